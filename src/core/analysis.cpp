@@ -1,0 +1,192 @@
+#include "core/analysis.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/pipeline_steps.h"
+
+namespace delvorin {
+
+Analysis::Analysis(Host& host) : host_(host) {
+  Store.SetEvents(this);
+  steps_[StageRaw] = std::make_unique<ColourStep>();
+  steps_[StageCut] = std::make_unique<CutStep>();
+  for (int k = StageZero; k <= kLastStage; ++k)
+    steps_[static_cast<size_t>(k)] = std::make_unique<EmptyStep>(k);
+}
+
+Analysis::~Analysis() {
+  UpdatingControls = true;
+  Store.SetEvents(nullptr);
+}
+
+void Analysis::SetStep(int k, std::unique_ptr<PipelineStep> step) {
+  if (k < 0 || k > kLastStage || !step) return;
+  steps_[static_cast<size_t>(k)] = std::move(step);
+}
+
+void Analysis::AssignAnalytes() {
+  // Without an analyte table every injection carries analyte 1.
+  std::fill(Store.Info().Analyte.begin(), Store.Info().Analyte.end(), 1);
+}
+
+void Analysis::RunStep(int k) {
+  PipelineStep& step = *steps_[static_cast<size_t>(k)];
+  if (k >= StageZero) host_.SetBusyPointer(k);
+  try {
+    step.Run(*this);
+  } catch (...) {
+    // Nothing may escape a stage: report it, let the stage switch itself off (which may run
+    // the pipeline again from that stage) and go on with the next one.
+    host_.Message(step.FailureMessage(), "Error", Icon::Warning);
+    try {
+      step.TurnOff(*this);
+    } catch (...) {
+      // A failing switch-off leaves the stage as it is; the message has been shown.
+    }
+  }
+}
+
+void Analysis::RunPipeline(int start) {
+  Undo.ClosePendingRecord();
+  if (!DataLoaded || Store.RawCurveCount() == 0) return;
+  host_.ProcessEvents();
+  AssignAnalytes();
+  for (int k = std::max(start, 0); k <= kLastStage; ++k) RunStep(k);
+  Tools.PrintEnabled = true;
+  SchemeEdited = false;
+  ScaleEdited = false;
+  AffinityOptionsEdited = false;
+  host_.SetBusyPointer(0);
+  host_.ToolStateChanged();
+}
+
+void Analysis::ScheduleRun(int stage) {
+  host_.StopDelayTimer();
+  PendingStage = std::min(PendingStage, stage);
+  host_.StartDelayTimer(kDelayMs);
+}
+
+void Analysis::TimerExpired() {
+  host_.StopDelayTimer();
+  if (PendingStage == kNoPendingStage) return;
+  const int stage = PendingStage;
+  // Cleared first: a run may schedule again (a stage adjusting its own boxes).
+  PendingStage = kNoPendingStage;
+  if (stage == StageKinetics) {
+    // A kinetics setting changes only the model curves, not any slot.
+    RefreshActivePage();
+    return;
+  }
+  RunPipeline(stage);
+  RefreshActivePage();
+}
+
+bool Analysis::PageControlChanging(PageId /*from*/, PageId /*to*/) {
+  if (!DataLoaded) return false;
+  if (SchemeEdited || ScaleEdited)
+    RunPipeline(StageRaw);
+  else if (AffinityOptionsEdited)
+    RunPipeline(StageResult);
+  return true;
+}
+
+void Analysis::PageControlChange(PageId to) {
+  ActivePage = to;
+  if (to == PageId::Result) {
+    Tools.AllPointChecked = true;
+    Tools.AllPointEnabled = false;
+  } else if (DataLoaded) {
+    Tools.AllPointEnabled = true;
+    Tools.AllPointChecked = AllPointsState;
+  }
+  Tools.LoadEnabled = to == PageId::Data;
+  host_.ToolStateChanged();
+  RefreshActivePage();
+}
+
+std::string Analysis::TabCaption(PageId page) const {
+  auto caption = [](const char* text, bool on) {
+    std::string s = text;
+    if (on)
+      for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+  };
+  switch (page) {
+    case PageId::Data:
+      return "Data";
+    case PageId::Zero:
+      return caption("Zero", Switch.Zero);
+    case PageId::Crop:
+      return caption("Crop", Switch.Crop);
+    case PageId::Align:
+      return caption("Align", Switch.Align);
+    case PageId::Ref:
+      return caption("Ref", Switch.Reference);
+    case PageId::Dmso:
+      return caption("Dmso", Switch.Solvent);
+    case PageId::Blank:
+      return caption("Blank", Switch.Blank);
+    case PageId::Compound:
+      return "Compound";
+    case PageId::Bound:
+      return caption("Bound", Switch.Bound);
+    case PageId::Affinity:
+      return caption("Affinity", Switch.Bound);
+    case PageId::Kinetics:
+      return "Kinetics";
+    case PageId::Result:
+      return "Result";
+  }
+  return {};
+}
+
+void Analysis::DespikeActionExecute(bool checked) {
+  Tools.DespikeChecked = checked;
+  if (!DataLoaded || UpdatingControls) return;
+  RunPipeline(StageRaw);
+  RefreshActivePage();
+}
+
+void Analysis::AllPointActionExecute(bool checked) {
+  Tools.AllPointChecked = checked;
+  AllPointsState = checked;
+  host_.ToolStateChanged();
+  RefreshActivePage();
+}
+
+void Analysis::Reset() {
+  Store.FreeStagesFrom(StageRaw);
+  Switch = StageSwitches{};
+  Colours = ColourSettings{};
+  DataLoaded = false;
+  SchemeEdited = ScaleEdited = AffinityOptionsEdited = false;
+  Tools.SaveMethodEnabled = false;
+  host_.ToolStateChanged();
+}
+
+void Analysis::BadAllocation() {
+  host_.Message("Bad allocation request", "Warning", Icon::Warning);
+}
+
+void Analysis::RawAllocated() {
+  Tools.HideEnabled = true;
+  host_.ToolStateChanged();
+}
+
+void Analysis::BeforeFree() {
+  host_.UnbindGraphs();
+}
+
+void Analysis::RawFreed() {
+  Tools.AllPointChecked = false;
+  Tools.AllPointEnabled = false;
+  Tools.DespikeChecked = false;
+  Tools.DespikeEnabled = false;
+  Undo.Clear();
+  host_.ToolStateChanged();
+}
+
+void Analysis::StagesFreed(int /*first*/) {}
+
+}  // namespace delvorin

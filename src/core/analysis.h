@@ -1,0 +1,127 @@
+// The analysis state the main window owns: the curve store, the stage switches, the window
+// state flags and the pipeline driver. Everything here runs on the main thread; the user
+// is reached only through Host.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/colour_curves.h"
+#include "core/curve_store.h"
+#include "core/host.h"
+#include "core/pipeline_step.h"
+#include "core/undo_history.h"
+
+namespace delvorin {
+
+// The pages of the main window, in tab order.
+enum class PageId {
+  Data,
+  Zero,
+  Crop,
+  Align,
+  Ref,
+  Dmso,
+  Blank,
+  Compound,
+  Bound,
+  Affinity,
+  Kinetics,
+  Result
+};
+inline constexpr int kPageCount = 12;
+
+// One on/off switch per switchable stage; all off after a reset.
+struct StageSwitches {
+  bool Zero = false;
+  bool Crop = false;
+  bool Align = false;
+  bool Reference = false;
+  bool Solvent = false;
+  bool Blank = false;
+  bool Multiply = false;
+  bool DivideMW = false;
+  bool Bound = false;
+  bool ResultShown = false;
+};
+
+// Enabled and checked states of the tool bar actions that the analysis changes.
+struct ToolState {
+  bool HideEnabled = false;
+  bool AllPointEnabled = false;
+  bool AllPointChecked = false;
+  bool DespikeEnabled = false;
+  bool DespikeChecked = false;
+  bool PrintEnabled = false;
+  bool SaveMethodEnabled = false;
+  bool LoadEnabled = true;
+};
+
+class Analysis : private StoreEvents {
+ public:
+  static constexpr int kDelayMs = 2000;
+
+  explicit Analysis(Host& host);
+  Analysis(const Analysis&) = delete;
+  Analysis& operator=(const Analysis&) = delete;
+  ~Analysis() override;
+
+  Host& host() { return host_; }
+  CurveStore Store;
+  StageSwitches Switch;
+  ToolState Tools;
+  ColourSettings Colours;
+  UndoHistory Undo;
+
+  bool DataLoaded = false;
+  bool UpdatingControls = false;
+  bool SchemeEdited = false;
+  bool ScaleEdited = false;
+  bool AffinityOptionsEdited = false;
+  bool AllPointsState = false;
+  int PendingStage = kNoPendingStage;
+  PageId ActivePage = PageId::Data;
+
+  // Runs the stages from start through StageResult, then the closing steps.
+  void RunPipeline(int start);
+  // A delayed run from the lowest stage asked for, 2000 ms after the last request.
+  void ScheduleRun(int stage);
+  // The delay timer fired.
+  void TimerExpired();
+  void RefreshActivePage() { host_.RefreshActivePage(); }
+
+  // Replaces the step of stage k. The driver runs whatever step is registered.
+  void SetStep(int k, std::unique_ptr<PipelineStep> step);
+  PipelineStep& Step(int k) { return *steps_[static_cast<size_t>(k)]; }
+
+  // The page control asks before changing page; false keeps the current page.
+  bool PageControlChanging(PageId from, PageId to);
+  // The page control changed page.
+  void PageControlChange(PageId to);
+  // Tab caption of a page: in capitals while its stage is switched on.
+  std::string TabCaption(PageId page) const;
+
+  // Tool bar actions.
+  void DespikeActionExecute(bool checked);
+  void AllPointActionExecute(bool checked);
+
+  // Empties the store and returns the switches and window state to their defaults.
+  void Reset();
+
+ private:
+  // StoreEvents
+  void BadAllocation() override;
+  void RawAllocated() override;
+  void BeforeFree() override;
+  void RawFreed() override;
+  void StagesFreed(int first) override;
+
+  void AssignAnalytes();
+  void RunStep(int k);
+
+  Host& host_;
+  std::array<std::unique_ptr<PipelineStep>, kLastStage + 1> steps_;
+};
+
+}  // namespace delvorin

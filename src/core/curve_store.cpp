@@ -1,0 +1,257 @@
+#include "core/curve_store.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/flags.h"
+
+namespace delvorin {
+
+void CurveInfo::Create(int curves) {
+  const auto n = static_cast<size_t>(curves);
+  FlowCell.assign(n, 0);
+  Injection.assign(n, 0);
+  Analyte.assign(n, 1);
+  AutoAlign.assign(n, 1);
+  InjectionTime.assign(n, 0.0);
+  BlankStyle.assign(n, 0);
+  BlankRemoved.assign(n, 0);
+  Concentration.assign(n, 0.0);
+  SampleInterval.assign(n, 0.0);
+}
+
+void CurveInfo::Clear() {
+  *this = CurveInfo{};
+}
+
+std::span<double> CurveStore::KineticResidualY(int c) {
+  const auto cap = static_cast<size_t>(slots_[StageKinetics].Capacity);
+  if (kineticResidualY_.empty() || c < 0 || c >= slots_[StageKinetics].CurveCount) return {};
+  return std::span(kineticResidualY_.data() + static_cast<size_t>(c) * cap, cap);
+}
+
+bool CurveStore::AllocateStage(int k, int curves, int capacity) {
+  const int64_t total = int64_t{curves} * int64_t{capacity};
+  if (k < 0 || k >= kSlotCount || curves < 1 || capacity < 1 || total > kMaxPointsPerSlot) {
+    if (events_) events_->BadAllocation();
+    return false;
+  }
+  StageBuffer fresh;
+  try {
+    const auto points = static_cast<size_t>(total);
+    const auto n = static_cast<size_t>(curves);
+    fresh.YData.assign(points, 0.0);
+    fresh.XData.assign(points, 0.0);
+    fresh.PointFlagData.assign(points, 0);
+    fresh.RawPointIndexData.resize(points);
+    for (size_t c = 0; c < n; ++c)
+      for (int j = 0; j < capacity; ++j)
+        fresh.RawPointIndexData[c * static_cast<size_t>(capacity) + static_cast<size_t>(j)] = j;
+    fresh.PointCount.assign(n, 0);
+    fresh.RawCurve.assign(n, 0);
+    if (k == StageRaw)
+      for (int c = 0; c < curves; ++c) fresh.RawCurve[static_cast<size_t>(c)] = c;
+    fresh.CurveFlags.assign(n, 1);
+    fresh.CurveCount = curves;
+    fresh.Capacity = capacity;
+    if (k == StageRaw) info_.Create(curves);
+    if (k == StageKinetics) kineticResidualY_.assign(points, 0.0);
+  } catch (const std::bad_alloc&) {
+    if (k == StageRaw) info_.Clear();
+    if (events_) events_->BadAllocation();
+    return false;
+  }
+  slots_[static_cast<size_t>(k)] = std::move(fresh);
+  if (k == StageRaw && events_) events_->RawAllocated();
+  return true;
+}
+
+void CurveStore::FreeStagesFrom(int k) {
+  k = std::clamp(k, 0, kSlotCount);
+  if (events_) events_->BeforeFree();
+  for (int s = k; s < kSlotCount; ++s) slots_[static_cast<size_t>(s)] = StageBuffer{};
+  if (k <= StageKinetics) kineticResidualY_ = {};
+  if (k == 0) {
+    info_.Clear();
+    if (events_) events_->RawFreed();
+  }
+  if (events_) events_->StagesFreed(k);
+}
+
+int CurveStore::FindInputStage(int k) const {
+  for (int m = std::min(k, kSlotCount) - 1; m >= 1; --m)
+    if (slots_[static_cast<size_t>(m)].Allocated()) return m;
+  return 0;
+}
+
+int CurveStore::FindDisplayStage(int k) const {
+  for (int m = std::min(k, kSlotCount) - 1; m >= 1; --m)
+    if (m != StageCut && m != StageScale && slots_[static_cast<size_t>(m)].Allocated()) return m;
+  return 0;
+}
+
+std::pair<double, double> CurveStore::StageTimeRange(int k) const {
+  const StageBuffer& s = Slot(k);
+  bool any = false;
+  double first = 0.0, last = 0.0;
+  for (int c = 0; c < s.CurveCount; ++c) {
+    const int n = s.PointCount[static_cast<size_t>(c)];
+    if (n < 1) continue;
+    const double a = s.X(c)[0];
+    const double b = s.X(c)[static_cast<size_t>(n - 1)];
+    if (!any || a < first) first = a;
+    if (!any || b > last) last = b;
+    any = true;
+  }
+  return {first, last};
+}
+
+namespace {
+
+// Calls f(y) for every point of the curve inside [start, stop]; returns the count.
+template <typename F>
+int ForWindow(const StageBuffer& s, int c, double start, double stop, F f) {
+  if (c < 0 || c >= s.CurveCount) return 0;
+  const auto x = s.X(c);
+  const auto y = s.Y(c);
+  const auto n = static_cast<size_t>(s.PointCount[static_cast<size_t>(c)]);
+  int used = 0;
+  for (size_t j = 0; j < n; ++j) {
+    if (start <= x[j] && x[j] <= stop) {
+      f(y[j]);
+      ++used;
+    }
+  }
+  return used;
+}
+
+}  // namespace
+
+double CurveStore::WindowSum(int k, int c, double start, double stop, int& n) const {
+  double sum = 0.0;
+  n = ForWindow(Slot(k), c, start, stop, [&](double y) { sum += y; });
+  return sum;
+}
+
+double CurveStore::WindowMean(int k, int c, double start, double stop, int& n) const {
+  const double sum = WindowSum(k, c, start, stop, n);
+  return n > 0 ? sum / n : 0.0;
+}
+
+double CurveStore::WindowSumSquares(int k, int c, double start, double stop, int& n) const {
+  double sum = 0.0;
+  n = ForWindow(Slot(k), c, start, stop, [&](double y) { sum += y * y; });
+  return sum;
+}
+
+double CurveStore::WindowSd(int k, int c, double start, double stop, double centre, int& n) const {
+  // Deviations from a centre close to the mean keep the one-pass formula accurate.
+  double sum = 0.0, sum2 = 0.0;
+  n = ForWindow(Slot(k), c, start, stop, [&](double y) {
+    const double d = y - centre;
+    sum += d;
+    sum2 += d * d;
+  });
+  if (n <= 1) return 0.0;
+  const double q = (sum2 - sum * sum / n) / (n - 1);
+  return q > 0.0 ? std::sqrt(q) : 0.0;
+}
+
+double CurveStore::InterpolateAt(int k, int c, double t) const {
+  const StageBuffer& s = Slot(k);
+  if (c < 0 || c >= s.CurveCount) return 0.0;
+  const int n = s.PointCount[static_cast<size_t>(c)];
+  if (n < 1) return 0.0;
+  const auto x = s.X(c);
+  const auto y = s.Y(c);
+  if (t <= x[0]) return y[0];
+  if (t >= x[static_cast<size_t>(n - 1)]) return y[static_cast<size_t>(n - 1)];
+  // Here n >= 2 and x[0] < t < x[n-1]. Start from the index the sample interval predicts.
+  const int raw = s.RawCurve[static_cast<size_t>(c)];
+  double interval = 0.0;
+  if (raw >= 0 && static_cast<size_t>(raw) < info_.SampleInterval.size())
+    interval = info_.SampleInterval[static_cast<size_t>(raw)];
+  int i = 0;
+  if (interval != 0.0) {
+    const double guess = std::trunc((t - x[0]) / interval);
+    // Compared as a double first: a tiny interval may give a guess beyond any int.
+    i = guess >= n - 1 ? n - 1 : (guess > 0 ? static_cast<int>(guess) : 0);
+  }
+  i = std::min(i, n - 2);
+  while (i < n - 2 && t > x[static_cast<size_t>(i + 1)]) ++i;
+  while (i > 0 && t < x[static_cast<size_t>(i)]) --i;
+  const auto u = static_cast<size_t>(i);
+  const double dx = x[u + 1] - x[u];
+  if (dx == 0.0) return y[u];
+  return y[u] + (y[u + 1] - y[u]) * (t - x[u]) / dx;
+}
+
+void CurveStore::CopyCurveFrom(int k, int c, int b, int i, double value, double end, int r, int q,
+                               bool subtractCurve) {
+  StageBuffer& out = Slot(k);
+  const StageBuffer& in = Slot(b);
+  if (c < 0 || c >= out.CurveCount || i < 0 || i >= in.CurveCount) return;
+  const int dropLevel = DropLevelAfterInput(b);
+  const auto n = static_cast<size_t>(in.PointCount[static_cast<size_t>(i)]);
+  const auto inX = in.X(i);
+  const auto inY = in.Y(i);
+  const auto inFlags = in.PointFlags(i);
+  const auto inRaw = in.RawPointIndex(i);
+  auto outX = out.X(c);
+  auto outY = out.Y(c);
+  auto outFlags = out.PointFlags(c);
+  auto outRaw = out.RawPointIndex(c);
+  size_t m = 0;
+  for (size_t j = 0; j < n && m < outX.size(); ++j) {
+    if (HideLevel(inFlags[j]) >= dropLevel) continue;
+    const double t = inX[j];
+    outX[m] = t;
+    outRaw[m] = inRaw[j];
+    outFlags[m] = inFlags[j];
+    if (subtractCurve)
+      outY[m] = inY[j] - InterpolateAt(r, q, t);
+    else
+      outY[m] = (0.0 <= t && t <= end) ? inY[j] - value : inY[j];
+    ++m;
+  }
+  const auto cu = static_cast<size_t>(c);
+  out.PointCount[cu] = static_cast<int32_t>(m);
+  out.RawCurve[cu] = in.RawCurve[static_cast<size_t>(i)];
+  out.CurveFlags[cu] = in.CurveFlags[static_cast<size_t>(i)];
+}
+
+void CurveStore::CopySubtractCurve(int k, int c, int r, int q, int b, int i) {
+  CopyCurveFrom(k, c, b, i, 0.0, 0.0, r, q, true);
+}
+
+void CurveStore::CopySubtractConstant(int k, int c, double value, double end, int b, int i) {
+  CopyCurveFrom(k, c, b, i, value, end, 0, 0, false);
+}
+
+void CurveStore::AddCurve(int k, int c, int r, int q) {
+  StageBuffer& s = Slot(k);
+  if (c < 0 || c >= s.CurveCount) return;
+  const auto n = static_cast<size_t>(s.PointCount[static_cast<size_t>(c)]);
+  auto x = s.X(c);
+  auto y = s.Y(c);
+  for (size_t j = 0; j < n; ++j) y[j] += InterpolateAt(r, q, x[j]);
+}
+
+void CurveStore::UpdateSampleIntervals() {
+  const StageBuffer& raw = Raw();
+  for (int c = 0; c < raw.CurveCount && static_cast<size_t>(c) < info_.SampleInterval.size(); ++c) {
+    double& interval = info_.SampleInterval[static_cast<size_t>(c)];
+    const auto x = raw.X(c);
+    const int n = raw.PointCount[static_cast<size_t>(c)];
+    for (int j = 1; j < n; ++j) {
+      const double d = x[static_cast<size_t>(j)] - x[static_cast<size_t>(j - 1)];
+      if (interval == 0.0)
+        interval = d;
+      else if (d > 0.0 && d < interval)
+        interval = d;
+    }
+  }
+}
+
+}  // namespace delvorin

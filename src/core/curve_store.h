@@ -1,0 +1,175 @@
+// The curve store: every loaded sensorgram, the per-curve information the pages edit, and
+// one slot per pipeline stage.
+//
+// Ownership: the store owns every array. A slot's arrays are created by AllocateStage and
+// released only by FreeStagesFrom; a slot is re-created, never resized, so pointers that a
+// graph or table takes into a slot stay valid until the next FreeStagesFrom that reaches it
+// (which tells its observer first, so that graphs can let go).
+//
+// Units: X in seconds, Y in resonance units, Concentration in mol/l (negative values are
+// codes, not amounts).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/stage_id.h"
+
+namespace delvorin {
+
+// One stage slot. Curve c's points live at [c * Capacity, c * Capacity + Capacity) of the
+// four point tables; only the first PointCount[c] of them are valid.
+struct StageBuffer {
+  std::vector<double> YData;
+  std::vector<double> XData;
+  std::vector<int32_t> PointFlagData;
+  std::vector<int32_t> RawPointIndexData;
+  std::vector<int32_t> PointCount;
+  std::vector<int32_t> RawCurve;
+  std::vector<int32_t> CurveFlags;
+  int32_t CurveCount = 0;
+  int32_t Capacity = 0;
+
+  bool Allocated() const { return !YData.empty(); }
+
+  // Curve c's rows; c must be below CurveCount.
+  template <typename V>
+  auto Row(V& v, int c) const {
+    const size_t cap = static_cast<size_t>(Capacity);
+    return std::span(v.data() + static_cast<size_t>(c) * cap, cap);
+  }
+
+  std::span<double> Y(int c) { return Row(YData, c); }
+  std::span<const double> Y(int c) const { return Row(YData, c); }
+  std::span<double> X(int c) { return Row(XData, c); }
+  std::span<const double> X(int c) const { return Row(XData, c); }
+  std::span<int32_t> PointFlags(int c) { return Row(PointFlagData, c); }
+  std::span<const int32_t> PointFlags(int c) const { return Row(PointFlagData, c); }
+  std::span<int32_t> RawPointIndex(int c) { return Row(RawPointIndexData, c); }
+  std::span<const int32_t> RawPointIndex(int c) const { return Row(RawPointIndexData, c); }
+};
+
+// Per loaded curve information, indexed by loaded curve (0 .. StageRaw.CurveCount - 1).
+struct CurveInfo {
+  std::vector<int> FlowCell;
+  std::vector<int> Injection;
+  std::vector<int> Analyte;
+  std::vector<uint8_t> AutoAlign;
+  std::vector<double> InjectionTime;
+  std::vector<int> BlankStyle;  // indexed by the curve's position in the Blank stage's input
+  std::vector<int> BlankRemoved;
+  std::vector<double> Concentration;
+  std::vector<double> SampleInterval;
+
+  void Create(int curves);
+  void Clear();
+  bool Empty() const { return FlowCell.empty(); }
+};
+
+// The loaded data kept aside during a merge load, with the texts of the injection tables.
+// The whole CurveInfo is kept so that a failed read gives back exactly what was there; a
+// merge takes only the flow cells, injections and concentrations from it.
+struct SetAsideData {
+  StageBuffer Raw;
+  CurveInfo Info;
+  bool Present = false;
+};
+
+// What the store tells its owner. The store itself shows nothing and knows no window.
+class StoreEvents {
+ public:
+  virtual ~StoreEvents() = default;
+  // An allocation was refused; the owner shows "Bad allocation request".
+  virtual void BadAllocation() = 0;
+  // StageRaw was created: the "Hide injection" button becomes usable.
+  virtual void RawAllocated() = 0;
+  // Called before any slot is freed: every graph and table must drop its pointers.
+  virtual void BeforeFree() = 0;
+  // StageRaw and the CurveInfo arrays were freed (the undo history refers to them).
+  virtual void RawFreed() = 0;
+  // Slots first..13 were freed; the result tables go with them.
+  virtual void StagesFreed(int first) = 0;
+};
+
+class CurveStore {
+ public:
+  // Refuse slot sizes beyond this many points in total: such a request can only come from a
+  // damaged file, and failing cleanly beats exhausting the machine's memory.
+  static constexpr int64_t kMaxPointsPerSlot = int64_t{1} << 28;
+
+  explicit CurveStore(StoreEvents* events = nullptr) : events_(events) {}
+  void SetEvents(StoreEvents* events) { events_ = events; }
+
+  StageBuffer& Slot(int k) { return slots_[static_cast<size_t>(k)]; }
+  const StageBuffer& Slot(int k) const { return slots_[static_cast<size_t>(k)]; }
+  StageBuffer& Raw() { return slots_[StageRaw]; }
+  const StageBuffer& Raw() const { return slots_[StageRaw]; }
+  CurveInfo& Info() { return info_; }
+  const CurveInfo& Info() const { return info_; }
+  int RawCurveCount() const { return slots_[StageRaw].CurveCount; }
+
+  // Residuals of the kinetics slot: Capacity values per curve of StageKinetics.
+  std::span<double> KineticResidualY(int c);
+
+  // Creates slot k with the initial values of every table. Refused (false, the slot left
+  // as it was) when curves or capacity is below 1 or the slot would be unreasonably large.
+  bool AllocateStage(int k, int curves, int capacity);
+  // Frees slots k..13 (k = 0 also frees the CurveInfo arrays). Freeing an empty slot does
+  // nothing.
+  void FreeStagesFrom(int k);
+
+  int FindInputStage(int k) const;
+  int FindDisplayStage(int k) const;
+  std::pair<double, double> StageTimeRange(int k) const;
+
+  // Window statistics over the points of curve c of slot k with start <= X <= stop. The
+  // point flags are not looked at. n receives the number of points that took part.
+  double WindowMean(int k, int c, double start, double stop, int& n) const;
+  double WindowSum(int k, int c, double start, double stop, int& n) const;
+  double WindowSumSquares(int k, int c, double start, double stop, int& n) const;
+  double WindowSd(int k, int c, double start, double stop, double centre, int& n) const;
+
+  // Response of curve c of slot k at time t by linear interpolation, held constant beyond
+  // the ends; 0 for a curve that does not exist or has no points.
+  double InterpolateAt(int k, int c, double t) const;
+
+  // Writes curve c of slot k from curve i of input slot b minus curve q of slot r,
+  // dropping points hidden at level 14 - b or above.
+  void CopySubtractCurve(int k, int c, int r, int q, int b, int i);
+  // The same copy, subtracting value from the points with 0 <= X <= end.
+  void CopySubtractConstant(int k, int c, double value, double end, int b, int i);
+  // Adds curve q of slot r, interpolated, to every point of curve c of slot k.
+  void AddCurve(int k, int c, int r, int q);
+
+  // Merge load: keep the loaded data aside while a second file is read.
+  void SetAsideRaw(std::array<std::vector<std::string>, 3> tableTexts);
+  bool HasSetAside() const { return aside_.Present; }
+  // The read failed: the set-aside data become the loaded data again.
+  void RestoreRaw();
+  // The read succeeded: the set-aside curves first, then the new ones. False (and the
+  // set-aside data restored) when the merged slot cannot be allocated.
+  bool MergeRaw();
+  // The injection table texts kept by SetAsideRaw (valid until the next SetAsideRaw).
+  const std::array<std::vector<std::string>, 3>& SetAsideTableTexts() const { return asideTexts_; }
+
+  // Refines SampleInterval of every loaded curve from its time steps.
+  void UpdateSampleIntervals();
+
+ private:
+  void CopyCurveFrom(int k, int c, int b, int i, double value, double end, int r, int q,
+                     bool subtractCurve);
+
+  std::array<StageBuffer, kSlotCount> slots_;
+  CurveInfo info_;
+  std::vector<double> kineticResidualY_;
+  SetAsideData aside_;
+  std::array<std::vector<std::string>, 3> asideTexts_;
+  StoreEvents* events_ = nullptr;
+};
+
+}  // namespace delvorin

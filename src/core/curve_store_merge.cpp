@@ -1,0 +1,71 @@
+// The merge load: the loaded data are set aside while a second file is read, then either
+// restored (the read failed) or joined with the new curves (it succeeded).
+#include <algorithm>
+
+#include "core/curve_store.h"
+
+namespace delvorin {
+
+void CurveStore::SetAsideRaw(std::array<std::vector<std::string>, 3> tableTexts) {
+  if (events_) events_->BeforeFree();
+  aside_.Raw = std::move(slots_[StageRaw]);
+  aside_.Info = std::move(info_);
+  aside_.Present = true;
+  slots_[StageRaw] = StageBuffer{};
+  info_ = CurveInfo{};
+  asideTexts_ = std::move(tableTexts);
+}
+
+void CurveStore::RestoreRaw() {
+  if (!aside_.Present) return;
+  FreeStagesFrom(0);
+  slots_[StageRaw] = std::move(aside_.Raw);
+  info_ = std::move(aside_.Info);
+  aside_ = SetAsideData{};
+  if (Raw().Allocated() && events_) events_->RawAllocated();
+}
+
+bool CurveStore::MergeRaw() {
+  if (!aside_.Present) return Raw().Allocated();
+  StageBuffer added = std::move(slots_[StageRaw]);
+  CurveInfo addedInfo = std::move(info_);
+  slots_[StageRaw] = StageBuffer{};
+  const StageBuffer& old = aside_.Raw;
+  const int total = old.CurveCount + added.CurveCount;
+  const int capacity = std::max(old.Capacity, added.Capacity);
+  FreeStagesFrom(0);
+  if (!AllocateStage(StageRaw, total, capacity)) {
+    slots_[StageRaw] = std::move(aside_.Raw);
+    info_ = std::move(aside_.Info);
+    aside_ = SetAsideData{};
+    return false;
+  }
+  int lastInjection = 0;
+  for (int inj : aside_.Info.Injection) lastInjection = std::max(lastInjection, inj);
+
+  StageBuffer& raw = Raw();
+  int c = 0;
+  auto append = [&](const StageBuffer& from, const CurveInfo& fromInfo, int injectionOffset) {
+    for (int i = 0; i < from.CurveCount; ++i, ++c) {
+      const auto ci = static_cast<size_t>(i);
+      const auto cc = static_cast<size_t>(c);
+      const auto n = static_cast<size_t>(from.PointCount[ci]);
+      std::copy_n(from.Y(i).begin(), n, raw.Y(c).begin());
+      std::copy_n(from.X(i).begin(), n, raw.X(c).begin());
+      std::copy_n(from.PointFlags(i).begin(), n, raw.PointFlags(c).begin());
+      raw.PointCount[cc] = from.PointCount[ci];
+      raw.CurveFlags[cc] = from.CurveFlags[ci];
+      if (ci < fromInfo.FlowCell.size()) {
+        info_.FlowCell[cc] = fromInfo.FlowCell[ci];
+        info_.Injection[cc] = fromInfo.Injection[ci] + injectionOffset;
+        info_.Concentration[cc] = fromInfo.Concentration[ci];
+      }
+    }
+  };
+  append(old, aside_.Info, 0);
+  append(added, addedInfo, lastInjection);
+  aside_ = SetAsideData{};
+  return true;
+}
+
+}  // namespace delvorin

@@ -1,0 +1,35 @@
+// The core's only way to reach the user. The window implements it with message boxes, a
+// progress bar and a timer; tests and the batch command record or print what it is asked.
+#pragma once
+
+#include <string_view>
+
+namespace delvorin {
+
+enum class Icon { None, Information, Warning, Error, Question };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // A message box with an OK button.
+  virtual void Message(std::string_view text, std::string_view caption, Icon icon) = 0;
+  // A Yes/No question; true for Yes.
+  virtual bool Ask(std::string_view text, std::string_view caption) = 0;
+  // The loading progress bar, 0..10.
+  virtual void Progress(int step) = 0;
+  // Lets the window handle its pending events once; false when the user asked to stop.
+  virtual bool ProcessEvents() = 0;
+  // The pipeline's single delay timer. Starting it again restarts the interval.
+  virtual void StartDelayTimer(int ms) = 0;
+  virtual void StopDelayTimer() = 0;
+  // The busy pointer of a stage (2..12) while it computes; 0 restores the default pointer.
+  virtual void SetBusyPointer(int stage) = 0;
+  // Every graph and table drops its pointers into the curve store (a slot is about to go).
+  virtual void UnbindGraphs() = 0;
+  // The active page binds its graphs and tables to the new slot arrays.
+  virtual void RefreshActivePage() = 0;
+  // Tool bar states (enabled, checked) changed.
+  virtual void ToolStateChanged() {}
+};
+
+}  // namespace delvorin

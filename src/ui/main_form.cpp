@@ -1,0 +1,325 @@
+#include "ui/main_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "core/selectors.h"
+#include "ui/graph_placeholder.h"
+#include "ui/stage_tab_bar.h"
+#include "ui/tool_icons.h"
+
+namespace delvorin {
+
+namespace {
+
+constexpr std::array<const char*, kPageCount> kPageNames = {
+    "SchemePage", "ZeroPage", "CropPage",  "AlignPage", "ReferencePage", "DMSOPage",
+    "BlankPage",  "MWPage",   "BoundPage", "FitPage",   "KineticsPage",  "ResultPage"};
+
+// The stage whose slot each page's output graph shows (the bottom panel's ToPlot).
+constexpr std::array<int, kPageCount> kPageStage = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+bool HasBottomPanel(PageId page) {
+  switch (page) {
+    case PageId::Zero:
+    case PageId::Crop:
+    case PageId::Align:
+    case PageId::Ref:
+    case PageId::Dmso:
+    case PageId::Blank:
+    case PageId::Bound:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Where the version page lives; the path is fixed, the site is ours.
+constexpr const char* kVersionPage = "https://delvorin.org/version/Version20c.htm";
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent), host_(std::make_unique<QtHost>(this)), analysis_(*host_) {
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    layoutScale_ = std::clamp(screen->availableGeometry().height() * 0.8 / 534.0, 1.0, 2.0);
+  setWindowTitle("Delvorin");
+  host_->onTimer = [this] { analysis_.TimerExpired(); };
+  host_->onRefresh = [this] { RefreshActivePage(); };
+  host_->onToolState = [this] { RefreshFromAnalysis(); };
+  BuildToolBar();
+  BuildPages();
+  resize(static_cast<int>(760 * layoutScale_), static_cast<int>(534 * layoutScale_));
+  analysis_.Reset();
+  RefreshFromAnalysis();
+  qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() {
+  qApp->removeEventFilter(this);
+  analysis_.UpdatingControls = true;
+  host_->onRefresh = nullptr;
+  host_->onToolState = nullptr;
+}
+
+QAction* TMainForm::Action(const char* name) const {
+  return findChild<QAction*>(name);
+}
+
+void TMainForm::BuildToolBar() {
+  QToolBar* bar = addToolBar("Tools");
+  bar->setObjectName("ToolBar");
+  bar->setMovable(false);
+  bar->setIconSize(QSize(32, 32));
+  bar->setFixedHeight(44);
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  auto add = [&](const char* name, ToolPicture picture, const char* hint) {
+    auto* action = new QAction(ToolIcon(picture), hint, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    bar->addAction(action);
+    return action;
+  };
+  QAction* load = add("LoadButton", ToolPicture::Load, "Load data");
+  loadButton_ = qobject_cast<QToolButton*>(bar->widgetForAction(load));
+  add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
+  add("PrintButton", ToolPicture::Print, "Print results");
+  add("HelpButton", ToolPicture::Help, "Help");
+  QAction* web = add("WebButton", ToolPicture::Web, "Check for a new version");
+  connect(web, &QAction::triggered, this, &TMainForm::WebButtonClick);
+  bar->addSeparator();
+  connect(add("UndoButton", ToolPicture::Undo, "Undo"), &QAction::triggered, this,
+          &TMainForm::UndoClick);
+  connect(add("RedoButton", ToolPicture::Redo, "Redo"), &QAction::triggered, this,
+          &TMainForm::RedoClick);
+  bar->addSeparator();
+  add("HideButton", ToolPicture::Hide, "Hide injection");
+  bar->addSeparator();
+  QAction* allPoint = add("AllPointAction", ToolPicture::AllPoint, "Show all points");
+  allPoint->setCheckable(true);
+  connect(allPoint, &QAction::triggered, this,
+          [this](bool on) { analysis_.AllPointActionExecute(on); });
+  QAction* despike = add("DespikeAction", ToolPicture::Despike, "Remove spikes");
+  despike->setCheckable(true);
+  connect(despike, &QAction::triggered, this,
+          [this](bool on) { analysis_.DespikeActionExecute(on); });
+
+  auto* spacer = new QWidget;
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  bar->addWidget(spacer);
+  auto* selectors = new QWidget;
+  selectors->setObjectName("SelectorPanel");
+  auto* layout = new QHBoxLayout(selectors);
+  layout->setContentsMargins(4, 0, 4, 0);
+  analyteListBox_ = new QComboBox;
+  analyteListBox_->setObjectName("AnalyteListBox");
+  analyteListBox_->setToolTip("Select analyte to display");
+  analyteListBox_->addItem("All analytes");
+  analyteListBox_->setMinimumWidth(130);
+  fcListBox_ = new QComboBox;
+  fcListBox_->setObjectName("FcListBox");
+  fcListBox_->setToolTip("Select flowcell to display");
+  fcListBox_->addItems({"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"});
+  layout->addWidget(analyteListBox_);
+  layout->addWidget(fcListBox_);
+  bar->addWidget(selectors);
+  connect(fcListBox_, &QComboBox::currentIndexChanged, this, &TMainForm::SelectorChange);
+  connect(analyteListBox_, &QComboBox::currentIndexChanged, this, &TMainForm::SelectorChange);
+}
+
+void TMainForm::BuildPages() {
+  pageControl_ = new StagePageControl;
+  pageControl_->setObjectName("PageControl");
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* page = new QWidget;
+    page->setObjectName(kPageNames[static_cast<size_t>(i)]);
+    pageControl_->addTab(page,
+                         QString::fromStdString(analysis_.TabCaption(static_cast<PageId>(i))));
+  }
+  // The Data page: the injection table on the left, the loaded curves on the right.
+  auto* dataLayout = new QHBoxLayout(pageControl_->widget(0));
+  dataLayout->setContentsMargins(4, 4, 4, 4);
+  auto* scheme = new GraphPlaceholder("Injections");
+  scheme->setObjectName("SchemeGridPanel");
+  dataPlot_ = new GraphPlaceholder("Data");
+  dataPlot_->setObjectName("DataPlot");
+  auto* dataSplitter = new QSplitter(Qt::Horizontal);
+  dataSplitter->addWidget(scheme);
+  dataSplitter->addWidget(dataPlot_);
+  dataSplitter->setStretchFactor(0, 1);
+  dataSplitter->setStretchFactor(1, 3);
+  dataLayout->addWidget(dataSplitter);
+
+  pageControl_->stageTabBar()->canChange = [this](int from, int to) {
+    return analysis_.PageControlChanging(static_cast<PageId>(from), static_cast<PageId>(to));
+  };
+  connect(pageControl_, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
+
+  bottomPanel_ = new QWidget;
+  bottomPanel_->setObjectName("BottomPanel");
+  auto* bottomLayout = new QHBoxLayout(bottomPanel_);
+  bottomLayout->setContentsMargins(0, 0, 0, 0);
+  bottomSplitter_ = new QSplitter(Qt::Horizontal);
+  fromPlot_ = new GraphPlaceholder("Data");
+  fromPlot_->setObjectName("FromPlot");
+  toPlot_ = new GraphPlaceholder("Data");
+  toPlot_->setObjectName("ToPlot");
+  auto* fromPanel = new QWidget;
+  fromPanel->setObjectName("FromPanel");
+  (new QHBoxLayout(fromPanel))->addWidget(fromPlot_);
+  auto* toPanel = new QWidget;
+  toPanel->setObjectName("ToPanel");
+  (new QHBoxLayout(toPanel))->addWidget(toPlot_);
+  fromPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  toPanel->layout()->setContentsMargins(0, 0, 0, 0);
+  bottomSplitter_->addWidget(fromPanel);
+  bottomSplitter_->addWidget(toPanel);
+  bottomLayout->addWidget(bottomSplitter_);
+
+  mainSplitter_ = new QSplitter(Qt::Vertical);
+  mainSplitter_->addWidget(pageControl_);
+  mainSplitter_->addWidget(bottomPanel_);
+  mainSplitter_->setChildrenCollapsible(false);
+  setCentralWidget(mainSplitter_);
+  bottomPanel_->hide();
+}
+
+void TMainForm::RefreshFromAnalysis() {
+  for (int i = 0; i < kPageCount; ++i)
+    pageControl_->setTabText(i,
+                             QString::fromStdString(analysis_.TabCaption(static_cast<PageId>(i))));
+  const ToolState& t = analysis_.Tools;
+  // Actions whose work is not part of this build stay visible and disabled.
+  Action("LoadButton")->setEnabled(t.LoadEnabled);
+  Action("SaveMethodButton")->setEnabled(false);
+  Action("PrintButton")->setEnabled(false);
+  Action("HelpButton")->setEnabled(false);
+  Action("HideButton")->setEnabled(false);
+  Action("UndoButton")->setEnabled(analysis_.Undo.CanUndo());
+  Action("RedoButton")->setEnabled(analysis_.Undo.CanRedo());
+  Action("AllPointAction")->setEnabled(t.AllPointEnabled);
+  Action("AllPointAction")->setChecked(t.AllPointChecked);
+  Action("DespikeAction")->setEnabled(t.DespikeEnabled);
+  Action("DespikeAction")->setChecked(t.DespikeChecked);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!firstPaint_) return;
+  firstPaint_ = false;
+  // After the window has painted once, as the user sees it appear.
+  QTimer::singleShot(0, this, &TMainForm::FirstPaint);
+}
+
+void TMainForm::FirstPaint() {
+  pageControl_->setCurrentIndex(0);
+  if (commandLineFile_.empty()) return;
+  analysis_.UpdatingControls = true;
+  LoadFile(commandLineFile_);
+  analysis_.UpdatingControls = false;
+}
+
+void TMainForm::LoadFile(const std::string& path) {
+  host_->Message("Cannot open \"" + path + "\": this build of Delvorin cannot read data files yet.",
+                 "File Read Error", Icon::Warning);
+}
+
+void TMainForm::PageControlChange(int index) {
+  const auto page = static_cast<PageId>(index);
+  analysis_.PageControlChange(page);
+  bottomPanel_->setVisible(HasBottomPanel(page));
+  if (HasBottomPanel(page)) LayoutBottomPanel();
+}
+
+void TMainForm::RefreshActivePage() {
+  const auto page = static_cast<PageId>(pageControl_->currentIndex());
+  const int stage = kPageStage[static_cast<size_t>(page)];
+  const int input = analysis_.Store.FindDisplayStage(stage);
+  fromPlot_->SetTitle(QString::fromUtf8(StageTitle[static_cast<size_t>(input)].data()));
+  toPlot_->SetTitle(QString::fromUtf8(
+      StageTitle[static_cast<size_t>(analysis_.Store.Slot(stage).Allocated() ? stage : input)]
+          .data()));
+}
+
+void TMainForm::LayoutBottomPanel() {
+  // The page keeps room for its controls; the two graphs take the rest of the height.
+  const int total = mainSplitter_->height();
+  const auto page = static_cast<PageId>(pageControl_->currentIndex());
+  const int tabs = pageControl_->stageTabBar()->height();
+  int pageHeight = tabs + static_cast<int>(120 * layoutScale_);
+  if (page == PageId::Dmso)
+    pageHeight = std::max(total / 2 + static_cast<int>(16 * layoutScale_),
+                          static_cast<int>(230 * layoutScale_));
+  pageHeight = std::min(pageHeight, total - 60);
+  mainSplitter_->setSizes({pageHeight, total - pageHeight});
+  const int half = (bottomSplitter_->width() - bottomSplitter_->handleWidth()) / 2;
+  bottomSplitter_->setSizes({half, half});
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (bottomPanel_->isVisible()) LayoutBottomPanel();
+}
+
+void TMainForm::SelectorChange() {
+  if (!analysis_.DataLoaded || analysis_.Store.Info().Empty() || analysis_.UpdatingControls) return;
+  // The reference flow cell joins the filter once reference subtraction can be switched on.
+  MarkShownCurves(analysis_.Store, fcListBox_->currentIndex(), analyteListBox_->currentIndex(), 0);
+  analysis_.RunPipeline(StageResult);
+  RefreshActivePage();
+}
+
+void TMainForm::UndoClick() {
+  analysis_.Undo.Undo();
+}
+
+void TMainForm::RedoClick() {
+  analysis_.Undo.Redo();
+}
+
+void TMainForm::WebButtonClick() {
+  QDesktopServices::openUrl(QUrl(kVersionPage));
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The window sees Ctrl+Z and Ctrl+R before any of its controls (an edit box would take
+  // Ctrl+Z for itself otherwise).
+  if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool ours = widget && widget->window() == this;
+    const bool ctrl = key->modifiers() == Qt::ControlModifier;
+    if (ours && ctrl && (key->key() == Qt::Key_Z || key->key() == Qt::Key_R)) {
+      if (event->type() == QEvent::KeyPress) {
+        if (key->key() == Qt::Key_Z)
+          UndoClick();
+        else
+          RedoClick();
+      }
+      event->accept();
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (host_->Ask("Exit Delvorin?", "Close"))
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace delvorin

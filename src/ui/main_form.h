@@ -1,0 +1,82 @@
+// The main window: tool bar, the twelve pages, the bottom panel with the two stage graphs,
+// the selectors. It owns the analysis and shows its state; what the program does lives in
+// the analysis.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/analysis.h"
+#include "ui/qt_host.h"
+
+class QAction;
+class QComboBox;
+class QSplitter;
+class QToolButton;
+
+namespace delvorin {
+
+class GraphPlaceholder;
+class StagePageControl;
+
+class TMainForm final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  Analysis& analysis() { return analysis_; }
+  QtHost& host() { return *host_; }
+  StagePageControl* PageControl() const { return pageControl_; }
+  QWidget* BottomPanel() const { return bottomPanel_; }
+  QComboBox* FcListBox() const { return fcListBox_; }
+  QComboBox* AnalyteListBox() const { return analyteListBox_; }
+  QAction* Action(const char* name) const;
+
+  // The file named on the command line, loaded at the first paint.
+  void SetCommandLineFile(std::string path) { commandLineFile_ = std::move(path); }
+  // Redraws the tab captions and the tool bar from the analysis.
+  void RefreshFromAnalysis();
+  double LayoutScale() const { return layoutScale_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildToolBar();
+  void BuildPages();
+  void FirstPaint();
+  void LoadFile(const std::string& path);
+  void PageControlChange(int index);
+  void SelectorChange();
+  void UndoClick();
+  void RedoClick();
+  void WebButtonClick();
+  void RefreshActivePage();
+  void LayoutBottomPanel();
+
+  std::unique_ptr<QtHost> host_;
+  Analysis analysis_;
+  double layoutScale_ = 1.0;
+  bool firstPaint_ = true;
+  std::string commandLineFile_;
+
+  StagePageControl* pageControl_ = nullptr;
+  QSplitter* mainSplitter_ = nullptr;
+  QWidget* bottomPanel_ = nullptr;
+  QSplitter* bottomSplitter_ = nullptr;
+  GraphPlaceholder* dataPlot_ = nullptr;
+  GraphPlaceholder* fromPlot_ = nullptr;
+  GraphPlaceholder* toPlot_ = nullptr;
+  QComboBox* fcListBox_ = nullptr;
+  QComboBox* analyteListBox_ = nullptr;
+  QToolButton* loadButton_ = nullptr;
+};
+
+}  // namespace delvorin

@@ -1,0 +1,104 @@
+#include "ui/qt_host.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QStatusBar>
+
+#include "ui/busy_pointers.h"
+
+namespace delvorin {
+
+namespace {
+
+QString ToQString(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QMessageBox::Icon ToQtIcon(Icon icon) {
+  switch (icon) {
+    case Icon::Information:
+      return QMessageBox::Information;
+    case Icon::Warning:
+      return QMessageBox::Warning;
+    case Icon::Error:
+      return QMessageBox::Critical;
+    case Icon::Question:
+      return QMessageBox::Question;
+    case Icon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+QtHost::QtHost(QWidget* window) : window_(window) {
+  timer_.setSingleShot(false);
+  connect(&timer_, &QTimer::timeout, this, [this] {
+    if (onTimer) onTimer();
+  });
+}
+
+QtHost::~QtHost() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
+
+void QtHost::Message(std::string_view text, std::string_view caption, Icon icon) {
+  QMessageBox box(ToQtIcon(icon), ToQString(caption), ToQString(text), QMessageBox::Ok, window_);
+  box.exec();
+}
+
+bool QtHost::Ask(std::string_view text, std::string_view caption) {
+  if (autoAnswer) return *autoAnswer;
+  return QMessageBox::question(window_, ToQString(caption), ToQString(text),
+                               QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtHost::Progress(int step) {
+  auto* main = qobject_cast<QMainWindow*>(window_);
+  if (!main) return;
+  if (!progress_) {
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 10);
+    progress_->setMaximumWidth(240);
+    main->statusBar()->addPermanentWidget(progress_);
+  }
+  progress_->setVisible(step > 0 && step < 10);
+  progress_->setValue(step);
+  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool QtHost::ProcessEvents() {
+  QApplication::processEvents();
+  return true;
+}
+
+void QtHost::StartDelayTimer(int ms) {
+  timer_.start(ms);
+}
+
+void QtHost::StopDelayTimer() {
+  timer_.stop();
+}
+
+void QtHost::SetBusyPointer(int stage) {
+  if (busy_) QApplication::restoreOverrideCursor();
+  busy_ = stage > 0;
+  if (busy_) QApplication::setOverrideCursor(BusyPointer(stage));
+}
+
+void QtHost::UnbindGraphs() {
+  if (onUnbind) onUnbind();
+}
+
+void QtHost::RefreshActivePage() {
+  if (onRefresh) onRefresh();
+}
+
+void QtHost::ToolStateChanged() {
+  if (onToolState) onToolState();
+}
+
+}  // namespace delvorin

@@ -1,0 +1,111 @@
+#include "ui/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QTest>
+
+#include "support/synthetic_run.h"
+#include "ui/stage_tab_bar.h"
+
+namespace delvorin {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
+  }
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "delvorin_ui_tests";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline QApplication* app_ = nullptr;
+};
+
+QPoint TabCentre(StagePageControl* pc, int i) {
+  return pc->stageTabBar()->tabRect(i).center();
+}
+
+TEST_F(MainFormTest, TwelvePagesInOrderAndNoPageChangeWithoutData) {
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.windowTitle(), "Delvorin");
+  StagePageControl* pc = form.PageControl();
+  QStringList captions;
+  for (int i = 0; i < pc->count(); ++i) captions << pc->tabText(i);
+  EXPECT_EQ(captions, (QStringList{"Data", "Zero", "Crop", "Align", "Ref", "Dmso", "Blank",
+                                   "Compound", "Bound", "Affinity", "Kinetics", "Result"}));
+  QTest::mouseClick(pc->stageTabBar(), Qt::LeftButton, {}, TabCentre(pc, 3));
+  EXPECT_EQ(pc->currentIndex(), 0);
+  EXPECT_FALSE(pc->RequestPage(5));
+  EXPECT_EQ(pc->currentIndex(), 0);
+
+  // With data the same click changes page, and the stage pages show the bottom panel.
+  ASSERT_TRUE(testing::LoadCurves(form.analysis(), {testing::TestCurve{1, 1, 0, {0, 1}, {0, 1}}}));
+  QTest::mouseClick(pc->stageTabBar(), Qt::LeftButton, {}, TabCentre(pc, 3));
+  EXPECT_EQ(pc->currentIndex(), 3);
+  EXPECT_TRUE(form.BottomPanel()->isVisible());
+  EXPECT_FALSE(form.Action("LoadButton")->isEnabled());
+  QTest::mouseClick(pc->stageTabBar(), Qt::LeftButton, {}, TabCentre(pc, 7));
+  EXPECT_FALSE(form.BottomPanel()->isVisible());
+  form.host().autoAnswer = true;
+}
+
+TEST_F(MainFormTest, SwitchedOnCaptionDrawsBold) {
+  EXPECT_EQ(TabDisplayText("ZERO"), "Zero");
+  EXPECT_EQ(TabDisplayText("Zero"), "Zero");
+  EXPECT_TRUE(TabIsBold("ZERO"));
+  EXPECT_FALSE(TabIsBold("Zero"));
+
+  TMainForm form;
+  form.resize(900, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  StageTabBar* bar = form.PageControl()->stageTabBar();
+  auto darkPixels = [&] {
+    const QImage image = bar->grab(bar->tabRect(1)).toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
+    return dark;
+  };
+  const int normal = darkPixels();
+  form.analysis().Switch.Zero = true;
+  form.RefreshFromAnalysis();
+  EXPECT_EQ(form.PageControl()->tabText(1), "ZERO");
+  const int bold = darkPixels();
+  EXPECT_GT(bold, normal) << "the ZERO tab should be drawn with heavier text";
+  // All tabs share the width of the page control.
+  EXPECT_EQ(bar->tabRect(0).width(), bar->tabRect(11).width());
+  form.host().autoAnswer = true;
+}
+
+TEST_F(MainFormTest, CloseAsksAndNoKeepsTheWindow) {
+  TMainForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.host().autoAnswer = false;
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  form.host().autoAnswer = true;
+  EXPECT_TRUE(form.close());
+}
+
+TEST_F(MainFormTest, SelectorsAndToolBar) {
+  TMainForm form;
+  EXPECT_EQ(form.FcListBox()->count(), 5);
+  EXPECT_EQ(form.FcListBox()->itemText(0), "All Fc");
+  EXPECT_EQ(form.AnalyteListBox()->itemText(0), "All analytes");
+  EXPECT_EQ(form.Action("HideButton")->toolTip(), "Hide injection");
+  EXPECT_FALSE(form.Action("AllPointAction")->isEnabled());
+  EXPECT_FALSE(form.Action("DespikeAction")->isEnabled());
+  EXPECT_TRUE(form.Action("LoadButton")->isEnabled());
+  form.host().autoAnswer = true;
+}
+
+}  // namespace
+}  // namespace delvorin
