@@ -15,6 +15,7 @@ struct Ink {
   QColor line;
   QColor fill;
   QColor accent;
+  QColor warn;  // the red of "remove" marks
 };
 
 void DrawArrow(QPainter& p, const Ink& ink, bool right) {
@@ -105,7 +106,7 @@ void DrawPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       curve.cubicTo(12, 10, 16, 9, 20, 9);
       curve.cubicTo(22, 16, 24, 22, 28, 23);
       p.drawPath(curve);
-      p.setPen(QPen(QColor(200, 30, 30), 2.6, Qt::SolidLine, Qt::RoundCap));
+      p.setPen(QPen(ink.warn, 2.6, Qt::SolidLine, Qt::RoundCap));
       p.drawLine(QPointF(6, 6), QPointF(26, 27));
       break;
     }
@@ -125,7 +126,7 @@ void DrawPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       line << QPointF(3, 22) << QPointF(13, 20) << QPointF(15, 5) << QPointF(17, 20)
            << QPointF(29, 18);
       p.drawPolyline(line);
-      p.setPen(QPen(QColor(200, 30, 30), 1.6, Qt::DashLine));
+      p.setPen(QPen(ink.warn, 1.6, Qt::DashLine));
       p.drawLine(QPointF(9, 14), QPointF(21, 14));
       break;
     }
@@ -143,9 +144,11 @@ QPixmap Picture(ToolPicture picture, const Ink& ink) {
 }  // namespace
 
 QIcon ToolIcon(ToolPicture picture) {
-  const Ink normal{QColor(40, 40, 40), QColor(255, 214, 120), QColor(40, 100, 190)};
-  const Ink hot{QColor(0, 0, 0), QColor(255, 200, 80), QColor(20, 120, 230)};
-  const Ink disabled{QColor(160, 160, 160), QColor(225, 225, 225), QColor(175, 175, 175)};
+  const Ink normal{QColor(40, 40, 40), QColor(255, 214, 120), QColor(40, 100, 190),
+                   QColor(200, 30, 30)};
+  const Ink hot{QColor(0, 0, 0), QColor(255, 200, 80), QColor(20, 120, 230), QColor(230, 30, 30)};
+  const Ink disabled{QColor(160, 160, 160), QColor(225, 225, 225), QColor(175, 175, 175),
+                     QColor(190, 190, 190)};
   QIcon icon;
   icon.addPixmap(Picture(picture, normal), QIcon::Normal);
   icon.addPixmap(Picture(picture, hot), QIcon::Active);

@@ -1,0 +1,43 @@
+#include "io/format_detection.h"
+
+namespace delvorin {
+
+namespace {
+
+// A position beyond the end of the line never matches.
+bool At(std::string_view t, size_t i, char c) {
+  return i < t.size() && t[i] == c;
+}
+
+bool IsLetter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int SetBitCount(int d) {
+  return ((d & 1) != 0) + ((d & 2) != 0) + ((d & 4) != 0);
+}
+
+}  // namespace
+
+ReaderChoice ChooseReader(std::string_view t) {
+  if (t.substr(0, 8) == "Delvorin") return {ReaderKind::MethodFile};
+  if (At(t, 0, 'V') && At(t, 8, '3') && !At(t, 6, '.')) return {ReaderKind::Version3Table};
+  if (At(t, 0, 'V') && At(t, 5, '3') && At(t, 7, '2')) return {ReaderKind::KeyedTable};
+  if (At(t, 0, 'V') && At(t, 5, '3') && (At(t, 7, '3') || At(t, 7, '4'))) {
+    const int d = t.size() > 8 ? t[8] - '0' : -1;
+    if (d >= 1 && d <= 7 && SetBitCount(d) >= 2) return {ReaderKind::MultiChannelTable, d};
+    return {ReaderKind::KeyedTable};
+  }
+  if (t.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+    return {ReaderKind::InstrumentResultFile};
+  if (t.substr(0, 8) == "\xEF\xBB\xBF<?xml") return {ReaderKind::NumberedXmlFiles};
+  if (t.substr(0, 6) == "Beta 2") return {ReaderKind::RoiBlocks};
+  if (t.substr(0, 5) == "_Data") return {ReaderKind::TwoCellPairs};
+  if (t.find("Fc") != std::string_view::npos || t.find("FC") != std::string_view::npos)
+    return {ReaderKind::TitledPairs};
+  for (char c : t)
+    if (IsLetter(c) && c != 'E' && c != 'e') return {ReaderKind::HeadedPairs};
+  return {ReaderKind::BarePairs};
+}
+
+}  // namespace delvorin
