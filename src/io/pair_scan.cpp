@@ -1,0 +1,86 @@
+// The pair scan: one curve's X and Y (and optionally a point flag word) out of a data line.
+#include <charconv>
+#include <cstdint>
+
+#include "io/text_scan.h"
+
+namespace delvorin::textscan {
+namespace {
+
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A decimal integer after optional white space, as "%d" takes it; false when there is
+// none or it does not fit 32 bits (a damaged flag word gives no point, never a wrap).
+bool ScanInteger(std::string_view text, size_t i, int32_t& value) {
+  while (i < text.size() && IsWhite(text[i])) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  const char* first = text.data() + i;
+  const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  return ec == std::errc() && end != first;
+}
+
+}  // namespace
+
+bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag) {
+  size_t i = 0;
+  while (i < pair.size() && !IsCellStop(pair[i])) ++i;
+  if (i == 0) return false;
+  const std::string_view xText = pair.substr(0, i);
+  while (i < pair.size() && IsWhite(pair[i])) ++i;
+  const size_t yStart = i;
+  std::string_view yText;
+  flag = 0;
+  if (pair.find(':') != std::string_view::npos) {
+    // Method files write a point's flag word after its response: X, tab, Y, ":", flag.
+    while (i < pair.size() && pair[i] != ':') ++i;
+    if (i == yStart || i == pair.size()) return false;
+    yText = pair.substr(yStart, i - yStart);
+    if (!ScanInteger(pair, i + 1, flag)) return false;
+  } else {
+    while (i < pair.size() && !IsCellStop(pair[i])) ++i;
+    if (i == yStart) return false;
+    yText = pair.substr(yStart, i - yStart);
+  }
+  x = FastNumber(xText);
+  y = FastNumber(yText);
+  return true;
+}
+
+bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
+  ProgressMeter meter(context.Ui, count);
+  Line line;
+  for (int64_t i = 0; i < count && lines.Next(line); ++i) {
+    // Each counted line is one row of the table: a tab after the last pair, or more pairs
+    // than curves, never shifts the following rows.
+    const std::string_view text = line.text;
+    size_t pos = 0;
+    for (int c = 0; c < n; ++c) {
+      const size_t tab1 = text.find('\t', pos);
+      const size_t tab2 = tab1 == std::string_view::npos ? tab1 : text.find('\t', tab1 + 1);
+      const bool last = tab2 == std::string_view::npos;
+      const size_t end = last ? text.size() : tab2;
+      const std::string_view pair = text.substr(pos, end - pos);
+      if (pair.size() + 1 > kMaxCellCharacters) {
+        return Refuse(context, kUnreadableFormat, kFileReadError);
+      }
+      double x = 0;
+      double y = 0;
+      int32_t flag = 0;
+      int32_t& points = raw.PointCount[static_cast<size_t>(c)];
+      if (points < raw.Capacity && ScanPair(pair, x, y, flag)) {
+        raw.X(c)[static_cast<size_t>(points)] = x;
+        raw.Y(c)[static_cast<size_t>(points)] = y;
+        raw.PointFlags(c)[static_cast<size_t>(points)] = flag;
+        ++points;
+      }
+      if (last) break;
+      pos = end + 1;
+    }
+    meter.After(i);
+  }
+  return true;
+}
+
+}  // namespace delvorin::textscan

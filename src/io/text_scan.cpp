@@ -1,0 +1,107 @@
+#include "io/text_scan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "fit/number_text.h"
+#include "io/text_file.h"
+
+namespace delvorin::textscan {
+
+bool Refuse(ReadContext& context, std::string_view text, std::string_view caption) {
+  if (context.ShowMessages) context.Ui.Message(text, caption, Icon::None);
+  return false;
+}
+
+std::optional<std::string> LoadFile(const std::string& path, ReadContext& context) {
+  auto text = ReadTextFile(path, kMaxTextBytes);
+  if (!text) Refuse(context, kCouldNotOpen, kFileReadError);
+  return text;
+}
+
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
+}
+
+bool LooksBinary(std::string_view text) {
+  return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+bool Lines::Next(Line& line) {
+  if (pos_ >= text_.size()) return false;
+  const char* start = text_.data() + pos_;
+  const auto* feed = static_cast<const char*>(std::memchr(start, '\n', text_.size() - pos_));
+  const size_t end = feed ? static_cast<size_t>(feed - text_.data()) : text_.size();
+  size_t stop = end;
+  // Text mode drops the carriage return of CR LF; a lone one stays data.
+  if (feed && stop > pos_ && text_[stop - 1] == '\r') --stop;
+  line.text = text_.substr(pos_, stop - pos_);
+  line.terminated = feed != nullptr;
+  pos_ = feed ? end + 1 : text_.size();
+  return true;
+}
+
+size_t CountLineFeeds(std::string_view text, size_t from) {
+  if (from >= text.size()) return 0;
+  return static_cast<size_t>(
+      std::count(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '\n'));
+}
+
+int64_t PairedColumns(std::string_view line) {
+  const auto tabs = static_cast<int64_t>(std::count(line.begin(), line.end(), '\t'));
+  // The tabs and the line end close the cells; an even number of them pairs the columns.
+  if ((tabs + 1) % 2 == 0) return (tabs + 1) / 2;
+  const size_t last = line.find_last_not_of(' ');
+  if (last != std::string_view::npos && line[last] == '\t') return tabs / 2;
+  return -1;
+}
+
+bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes) {
+  if (curves < 1 || capacity < 1 || curves > INT32_MAX || capacity > INT32_MAX) return false;
+  if (curves > CurveStore::kMaxPointsPerSlot / capacity) return false;
+  // Every curve gets room for every line, so uneven tables legitimately need more points
+  // than they have cells; sixteen points per byte of file leaves room for that and still
+  // keeps a few kilobytes from claiming gigabytes.
+  const int64_t budget = std::max<int64_t>(
+      int64_t{1} << 22, int64_t{16} * static_cast<int64_t>(std::min(textBytes, kMaxTextBytes)));
+  return curves * capacity <= budget;
+}
+
+double FastNumber(std::string_view token) {
+  if (!token.empty()) {
+    const size_t lead = token[0] == '-' ? 1 : 0;
+    // from_chars would also take "inf" and "nan", which the lenient parse reads as 0.
+    if (lead < token.size() && ((token[lead] >= '0' && token[lead] <= '9') || token[lead] == '.')) {
+      double value = 0;
+      const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+      if (ec == std::errc() && end == token.data() + token.size()) return value;
+    }
+  }
+  return ParseNumber(token, 0);
+}
+
+bool PrepareText(std::string_view& text, ReadContext& context) {
+  text = WithoutByteOrderMark(text);
+  if (LooksBinary(text)) return Refuse(context, kUnreadableFormat, kFileReadError);
+  return true;
+}
+
+bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext& context) {
+  if (curves < 1 || lines < 2) return Refuse(context, kPoorlyFormatted, kLoadError);
+  if (!FitsPointBudget(curves, lines, textBytes)) {
+    return Refuse(context, kUnreadableFormat, kFileReadError);
+  }
+  context.Store.FreeStagesFrom(StageRaw);
+  return context.Store.AllocateStage(StageRaw, static_cast<int>(curves), static_cast<int>(lines));
+}
+
+void ProgressMeter::After(int64_t i) {
+  const int step = total_ > 0 ? static_cast<int>(std::min<int64_t>(10, 10 * i / total_)) : 10;
+  if (step == last_) return;
+  last_ = step;
+  host_.Progress(step);
+  host_.ProcessEvents();
+}
+
+}  // namespace delvorin::textscan

@@ -1,0 +1,101 @@
+// Pieces shared by the text table readers: the messages, loading, line walking, column
+// counting, the pair scan and the number conversion. Internal to src/io.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/curve_store.h"
+#include "io/read_context.h"
+
+namespace delvorin::textscan {
+
+inline constexpr std::string_view kCouldNotOpen = "Could not open data file";
+inline constexpr std::string_view kUnreadableFormat = "Unreadable format";
+inline constexpr std::string_view kPoorlyFormatted = "Poorly formated file";
+inline constexpr std::string_view kFileReadError = "File Read Error";
+inline constexpr std::string_view kLoadError = "Load Error";
+
+// Larger text files cannot hold data that fit the curve store anyway.
+inline constexpr size_t kMaxTextBytes = size_t{1} << 30;
+// A pair (or a field) together with the tab or line feed that ends it must fit in this
+// many characters; longer cells are not numbers written by any instrument.
+inline constexpr size_t kMaxCellCharacters = 79;
+
+// Shows the message when the context allows it; always false, so a reader can return it.
+bool Refuse(ReadContext& context, std::string_view text, std::string_view caption);
+
+// The file's bytes, or nothing (and "Could not open data file") when it cannot be read.
+std::optional<std::string> LoadFile(const std::string& path, ReadContext& context);
+// The text without a UTF-8 byte-order mark.
+std::string_view WithoutByteOrderMark(std::string_view text);
+// A text table never holds a NUL byte; binary files and UTF-16 text do.
+bool LooksBinary(std::string_view text);
+
+struct Line {
+  std::string_view text;    // without the line feed and a carriage return before it
+  bool terminated = false;  // ended by a line feed (false only for the last line)
+};
+
+class Lines {
+ public:
+  explicit Lines(std::string_view text, size_t position = 0) : text_(text), pos_(position) {}
+  bool Next(Line& line);
+  size_t Position() const { return pos_; }
+
+ private:
+  std::string_view text_;
+  size_t pos_;
+};
+
+size_t CountLineFeeds(std::string_view text, size_t from);
+
+// Number of X/Y pairs of a title (or first data) line: the tabs and the line end must pair
+// up the columns. One trailing tab after the last cell, as several exporters write, is
+// allowed. -1 when the columns do not pair up.
+int64_t PairedColumns(std::string_view line);
+
+// True when curves x capacity points may be allocated for a text of this size. Refuses
+// counts that do not fit the store, and tables whose point tables would be out of all
+// proportion to the file (a short hostile file must not claim gigabytes).
+bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes);
+
+// ParseNumber(token, 0) without an allocation for the plain numbers that fill data files.
+double FastNumber(std::string_view token);
+
+inline bool IsCellStop(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// One pair "X<blank or tab>Y" or "X<tab>Y:flag" (flag a decimal integer). False when the
+// pair gives no point: an empty X or Y, or a colon without a flag.
+bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag);
+
+// Moves the loading bar to 10 i / total after line i, only when its value changes.
+class ProgressMeter {
+ public:
+  ProgressMeter(Host& host, int64_t total) : host_(host), total_(total) {}
+  void After(int64_t i);
+
+ private:
+  Host& host_;
+  int64_t total_;
+  int last_ = 0;
+};
+
+// Strips the byte-order mark; false (with "Unreadable format") for a binary file.
+bool PrepareText(std::string_view& text, ReadContext& context);
+
+// The common start of a table read once its structure is known: "Poorly formated file"
+// for fewer than 1 curve or 2 lines, "Unreadable format" for counts beyond any real table,
+// then StageRaw freed and allocated with curves x lines. False when any step fails.
+bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext& context);
+
+// Reads up to count lines from lines with the pair scan into the n curves of raw. False
+// (with "Unreadable format") when a pair is too long.
+bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context);
+
+}  // namespace delvorin::textscan

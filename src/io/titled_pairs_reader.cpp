@@ -1,0 +1,89 @@
+// Pair tables whose titles name flow cell and cycle, "081208a Fc=2 - 5_X\t081208a Fc=2 -
+// 5_Y", as our own export writes them.
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <unordered_map>
+
+#include "io/text_readers.h"
+#include "io/text_scan.h"
+
+namespace delvorin {
+namespace {
+
+using namespace textscan;
+
+// A title without a readable cycle number still needs a key of its own.
+constexpr int64_t kNoCycle = std::numeric_limits<int64_t>::min();
+
+int64_t CycleAt(std::string_view title, size_t i) {
+  while (i < title.size() && (title[i] == ' ' || title[i] == '\t')) ++i;
+  if (i < title.size() && title[i] == '+') ++i;
+  int64_t cycle = 0;
+  const char* first = title.data() + i;
+  const auto [end, ec] = std::from_chars(first, title.data() + title.size(), cycle);
+  return ec == std::errc() && end != first ? cycle : kNoCycle;
+}
+
+// Flow cells and injections from the titles. Each curve's two titles hold an "=" each; the
+// flow-cell digit and cycle follow the second. Curves whose titles do not have that form
+// (exports that write "Fc 2-1; Cy 4") become injections of their own without a flow cell.
+void ReadTitles(std::string_view title, CurveInfo& info, int n) {
+  std::unordered_map<int64_t, int> injectionOfCycle;
+  int injections = 0;
+  size_t pos = 0;
+  bool titlesRemain = true;
+  for (int c = 0; c < n; ++c) {
+    const auto i = static_cast<size_t>(c);
+    size_t second = std::string_view::npos;
+    if (titlesRemain) {
+      const size_t first = title.find('=', pos);
+      if (first != std::string_view::npos) second = title.find('=', first + 1);
+      titlesRemain = second != std::string_view::npos && second + 1 < title.size();
+    }
+    if (!titlesRemain) {
+      info.FlowCell[i] = 0;
+      info.Injection[i] = ++injections;
+      continue;
+    }
+    const char cell = title[second + 1];
+    // Only the flow cells the program has; anything else belongs to none.
+    info.FlowCell[i] = cell >= '1' && cell <= '4' ? cell - '0' : 0;
+    pos = std::min(title.size(), second + 4);  // past the digit and the " -" after it
+    const auto [it, added] = injectionOfCycle.try_emplace(CycleAt(title, pos), injections + 1);
+    if (added) ++injections;
+    info.Injection[i] = it->second;
+  }
+}
+
+}  // namespace
+
+bool ReadTitledPairs(std::string_view text, size_t& position, ReadContext& context) {
+  if (position > text.size()) return Refuse(context, kUnreadableFormat, kFileReadError);
+  if (position == 0 && WithoutByteOrderMark(text).size() != text.size()) position = 3;
+  if (LooksBinary(text.substr(position))) return Refuse(context, kUnreadableFormat, kFileReadError);
+  Lines lines(text, position);
+  Line title;
+  if (!lines.Next(title) || !title.terminated) {
+    return Refuse(context, kUnreadableFormat, kFileReadError);
+  }
+  const int64_t n = PairedColumns(title.text);
+  if (n < 0) return Refuse(context, kUnreadableFormat, kFileReadError);
+  const auto lineCount = static_cast<int64_t>(CountLineFeeds(text, lines.Position()));
+  if (!AllocateTable(n, lineCount, text.size() - position, context)) return false;
+
+  StageBuffer& raw = context.Store.Raw();
+  ReadTitles(title.text, context.Store.Info(), raw.CurveCount);
+  const bool read = ReadPairLines(lines, lineCount, raw, raw.CurveCount, context);
+  position = lines.Position();
+  return read;
+}
+
+bool ReadTitledPairs(const std::string& path, ReadContext& context) {
+  const auto text = LoadFile(path, context);
+  if (!text) return false;
+  size_t position = 0;
+  return ReadTitledPairs(*text, position, context);
+}
+
+}  // namespace delvorin

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+
+#include "fit/number_text.h"
+#include "io/text_scan.h"
+#include "io/value_row.h"
+
+namespace delvorin::textscan {
+namespace {
+
+struct PairCase {
+  const char* pair;
+  bool point;
+  double x;
+  double y;
+  int32_t flag;
+};
+
+TEST(ScanPair, ReadsPointsFlagsAndRefusesIncompletePairs) {
+  const PairCase cases[] = {
+      {"12.5\t0.31", true, 12.5, 0.31, 0},
+      {"12.5\t0.31:4", true, 12.5, 0.31, 4},
+      {"12.5\t0.31: 65536", true, 12.5, 0.31, 65536},
+      {"12.5\t0.31:", false, 0, 0, 0},  // a colon without its flag
+      {"12.5\t0.31:x", false, 0, 0, 0},
+      {"12.5\t0.31:99999999999", false, 0, 0, 0},  // no wrap-around of a damaged flag
+      {"530 \t1.25 ", true, 530, 1.25, 0},         // blanks after each cell, as Insight writes
+      {"12.5\t", false, 0, 0, 0},                  // response missing in the middle of a curve
+      {"\t0.31", false, 0, 0, 0},
+      {"", false, 0, 0, 0},
+      {" 1\t2", false, 0, 0, 0},  // a cell must start with its number
+      {"1,5\t-2,25", true, 1.5, -2.25, 0},
+      {"1.5s\t3RU", true, 1.5, 3, 0},  // unit letters are ignored
+      {"-1e-3\t2E+4", true, -1e-3, 2e4, 0},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.pair);
+    double x = -99;
+    double y = -99;
+    int32_t flag = -99;
+    ASSERT_EQ(ScanPair(c.pair, x, y, flag), c.point);
+    if (!c.point) continue;
+    EXPECT_DOUBLE_EQ(x, c.x);
+    EXPECT_DOUBLE_EQ(y, c.y);
+    EXPECT_EQ(flag, c.flag);
+  }
+}
+
+TEST(FastNumber, AgreesWithTheLenientParse) {
+  for (const char* text : {"0",
+                           "-0.5",
+                           "1.25e-7",
+                           ".5",
+                           "-.5e3",
+                           "1e400",
+                           "inf",
+                           "-inf",
+                           "nan",
+                           "1,5",
+                           "+3",
+                           "12.35(2)",
+                           "5nM",
+                           "0x10",
+                           "1.2.3",
+                           "",
+                           "-",
+                           "E5",
+                           "3.000000000000000000e+00",
+                           "\xB5"}) {
+    SCOPED_TRACE(text);
+    const double expected = ParseNumber(text, 0);
+    EXPECT_EQ(std::bit_cast<uint64_t>(FastNumber(text)), std::bit_cast<uint64_t>(expected));
+  }
+}
+
+TEST(PairedColumns, CountsPairsAndToleratesOneTrailingTab) {
+  EXPECT_EQ(PairedColumns("a_X\ta_Y"), 1);
+  EXPECT_EQ(PairedColumns("1\t2\t3\t4"), 2);
+  EXPECT_EQ(PairedColumns("a_X \ta_Y \t"), 1);  // trailing separator after the last title
+  EXPECT_EQ(PairedColumns("1\t2\t\t"), 2);      // an empty last pair is still a curve
+  EXPECT_EQ(PairedColumns("a_X \ta_Y \t "), 1);
+  EXPECT_EQ(PairedColumns("1\t2\t3"), -1);
+  EXPECT_EQ(PairedColumns("only"), -1);
+  EXPECT_EQ(PairedColumns(""), -1);
+}
+
+TEST(FitsPointBudget, RefusesCountsNoRealFileCanHold) {
+  EXPECT_TRUE(FitsPointBudget(1600, 5000, 75'000'000));
+  EXPECT_TRUE(FitsPointBudget(8, 8405, 1'000'000));
+  EXPECT_FALSE(FitsPointBudget(0, 10, 100));
+  EXPECT_FALSE(FitsPointBudget(1, 0, 100));
+  EXPECT_FALSE(FitsPointBudget(int64_t{1} << 31, 2, 1'000'000));
+  EXPECT_FALSE(FitsPointBudget(1'000'000'000, 1'000'000'000, 100));  // no overflow either
+  // 16 k tabs and 16 k line feeds are 32 kB of file but would be 2^27 points.
+  EXPECT_FALSE(FitsPointBudget(8192, 16384, 32768));
+}
+
+TEST(ReadValueRow, StoresNonZeroValuesAndRefusesEmptyCells) {
+  double target[3] = {7, 7, 7};
+  EXPECT_TRUE(ReadValueRow("1\t1e-7\t0\t3e-7", 3, target));  // "Conc1": key consumed
+  EXPECT_EQ(target[0], 1e-7);
+  EXPECT_EQ(target[1], 7);  // a 0 leaves the value as it was
+  EXPECT_EQ(target[2], 3e-7);
+
+  double two[2] = {0, 0};
+  EXPECT_TRUE(ReadValueRow("1\t5 \t6 \t", 2, two));  // blanks and a closing tab
+  EXPECT_EQ(two[1], 6);
+  EXPECT_TRUE(ReadValueRow("1\t5\t", 2, two));   // fewer values than curves
+  EXPECT_TRUE(ReadValueRow("", 2, two));         // no tab: nothing to read
+  EXPECT_FALSE(ReadValueRow("1\t\t5", 2, two));  // an empty cell within the row
+  EXPECT_FALSE(ReadValueRow("1\t 5", 1, two));
+  EXPECT_TRUE(ReadValueRow("1\t5\t6\t7\t8", 2, {}));  // no target: checked only
+}
+
+}  // namespace
+}  // namespace delvorin::textscan

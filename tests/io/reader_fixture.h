@@ -1,0 +1,84 @@
+// A curve store, a recording host and a scratch folder for the text reader tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/curve_store.h"
+#include "io/read_context.h"
+#include "support/recording_host.h"
+
+namespace delvorin::testing {
+
+using PointList = std::vector<std::pair<double, double>>;
+
+class ReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("delvorin_readers_" + std::string(test->test_suite_name()) + "_" + test->name());
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Writes the bytes as they stand (no line-end translation) and returns the path.
+  std::string Write(std::string_view content, std::string_view name = "data.txt") {
+    const std::string path = (folder_ / std::string(name)).string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+      std::fwrite(content.data(), 1, content.size(), f);
+      std::fclose(f);
+    }
+    return path;
+  }
+
+  std::vector<std::pair<double, double>> Points(int c) const {
+    std::vector<std::pair<double, double>> points;
+    const StageBuffer& raw = store.Raw();
+    for (int j = 0; j < raw.PointCount[static_cast<size_t>(c)]; ++j) {
+      points.emplace_back(raw.X(c)[static_cast<size_t>(j)], raw.Y(c)[static_cast<size_t>(j)]);
+    }
+    return points;
+  }
+  int Count(int c) const { return store.Raw().PointCount[static_cast<size_t>(c)]; }
+
+  // The text of the only message shown, or "" when none or several were shown.
+  std::string OnlyMessage() const {
+    return host.messages.size() == 1 ? host.messages[0].text : std::string();
+  }
+  std::string OnlyCaption() const {
+    return host.messages.size() == 1 ? host.messages[0].caption : std::string();
+  }
+
+  // Loads a small known table so that a test can check that a refused read left it alone.
+  void PreloadOneCurve() {
+    ASSERT_TRUE(store.AllocateStage(StageRaw, 1, 3));
+    store.Raw().PointCount[0] = 2;
+    store.Info().Injection[0] = 42;
+  }
+  bool PreloadIntact() const {
+    return store.Raw().CurveCount == 1 && store.Raw().PointCount[0] == 2 &&
+           store.Info().Injection[0] == 42;
+  }
+
+  RecordingHost host;
+  CurveStore store;
+  std::vector<double> flowRates;
+  ReadContext context{store, host, true, {}, [this](double f) { flowRates.push_back(f); }};
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace delvorin::testing
