@@ -3,7 +3,7 @@
 # already present. Needs root (or sudo) only when something is missing.
 set -eu
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libtinyxml2-dev clang libclang-rt-14-dev xvfb xauth locales-all"
+libbenchmark-dev libtinyxml2-dev ccache clang libclang-rt-14-dev xvfb xauth locales-all"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
