@@ -3,16 +3,35 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/load_services.h"
 #include "core/pipeline_steps.h"
+#include "core/scheme.h"
 
 namespace delvorin {
 
 Analysis::Analysis(Host& host) : host_(host) {
   Store.SetEvents(this);
+  ResetCompoundPage(Page.Compound, InstrumentMode);
+  RefillAnalyteList(*this);
+  FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+  ConnectSchemeTables();
   steps_[StageRaw] = std::make_unique<ColourStep>();
   steps_[StageCut] = std::make_unique<CutStep>();
   for (int k = StageZero; k <= kLastStage; ++k)
     steps_[static_cast<size_t>(k)] = std::make_unique<EmptyStep>(k);
+}
+
+void Analysis::ConnectSchemeTables() {
+  for (CellTable* table : {&Page.Data.SchemeGrid, &Page.Compound.AnalyteSchemeGrid}) {
+    table->OnCellChange = [this](CellTable& sender, int col, int row, const std::string& oldText,
+                                 const std::string&) {
+      Undo.RecordCell(sender, col, row, oldText);
+    };
+    table->OnWordChange = [this](CellTable&) { SchemeGridEdited(*this); };
+  }
+  Page.Data.SchemeGrid.OnSelectionChange = [this](CellTable&, int, int) {
+    if (!SchemeSelectionChange(*this).empty()) host_.RepaintGraphs();
+  };
 }
 
 Analysis::~Analysis() {
@@ -23,11 +42,6 @@ Analysis::~Analysis() {
 void Analysis::SetStep(int k, std::unique_ptr<PipelineStep> step) {
   if (k < 0 || k > kLastStage || !step) return;
   steps_[static_cast<size_t>(k)] = std::move(step);
-}
-
-void Analysis::AssignAnalytes() {
-  // Without an analyte table every injection carries analyte 1.
-  std::fill(Store.Info().Analyte.begin(), Store.Info().Analyte.end(), 1);
 }
 
 void Analysis::RunStep(int k) {
@@ -51,7 +65,7 @@ void Analysis::RunPipeline(int start) {
   Undo.ClosePendingRecord();
   if (!DataLoaded || Store.RawCurveCount() == 0) return;
   host_.ProcessEvents();
-  AssignAnalytes();
+  AssignAnalytes(*this);
   for (int k = std::max(start, 0); k <= kLastStage; ++k) RunStep(k);
   Tools.PrintEnabled = true;
   SchemeEdited = false;
@@ -114,7 +128,7 @@ std::string Analysis::TabCaption(PageId page) const {
   };
   switch (page) {
     case PageId::Data:
-      return "Data";
+      return caption("Data", DataTabCaps);
     case PageId::Zero:
       return caption("Zero", Switch.Zero);
     case PageId::Crop:
@@ -157,12 +171,19 @@ void Analysis::AllPointActionExecute(bool checked) {
 
 void Analysis::Reset() {
   Store.FreeStagesFrom(StageRaw);
-  Switch = StageSwitches{};
-  Colours = ColourSettings{};
-  DataLoaded = false;
-  SchemeEdited = ScaleEdited = AffinityOptionsEdited = false;
-  Tools.SaveMethodEnabled = false;
-  host_.ToolStateChanged();
+  ResetAnalysis(*this);
+}
+
+ColourSettings Analysis::Colours() const {
+  const CompoundPage& page = Page.Compound;
+  ColourSettings s;
+  s.AnalyteMode = static_cast<AnalyteColourMode>(page.AnalyteColourMode);
+  s.ByFlowCell = page.LigandColourMode == 1;
+  for (int row = 1; row <= page.AnalyteCount(); ++row)
+    s.AnalyteColour.push_back(page.CompoundGrid.Text(kCompoundColour, row));
+  for (int fc = 1; fc <= kFlowCellCount; ++fc)
+    s.FlowCellColour[static_cast<size_t>(fc - 1)] = page.LigandGrid.Text(kLigandColour, fc);
+  return s;
 }
 
 void Analysis::BadAllocation() {

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "core/colour_curves.h"
+#include "core/controls.h"
 #include "core/curve_store.h"
 #include "core/host.h"
+#include "core/pages/pages.h"
 #include "core/pipeline_step.h"
 #include "core/undo_history.h"
 
@@ -46,6 +48,14 @@ struct StageSwitches {
   bool ResultShown = false;
 };
 
+// The three options of the load dialog. Clear method and Load associated data keep their
+// state from one load to the next; Merge is cleared once a load has acted on it.
+struct LoadOptions {
+  bool ClearMethod = false;
+  bool LoadAssociatedData = false;
+  bool Merge = false;
+};
+
 // Enabled and checked states of the tool bar actions that the analysis changes.
 struct ToolState {
   bool HideEnabled = false;
@@ -71,8 +81,22 @@ class Analysis : private StoreEvents {
   CurveStore Store;
   StageSwitches Switch;
   ToolState Tools;
-  ColourSettings Colours;
+  Pages Page;
   UndoHistory Undo;
+  // The tool bar's selectors: "All Fc", "Fc 1".. and "All analytes" with the analyte names.
+  ListBox FcListBox;
+  ListBox AnalyteListBox;
+
+  // Load state.
+  LoadOptions Load;
+  int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
+  std::string DataFilePath;
+  std::string LoadedReader;  // the reader the last load chose ("ReadTitledPairs", ...)
+  std::string WindowCaption = "Delvorin";
+  double FlowRate = 0.0;      // ul/min, from the file or the method
+  double Temperature = 20.0;  // degrees Celsius
+  // Stock or dilution changed: the concentrations of dilution positions are out of date.
+  bool ConcentrationsStale = true;
 
   bool DataLoaded = false;
   bool UpdatingControls = false;
@@ -80,6 +104,7 @@ class Analysis : private StoreEvents {
   bool ScaleEdited = false;
   bool AffinityOptionsEdited = false;
   bool AllPointsState = false;
+  bool DataTabCaps = false;  // the Data tab reads "DATA" once time windows were set
   int PendingStage = kNoPendingStage;
   PageId ActivePage = PageId::Data;
 
@@ -106,8 +131,12 @@ class Analysis : private StoreEvents {
   void DespikeActionExecute(bool checked);
   void AllPointActionExecute(bool checked);
 
-  // Empties the store and returns the switches and window state to their defaults.
+  // Empties the store and returns the switches and window state to their defaults (the
+  // state of a freshly started program).
   void Reset();
+
+  // What the colour buttons and colour columns of the Compound page say.
+  ColourSettings Colours() const;
 
  private:
   // StoreEvents
@@ -117,8 +146,9 @@ class Analysis : private StoreEvents {
   void RawFreed() override;
   void StagesFreed(int first) override;
 
-  void AssignAnalytes();
   void RunStep(int k);
+  // The injection tables report edits (undo, edited flag) and selection (curve emphasis).
+  void ConnectSchemeTables();
 
   Host& host_;
   std::array<std::unique_ptr<PipelineStep>, kLastStage + 1> steps_;

@@ -135,6 +135,10 @@ class CellTable {
   void EndEdit();
   void RevertEdit();
 
+  // One cell written as the user's typing writes it (OnCellChange, the text, OnWordChange);
+  // nothing happens to a cell the user could not write.
+  void UserWrite(int col, int row, const std::string& text);
+
   // Commands. Each ends the group edit with OnWordChange.
   void ClearSelected();
   void FillDown();

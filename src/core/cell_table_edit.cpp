@@ -56,6 +56,13 @@ bool CellTable::WriteCell(int col, int row, const std::string& text) {
   return true;
 }
 
+void CellTable::UserWrite(int col, int row, const std::string& text) {
+  if (!CanWrite(col, row)) return;
+  WriteCell(col, row, text);
+  if (EnableSet) SetValueSet(col, row, true);
+  FinishWord();
+}
+
 void CellTable::FinishWord() {
   editPending_ = false;
   editOriginals_.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace delvorin {
 
@@ -34,6 +35,13 @@ struct UpDown {
   int Position = 0;
   int Min = 0;
   int Max = 100;
+  bool Enabled = true;
+};
+
+// A list of texts with one chosen entry (combo boxes, list boxes, tab sets).
+struct ListBox {
+  std::vector<std::string> Items;
+  int ItemIndex = 0;
   bool Enabled = true;
 };
 

@@ -71,7 +71,7 @@ struct CurveInfo {
   bool Empty() const { return FlowCell.empty(); }
 };
 
-// The loaded data kept aside during a merge load, with the texts of the injection tables.
+// The loaded data kept aside during a merge load (the injection tables keep their own lists).
 // The whole CurveInfo is kept so that a failed read gives back exactly what was there; a
 // merge takes only the flow cells, injections and concentrations from it.
 struct SetAsideData {
@@ -147,15 +147,13 @@ class CurveStore {
   void AddCurve(int k, int c, int r, int q);
 
   // Merge load: keep the loaded data aside while a second file is read.
-  void SetAsideRaw(std::array<std::vector<std::string>, 3> tableTexts);
+  void SetAsideRaw();
   bool HasSetAside() const { return aside_.Present; }
   // The read failed: the set-aside data become the loaded data again.
   void RestoreRaw();
   // The read succeeded: the set-aside curves first, then the new ones. False (and the
   // set-aside data restored) when the merged slot cannot be allocated.
   bool MergeRaw();
-  // The injection table texts kept by SetAsideRaw (valid until the next SetAsideRaw).
-  const std::array<std::vector<std::string>, 3>& SetAsideTableTexts() const { return asideTexts_; }
 
   // Refines SampleInterval of every loaded curve from its time steps.
   void UpdateSampleIntervals();
@@ -168,7 +166,6 @@ class CurveStore {
   CurveInfo info_;
   std::vector<double> kineticResidualY_;
   SetAsideData aside_;
-  std::array<std::vector<std::string>, 3> asideTexts_;
   StoreEvents* events_ = nullptr;
 };
 

@@ -6,14 +6,13 @@
 
 namespace delvorin {
 
-void CurveStore::SetAsideRaw(std::array<std::vector<std::string>, 3> tableTexts) {
+void CurveStore::SetAsideRaw() {
   if (events_) events_->BeforeFree();
   aside_.Raw = std::move(slots_[StageRaw]);
   aside_.Info = std::move(info_);
   aside_.Present = true;
   slots_[StageRaw] = StageBuffer{};
   info_ = CurveInfo{};
-  asideTexts_ = std::move(tableTexts);
 }
 
 void CurveStore::RestoreRaw() {

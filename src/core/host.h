@@ -30,6 +30,17 @@ class Host {
   virtual void RefreshActivePage() = 0;
   // Tool bar states (enabled, checked) changed.
   virtual void ToolStateChanged() {}
+  // The page models changed under the window (a reset, a load): every control is shown
+  // again from them, and the active page is the analysis' ActivePage.
+  virtual void ControlsChanged() {}
+  // Curves changed their emphasis or colour: the graphs draw again.
+  virtual void RepaintGraphs() {}
+  // Every graph forgets the point flags (labels, selection) it keeps of its own.
+  virtual void ClearGraphFlags() {}
+  // The loading window with its bar at 0 (shown) or gone.
+  virtual void ProgressVisible(bool /*shown*/) {}
+  // A data or method file was opened: it goes to the top of the recent lists.
+  virtual void NoteRecentPath(std::string_view /*path*/) {}
 };
 
 }  // namespace delvorin

@@ -37,7 +37,7 @@ std::string_view StageFailureMessage(int k) {
 }
 
 void ColourStep::Run(Analysis& analysis) {
-  ColourCurves(analysis.Store, analysis.Colours);
+  ColourCurves(analysis.Store, analysis.Colours());
 }
 
 void CutStep::Run(Analysis& analysis) {

@@ -1,5 +1,6 @@
 #include "core/selectors.h"
 
+#include "core/analysis.h"
 #include "core/flags.h"
 
 namespace delvorin {
@@ -21,6 +22,31 @@ void MarkShownCurves(CurveStore& store, int fcChoice, int analyteChoice, int ref
       s.CurveFlags[cc] = SetBits(s.CurveFlags[cc], CurveNotShown, !shown);
     }
   }
+}
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+int ReferenceFlowCell(const Analysis& a) {
+  if (!a.Switch.Reference) return 0;
+  const RefPage& ref = a.Page.Ref;
+  if (ref.Ref1Button.Checked) return 1;
+  if (ref.Ref2Button.Checked) return 2;
+  if (ref.Ref3Button.Checked) return 3;
+  if (ref.Ref4Button.Checked) return 4;
+  return 0;
+}
+
+void MarkSelectedCurves(Analysis& a) {
+  MarkShownCurves(a.Store, a.FcListBox.ItemIndex, a.AnalyteListBox.ItemIndex, ReferenceFlowCell(a));
+}
+
+void SelectorChange(Analysis& a) {
+  if (!a.DataLoaded || a.Store.Info().Empty() || a.UpdatingControls) return;
+  MarkSelectedCurves(a);
+  a.RunPipeline(StageResult);
+  a.RefreshActivePage();
 }
 
 }  // namespace delvorin

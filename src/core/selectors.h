@@ -11,4 +11,13 @@ namespace delvorin {
 // is on (0 otherwise); its curves count as not shown in slots 5..9.
 void MarkShownCurves(CurveStore& store, int fcChoice, int analyteChoice, int referenceFlowCell);
 
+class Analysis;
+// One of the two selectors changed: the curves are marked from their choices and the
+// result stage runs again.
+void SelectorChange(Analysis& a);
+// Marks the curves of every slot from the two selectors' choices.
+void MarkSelectedCurves(Analysis& a);
+// The reference flow cell while reference subtraction is on, else 0.
+int ReferenceFlowCell(const Analysis& a);
+
 }  // namespace delvorin

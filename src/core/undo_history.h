@@ -3,7 +3,11 @@
 // pages of the window.
 #pragma once
 
+#include <string>
+
 namespace delvorin {
+
+class CellTable;
 
 class UndoHistory {
  public:
@@ -17,6 +21,9 @@ class UndoHistory {
     position_ = 0;
     pendingOpen_ = false;
   }
+  // A command changed a table cell that held oldText; undo puts it back.
+  virtual void RecordCell(const CellTable& /*table*/, int /*col*/, int /*row*/,
+                          const std::string& /*oldText*/) {}
   virtual void Undo() {}
   virtual void Redo() {}
 

@@ -188,7 +188,7 @@ TEST(CurveStoreMerge, NewInjectionsFollowTheOldOnes) {
   ASSERT_TRUE(FillRaw(store, old));
   store.Raw().CurveFlags[1] = CurveHidden | 3;
   store.Info().InjectionTime[0] = 42.0;
-  store.SetAsideRaw({std::vector<std::string>{"a"}, {}, {}});
+  store.SetAsideRaw();
   EXPECT_FALSE(store.Raw().Allocated());
 
   std::vector<TestCurve> added;
@@ -207,14 +207,13 @@ TEST(CurveStoreMerge, NewInjectionsFollowTheOldOnes) {
   EXPECT_DOUBLE_EQ(store.Info().Concentration[2], 2e-9);
   EXPECT_DOUBLE_EQ(store.Info().InjectionTime[0], 0.0);  // created afresh
   EXPECT_EQ(raw.RawCurve[5], 5);
-  EXPECT_EQ(store.SetAsideTableTexts()[0], std::vector<std::string>{"a"});
 }
 
 TEST(CurveStoreMerge, FailedReadRestoresEverything) {
   CurveStore store;
   ASSERT_TRUE(FillRaw(store, {TestCurve{3, 4, 1e-6, {0, 1}, {1, 2}}}));
   store.Info().InjectionTime[0] = 12.5;
-  store.SetAsideRaw({});
+  store.SetAsideRaw();
   ASSERT_TRUE(FillRaw(store, {TestCurve{1, 1, 0, {0}, {0}}}));  // a half-done read
   store.RestoreRaw();
   ASSERT_EQ(store.Raw().CurveCount, 1);

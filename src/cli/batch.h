@@ -1,0 +1,32 @@
+// delvorin-batch: the analysis without a window. It loads a file as the Load button does,
+// sets controls by name as the user would, runs the pipeline and reports.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace delvorin {
+
+class Analysis;
+
+// What the executable adds that needs more than the analysis (drawing a graph).
+struct BatchHooks {
+  // Draws the graph of slot k as the window shows it into a PNG file; false with error set.
+  std::function<bool(Analysis&, int k, const std::string& path, std::string& error)> renderPng;
+};
+
+inline constexpr int kBatchOk = 0;
+inline constexpr int kBatchUnreadable = 1;
+inline constexpr int kBatchUsage = 2;
+
+// Runs the command with its arguments (without the program name). The report and the
+// usage text go to out, messages and errors to err. Returns the exit code.
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const BatchHooks& hooks = {});
+
+// The --help text.
+std::string BatchUsage();
+
+}  // namespace delvorin

@@ -1,0 +1,90 @@
+#include "cli/batch_report.h"
+
+#include "cli/json_writer.h"
+#include "core/analysis.h"
+#include "core/flags.h"
+
+namespace delvorin {
+
+namespace {
+
+constexpr const char* kSlotNames[kSlotCount] = {"StageRaw",      "StageCut",
+                                                "StageZero",     "StageCrop",
+                                                "StageAlign",    "StageReference",
+                                                "StageSolvent",  "StageBlank",
+                                                "StageScale",    "StageBound",
+                                                "StageAffinity", "StageKinetics",
+                                                "StageResult",   ""};
+
+void WriteMessages(const BatchHost& host, JsonWriter& json) {
+  json.BeginArray("messages");
+  for (const ShownMessage& m : host.messages) {
+    json.BeginObject();
+    json.String("caption", m.caption);
+    json.String("text", m.text);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteCurves(const Analysis& a, JsonWriter& json) {
+  const StageBuffer& raw = a.Store.Raw();
+  const CurveInfo& info = a.Store.Info();
+  json.BeginArray("curves");
+  for (int c = 0; c < raw.CurveCount && !info.Empty(); ++c) {
+    const auto i = static_cast<size_t>(c);
+    const int n = raw.PointCount[i];
+    json.BeginObject();
+    json.Integer("index", c);
+    json.Integer("flowCell", info.FlowCell[i]);
+    json.Integer("injection", info.Injection[i]);
+    json.Integer("analyte", info.Analyte[i]);
+    json.Number("concentration", info.Concentration[i]);
+    json.Integer("points", n);
+    if (n > 0) {
+      json.Number("firstTime", raw.X(c)[0]);
+      json.Number("lastTime", raw.X(c)[static_cast<size_t>(n - 1)]);
+    } else {
+      json.Null("firstTime");
+      json.Null("lastTime");
+    }
+    json.Bool("hidden", IsHidden(raw.CurveFlags[i]));
+    json.Bool("shown", !IsNotShown(raw.CurveFlags[i]));
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+void WriteSlots(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("slots");
+  for (int k = 0; k < kSlotCount; ++k) {
+    const StageBuffer& slot = a.Store.Slot(k);
+    if (!slot.Allocated()) continue;
+    json.BeginObject();
+    json.Integer("slot", k);
+    json.String("name", kSlotNames[k]);
+    json.Integer("curves", slot.CurveCount);
+    json.Integer("capacity", slot.Capacity);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+}  // namespace
+
+void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,
+                      std::ostream& out) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.String("file", run.file);
+  json.String("reader", a.LoadedReader);
+  json.Bool("loaded", run.loaded);
+  json.Integer("instrumentMode", a.InstrumentMode);
+  if (a.FlowRate > 0) json.Number("flowRate", a.FlowRate);
+  WriteMessages(host, json);
+  WriteCurves(a, json);
+  WriteSlots(a, json);
+  json.EndObject();
+}
+
+}  // namespace delvorin

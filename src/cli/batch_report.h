@@ -1,0 +1,21 @@
+// The --json summary of a batch run: what was read and what every stage produced.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/batch_host.h"
+
+namespace delvorin {
+
+class Analysis;
+
+struct BatchRunInfo {
+  std::string file;
+  bool loaded = false;
+};
+
+void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,
+                      std::ostream& out);
+
+}  // namespace delvorin

@@ -1,0 +1,25 @@
+// The page models: what the controls of each page hold. The window mirrors them; the
+// stages, the loader and the method file read and write them.
+#pragma once
+
+#include "core/pages/compound_page.h"
+#include "core/pages/data_page.h"
+#include "core/pages/stage_pages.h"
+
+namespace delvorin {
+
+struct Pages {
+  DataPage Data;
+  ZeroPage Zero;
+  CropPage Crop;
+  AlignPage Align;
+  RefPage Ref;
+  DmsoPage Dmso;
+  BlankPage Blank;
+  CompoundPage Compound;
+  BoundPage Bound;
+  AffinityPage Affinity;
+  KineticsPage Kinetics;
+};
+
+}  // namespace delvorin

@@ -1,0 +1,82 @@
+// The controls of the stage pages that the loader and a reset set: the time windows of
+// Zero, Crop, Align, Dmso, Bound and Kinetics, the stage switches' check boxes and radio
+// buttons, and the Affinity page's concentration boxes. Default-constructed, each is in
+// its start state.
+#pragma once
+
+#include "core/controls.h"
+
+namespace delvorin {
+
+struct ZeroPage {
+  EditBox StartZeroBox;
+  EditBox StopZeroBox;
+  CheckBox ZeroCheck;
+};
+
+struct CropPage {
+  EditBox StartCropBox;
+  EditBox StopCropBox;
+  EditBox CropSecondsBox;
+  CheckBox CropCheck;
+  CheckBox CropAverageCheck;
+};
+
+struct AlignPage {
+  EditBox StartAlignBox;
+  EditBox StopAlignBox;
+  EditBox InjTimeBox;
+  EditBox AlignLabel;
+  UpDown AlignUpDown{0, -10000, 10000, true};
+  UpDown InjTimeUpDown{0, -10000, 10000, false};
+  CheckBox AlignCheck;
+  CheckBox AutoCheck;
+  CheckBox SingleCheck{false, false, true};
+};
+
+struct RefPage {
+  RadioButton RefNoneButton{true};
+  RadioButton Ref1Button;
+  RadioButton Ref2Button;
+  RadioButton Ref3Button;
+  RadioButton Ref4Button;
+  EditBox StopRefBox;
+  // Captions that follow the instrument: "Reference flow cell" or "Reference spot".
+  EditBox RefGroupCaption{"Reference flow cell"};
+  EditBox Ref3Caption{"3"};
+  EditBox Ref4Caption{"4"};
+};
+
+struct DmsoPage {
+  EditBox StartDMSOBox;
+  EditBox StopDMSOBox;
+  EditBox InjEndBox;
+  EditBox DMSOFileBox;
+  RadioGroup DMSOGroup;
+};
+
+struct BlankPage {
+  RadioButton BlankNoneButton{true};
+  RadioButton BlankClosestButton;
+  RadioButton BlankAverageButton;
+};
+
+struct BoundPage {
+  EditBox StartBoundBox;
+  EditBox StopBoundBox;
+  CheckBox BoundCheck;
+};
+
+struct AffinityPage {
+  EditBox DrugBox{"10uM"};
+  EditBox ProteinBox{"680uM"};
+  ListBox FitFcTab{{"Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+};
+
+struct KineticsPage {
+  EditBox StartKinBox;
+  EditBox EndKinBox;
+  ListBox KinFcTab{{"Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+};
+
+}  // namespace delvorin

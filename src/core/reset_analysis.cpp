@@ -1,0 +1,71 @@
+// The reset that starts a fresh analysis: every setting back to its start value.
+#include "core/analysis.h"
+#include "core/load_services.h"
+
+namespace delvorin {
+
+namespace {
+
+void ResetInjectionTables(Analysis& a) {
+  DataPage& data = a.Page.Data;
+  for (CellTable* table : {&data.SchemeGrid, &a.Page.Compound.AnalyteSchemeGrid}) {
+    table->ClearSelection();
+    table->ClearAll();
+    table->SetSize(1, 1);
+  }
+  data.SchemeVisible = false;
+  data.StockConcBox.Text.clear();
+  data.DilutionBox.Text.clear();
+  a.ConcentrationsStale = true;
+}
+
+}  // namespace
+
+void ResetAnalysis(Analysis& a) {
+  a.Switch = StageSwitches{};
+  a.Temperature = 20.0;
+  a.FlowRate = 0.0;
+  a.PendingStage = kNoPendingStage;
+  a.host().StopDelayTimer();
+  a.DataLoaded = false;
+  a.DataFilePath.clear();
+  a.DataTabCaps = false;
+  a.ActivePage = PageId::Data;
+  a.host().ClearGraphFlags();
+
+  ResetInjectionTables(a);
+  Pages& p = a.Page;
+  p.Zero = ZeroPage{};
+  p.Crop = CropPage{};
+  p.Align = AlignPage{};
+  const RefPage labels = p.Ref;  // the captions follow the instrument, not the reset
+  p.Ref = RefPage{};
+  p.Ref.RefGroupCaption = labels.RefGroupCaption;
+  p.Ref.Ref3Caption = labels.Ref3Caption;
+  p.Ref.Ref4Caption = labels.Ref4Caption;
+  p.Ref.Ref4Button.Visible = p.Ref.Ref4Button.Enabled = labels.Ref4Button.Visible;
+  p.Dmso = DmsoPage{};
+  p.Blank = BlankPage{};
+  ResetCompoundPage(p.Compound, a.InstrumentMode);
+  p.Bound = BoundPage{};
+  const AffinityPage affinityTabs = p.Affinity;
+  p.Affinity = AffinityPage{};
+  p.Affinity.FitFcTab = affinityTabs.FitFcTab;
+  p.Kinetics.StartKinBox.Text.clear();
+  p.Kinetics.EndKinBox.Text.clear();
+
+  RefillAnalyteList(a);
+  a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+  a.Tools.SaveMethodEnabled = false;
+  a.Undo.Clear();
+
+  a.Tools.AllPointChecked = a.Tools.AllPointEnabled = false;
+  a.Tools.DespikeChecked = a.Tools.DespikeEnabled = false;
+  a.AllPointsState = false;
+  a.Tools.HideEnabled = false;
+  a.SchemeEdited = a.ScaleEdited = a.AffinityOptionsEdited = false;
+  a.host().ToolStateChanged();
+  a.host().ControlsChanged();
+}
+
+}  // namespace delvorin

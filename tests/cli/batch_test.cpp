@@ -1,0 +1,185 @@
+// delvorin-batch run in-process: options, controls set by name, the report and the slot
+// written back out.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "core/analysis.h"
+#include "io/read_context.h"
+#include "io/text_readers.h"
+#include "support/recording_host.h"
+
+namespace delvorin::testing {
+namespace {
+
+// Three injections of two flow cells; injection 2 of flow cell 2 is a shorter curve.
+constexpr const char* kRun =
+    "081208a Fc=1 - 4_X\t081208a Fc=1 - 4_Y\t081208a Fc=2 - 4_X\t081208a Fc=2 - 4_Y\t"
+    "081208a Fc=1 - 5_X\t081208a Fc=1 - 5_Y\t081208a Fc=2 - 5_X\t081208a Fc=2 - 5_Y\t"
+    "081208a Fc=1 - 6_X\t081208a Fc=1 - 6_Y\t081208a Fc=2 - 6_X\t081208a Fc=2 - 6_Y\r\n"
+    "0\t1.5\t0\t2.5\t0\t3.5\t0\t4.5\t0\t5.5\t0\t6.5\r\n"
+    "1\t1.25\t1\t2.25\t1\t3.25\t1\t4.25\t1\t5.25\t1\t6.25\r\n"
+    "2\t1.125\t2\t2.125\t2\t3.125\t\t\t2\t5.125\t2\t6.125\r\n";
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ =
+        std::filesystem::temp_directory_path() / ("delvorin_batch_" + std::string(test->name()));
+    std::filesystem::create_directories(folder_);
+    file_ = Write("run.txt", kRun);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  int Run(std::vector<std::string> args) {
+    out_.str("");
+    err_.str("");
+    return RunBatch(args, out_, err_);
+  }
+  std::string Out() const { return out_.str(); }
+  std::string Err() const { return err_.str(); }
+
+  std::filesystem::path folder_;
+  std::string file_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(BatchTest, UsageErrorsExitTwoAndSayWhy) {
+  EXPECT_EQ(Run({}), 2);
+  EXPECT_NE(Err().find("no data file"), std::string::npos);
+  EXPECT_EQ(Run({"--frobnicate", file_}), 2);
+  EXPECT_NE(Err().find("unknown option --frobnicate"), std::string::npos);
+  EXPECT_EQ(Run({"--set", "NoSuchBox=1", file_}), 2);
+  EXPECT_NE(Err().find("unknown control \"NoSuchBox\""), std::string::npos);
+  EXPECT_EQ(Run({"--set", "StockConcBox", file_}), 2);  // no "="
+  EXPECT_EQ(Run({"--slot", "13", "--out", "x.txt", file_}), 2);
+  EXPECT_EQ(Run({"--slot", "0", file_}), 2);  // --out missing
+  EXPECT_EQ(Run({"--help"}), 0);
+  EXPECT_NE(Out().find("--set NAME=VALUE"), std::string::npos);
+}
+
+TEST_F(BatchTest, BadValuesAreErrorsNotIgnored) {
+  EXPECT_EQ(Run({"--set", "RowUpDown=0", file_}), 2);
+  EXPECT_NE(Err().find("RowUpDown takes a whole number from 1 to 20"), std::string::npos);
+  EXPECT_EQ(Run({"--set", "SchemeGrid[Q99]=1", file_}), 2);
+  EXPECT_NE(Err().find("outside the table"), std::string::npos);
+  EXPECT_EQ(Run({"--set", "SchemeGrid[B3]=1", file_}), 2);  // three injections: B3 is not one
+  EXPECT_EQ(Run({"--set", "SchemeGrid=1", file_}), 2);      // a table needs a cell
+  EXPECT_EQ(Run({"--set", "FcListBox=5", file_}), 2);
+  EXPECT_EQ(Run({"--set", "DespikeAction=maybe", file_}), 2);
+}
+
+TEST_F(BatchTest, UnreadableFileExitsOneWithTheLoadersMessage) {
+  EXPECT_EQ(Run({"--json", (folder_ / "missing.txt").string()}), 1);
+  EXPECT_NE(Err().find("File Read Error: Unable to open file"), std::string::npos);
+  EXPECT_NE(Out().find("\"loaded\": false"), std::string::npos);
+  const std::string oneTitle = Write("odd.txt", "Time\tResponse\tExtra\n1\t2\t3\n4\t5\t6\n");
+  EXPECT_EQ(Run({oneTitle}), 1);
+  EXPECT_NE(Err().find("Unreadable format"), std::string::npos);
+}
+
+TEST_F(BatchTest, JsonReportsReaderCurvesAndSlots) {
+  ASSERT_EQ(Run({"--json", file_}), 0) << Err();
+  const std::string json = Out();
+  EXPECT_NE(json.find("\"reader\": \"ReadTitledPairs\""), std::string::npos);
+  EXPECT_NE(json.find("\"loaded\": true"), std::string::npos);
+  // Curve 3 is flow cell 2 of the second cycle, with two points from 0 to 1 s.
+  EXPECT_NE(json.find("\"index\": 3,\n      \"flowCell\": 2,\n      \"injection\": 2"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("\"points\": 2,\n      \"firstTime\": 0,\n      \"lastTime\": 1"),
+            std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"StageRaw\",\n      \"curves\": 6"), std::string::npos);
+  EXPECT_NE(json.find("\"name\": \"StageCut\",\n      \"curves\": 6"), std::string::npos);
+}
+
+// Concentration of each loaded curve, as the report gives it.
+std::vector<double> Concentrations(const std::string& json) {
+  std::vector<double> values;
+  const std::string key = "\"concentration\": ";
+  for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    values.push_back(std::stod(json.substr(at + key.size())));
+  return values;
+}
+
+TEST_F(BatchTest, EditBoxesUpDownAndTableCellsDriveTheScheme) {
+  // Rows 2: injection 3 is cell B1. Stock 10u with dilution 2: position 2 is 5 uM.
+  ASSERT_EQ(Run({"--json", "--set", "RowUpDown=2", "--set", "StockConcBox=10u", "--set",
+                 "DilutionBox=2", "--set", "SchemeGrid[A1]=0", "--set", "SchemeGrid[A2]=250n",
+                 "--set", "SchemeGrid[B1]=2", file_}),
+            0)
+      << Err();
+  const std::vector<double> conc = Concentrations(Out());
+  ASSERT_EQ(conc.size(), 6u);
+  EXPECT_EQ(conc[0], 0.0);
+  EXPECT_EQ(conc[1], 0.0);
+  EXPECT_DOUBLE_EQ(conc[2], 250e-9);
+  EXPECT_DOUBLE_EQ(conc[5], 5e-6);
+}
+
+TEST_F(BatchTest, SettingsFileAppliesInItsPlace) {
+  const std::string settings = Write("run.settings",
+                                     "# the experiment\n"
+                                     "StockConcBox = 1u\n\n"
+                                     "DilutionBox=10\n"
+                                     "SchemeGrid[A3]=3\n");
+  ASSERT_EQ(Run({"--json", "--settings", settings, "--set", "DilutionBox=2", file_}), 0) << Err();
+  EXPECT_DOUBLE_EQ(Concentrations(Out())[4], 0.25e-6);  // the later --set wins
+  const std::string broken = Write("broken.settings", "StockConcBox=1u\nthis line\n");
+  EXPECT_EQ(Run({"--settings", broken, file_}), 2);
+  EXPECT_NE(Err().find("broken.settings:2"), std::string::npos);
+}
+
+TEST_F(BatchTest, SelectorAndToggleSettings) {
+  ASSERT_EQ(Run({"--json", "--set", "FcListBox=2", "--set", "DespikeAction=1", file_}), 0) << Err();
+  const std::string json = Out();
+  size_t shown = 0, hidden = 0;
+  for (size_t at = json.find("\"shown\": "); at != std::string::npos;
+       at = json.find("\"shown\": ", at + 1))
+    (json.compare(at + 9, 4, "true") == 0 ? shown : hidden) += 1;
+  EXPECT_EQ(shown, 3u);  // the flow cell 2 curves
+  EXPECT_EQ(hidden, 3u);
+}
+
+TEST_F(BatchTest, SlotRoundTripReadsBackTheSameCurves) {
+  const std::string written = (folder_ / "slot0.txt").string();
+  ASSERT_EQ(Run({"--slot", "0", "--out", written, file_}), 0) << Err();
+
+  RecordingHost host;
+  CurveStore original, again;
+  ReadContext first{original, host, true, {}, {}};
+  ReadContext second{again, host, true, {}, {}};
+  ASSERT_TRUE(ReadTitledPairs(file_, first));
+  ASSERT_TRUE(ReadTitledPairs(written, second));
+  ASSERT_EQ(again.Raw().CurveCount, original.Raw().CurveCount);
+  EXPECT_EQ(again.Raw().PointCount, original.Raw().PointCount);
+  EXPECT_EQ(again.Info().FlowCell, original.Info().FlowCell);
+  EXPECT_EQ(again.Info().Injection, original.Info().Injection);
+  for (int c = 0; c < original.Raw().CurveCount; ++c) {
+    const auto n = static_cast<size_t>(original.Raw().PointCount[static_cast<size_t>(c)]);
+    for (size_t j = 0; j < n; ++j) {
+      EXPECT_EQ(again.Raw().X(c)[j], original.Raw().X(c)[j]);
+      EXPECT_EQ(again.Raw().Y(c)[j], original.Raw().Y(c)[j]);
+    }
+  }
+  EXPECT_EQ(Run({"--slot", "7", "--out", written, file_}), 2);  // the blank stage is off
+  EXPECT_NE(Err().find("slot 7 is empty"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace delvorin::testing
