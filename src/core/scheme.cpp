@@ -136,6 +136,7 @@ double FirstConcentrationOfInjection(Analysis& a, int injection) {
 }
 
 void AssignAnalytes(Analysis& a) {
+  RecomputeIfChanged(a);
   CurveInfo& info = a.Store.Info();
   for (size_t i = 0; i < info.Analyte.size(); ++i)
     info.Analyte[i] = AnalyteOfInjection(a, info.Injection[i]);

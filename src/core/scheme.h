@@ -48,7 +48,8 @@ double ConcentrationOfCurve(Analysis& a, int curve);
 // Concentration of the first loaded curve of injection n that is not hidden; -2 (no
 // concentration) when there is none.
 double FirstConcentrationOfInjection(Analysis& a, int injection);
-// Analyte of every loaded curve from its injection's Compound page cell.
+// Analyte of every loaded curve from its injection's Compound page cell, and the
+// concentrations again if the table or the dilution boxes changed (before every run).
 void AssignAnalytes(Analysis& a);
 
 // Lays both injection tables out for the loaded injections and the Rows counter, keeping

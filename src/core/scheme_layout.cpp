@@ -17,14 +17,15 @@ struct SavedCell {
   uint32_t flags = 0;
 };
 
-// The texts and marks of the unblocked cells, indexed by injection number. The table's
-// current layout (its own row count) says which injection each cell belongs to.
+// The texts and marks of the cells, indexed by injection number. The table's current
+// layout (its own row count) says which injection each cell belongs to. Blocked cells keep
+// their texts too (an analyte number stays with a hidden injection); whether they are
+// blocked is decided afresh for the new data.
 std::vector<SavedCell> SaveByInjection(const CellTable& table) {
   const int rows = std::max(1, table.RowCount() - 1);
   std::vector<SavedCell> saved(static_cast<size_t>(table.ColCount()) * rows + 1);
   for (int col = 1; col < table.ColCount(); ++col) {
     for (int row = 1; row <= rows && row < table.RowCount(); ++row) {
-      if (table.Blocked(col, row)) continue;
       SavedCell& cell = saved[static_cast<size_t>(InjectionOfCell({col, row}, rows))];
       cell.present = true;
       cell.text = table.Text(col, row);

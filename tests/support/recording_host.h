@@ -34,6 +34,8 @@ class RecordingHost : public Host {
   void SetBusyPointer(int stage) override { pointers.push_back(stage); }
   void UnbindGraphs() override { ++unbindCalls; }
   void RefreshActivePage() override { ++refreshCalls; }
+  void NoteRecentPath(std::string_view path) override { recentPaths.emplace_back(path); }
+  void ProgressVisible(bool shown) override { progressShown = shown; }
 
   // Number of messages with this text.
   int Count(std::string_view text) const;
@@ -50,6 +52,8 @@ class RecordingHost : public Host {
   int timerStarts = 0;
   int unbindCalls = 0;
   int refreshCalls = 0;
+  std::vector<std::string> recentPaths;
+  bool progressShown = false;
 };
 
 }  // namespace delvorin::testing

@@ -22,7 +22,7 @@ inline constexpr int kFlowCellCount = 4;
 struct CompoundPage {
   CellTable LigandGrid{3, kFlowCellCount + 1};
   CellTable CompoundGrid{4, 2};
-  CellTable AnalyteSchemeGrid;
+  CellTable AnalyteSchemeGrid{1, 1};
   EditBox NumCompoundBox{"1"};
   UpDown CompoundUpDown{1, 1, 10000, true};
   EditBox ScaleBox{"100"};

@@ -13,7 +13,7 @@ struct DataPage {
   EditBox StockConcBox;  // "Stock conc": the concentration of dilution position 1
   EditBox DilutionBox;   // "Dilution factor" between successive positions
   UpDown RowUpDown{kStartRows, 1, 20, true};
-  CellTable SchemeGrid;  // one cell per injection, column by column, Rows to a column
+  CellTable SchemeGrid{1, 1};  // one cell per injection, column by column, Rows to a column
   bool SchemeVisible = false;
 
   // The Rows counter as the table layout reads it: never below 1.

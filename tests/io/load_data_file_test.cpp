@@ -1,0 +1,228 @@
+// The loader around the readers: the first-line dispatch, what a load leaves behind on the
+// pages, merging a second file, and the failures that must leave everything as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/analysis.h"
+#include "core/flags.h"
+#include "core/load_services.h"
+#include "core/scheme.h"
+#include "fit/number_text.h"
+#include "io/load_data_file.h"
+#include "support/recording_host.h"
+
+namespace delvorin::testing {
+namespace {
+
+// Titled pairs of the given cycles on flow cells 1 and 2, three points from t0.
+std::string TitledRun(const std::vector<int>& cycles, double t0 = 0.0) {
+  std::string text;
+  for (int cycle : cycles)
+    for (int fc = 1; fc <= 2; ++fc) {
+      const std::string title = "081208a Fc=" + std::to_string(fc) + " - " + std::to_string(cycle);
+      text += (text.empty() ? "" : "\t") + title + "_X\t" + title + "_Y";
+    }
+  text += "\r\n";
+  for (int j = 0; j < 3; ++j) {
+    std::string line;
+    for (size_t c = 0; c < cycles.size() * 2; ++c)
+      line += (c ? "\t" : "") + std::to_string(t0 + 10 * j) + "\t" + std::to_string(c + j);
+    text += line + "\r\n";
+  }
+  return text;
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ =
+        std::filesystem::temp_directory_path() / ("delvorin_loader_" + std::string(test->name()));
+    std::filesystem::create_directories(folder_);
+    a.Reset();
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  std::string Only() const { return host.messages.size() == 1 ? host.messages[0].text : ""; }
+
+  std::filesystem::path folder_;
+  RecordingHost host;
+  Analysis a{host};
+};
+
+TEST_F(LoaderTest, UnopenableAndEmptyFirstLinesAreRefusedBeforeAnyReader) {
+  EXPECT_FALSE(LoadDataFile(a, (folder_ / "none.txt").string(), true));
+  EXPECT_EQ(Only(), "Unable to open file");
+  EXPECT_EQ(host.messages[0].caption, "File Read Error");
+  EXPECT_EQ(host.messages[0].icon, Icon::Warning);
+  host.messages.clear();
+  EXPECT_FALSE(LoadDataFile(a, Write("lf.txt", "\n1\t2\n"), true));
+  EXPECT_EQ(Only(), "Unable to read file");
+  EXPECT_TRUE(host.recentPaths.empty());  // never noted as a recent file
+  host.messages.clear();
+  EXPECT_FALSE(LoadDataFile(a, Write("empty.txt", ""), false));
+  EXPECT_TRUE(host.messages.empty());  // no messages when asked for none
+  EXPECT_FALSE(a.DataLoaded);
+  EXPECT_FALSE(host.progressShown);
+}
+
+TEST_F(LoaderTest, FormatsNotReadYetSayWhatTheyAre) {
+  const std::string method = Write("m.dlv", "Delvorin 2.00 Method File\nData file: x\n");
+  a.Page.Zero.StartZeroBox.Text = "5";
+  EXPECT_FALSE(LoadDataFile(a, method, true));
+  EXPECT_NE(Only().find("method file"), std::string::npos);
+  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "");  // a method file always starts afresh
+  EXPECT_EQ(a.LoadedReader, "ReadMethodFile");
+  host.messages.clear();
+  const std::string compound =
+      Write("r.blr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
+  EXPECT_FALSE(LoadDataFile(a, compound, true));
+  EXPECT_NE(Only().find("instrument result file"), std::string::npos);
+  EXPECT_EQ(host.recentPaths.size(), 2u);
+}
+
+TEST_F(LoaderTest, ATitledRunIsLoadedAndLaidOut) {
+  a.Page.Zero.StopZeroBox.Text = "not a number";
+  const std::string path = Write("My Run.2.txt", TitledRun({7, 9, 12}, -10.0));
+  ASSERT_TRUE(LoadChosenFile(a, path));
+  EXPECT_TRUE(a.DataLoaded);
+  EXPECT_EQ(a.DataFilePath, path);
+  EXPECT_EQ(a.WindowCaption, "Delvorin - My Run.2");
+  EXPECT_EQ(a.LoadedReader, "ReadTitledPairs");
+  EXPECT_EQ(a.Store.Info().Injection, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(a.Store.Info().FlowCell, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+  // Time range -10..10 s: quarter marks -5, 0 and 5.
+  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, FormatByMagnitude(-5.0));
+  EXPECT_EQ(a.Page.Zero.StopZeroBox.Text, "not a number");  // text is kept
+  EXPECT_EQ(a.Page.Crop.StopCropBox.Text, FormatByMagnitude(0.0));
+  EXPECT_EQ(a.Page.Dmso.InjEndBox.Text, FormatByMagnitude(5.0));
+  EXPECT_EQ(a.Page.Kinetics.EndKinBox.Text, FormatByMagnitude(0.0));
+  EXPECT_EQ(a.TabCaption(PageId::Data), "DATA");
+  EXPECT_TRUE(a.Page.Data.SchemeVisible);
+  EXPECT_EQ(a.Page.Data.SchemeGrid.ColCount(), 2);
+  EXPECT_EQ(a.Page.Data.SchemeGrid.RowCount(), 11);
+  EXPECT_TRUE(a.Page.Data.SchemeGrid.Blocked(1, 4));
+  EXPECT_TRUE(a.Tools.AllPointEnabled);
+  EXPECT_TRUE(a.Tools.DespikeEnabled);
+  EXPECT_TRUE(a.Tools.HideEnabled);
+  EXPECT_EQ(a.Store.Slot(StageCut).CurveCount, 6);  // the pipeline ran
+  EXPECT_FALSE(a.UpdatingControls);
+  EXPECT_FALSE(host.progressShown);
+  EXPECT_EQ(host.recentPaths, std::vector<std::string>{path});
+}
+
+TEST_F(LoaderTest, KeyedTablesWriteTheirConcentrationsIntoTheTable) {
+  const std::string path = Write("k.txt",
+                                 "Vers 3.41 Data\nConc1\t1.00e-7\t2.5e-7\nFlow\t30\n"
+                                 "Time1\tData1\tTime2\tData2\n0\t1.5\t0\t2.5\n1\t1.7\t1\t2.7\n");
+  a.Page.Data.SchemeGrid.SetSize(3, 3);
+  a.Page.Data.SchemeGrid.SetBlocked(1, 2, true);  // from an earlier layout
+  ASSERT_TRUE(LoadChosenFile(a, path));
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 1), "1.00e-7");
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "2.50e-7");
+  EXPECT_FALSE(a.Page.Data.SchemeGrid.Blocked(1, 2));
+  EXPECT_DOUBLE_EQ(a.Store.Info().Concentration[1], 2.5e-7);
+  EXPECT_EQ(a.FlowRate, 30.0);
+}
+
+TEST_F(LoaderTest, ALoadWithoutClearMethodKeepsTheScheme) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("a.txt", TitledRun({1, 2}))));
+  a.Page.Data.SchemeGrid.UserWrite(1, 2, "50n");
+  a.Page.Data.StockConcBox.Text = "1u";
+  ASSERT_TRUE(LoadChosenFile(a, Write("b.txt", TitledRun({1, 2, 3}))));
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "50n");
+  EXPECT_DOUBLE_EQ(a.Store.Info().Concentration[2], 50e-9);
+  a.Load.ClearMethod = true;
+  ASSERT_TRUE(LoadChosenFile(a, Write("c.txt", TitledRun({1, 2}))));
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "");
+  EXPECT_EQ(a.Page.Data.StockConcBox.Text, "");
+}
+
+TEST_F(LoaderTest, MergeAppendsInjectionsAndAnalytes) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("a.txt", TitledRun({1, 2, 3, 4, 5, 6}))));
+  a.Page.Data.SchemeGrid.UserWrite(1, 6, "6n");
+  SetSchemeEntry(a, 2, "Drug", "250", "4n");     // a second analyte row
+  ASSERT_EQ(a.Page.Compound.AnalyteCount(), 1);  // "Analyte 1" was taken over by "Drug"
+  SetSchemeEntry(a, 3, "Other", "300", "5n");
+  ASSERT_EQ(a.Page.Compound.AnalyteCount(), 2);
+  a.Load.Merge = true;
+  ASSERT_TRUE(LoadChosenFile(a, Write("b.txt", TitledRun({11, 12, 13, 14}))));
+  EXPECT_FALSE(a.Load.Merge);
+  const CurveInfo& info = a.Store.Info();
+  ASSERT_EQ(info.Injection.size(), 20u);
+  EXPECT_EQ(info.Injection[12], 7);
+  EXPECT_EQ(info.Injection[19], 10);
+  EXPECT_EQ(a.Page.Compound.AnalyteCount(), 4);  // the two old rows and again for the new file
+  // Injection 3 had analyte 2; the new injection 9 (the new file's 3) gets 2 + 2.
+  EXPECT_EQ(AnalyteOfInjection(a, 3), 2);
+  EXPECT_EQ(AnalyteOfInjection(a, 9), 4);
+  EXPECT_DOUBLE_EQ(ConcentrationOfInjection(a, 6), 6e-9);
+  EXPECT_EQ(a.AnalyteListBox.Items.size(), 5u);
+  EXPECT_EQ(a.Page.Data.SchemeGrid.ColCount(), 2);
+}
+
+TEST_F(LoaderTest, AFailedMergeLeavesTheLoadedDataAndSchemeAlone) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("a.txt", TitledRun({1, 2, 3}))));
+  a.Page.Data.SchemeGrid.UserWrite(1, 2, "8n");
+  const std::vector<int32_t> counts = a.Store.Raw().PointCount;
+  a.Load.Merge = true;
+  EXPECT_FALSE(LoadChosenFile(a, Write("bad.txt", "Time\tResponse\tExtra\n1\t2\t3\n4\t5\t6\n")));
+  EXPECT_FALSE(a.Load.Merge);
+  EXPECT_EQ(a.Store.Raw().PointCount, counts);
+  EXPECT_EQ(a.Store.Info().Injection, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "8n");
+  EXPECT_TRUE(a.Tools.DespikeEnabled);
+}
+
+TEST_F(LoaderTest, SchemeEntriesOfNamedSamples) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("a.txt", TitledRun({1, 2, 3, 4}))));
+  SetSchemeEntry(a, 1, "0", "", "");
+  SetSchemeEntry(a, 2, "d", "", "");
+  SetSchemeEntry(a, 3, "Drug A", "300.5", "2.5u");
+  SetSchemeEntry(a, 4, "Drug A", "", "5u");
+  SetSchemeEntry(a, 14, "Drug B", "120", "1u");  // widens the tables
+  const CellTable& conc = a.Page.Data.SchemeGrid;
+  EXPECT_EQ(conc.Text(1, 1), "0");
+  EXPECT_EQ(conc.Text(1, 2), "d");
+  EXPECT_EQ(conc.Text(1, 3), "2.5u");
+  EXPECT_EQ(conc.Text(2, 4), "1u");
+  const CellTable& compounds = a.Page.Compound.CompoundGrid;
+  EXPECT_EQ(compounds.Text(kCompoundName, 1), "Drug A");
+  EXPECT_EQ(compounds.Text(kCompoundWeight, 1), "300.5");
+  EXPECT_EQ(compounds.Text(kCompoundName, 2), "Drug B");
+  EXPECT_EQ(a.Page.Compound.AnalyteSchemeGrid.Text(1, 4), "1");
+  EXPECT_EQ(a.Page.Compound.AnalyteSchemeGrid.Text(2, 4), "2");
+  EXPECT_EQ(a.AnalyteListBox.Items, (std::vector<std::string>{"All analytes", "Drug A", "Drug B"}));
+}
+
+TEST_F(LoaderTest, SpotInstrumentsRelabelAndBack) {
+  a.FcListBox.ItemIndex = 4;
+  RelabelForInstrument(a, 1);
+  EXPECT_EQ(a.FcListBox.Items,
+            (std::vector<std::string>{"All Spot", "Spot 1", "Spot 2", "Spot R"}));
+  EXPECT_EQ(a.FcListBox.ItemIndex, 3);
+  EXPECT_EQ(a.Page.Ref.RefGroupCaption.Text, "Reference spot");
+  EXPECT_FALSE(a.Page.Ref.Ref4Button.Visible);
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 3), "Spot R");
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 4), "");
+  EXPECT_EQ(a.Page.Kinetics.KinFcTab.Items.size(), 3u);
+  a.Page.Compound.LigandGrid.SetText(kLigandName, 2, "CM5 antibody");
+  RelabelForInstrument(a, 0);
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 1), "Flow cell 1");
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 2), "CM5 antibody");
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 4), "Flow cell 4");
+  EXPECT_EQ(a.Page.Compound.LigandGrid.Text(0, 4), "4");
+  EXPECT_EQ(a.Page.Ref.Ref4Caption.Text, "4");
+}
+
+}  // namespace
+}  // namespace delvorin::testing
