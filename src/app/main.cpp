@@ -1,11 +1,15 @@
-// The Delvorin window. "delvorin FILE" opens FILE at start; "delvorin --check" starts the
-// window, checks that it came up and exits (used where there is no display).
+// The Delvorin window. "delvorin FILE" opens FILE at start; "--settings F" and "--set N=V"
+// then set controls by name as delvorin-batch does; "delvorin --check" starts the window,
+// checks that it came up and exits (used where there is no display).
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
-#include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "core/settings_script.h"
 #include "ui/main_form.h"
 #include "ui/stage_tab_bar.h"
 
@@ -23,28 +27,56 @@ int Check(delvorin::TMainForm& form) {
   return ok ? 0 : 1;
 }
 
+bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>& settings) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string error;
+  if (in && delvorin::ParseSettingsText(text.str(), path, settings, error)) return true;
+  std::fprintf(stderr, "delvorin: %s\n",
+               error.empty() ? ("cannot read " + path).c_str() : error.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool check = false;
   std::string file;
+  std::vector<delvorin::ControlSetting> settings;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--check") == 0)
+    const std::string arg = argv[i];
+    if (arg == "--check") {
       check = true;
-    else if (std::strcmp(argv[i], "--help") == 0) {
+    } else if (arg == "--help") {
       std::printf(
-          "usage: delvorin [--check] [FILE]\n"
-          "  FILE      a data or method file to open at start\n"
-          "  --check   start the window, report whether it came up, and exit\n");
+          "usage: delvorin [--check] [--settings FILE] [--set NAME=VALUE]... [FILE]\n"
+          "  FILE              a data or method file to open at start\n"
+          "  --settings FILE   NAME=VALUE lines that set controls after FILE is loaded\n"
+          "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
+          "  --check           start the window, report whether it came up, and exit\n");
       return 0;
-    } else
-      file = argv[i];
+    } else if (arg == "--settings" && i + 1 < argc) {
+      if (!ReadSettings(argv[++i], settings)) return 2;
+    } else if (arg == "--set" && i + 1 < argc) {
+      delvorin::ControlSetting setting;
+      std::string error;
+      if (!delvorin::ParseSetting(argv[++i], setting, error)) {
+        std::fprintf(stderr, "delvorin: %s\n", error.c_str());
+        return 2;
+      }
+      setting.origin = "--set";
+      settings.push_back(setting);
+    } else {
+      file = arg;
+    }
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Delvorin2");
   delvorin::TMainForm form;
   if (check) return Check(form);
   form.SetCommandLineFile(file);
+  form.SetStartSettings(std::move(settings));
   form.show();
   return QApplication::exec();
 }

@@ -16,7 +16,10 @@
 #include <QUrl>
 
 #include "core/selectors.h"
+#include "io/load_data_file.h"
+#include "ui/data_page.h"
 #include "ui/graph_placeholder.h"
+#include "ui/load_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/tool_icons.h"
 
@@ -59,6 +62,12 @@ TMainForm::TMainForm(QWidget* parent)
   host_->onTimer = [this] { analysis_.TimerExpired(); };
   host_->onRefresh = [this] { RefreshActivePage(); };
   host_->onToolState = [this] { RefreshFromAnalysis(); };
+  host_->onControls = [this] { RefreshControls(); };
+  host_->onRepaintGraphs = [this] {
+    dataPlot_->update();
+    fromPlot_->update();
+    toPlot_->update();
+  };
   BuildToolBar();
   BuildPages();
   resize(static_cast<int>(760 * layoutScale_), static_cast<int>(534 * layoutScale_));
@@ -72,6 +81,8 @@ TMainForm::~TMainForm() {
   analysis_.UpdatingControls = true;
   host_->onRefresh = nullptr;
   host_->onToolState = nullptr;
+  host_->onControls = nullptr;
+  host_->onRepaintGraphs = nullptr;
 }
 
 QAction* TMainForm::Action(const char* name) const {
@@ -94,6 +105,7 @@ void TMainForm::BuildToolBar() {
   };
   QAction* load = add("LoadButton", ToolPicture::Load, "Load data");
   loadButton_ = qobject_cast<QToolButton*>(bar->widgetForAction(load));
+  connect(load, &QAction::triggered, this, &TMainForm::LoadButtonClick);
   add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
   add("PrintButton", ToolPicture::Print, "Print results");
   add("HelpButton", ToolPicture::Help, "Help");
@@ -126,12 +138,10 @@ void TMainForm::BuildToolBar() {
   analyteListBox_ = new QComboBox;
   analyteListBox_->setObjectName("AnalyteListBox");
   analyteListBox_->setToolTip("Select analyte to display");
-  analyteListBox_->addItem("All analytes");
   analyteListBox_->setMinimumWidth(130);
   fcListBox_ = new QComboBox;
   fcListBox_->setObjectName("FcListBox");
   fcListBox_->setToolTip("Select flowcell to display");
-  fcListBox_->addItems({"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"});
   layout->addWidget(analyteListBox_);
   layout->addWidget(fcListBox_);
   bar->addWidget(selectors);
@@ -149,18 +159,13 @@ void TMainForm::BuildPages() {
                          QString::fromStdString(analysis_.TabCaption(static_cast<PageId>(i))));
   }
   // The Data page: the injection table on the left, the loaded curves on the right.
-  auto* dataLayout = new QHBoxLayout(pageControl_->widget(0));
-  dataLayout->setContentsMargins(4, 4, 4, 4);
-  auto* scheme = new GraphPlaceholder("Injections");
-  scheme->setObjectName("SchemeGridPanel");
   dataPlot_ = new GraphPlaceholder("Data");
   dataPlot_->setObjectName("DataPlot");
-  auto* dataSplitter = new QSplitter(Qt::Horizontal);
-  dataSplitter->addWidget(scheme);
-  dataSplitter->addWidget(dataPlot_);
-  dataSplitter->setStretchFactor(0, 1);
-  dataSplitter->setStretchFactor(1, 3);
-  dataLayout->addWidget(dataSplitter);
+  dataPage_ = new DataPageView(analysis_, dataPlot_);
+  dataPage_->onChanged = [this] { RefreshActivePage(); };
+  auto* dataLayout = new QHBoxLayout(pageControl_->widget(0));
+  dataLayout->setContentsMargins(0, 0, 0, 0);
+  dataLayout->addWidget(dataPage_);
 
   pageControl_->stageTabBar()->canChange = [this](int from, int to) {
     return analysis_.PageControlChanging(static_cast<PageId>(from), static_cast<PageId>(to));
@@ -196,6 +201,33 @@ void TMainForm::BuildPages() {
   bottomPanel_->hide();
 }
 
+void TMainForm::RefreshSelectors() {
+  auto fill = [](QComboBox* box, const ListBox& list) {
+    QStringList items;
+    for (const std::string& item : list.Items) items << QString::fromStdString(item);
+    QStringList shown;
+    for (int i = 0; i < box->count(); ++i) shown << box->itemText(i);
+    if (shown != items) {
+      box->clear();
+      box->addItems(items);
+    }
+    box->setCurrentIndex(list.ItemIndex);
+  };
+  const QSignalBlocker fcBlock(fcListBox_);
+  const QSignalBlocker analyteBlock(analyteListBox_);
+  fill(fcListBox_, analysis_.FcListBox);
+  fill(analyteListBox_, analysis_.AnalyteListBox);
+}
+
+void TMainForm::RefreshControls() {
+  setWindowTitle(QString::fromStdString(analysis_.WindowCaption));
+  RefreshSelectors();
+  dataPage_->Refresh();
+  const int page = static_cast<int>(analysis_.ActivePage);
+  if (pageControl_->currentIndex() != page) pageControl_->setCurrentIndex(page);
+  RefreshFromAnalysis();
+}
+
 void TMainForm::RefreshFromAnalysis() {
   for (int i = 0; i < kPageCount; ++i)
     pageControl_->setTabText(i,
@@ -226,14 +258,33 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FirstPaint() {
   pageControl_->setCurrentIndex(0);
   if (commandLineFile_.empty()) return;
-  analysis_.UpdatingControls = true;
-  LoadFile(commandLineFile_);
-  analysis_.UpdatingControls = false;
+  // A file named at start is loaded as the Load button loads it, so that it is shown and
+  // processed the same way.
+  if (!LoadChosen(commandLineFile_) || startSettings_.empty()) return;
+  std::string error;
+  if (!ApplySettings(analysis_, startSettings_, error))
+    host_->Message(error, "Settings Error", Icon::Warning);
+  RefreshControls();
+  RefreshActivePage();
 }
 
-void TMainForm::LoadFile(const std::string& path) {
-  host_->Message("Cannot open \"" + path + "\": this build of Delvorin cannot read data files yet.",
-                 "File Read Error", Icon::Warning);
+bool TMainForm::LoadChosen(const std::string& path) {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool read = LoadChosenFile(analysis_, path);
+  QApplication::restoreOverrideCursor();
+  RefreshControls();
+  RefreshActivePage();
+  return read;
+}
+
+void TMainForm::LoadButtonClick() {
+  LoadDialog dialog(this, defaultDataFolder_, fileType_, analysis_.Load, analysis_.DataLoaded);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  dialog.CopyOptions(analysis_.Load);
+  fileType_ = dialog.FileType();
+  const QString path = dialog.selectedFiles().constFirst();
+  defaultDataFolder_ = path;
+  LoadChosen(path.toStdString());
 }
 
 void TMainForm::PageControlChange(int index) {
@@ -274,11 +325,9 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
 }
 
 void TMainForm::SelectorChange() {
-  if (!analysis_.DataLoaded || analysis_.Store.Info().Empty() || analysis_.UpdatingControls) return;
-  // The reference flow cell joins the filter once reference subtraction can be switched on.
-  MarkShownCurves(analysis_.Store, fcListBox_->currentIndex(), analyteListBox_->currentIndex(), 0);
-  analysis_.RunPipeline(StageResult);
-  RefreshActivePage();
+  analysis_.FcListBox.ItemIndex = std::max(0, fcListBox_->currentIndex());
+  analysis_.AnalyteListBox.ItemIndex = std::max(0, analyteListBox_->currentIndex());
+  delvorin::SelectorChange(analysis_);
 }
 
 void TMainForm::UndoClick() {

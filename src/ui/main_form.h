@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/settings_script.h"
 #include "ui/qt_host.h"
 
 class QAction;
@@ -18,6 +19,7 @@ class QToolButton;
 
 namespace delvorin {
 
+class DataPageView;
 class GraphPlaceholder;
 class StagePageControl;
 
@@ -36,8 +38,17 @@ class TMainForm final : public QMainWindow {
   QComboBox* AnalyteListBox() const { return analyteListBox_; }
   QAction* Action(const char* name) const;
 
-  // The file named on the command line, loaded at the first paint.
+  // The file named on the command line, loaded at the first paint, and control settings
+  // applied after it.
   void SetCommandLineFile(std::string path) { commandLineFile_ = std::move(path); }
+  void SetStartSettings(std::vector<ControlSetting> settings) {
+    startSettings_ = std::move(settings);
+  }
+  DataPageView* DataPage() const { return dataPage_; }
+  // The Load button: the open dialog, then the load of the chosen file.
+  void LoadButtonClick();
+  // Loads a file as the Load button does once a file is chosen.
+  bool LoadChosen(const std::string& path);
   // Redraws the tab captions and the tool bar from the analysis.
   void RefreshFromAnalysis();
   double LayoutScale() const { return layoutScale_; }
@@ -52,7 +63,8 @@ class TMainForm final : public QMainWindow {
   void BuildToolBar();
   void BuildPages();
   void FirstPaint();
-  void LoadFile(const std::string& path);
+  void RefreshControls();
+  void RefreshSelectors();
   void PageControlChange(int index);
   void SelectorChange();
   void UndoClick();
@@ -66,6 +78,10 @@ class TMainForm final : public QMainWindow {
   double layoutScale_ = 1.0;
   bool firstPaint_ = true;
   std::string commandLineFile_;
+  std::vector<ControlSetting> startSettings_;
+  int fileType_ = 1;  // the file type chosen last in the open dialog
+  QString defaultDataFolder_;
+  DataPageView* dataPage_ = nullptr;
 
   StagePageControl* pageControl_ = nullptr;
   QSplitter* mainSplitter_ = nullptr;

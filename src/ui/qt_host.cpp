@@ -3,10 +3,9 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QProgressBar>
-#include <QStatusBar>
 
 #include "ui/busy_pointers.h"
+#include "ui/progress_window.h"
 
 namespace delvorin {
 
@@ -46,6 +45,10 @@ QtHost::~QtHost() {
 }
 
 void QtHost::Message(std::string_view text, std::string_view caption, Icon icon) {
+  if (recordMessages) {
+    shownMessages.push_back({std::string(caption), std::string(text)});
+    return;
+  }
   QMessageBox box(ToQtIcon(icon), ToQString(caption), ToQString(text), QMessageBox::Ok, window_);
   box.exec();
 }
@@ -57,17 +60,16 @@ bool QtHost::Ask(std::string_view text, std::string_view caption) {
 }
 
 void QtHost::Progress(int step) {
-  auto* main = qobject_cast<QMainWindow*>(window_);
-  if (!main) return;
-  if (!progress_) {
-    progress_ = new QProgressBar;
-    progress_->setRange(0, 10);
-    progress_->setMaximumWidth(240);
-    main->statusBar()->addPermanentWidget(progress_);
-  }
-  progress_->setVisible(step > 0 && step < 10);
-  progress_->setValue(step);
-  QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  if (!progress_ || !progress_->isVisible()) return;
+  progress_->SetStep(step);
+}
+
+void QtHost::ProgressVisible(bool shown) {
+  if (!progress_) progress_ = new ProgressWindow(window_);
+  if (shown)
+    progress_->Start();
+  else
+    progress_->hide();
 }
 
 bool QtHost::ProcessEvents() {
@@ -99,6 +101,26 @@ void QtHost::RefreshActivePage() {
 
 void QtHost::ToolStateChanged() {
   if (onToolState) onToolState();
+}
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+void QtHost::ControlsChanged() {
+  if (onControls) onControls();
+}
+
+void QtHost::ClearGraphFlags() {
+  if (onClearGraphFlags) onClearGraphFlags();
+}
+
+void QtHost::RepaintGraphs() {
+  if (onRepaintGraphs) onRepaintGraphs();
+}
+
+void QtHost::NoteRecentPath(std::string_view path) {
+  if (onRecentPath) onRecentPath(std::string(path));
 }
 
 }  // namespace delvorin

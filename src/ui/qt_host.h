@@ -5,13 +5,16 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/host.h"
 
 class QWidget;
-class QProgressBar;
 
 namespace delvorin {
+
+class ProgressWindow;
 
 class QtHost final : public QObject, public Host {
   Q_OBJECT
@@ -30,19 +33,36 @@ class QtHost final : public QObject, public Host {
   void UnbindGraphs() override;
   void RefreshActivePage() override;
   void ToolStateChanged() override;
+  void ControlsChanged() override;
+  void ClearGraphFlags() override;
+  void RepaintGraphs() override;
+  void ProgressVisible(bool shown) override;
+  void NoteRecentPath(std::string_view path) override;
 
   // What the window does for the calls that reach it.
   std::function<void()> onTimer;
   std::function<void()> onUnbind;
   std::function<void()> onRefresh;
   std::function<void()> onToolState;
+  std::function<void()> onControls;
+  std::function<void()> onClearGraphFlags;
+  std::function<void()> onRepaintGraphs;
+  std::function<void(const std::string&)> onRecentPath;
   // Headless checks answer questions without showing them.
   std::optional<bool> autoAnswer;
+  // Headless runs and widget tests keep messages here instead of showing a box.
+  bool recordMessages = false;
+  struct Shown {
+    std::string caption;
+    std::string text;
+  };
+  std::vector<Shown> shownMessages;
+  ProgressWindow* Progress() const { return progress_; }
 
  private:
   QWidget* window_;
   QTimer timer_;
-  QProgressBar* progress_ = nullptr;
+  ProgressWindow* progress_ = nullptr;
   bool busy_ = false;
 };
 

@@ -1,0 +1,42 @@
+// The open dialog of the Load button: four file types, the type chosen last preselected,
+// and a row of options ("Clear method", "Load associated data", "Merge") whose enabled
+// states follow the file type.
+#pragma once
+
+#include <QFileDialog>
+
+class QCheckBox;
+
+namespace delvorin {
+
+struct LoadOptions;
+
+class LoadDialog final : public QFileDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMethodFileType = 3;  // position of "Delvorin files", from 1
+
+  // fileType: 1..4, the entry preselected. dataLoaded enables Merge. The options are shown
+  // and, whenever the user changes the file type, written back.
+  LoadDialog(QWidget* parent, const QString& folder, int fileType, LoadOptions& options,
+             bool dataLoaded);
+
+  // The type chosen (1..4) and the options as the user left them (Merge as ticked).
+  int FileType() const;
+  void CopyOptions(LoadOptions& options) const;
+
+  QCheckBox* ClearMethodBox() const { return clearMethod_; }
+  QCheckBox* AssociatedDataBox() const { return associated_; }
+  QCheckBox* MergeBox() const { return merge_; }
+
+ private:
+  void FollowFileType();
+
+  QCheckBox* clearMethod_ = nullptr;
+  QCheckBox* associated_ = nullptr;
+  QCheckBox* merge_ = nullptr;
+  LoadOptions& options_;
+};
+
+}  // namespace delvorin

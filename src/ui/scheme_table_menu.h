@@ -1,0 +1,32 @@
+// The pop-up menu of the two injection tables: hide and unhide injections, units, chop and
+// reorder, fill, copy and paste. It acts on the table it was opened on.
+#pragma once
+
+#include <QMenu>
+#include <functional>
+
+namespace delvorin {
+
+class Analysis;
+class TDelvorinGrid;
+
+class SchemeTableMenu final : public QMenu {
+  Q_OBJECT
+
+ public:
+  SchemeTableMenu(Analysis& analysis, QWidget* parent);
+  // After a command that changed the analysis (the window shows it again).
+  std::function<void()> onChanged;
+  // Hide and Unhide need loaded data, Paste text on the clipboard.
+  void UpdateEnabled();
+
+ private:
+  TDelvorinGrid* Grid() const;
+
+  Analysis& analysis_;
+  QAction* hide_ = nullptr;
+  QAction* unhide_ = nullptr;
+  QAction* paste_ = nullptr;
+};
+
+}  // namespace delvorin
