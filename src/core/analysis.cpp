@@ -6,6 +6,7 @@
 #include "core/load_services.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
+#include "core/stages/register_stages.h"
 
 namespace delvorin {
 
@@ -19,6 +20,7 @@ Analysis::Analysis(Host& host) : host_(host) {
   steps_[StageCut] = std::make_unique<CutStep>();
   for (int k = StageZero; k <= kLastStage; ++k)
     steps_[static_cast<size_t>(k)] = std::make_unique<EmptyStep>(k);
+  RegisterStages(*this);
 }
 
 void Analysis::ConnectSchemeTables() {

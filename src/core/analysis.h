@@ -104,7 +104,10 @@ class Analysis : private StoreEvents {
   bool ScaleEdited = false;
   bool AffinityOptionsEdited = false;
   bool AllPointsState = false;
-  bool DataTabCaps = false;  // the Data tab reads "DATA" once time windows were set
+  bool DataTabCaps = false;
+  // Per stage: the page's time window was set by the user (it no longer follows the data).
+  std::array<bool, kSlotCount>
+      WindowSetByUser{};  // the Data tab reads "DATA" once time windows were set
   int PendingStage = kNoPendingStage;
   PageId ActivePage = PageId::Data;
 

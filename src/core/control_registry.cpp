@@ -40,6 +40,7 @@ const ControlRegistry& Controls() {
     ControlRegistry r;
     RegisterDataPageControls(r);
     RegisterSelectorControls(r);
+    RegisterStageControls(r);
     return r;
   }();
   return registry;

@@ -55,5 +55,6 @@ bool ParseIndex(std::string_view value, int min, int max, int& index);
 // Registration of each page's controls (one function per page file).
 void RegisterDataPageControls(ControlRegistry& registry);
 void RegisterSelectorControls(ControlRegistry& registry);
+void RegisterStageControls(ControlRegistry& registry);
 
 }  // namespace delvorin

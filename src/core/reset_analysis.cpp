@@ -30,6 +30,7 @@ void ResetAnalysis(Analysis& a) {
   a.DataLoaded = false;
   a.DataFilePath.clear();
   a.DataTabCaps = false;
+  a.WindowSetByUser.fill(false);
   a.ActivePage = PageId::Data;
   a.host().ClearGraphFlags();
 

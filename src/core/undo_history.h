@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace delvorin {
 
@@ -21,6 +22,9 @@ class UndoHistory {
     position_ = 0;
     pendingOpen_ = false;
   }
+  // A handler is about to change the control of that name (as the control registry names
+  // it) from oldValue; undo sets it back.
+  virtual void RecordControl(std::string_view /*name*/, const std::string& /*oldValue*/) {}
   // A command changed a table cell that held oldText; undo puts it back.
   virtual void RecordCell(const CellTable& /*table*/, int /*col*/, int /*row*/,
                           const std::string& /*oldText*/) {}

@@ -85,11 +85,10 @@ TEST(RunPipeline, RunsEveryStepFromStartInOrderThenCloses) {
   EXPECT_TRUE(trace.empty());
 }
 
-TEST(RunPipeline, DefaultStepsFillTheCutSlotAndLeaveTheRestEmpty) {
+TEST(RunPipeline, WithEveryStageOffOnlyTheCutSlotIsFilled) {
   RecordingHost host;
   Analysis a(host);
   ASSERT_TRUE(LoadCurves(a, TwoCurves()));
-  a.Switch.Zero = true;  // no zero computation registered: its slot stays empty
   a.RunPipeline(0);
   EXPECT_EQ(a.Store.Slot(StageCut).CurveCount, 2);
   for (int k = StageZero; k < kSlotCount; ++k) EXPECT_FALSE(a.Store.Slot(k).Allocated()) << k;

@@ -26,7 +26,11 @@ class DataPageTest : public ::testing::Test {
     if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
   }
   void SetUp() override {
-    path_ = (std::filesystem::temp_directory_path() / "delvorin_data_page_run.txt").string();
+    // Tests of this suite may run at once in separate processes: a file each.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    path_ = (std::filesystem::temp_directory_path() /
+             ("delvorin_data_page_" + std::string(test->name()) + ".txt"))
+                .string();
     std::ofstream out(path_, std::ios::binary);
     for (int cycle = 1; cycle <= 12; ++cycle)
       out << (cycle > 1 ? "\t" : "") << "081208a Fc=2 - " << cycle << "_X\t081208a Fc=2 - " << cycle
@@ -54,7 +58,8 @@ TEST_F(DataPageTest, ALoadShowsTheInjectionTableAndTheFileInTheCaption) {
   EXPECT_FALSE(page->SchemeGrid()->isVisibleTo(page));
   ASSERT_TRUE(form.LoadChosen(path_));
   EXPECT_TRUE(form.host().shownMessages.empty());
-  EXPECT_EQ(form.windowTitle(), "Delvorin - delvorin_data_page_run");
+  EXPECT_EQ(form.windowTitle(),
+            "Delvorin - delvorin_data_page_ALoadShowsTheInjectionTableAndTheFileInTheCaption");
   EXPECT_TRUE(page->SchemeGrid()->isVisibleTo(page));
   EXPECT_EQ(page->SchemeGrid()->Table().ColCount(), 3);  // 12 injections, 10 rows
   EXPECT_TRUE(page->SchemeGrid()->Table().Blocked(2, 3));

@@ -27,8 +27,8 @@ struct AlignPage {
   EditBox StopAlignBox;
   EditBox InjTimeBox;
   EditBox AlignLabel;
-  UpDown AlignUpDown{0, -10000, 10000, true};
-  UpDown InjTimeUpDown{0, -10000, 10000, false};
+  UpDown AlignUpDown{0, 0, 0, true};  // the browsed curve of the aligned slot, from 0
+  UpDown InjTimeUpDown{0, -1000000, 1000000, false};
   CheckBox AlignCheck;
   CheckBox AutoCheck;
   CheckBox SingleCheck{false, false, true};
@@ -40,7 +40,9 @@ struct RefPage {
   RadioButton Ref2Button;
   RadioButton Ref3Button;
   RadioButton Ref4Button;
-  EditBox StopRefBox;
+  RadioButton CurveRefButton{true};
+  RadioButton JumpRefButton;
+  EditBox StopRefBox;  // "Inj end"; active (Enabled) only for a jump
   // Captions that follow the instrument: "Reference flow cell" or "Reference spot".
   EditBox RefGroupCaption{"Reference flow cell"};
   EditBox Ref3Caption{"3"};
@@ -59,6 +61,7 @@ struct BlankPage {
   RadioButton BlankNoneButton{true};
   RadioButton BlankClosestButton;
   RadioButton BlankAverageButton;
+  EditBox BlankWarningLabel{"", true, false};  // the warning panel: text and visibility
 };
 
 struct BoundPage {

@@ -1,0 +1,231 @@
+#include "core/stages/align.h"
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/analysis.h"
+#include "core/pipeline_steps.h"
+#include "core/stages/stage_support.h"
+#include "core/stages/time_box_edits.h"
+#include "core/stages/time_window.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+bool Acts(const Analysis& a) {
+  return a.DataLoaded && !a.UpdatingControls;
+}
+
+// Shows the browsed curve's injection time, automatic state and number on the page.
+void ShowBrowsedCurve(Analysis& a) {
+  AlignPage& page = a.Page.Align;
+  const int r = BrowsedRawCurve(a);
+  if (r < 0) return;
+  const auto rr = static_cast<size_t>(r);
+  WriteTimeBox(page.InjTimeBox, a.Store.Info().InjectionTime[rr]);
+  page.AutoCheck.Checked = a.Store.Info().AutoAlign[rr] != 0;
+  page.AlignLabel.Text = std::to_string(page.AlignUpDown.Position + 1);
+}
+
+void AlignStage(Analysis& a) {
+  AlignPage& page = a.Page.Align;
+  FitTimeWindow(a, StageAlign, page.StartAlignBox, nullptr, page.StopAlignBox);
+  if (!StageIsOn(a.Store, StageAlign, a.Switch.Align)) return;
+  CurveStore& store = a.Store;
+  const int b = store.FindInputStage(StageAlign);
+  if (!PrepareSlotLike(store, StageAlign, b))
+    throw std::runtime_error("no slot for the aligned curves");
+  const auto [first, last] = store.StageTimeRange(b);
+  const double start = ParseNumber(page.StartAlignBox.Text, first);
+  const double stop = ParseNumber(page.StopAlignBox.Text, last);
+  CurveInfo& info = store.Info();
+  const StageBuffer& in = store.Slot(b);
+  StageBuffer& out = store.Slot(StageAlign);
+  for (int c = 0; c < in.CurveCount; ++c) {
+    const auto r = static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)]);
+    if (info.AutoAlign[r]) info.InjectionTime[r] = SteepestSegmentTime(a, b, c, start, stop);
+  }
+  for (int c = 0; c < in.CurveCount; ++c) {
+    const double shift =
+        info.InjectionTime[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
+    CopyCurvePoints(in, c, out, c, kDropLevelAlign,
+                    [shift](double x, double y, double& ox, double& oy) {
+                      ox = x - shift;
+                      oy = y;
+                    });
+  }
+  page.AlignUpDown.Max = std::max(0, out.CurveCount - 1);
+  page.AlignUpDown.Position = std::clamp(page.AlignUpDown.Position, 0, page.AlignUpDown.Max);
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = true;
+  ShowBrowsedCurve(a);
+  a.UpdatingControls = updating;
+}
+
+class AlignStep final : public PipelineStep {
+ public:
+  void Run(Analysis& a) override { AlignStage(a); }
+  std::string_view FailureMessage() const override { return StageFailureMessage(StageAlign); }
+  void TurnOff(Analysis& a) override {
+    a.Page.Align.AlignCheck.Checked = false;
+    AlignCheckClick(a);
+  }
+};
+
+// Moves the browsed curve of slot 4 by shift seconds in place.
+void ShiftBrowsedCurve(Analysis& a, double shift) {
+  StageBuffer& slot = a.Store.Slot(StageAlign);
+  const int c = a.Page.Align.AlignUpDown.Position;
+  if (c < 0 || c >= slot.CurveCount) return;
+  auto x = slot.X(c);
+  for (int j = 0; j < slot.PointCount[static_cast<size_t>(c)]; ++j)
+    x[static_cast<size_t>(j)] += shift;
+}
+
+void SetHandTime(Analysis& a, double time) {
+  const int r = BrowsedRawCurve(a);
+  if (r < 0) return;
+  a.Store.Info().InjectionTime[static_cast<size_t>(r)] = time;
+  a.Store.Info().AutoAlign[static_cast<size_t>(r)] = 0;
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = true;
+  a.Page.Align.AutoCheck.Checked = false;
+  a.UpdatingControls = updating;
+  a.host().RepaintGraphs();
+}
+
+}  // namespace
+
+std::unique_ptr<PipelineStep> MakeAlignStep() {
+  return std::make_unique<AlignStep>();
+}
+
+double SteepestSegmentTime(const Analysis& a, int b, int i, double start, double stop) {
+  const StageBuffer& in = a.Store.Slot(b);
+  const auto x = in.X(i);
+  const auto y = in.Y(i);
+  const auto flags = in.PointFlags(i);
+  const int n = in.PointCount[static_cast<size_t>(i)];
+  double steepest = 0.0;
+  int at = -1;
+  for (int j = 0; j + 1 < n; ++j) {
+    const auto jj = static_cast<size_t>(j);
+    if (HideLevel(flags[jj]) >= kDropLevelAlign || x[jj] < start || x[jj] > stop) continue;
+    const double dx = x[jj + 1] - x[jj];
+    if (dx == 0) continue;  // two samples at one time have no slope
+    const double s = (y[jj + 1] - y[jj]) / dx;
+    if (std::abs(s) > std::abs(steepest)) {
+      steepest = s;
+      at = j;
+    }
+  }
+  double t = 0.0;
+  if (at >= 0) t = x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)] / steepest;
+  return std::clamp(t, std::min(start, stop), std::max(start, stop));
+}
+
+int BrowsedRawCurve(const Analysis& a) {
+  const StageBuffer& slot = a.Store.Slot(StageAlign);
+  const int c = a.Page.Align.AlignUpDown.Position;
+  if (c < 0 || c >= slot.CurveCount) return -1;
+  return slot.RawCurve[static_cast<size_t>(c)];
+}
+
+void AlignCheckClick(Analysis& a) {
+  AlignPage& page = a.Page.Align;
+  a.Switch.Align = page.AlignCheck.Checked;
+  RecordCheck(a, "AlignCheck", a.Switch.Align);
+  page.AlignUpDown.Enabled = page.InjTimeBox.Enabled = page.AutoCheck.Enabled =
+      page.InjTimeUpDown.Enabled = page.SingleCheck.Enabled = a.Switch.Align;
+  a.host().ToolStateChanged();
+  if (!Acts(a)) return;
+  if (!a.Switch.Align) a.Store.FreeStagesFrom(StageAlign);
+  a.RunPipeline(StageAlign);
+  a.RefreshActivePage();
+}
+
+void StartAlignBoxChange(Analysis& a) {
+  NumericBoxEdited(a);
+  a.WindowSetByUser[StageAlign] = true;
+  if (a.Page.Align.AlignCheck.Checked) a.ScheduleRun(StageAlign);
+}
+
+void StopAlignBoxChange(Analysis& a) {
+  StartAlignBoxChange(a);
+}
+
+void AlignLineDragged(Analysis& a, bool startLine, double t) {
+  AlignPage& page = a.Page.Align;
+  a.WindowSetByUser[StageAlign] = true;
+  TimeLineDragged(a, startLine ? page.StartAlignBox : page.StopAlignBox,
+                  startLine ? "StartAlignBox" : "StopAlignBox", t, StageAlign,
+                  page.AlignCheck.Checked);
+}
+
+void AlignUpDownClick(Analysis& a, int oldPosition) {
+  if (!Acts(a) || !a.Store.Slot(StageAlign).Allocated()) return;
+  a.Undo.RecordControl("AlignUpDown", std::to_string(oldPosition));
+  a.UpdatingControls = true;
+  ShowBrowsedCurve(a);
+  a.UpdatingControls = false;
+  a.RefreshActivePage();
+}
+
+void AutoCheckClick(Analysis& a) {
+  if (!Acts(a)) return;
+  const int r = BrowsedRawCurve(a);
+  if (r < 0) return;
+  const bool on = a.Page.Align.AutoCheck.Checked;
+  RecordCheck(a, "AutoCheck", on);
+  a.Store.Info().AutoAlign[static_cast<size_t>(r)] = on ? 1 : 0;
+  if (on) a.ScheduleRun(StageAlign);
+}
+
+void InjTimeBoxChange(Analysis& a) {
+  if (!a.DataLoaded) return;
+  const int r = BrowsedRawCurve(a);
+  if (r < 0) return;
+  const double old = a.Store.Info().InjectionTime[static_cast<size_t>(r)];
+  char oldText[32];
+  std::snprintf(oldText, sizeof oldText, "%g", old);
+  a.Undo.RecordControl("InjTimeBox", oldText);
+  const double time = ParseNumber(a.Page.Align.InjTimeBox.Text, 0.0);
+  ShiftBrowsedCurve(a, old - time);
+  SetHandTime(a, time);
+}
+
+void InjTimeUpDownClick(Analysis& a, bool up) {
+  if (!a.DataLoaded || BrowsedRawCurve(a) < 0) return;
+  AlignPage& page = a.Page.Align;
+  const double step = up ? -0.1 : 0.1;
+  const double time = ParseNumber(page.InjTimeBox.Text, 0.0) + step;
+  a.Undo.RecordControl("InjTimeBox", page.InjTimeBox.Text);
+  ShiftBrowsedCurve(a, -step);
+  WriteTimeBox(page.InjTimeBox, time);
+  SetHandTime(a, time);
+}
+
+void SingleCheckClick(Analysis& a) {
+  if (a.UpdatingControls) return;
+  a.RefreshActivePage();
+}
+
+void AlignPlotDoubleClick(Analysis& a, int c) {
+  AlignPage& page = a.Page.Align;
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = true;
+  if (!page.SingleCheck.Checked && c >= 0 && c < a.Store.Slot(StageAlign).CurveCount) {
+    page.SingleCheck.Checked = true;
+    page.AlignUpDown.Position = c;
+    ShowBrowsedCurve(a);
+  } else {
+    page.SingleCheck.Checked = false;
+  }
+  a.UpdatingControls = updating;
+  a.RefreshActivePage();
+}
+
+}  // namespace delvorin

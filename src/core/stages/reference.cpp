@@ -1,0 +1,219 @@
+#include "core/stages/reference.h"
+
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "core/analysis.h"
+#include "core/cut_stage.h"
+#include "core/pipeline_steps.h"
+#include "core/stages/stage_support.h"
+#include "core/stages/time_box_edits.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+bool Acts(const Analysis& a) {
+  return a.DataLoaded && !a.UpdatingControls;
+}
+
+std::array<RadioButton*, 5> ReferenceButtons(RefPage& page) {
+  return {&page.RefNoneButton, &page.Ref1Button, &page.Ref2Button, &page.Ref3Button,
+          &page.Ref4Button};
+}
+
+// The time of the reference jump when the user did not choose one: the middle of the data,
+// to four significant digits, shown with two decimals.
+void WriteMiddleTime(EditBox& box, double t) {
+  char rounded[32];
+  std::snprintf(rounded, sizeof rounded, "%.4g", t);
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", std::strtod(rounded, nullptr));
+  box.Text = text;
+}
+
+// Least-squares line through points lo..hi of a curve, taken at t.
+double LineAt(std::span<const double> x, std::span<const double> y, int lo, int hi, double t) {
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  const double m = hi - lo + 1;
+  for (int j = lo; j <= hi; ++j) {
+    const auto jj = static_cast<size_t>(j);
+    sx += x[jj];
+    sy += y[jj];
+    sxx += x[jj] * x[jj];
+    sxy += x[jj] * y[jj];
+  }
+  const double denominator = sxx - sx * sx / m;
+  const double slope = denominator != 0 ? (sxy - sx * sy / m) / denominator : 0.0;
+  const double intercept = sy / m - slope * sx / m;
+  return intercept + slope * t;
+}
+
+void SwitchReferenceOff(Analysis& a) {
+  for (RadioButton* button : ReferenceButtons(a.Page.Ref)) button->Checked = false;
+  a.Page.Ref.RefNoneButton.Checked = true;
+  RefNoneButtonClick(a);
+  a.Switch.Reference = false;
+}
+
+void ReferenceStage(Analysis& a) {
+  if (!StageIsOn(a.Store, StageReference, a.Switch.Reference)) return;
+  CurveStore& store = a.Store;
+  RefPage& page = a.Page.Ref;
+  const int b = store.FindInputStage(StageReference);
+  const auto [first, last] = store.StageTimeRange(b);
+  double t = ParseNumber(page.StopRefBox.Text, 0.0);
+  if (!a.WindowSetByUser[StageReference] || t < first || t > last) {
+    t = (first + last) / 2;
+    WriteMiddleTime(page.StopRefBox, t);
+  }
+  const int reference = CheckedReferenceFlowCell(a);
+  const CurveInfo& info = store.Info();
+  const StageBuffer& in = store.Slot(b);
+  auto flowCell = [&](int c) {
+    return info.FlowCell[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
+  };
+  auto injection = [&](int c) {
+    return info.Injection[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
+  };
+  int n = 0;
+  for (int c = 0; c < in.CurveCount; ++c)
+    if (flowCell(c) != reference) ++n;
+  if (!PrepareSlot(store, StageReference, n, in.Capacity))
+    throw std::runtime_error("no slot for the referenced curves");
+  const bool jump = page.JumpRefButton.Checked;
+  int g = 0;
+  for (int c = 0; c < in.CurveCount; ++c) {
+    if (flowCell(c) == reference) continue;
+    int v = -1;
+    for (int q = 0; q < in.CurveCount && v < 0; ++q)
+      if (injection(q) == injection(c) && flowCell(q) == reference) v = q;
+    if (v < 0) {
+      a.host().Message("Reference curve not found.\n\nInjection " + std::to_string(injection(c)) +
+                           " does not have curve for reference flow cell",
+                       "Reference Error", Icon::Warning);
+      a.host().SetBusyPointer(0);
+      SwitchReferenceOff(a);
+      return;
+    }
+    if (jump)
+      store.CopySubtractConstant(StageReference, g, JumpAt(a, b, v, t), t, b, c);
+    else
+      store.CopySubtractCurve(StageReference, g, b, v, b, c);
+    ++g;
+  }
+  if (a.Tools.DespikeChecked) Despike(store.Slot(StageReference));
+}
+
+class ReferenceStep final : public PipelineStep {
+ public:
+  void Run(Analysis& a) override { ReferenceStage(a); }
+  std::string_view FailureMessage() const override { return StageFailureMessage(StageReference); }
+  void TurnOff(Analysis& a) override { SwitchReferenceOff(a); }
+};
+
+}  // namespace
+
+std::unique_ptr<PipelineStep> MakeReferenceStep() {
+  return std::make_unique<ReferenceStep>();
+}
+
+double JumpAt(const Analysis& a, int k, int c, double t) {
+  const StageBuffer& slot = a.Store.Slot(k);
+  if (c < 0 || c >= slot.CurveCount) return 0.0;
+  const int n = slot.PointCount[static_cast<size_t>(c)];
+  const auto x = slot.X(c);
+  const auto y = slot.Y(c);
+  int i1 = -1;
+  int i2 = -1;
+  for (int j = 0; j < n; ++j) {
+    const double xj = x[static_cast<size_t>(j)];
+    if (xj <= t - 2) i1 = j;
+    if (xj >= t + 2 && i2 < 0) i2 = j;
+  }
+  if (i1 < 0 || i2 < 0) return 0.0;
+  const int lo = std::max(i1 - 5, 0);
+  const int hi = std::min(i2 + 5, n - 1);
+  if (i1 - lo <= 1 || hi - i2 <= 1) return 0.0;
+  return LineAt(x, y, lo, i1, t) - LineAt(x, y, i2, hi, t);
+}
+
+int CheckedReferenceFlowCell(const Analysis& a) {
+  const RefPage& page = a.Page.Ref;
+  if (page.Ref1Button.Checked) return 1;
+  if (page.Ref2Button.Checked) return 2;
+  if (page.Ref3Button.Checked) return 3;
+  if (page.Ref4Button.Checked) return 4;
+  return 0;
+}
+
+void RefNoneButtonClick(Analysis& a) {
+  const bool none = a.Page.Ref.RefNoneButton.Checked || CheckedReferenceFlowCell(a) == 0;
+  a.Undo.RecordControl("RefNoneButton", "");
+  if (none) {
+    a.Switch.Reference = false;
+    // Solvent correction works on referenced curves only.
+    a.Switch.Solvent = false;
+    a.Page.Dmso.DMSOGroup.ItemIndex = 0;
+  } else {
+    a.Switch.Reference = true;
+  }
+  a.host().ToolStateChanged();
+  if (!Acts(a)) return;
+  a.Store.FreeStagesFrom(StageReference);
+  a.RunPipeline(StageReference);
+  a.RefreshActivePage();
+}
+
+void CurveRefButtonClick(Analysis& a) {
+  if (a.UpdatingControls) return;
+  a.RunPipeline(StageReference);
+  a.RefreshActivePage();
+}
+
+void StopRefBoxChange(Analysis& a) {
+  NumericBoxEdited(a);
+  a.WindowSetByUser[StageReference] = true;
+  const RefPage& page = a.Page.Ref;
+  if (!page.RefNoneButton.Checked && page.JumpRefButton.Checked) a.ScheduleRun(StageReference);
+}
+
+void RefLineDragged(Analysis& a, double t) {
+  RefPage& page = a.Page.Ref;
+  a.WindowSetByUser[StageReference] = true;
+  TimeLineDragged(a, page.StopRefBox, "StopRefBox", t, StageReference,
+                  !page.RefNoneButton.Checked && page.JumpRefButton.Checked);
+}
+
+void RefPageShow(Analysis& a) {
+  RefPage& page = a.Page.Ref;
+  const StageBuffer& in = a.Store.Slot(a.Store.FindInputStage(StageReference));
+  std::array<int, 5> curves{};
+  const CurveInfo& info = a.Store.Info();
+  for (int c = 0; c < in.CurveCount; ++c) {
+    const int fc = info.FlowCell[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
+    if (fc >= 1 && fc <= 4) ++curves[static_cast<size_t>(fc)];
+  }
+  int cells = 0;
+  for (int fc = 1; fc <= 4; ++fc) cells += curves[static_cast<size_t>(fc)] > 0;
+  const auto buttons = ReferenceButtons(page);
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = true;
+  for (int fc = 1; fc <= 4; ++fc) {
+    RadioButton& button = *buttons[static_cast<size_t>(fc)];
+    button.Enabled = cells >= 2 && curves[static_cast<size_t>(fc)] > 0;
+    if (button.Checked && !button.Enabled) {
+      button.Checked = false;
+      page.RefNoneButton.Checked = true;
+      RefNoneButtonClick(a);  // the switches follow; nothing runs while the page is shown
+    }
+  }
+  const bool none = page.RefNoneButton.Checked;
+  page.CurveRefButton.Enabled = page.JumpRefButton.Enabled = !none;
+  page.StopRefBox.Enabled = page.JumpRefButton.Checked && !none;
+  a.UpdatingControls = updating;
+}
+
+}  // namespace delvorin
