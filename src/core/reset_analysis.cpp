@@ -32,6 +32,7 @@ void ResetAnalysis(Analysis& a) {
   a.DataTabCaps = false;
   a.ActivePage = PageId::Data;
   a.host().ClearGraphFlags();
+  a.GraphProps.SetDefaults();
 
   ResetInjectionTables(a);
   Pages& p = a.Page;

@@ -1,0 +1,38 @@
+// The graph widget: a PlotGraph that paints itself. Each repaint draws the graph once into
+// an off-screen image, which is copied to the screen (no flicker); the vertical time lines
+// and chop marks are drawn over that image, so moving a line costs no redraw of the data.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "ui/plot/plot_graph.h"
+
+namespace delvorin {
+
+class TPlot final : public QWidget, public PlotGraph {
+  Q_OBJECT
+
+ public:
+  explicit TPlot(QWidget* parent = nullptr);
+
+  // Draws the graph into the off-screen image now (the toolkit shows it at its next paint).
+  void Paint();
+  // Quick redraws of one curve over the current image, with the current scales.
+  void PaintLine(int c);
+  void PaintPoint(int c);
+  // The image of the last drawing, without the vertical lines.
+  const QImage& Image() const { return image_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void Invalidate() override;
+  void Repaint() override;
+
+ private:
+  QImage image_;
+  bool dirty_ = true;
+};
+
+}  // namespace delvorin
