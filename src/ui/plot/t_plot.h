@@ -23,11 +23,12 @@ class TPlot final : public QWidget, public PlotGraph {
   void PaintPoint(int c);
   // The image of the last drawing, without the vertical lines.
   const QImage& Image() const { return image_; }
+  // Draw again at the next paint.
+  void Invalidate() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
-  void Invalidate() override;
   void Repaint() override;
 
  private:
