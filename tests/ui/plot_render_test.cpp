@@ -97,8 +97,10 @@ class PlotImageTest : public ::testing::Test {
 
 TEST_F(PlotImageTest, CurvesSitAtTheirValuesInTheirPaletteColours) {
   Make(2, 50);
-  Curve(0, 3, 50, [](int j) { return j; }, [](int) { return 2.0; });  // red
-  Curve(1, 2, 50, [](int j) { return j; }, [](int) { return 8.0; });  // blue
+  Curve(
+      0, 3, 50, [](int j) { return j; }, [](int) { return 2.0; });  // red
+  Curve(
+      1, 2, 50, [](int j) { return j; }, [](int) { return 8.0; });  // blue
   graph.XTitle = "Time";
   graph.YTitle = "Response";
   const QImage image = Render(400, 300);
@@ -119,7 +121,8 @@ TEST_F(PlotImageTest, CurvesSitAtTheirValuesInTheirPaletteColours) {
 
 TEST_F(PlotImageTest, ZeroLinesCrossTheAreaInColourButNotInMonochrome) {
   Make(1, 20);
-  Curve(0, 3, 20, [](int j) { return j - 5.0; }, [](int j) { return (j - 10) * 0.5; });
+  Curve(
+      0, 3, 20, [](int j) { return j - 5.0; }, [](int j) { return (j - 10) * 0.5; });
   const QImage image = Render(400, 300);
   // y from -5.5 to 4.95: the grey zero row sits 5.5 / 10.45 of the way up the frame.
   const int column = 320;  // where the curve is well above zero
@@ -146,8 +149,10 @@ TEST_F(PlotImageTest, ZeroLinesCrossTheAreaInColourButNotInMonochrome) {
 
 TEST_F(PlotImageTest, HiddenPointsTurnTheirSegmentsRedAndMagentaOnRedCurves) {
   Make(2, 21);
-  Curve(0, 2, 21, [](int j) { return j; }, [](int) { return 1.0; });
-  Curve(1, 3, 21, [](int j) { return j; }, [](int) { return 3.0; });
+  Curve(
+      0, 2, 21, [](int j) { return j; }, [](int) { return 1.0; });
+  Curve(
+      1, 3, 21, [](int j) { return j; }, [](int) { return 3.0; });
   slot.PointFlags(0)[10] = WithHideLevel(0, 14);
   slot.PointFlags(1)[10] = WithHideLevel(0, 14);
   graph.SetAllPoints(true);
@@ -166,9 +171,12 @@ TEST_F(PlotImageTest, HiddenPointsTurnTheirSegmentsRedAndMagentaOnRedCurves) {
 
 TEST_F(PlotImageTest, NotShownAndColourlessCurvesAreNotDrawn) {
   Make(3, 10);
-  Curve(0, 4, 10, [](int j) { return j; }, [](int j) { return j; });
-  Curve(1, 4 | CurveNotShown, 10, [](int j) { return j; }, [](int j) { return 9 - j; });
-  Curve(2, 0, 10, [](int j) { return j; }, [](int) { return 4.0; });
+  Curve(
+      0, 4, 10, [](int j) { return j; }, [](int j) { return j; });
+  Curve(
+      1, 4 | CurveNotShown, 10, [](int j) { return j; }, [](int j) { return 9 - j; });
+  Curve(
+      2, 0, 10, [](int j) { return j; }, [](int) { return 4.0; });
   const QImage image = Render(300, 300);
   // Only the rising line is green: at the middle column there is one green run.
   auto column = [&](double x) {
@@ -191,8 +199,9 @@ TEST_F(PlotImageTest, NotShownAndColourlessCurvesAreNotDrawn) {
 
 TEST_F(PlotImageTest, ThinnedLongCurveKeepsASinglePointSpike) {
   Make(1, 3000);
-  Curve(0, 2, 3000, [](int j) { return j * 0.1; },
-        [](int j) { return j == 1502 ? 100.0 : j / 300.0; });
+  Curve(
+      0, 2, 3000, [](int j) { return j * 0.1; },
+      [](int j) { return j == 1502 ? 100.0 : j / 300.0; });
   const QImage image = Render(300, 200);
   ASSERT_GT(graph.CalcPinc(0, 0, 299.9), 1);
   // The spike reaches the top tenth of the plot area.
@@ -209,7 +218,8 @@ TEST_F(PlotImageTest, ThinnedLongCurveKeepsASinglePointSpike) {
 
 TEST_F(PlotImageTest, ModelsAreDrawnThroughTheHookWithinTheCurveTimes) {
   Make(1, 101);
-  Curve(0, 2, 101, [](int j) { return j; }, [](int j) { return j * 0.1; });
+  Curve(
+      0, 2, 101, [](int j) { return j; }, [](int j) { return j * 0.1; });
   ModelSource hook;
   int evaluations = 0;
   hook.Describe = [](int raw, ModelParameters& m) {
@@ -221,7 +231,7 @@ TEST_F(PlotImageTest, ModelsAreDrawnThroughTheHookWithinTheCurveTimes) {
     return true;
   };
   hook.Evaluate = [&](int, const ModelParameters&, std::span<const double> t,
-                        std::span<double> out) {
+                      std::span<double> out) {
     ++evaluations;
     for (size_t k = 0; k < t.size(); ++k) out[k] = 5.0;
     return 0;
@@ -243,8 +253,9 @@ TEST_F(PlotImageTest, ModelsAreDrawnThroughTheHookWithinTheCurveTimes) {
   graph.SetNormModel(false);
 
   // A failed evaluation draws nothing; a curve that is not shown has no simulation.
-  hook.Evaluate = [](int, const ModelParameters&, std::span<const double>,
-                       std::span<double>) { return 3; };
+  hook.Evaluate = [](int, const ModelParameters&, std::span<const double>, std::span<double>) {
+    return 3;
+  };
   image = Render(400, 300);
   EXPECT_EQ(CountColour(image, kOrange), 0);
   slot.CurveFlags[0] |= CurveNotShown;
@@ -303,7 +314,8 @@ TEST_F(PlotImageTest, AffinitySeriesJoinsTheMeansOfReplicates) {
 
 TEST_F(PlotImageTest, VerticalLinesAtTheirTimes) {
   Make(1, 11);
-  Curve(0, 1, 11, [](int j) { return j * 10.0; }, [](int j) { return j; });
+  Curve(
+      0, 1, 11, [](int j) { return j * 10.0; }, [](int j) { return j; });
   graph.SetTimeLines(true);
   graph.StartLineTime = 20;
   graph.StopLineTime = 60;

@@ -13,9 +13,9 @@ inline constexpr std::array<uint32_t, 16> Palette = {
     0x006000, 0xFF00FF, 0x00C0FF, 0x808000, 0x808080, 0xC060FF, 0x006060, 0x806060};
 
 // Fixed colours of the drawing.
-inline constexpr uint32_t kTitleBlue = 0x0000FF;   // title, highlighted curves, end line
-inline constexpr uint32_t kHiddenRed = 0xFF0000;   // hidden data, stop line
-inline constexpr uint32_t kHiddenOnRed = 0xFF00FF; // a hidden stretch of a red curve
+inline constexpr uint32_t kTitleBlue = 0x0000FF;    // title, highlighted curves, end line
+inline constexpr uint32_t kHiddenRed = 0xFF0000;    // hidden data, stop line
+inline constexpr uint32_t kHiddenOnRed = 0xFF00FF;  // a hidden stretch of a red curve
 inline constexpr uint32_t kStartGreen = 0x00FF00;
 inline constexpr uint32_t kShadowGrey = 0xC0C0C0;  // zero lines, legend and inset shadows
 inline constexpr uint32_t kModelOrange = 0xFF6305;

@@ -23,6 +23,10 @@ void ThinPolyline(const double* y, const int32_t* flags, int n, int increment,
   out.clear();
   if (n <= 0) return;
   out.push_back({0, false});
+  // Most curves hide nothing: then no stretch needs looking at.
+  if (flags != nullptr &&
+      std::none_of(flags, flags + n, [](int32_t f) { return HideLevel(f) != 0; }))
+    flags = nullptr;
   const int p = std::max(1, increment);
   int last = 0;  // index of the last vertex kept
   auto keep = [&](int j) {

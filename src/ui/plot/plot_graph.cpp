@@ -271,7 +271,8 @@ PlotArea PlotGraph::Area() const {
 
 QPoint PlotGraph::ToPixel(double x, double y) const {
   auto clamp = [](double v) { return static_cast<int>(std::clamp(v, -30000.0, 30000.0)); };
-  return {clamp(AreaLeft + (x - XMin) * XScale + 0.5), clamp(AreaBottom + (y - YMin) * YScale + 0.5)};
+  return {clamp(AreaLeft + (x - XMin) * XScale + 0.5),
+          clamp(AreaBottom + (y - YMin) * YScale + 0.5)};
 }
 
 void PlotGraph::GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) const {
@@ -306,8 +307,8 @@ void PlotGraph::SetScaleY(double min, double max) {
 void PlotGraph::SetZoomed(bool on) {
   if (!HasData()) return;
   if (on && XScale != 0.0 && YScale != 0.0) {
-    const DataRange r = ZoomedRange(
-        Area(), {SelCorner1.x(), SelCorner1.y(), SelCorner2.x(), SelCorner2.y()});
+    const DataRange r =
+        ZoomedRange(Area(), {SelCorner1.x(), SelCorner1.y(), SelCorner2.x(), SelCorner2.y()});
     XMin = r.xmin;
     XMax = r.xmax;
     YMin = r.ymin;
@@ -420,8 +421,8 @@ int PlotGraph::FindClosestSens(int px, int py) const {
     long long bestDistance = 100;
     for (int c = 0; c < data_.CurveCount; ++c) {
       if (IsNotShown(data_.Flags(c))) continue;
-      if (CurrCurve >= 0 && (mode == PlotMode::Trend ? !data_.SameTrendSeries(c, CurrCurve)
-                                                     : c != CurrCurve))
+      if (CurrCurve >= 0 &&
+          (mode == PlotMode::Trend ? !data_.SameTrendSeries(c, CurrCurve) : c != CurrCurve))
         continue;
       const double x =
           mode == PlotMode::Trend ? data_.Int(c, kSlotInjection) : AffinityX(data_, c, logX);

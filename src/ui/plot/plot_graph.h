@@ -27,10 +27,10 @@ class QPainter;
 namespace delvorin {
 
 // Output options of one drawing.
-inline constexpr unsigned PlotMonochrome = 0x1;   // curve-dependent colours in black
-inline constexpr unsigned PlotForPrinter = 0x2;   // printer page
-inline constexpr unsigned PlotLarge = 0x4;        // large bitmap
-inline constexpr unsigned PlotCommonScale = 0x20; // ranges of a common-scale drawing
+inline constexpr unsigned PlotMonochrome = 0x1;    // curve-dependent colours in black
+inline constexpr unsigned PlotForPrinter = 0x2;    // printer page
+inline constexpr unsigned PlotLarge = 0x4;         // large bitmap
+inline constexpr unsigned PlotCommonScale = 0x20;  // ranges of a common-scale drawing
 
 struct LegendEntry {
   int Curve = 0;
@@ -162,8 +162,8 @@ class PlotGraph {
   void Plot(QPainter& painter, int left, int top, int width, int height, unsigned options);
   // Draws only the selected curves, with title as the title, no legend, on a common scale
   // unless options asks otherwise. Everything it changes is restored.
-  void PlotSelected(QPainter& painter, int left, int top, int width, int height,
-                    unsigned options, const std::vector<bool>& selected, const QString& title);
+  void PlotSelected(QPainter& painter, int left, int top, int width, int height, unsigned options,
+                    const std::vector<bool>& selected, const QString& title);
   static void DrawSymbol(QPainter& painter, QPoint at, int shape, int size);
   static void VerticalTextOut(QPainter& painter, int x, int y, const QString& text);
   static void AngledTextOut(QPainter& painter, int x, int y, int degrees, const QString& text);

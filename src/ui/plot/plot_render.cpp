@@ -66,6 +66,27 @@ int PlotRenderer::TextHeight() const {
   return p.fontMetrics().height();
 }
 
+void PlotRenderer::PrepareRaster(const QRect& clip) {
+  fastLines_ = false;
+  if (p.device() == nullptr || p.device()->devType() != QInternal::Image) return;
+  auto* image = static_cast<QImage*>(p.device());
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
+      f != QImage::Format_ARGB32_Premultiplied)
+    return;
+  if (!p.deviceTransform().isIdentity() || p.testRenderHint(QPainter::Antialiasing) ||
+      p.compositionMode() != QPainter::CompositionMode_SourceOver)
+    return;
+  const QRect bounds = clip.intersected(image->rect());
+  raster_.pixels = reinterpret_cast<uint32_t*>(image->bits());
+  raster_.stride = static_cast<int>(image->bytesPerLine() / 4);
+  raster_.clipLeft = bounds.left();
+  raster_.clipTop = bounds.top();
+  raster_.clipRight = bounds.right();
+  raster_.clipBottom = bounds.bottom();
+  fastLines_ = true;
+}
+
 void PlotRenderer::LineTo(QPoint to) {
   p.drawLine(pen_, to);
   pen_ = to;
@@ -110,9 +131,8 @@ void PlotRenderer::Run(bool drawVerticalLines) {
   if (options_ & PlotCommonScale) g.CommonScale = true;
   if (!Ranges()) return;
   ChooseFont();
-  axisWidth_ = (printer_ || (options_ & PlotLarge))
-                   ? Trunc((m_ * 0.002 + 1.0) * g.AxisWidth)
-                   : g.AxisWidth;
+  axisWidth_ =
+      (printer_ || (options_ & PlotLarge)) ? Trunc((m_ * 0.002 + 1.0) * g.AxisWidth) : g.AxisWidth;
   Layout();
   if (g.XScale == 0.0 || !std::isfinite(g.XScale) || !std::isfinite(g.YScale)) return;
   if (g.AutoScaleX) {
@@ -128,8 +148,10 @@ void PlotRenderer::Run(bool drawVerticalLines) {
 
   const int penWidth = g.CurveWidth;
   g.SymbolSize = std::max(1, Trunc((penWidth + m_ / 300) * static_cast<double>(g.PointScale)));
-  p.setClipRect(QRect(QPoint(Trunc(g.AreaLeft), Trunc(g.AreaTop)),
-                      QPoint(Trunc(g.AreaRight) - 1, Trunc(g.AreaBottom) - 1)));
+  const QRect area(QPoint(Trunc(g.AreaLeft), Trunc(g.AreaTop)),
+                   QPoint(Trunc(g.AreaRight) - 1, Trunc(g.AreaBottom) - 1));
+  p.setClipRect(area);
+  PrepareRaster(area);
   p.setBrush(Qt::white);
   switch (g.Mode()) {
     case PlotMode::Sensorgram:
@@ -256,7 +278,8 @@ void PlotRenderer::YAxis() {
     const QPen saved = p.pen();
     p.setPen(textColour_);
     PlotGraph::VerticalTextOut(p, left_ + cw0_,
-                    Trunc(TextWidth(g.YTitle) / 2 + (g.AreaTop + g.AreaBottom) * 0.5), g.YTitle);
+                               Trunc(TextWidth(g.YTitle) / 2 + (g.AreaTop + g.AreaBottom) * 0.5),
+                               g.YTitle);
     p.setPen(saved);
     SetFontSize(size);
   }

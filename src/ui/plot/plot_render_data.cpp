@@ -26,11 +26,15 @@ void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
   const double* x = d.XRow(c);
   const double* y = d.YRow(c);
   pixels_.resize(vertices_.size());
+  const double x0 = g.AreaLeft - g.XMin * g.XScale + 0.5, xs = g.XScale;
+  const double y0 = g.AreaBottom - g.YMin * g.YScale + 0.5, ys = g.YScale;
   for (size_t k = 0; k < vertices_.size(); ++k) {
-    const QPoint q = Pixel(x[vertices_[k].index], y[vertices_[k].index]);
-    pixels_[k] = {q.x(), q.y()};
+    const int j = vertices_[k].index;
+    pixels_[k] = {static_cast<int>(std::clamp(x0 + x[j] * xs, -30000.0, 30000.0)),
+                  static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
   }
   const int width = g.CurveWidth;
+  const bool direct = fastLines_ && width <= 1;
   // Runs of segments of one colour are drawn as one polyline each; a run starts at the
   // vertex before its first segment.
   size_t start = 0;
@@ -38,19 +42,20 @@ void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
     const bool hidden = vertices_[start + 1].hidden;
     size_t end = start + 1;
     while (end + 1 < vertices_.size() && vertices_[end + 1].hidden == hidden) ++end;
-    PixelPoint* run = pixels_.data() + start;
+    const PixelPoint* run = pixels_.data() + start;
     int count = static_cast<int>(end - start + 1);
-    // Without symbols the points within one pixel column can go: the line covers the
-    // same pixels. The run's first and last points stay, so runs still join.
-    std::vector<PixelPoint> copy;
-    if (!g.ShowPoints) {
-      copy.assign(run, run + count);
-      count = CollapseColumns(copy.data(), count);
-      run = copy.data();
+    const QColor runColour = hidden ? hiddenColour : colour;
+    if (direct) {
+      RasterPolyline(raster_, run, count, runColour.rgba());
+    } else {
+      // Points within one pixel column can go: the line covers the same pixels. The
+      // run's first and last points stay, so runs still join.
+      std::vector<PixelPoint> copy(run, run + count);
+      if (!g.ShowPoints) count = CollapseColumns(copy.data(), count);
+      Pen(runColour, width);
+      static_assert(sizeof(PixelPoint) == sizeof(QPoint));
+      p.drawPolyline(reinterpret_cast<const QPoint*>(copy.data()), count);
     }
-    Pen(hidden ? hiddenColour : colour, width);
-    static_assert(sizeof(PixelPoint) == sizeof(QPoint));
-    p.drawPolyline(reinterpret_cast<const QPoint*>(run), count);
     start = end;
   }
   if (g.ShowPoints) {
@@ -218,8 +223,7 @@ void PlotRenderer::TrendData() {
     const int c = shown[i];
     Pen(Out(Curve(c)), g.CurveWidth);
     const QPoint at = Pixel(d.Int(c, kSlotInjection), d.y(c, 0));
-    if (g.ShowPoints)
-      PlotGraph::DrawSymbol(p, at, RecordShape(d.Flags(c)), g.SymbolSize * 3 / 2);
+    if (g.ShowPoints) PlotGraph::DrawSymbol(p, at, RecordShape(d.Flags(c)), g.SymbolSize * 3 / 2);
     if (!g.ShowCurve) continue;
     for (int k = c + 1; k < d.CurveCount; ++k) {
       if (IsNotShown(d.Flags(k)) || !d.SameTrendSeries(c, k)) continue;
@@ -234,8 +238,8 @@ void PlotRenderer::TrendData() {
 
 void PlotRenderer::Models() {
   const ModelSource* source = g.models_;
-  if (source == nullptr || !source->Bound() || !g.ShowModels || g.DraggingStart ||
-      g.DraggingEnd || d.RawCurve == nullptr)
+  if (source == nullptr || !source->Bound() || !g.ShowModels || g.DraggingStart || g.DraggingEnd ||
+      d.RawCurve == nullptr)
     return;
   const int samples = g.PixelsPerSample > 0 ? w_ / g.PixelsPerSample : 0;
   if (samples < 1) return;
@@ -253,8 +257,8 @@ void PlotRenderer::ModelOfCurve(int c, const std::vector<double>& t) {
   ModelParameters record;
   if (!g.models_->Describe(d.Raw(c), record) || record.Type == 0) return;
   const DrawnModel drawn = ModelForDrawing(record, g.NormalizeModels, g.ZeroModels);
-  const QColor colour = Curve(c) == RgbColour(kHiddenRed) ? RgbColour(kModelOnRed)
-                                                          : RgbColour(kModelOrange);
+  const QColor colour =
+      Curve(c) == RgbColour(kHiddenRed) ? RgbColour(kModelOnRed) : RgbColour(kModelOrange);
   Pen(Out(colour), g.ModelWidth);
   const int n = d.Count(c);
   double first = std::trunc(t.front());

@@ -40,8 +40,8 @@ void PlotGraph::DrawSymbol(QPainter& p, QPoint at, int shape, int size) {
       p.drawEllipse(QRect(x - size, y - size, 2 * size, 2 * size));
       break;
     case 1:
-      p.drawPolygon(QPolygon({QPoint(x - size, y), QPoint(x, y + size), QPoint(x + size, y),
-                              QPoint(x, y - size)}));
+      p.drawPolygon(QPolygon(
+          {QPoint(x - size, y), QPoint(x, y + size), QPoint(x + size, y), QPoint(x, y - size)}));
       break;
     case 2:
       p.drawPolygon(QPolygon({QPoint(x - s, y - s), QPoint(x, y + s), QPoint(x + s, y - s)}));
@@ -255,8 +255,7 @@ void PlotRenderer::Title() {
     } else if (g.Mode() == PlotMode::Affinity) {
       for (const LegendItem& item : g.LegendItems) {
         const int e = item.Entry.Curve;
-        if (e == c || (e >= 0 && e < d.CurveCount && d.SameAffinitySeries(e, c)))
-          text = item.Text;
+        if (e == c || (e >= 0 && e < d.CurveCount && d.SameAffinitySeries(e, c))) text = item.Text;
       }
       if (text.isEmpty() && c < names) {
         const QString& name = g.CurveNames[static_cast<size_t>(c)].Text;
@@ -297,8 +296,7 @@ void PlotRenderer::Legend() {
     BoxLegend();
     return;
   }
-  const double y0 =
-      g.LegendTop ? trendReserve_ + g.AreaTop - cw0_ : g.AreaBottom - cw0_;
+  const double y0 = g.LegendTop ? trendReserve_ + g.AreaTop - cw0_ : g.AreaBottom - cw0_;
   int first = -1;
   int previous = -1;
   for (int c = 0; c < d.CurveCount; ++c) {
@@ -400,8 +398,9 @@ void PlotRenderer::Inset() {
     int y = g.InsetTop ? Trunc(cw + g.AreaTop) : Trunc(g.AreaBottom - h - cw);
     if (g.InsetLeft && g.InsetTop && g.ShowTitle && !title_.isEmpty()) y += (3 * ch) / 2;
     if (g.InsetBox) {
-      const QRect box = g.InsetLines.isEmpty() ? QRect(QPoint(x, y), QPoint(x + w, y + h))
-                                               : QRect(QPoint(x - 1, y - 1), QPoint(x + w + 1, y + h + 1));
+      const QRect box = g.InsetLines.isEmpty()
+                            ? QRect(QPoint(x, y), QPoint(x + w, y + h))
+                            : QRect(QPoint(x - 1, y - 1), QPoint(x + w + 1, y + h + 1));
       p.setPen(Qt::NoPen);
       p.setBrush(RgbColour(kShadowGrey));
       p.drawRect(box.translated(2, 2));

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <vector>
 
+#include "core/plot/line_raster.h"
 #include "core/plot/palette.h"
 #include "core/plot/polyline_thinning.h"
 #include "ui/plot/plot_graph.h"
@@ -28,6 +29,9 @@ class PlotRenderer {
   static void DrawVerticalLines(PlotGraph& g, QPainter& p);
   // One curve drawn over the current image with the current scales (quick redraws).
   void DrawSensorgram(int c, QColor colour, QColor hiddenColour);
+  // Thin lines go straight into the pixels when the painter draws on a plain 32-bit image
+  // without transformation; clip is the plot area.
+  void PrepareRaster(const QRect& clip);
 
  private:
   // Axes and frame (plot_render.cpp).
@@ -66,7 +70,9 @@ class PlotRenderer {
 
  public:
   // Helpers shared by the phases.
-  QColor Curve(int c) const { return RgbColour(Palette[static_cast<size_t>(ColourIndex(g.data_.Flags(c)))]); }
+  QColor Curve(int c) const {
+    return RgbColour(Palette[static_cast<size_t>(ColourIndex(g.data_.Flags(c)))]);
+  }
   QColor Out(QColor c) const { return colour_ ? c : QColor(Qt::black); }
   void Pen(QColor colour, int width);
   void TextOut(double x, double y, const QString& text);
@@ -95,6 +101,8 @@ class PlotRenderer {
   int axisWidth_ = 1;
   QString title_;
   QPoint pen_;
+  RasterTarget raster_;
+  bool fastLines_ = false;
   std::vector<PolylineVertex> vertices_;
   std::vector<PixelPoint> pixels_;
 };

@@ -23,10 +23,9 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
   graph.SetDataPtrs(store.Slot(slot), models);
 }
 
-QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height,
-                       unsigned options, const ModelSource* models) {
-  if (slot < 0 || slot >= kSlotCount || width < 1 || height < 1 || width > 20000 ||
-      height > 20000)
+QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height, unsigned options,
+                       const ModelSource* models) {
+  if (slot < 0 || slot >= kSlotCount || width < 1 || height < 1 || width > 20000 || height > 20000)
     return {};
   PlotGraph graph;
   BindStageGraph(graph, analysis.Store, slot,

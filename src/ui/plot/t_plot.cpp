@@ -64,10 +64,11 @@ void TPlot::PaintLine(int c) {
   const int32_t f = d.Flags(c);
   if (IsNotShown(f) || ColourIndex(f) == 0 || XScale == 0.0) return;
   QPainter painter(&image_);
-  painter.setClipRect(QRect(QPoint(static_cast<int>(AreaLeft), static_cast<int>(AreaTop)),
-                            QPoint(static_cast<int>(AreaRight) - 1,
-                                   static_cast<int>(AreaBottom) - 1)));
+  const QRect area(QPoint(static_cast<int>(AreaLeft), static_cast<int>(AreaTop)),
+                   QPoint(static_cast<int>(AreaRight) - 1, static_cast<int>(AreaBottom) - 1));
+  painter.setClipRect(area);
   PlotRenderer r(*this, painter, 0, 0, width(), height(), 0);
+  r.PrepareRaster(area);
   const DataRange range = delvorin::GetMinMax(d, Ranges());
   r.firstX_ = range.xmin;
   r.lastX_ = range.xmax;
@@ -77,8 +78,8 @@ void TPlot::PaintLine(int c) {
   const QColor hidden =
       colour == RgbColour(kHiddenRed) ? RgbColour(kHiddenOnRed) : RgbColour(kHiddenRed);
   const int savedSize = SymbolSize;
-  SymbolSize = std::max(
-      1, static_cast<int>((CurveWidth + width() / 400) * static_cast<double>(PointScale)));
+  SymbolSize =
+      std::max(1, static_cast<int>((CurveWidth + width() / 400) * static_cast<double>(PointScale)));
   r.DrawSensorgram(c, colour, hidden);
   SymbolSize = savedSize;
   update();
