@@ -333,3 +333,48 @@ TEST_F(PlotImageTest, VerticalLinesAtTheirTimes) {
 
 }  // namespace
 }  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// A fitted series on the logarithmic axis with a legend, an inset, and labelled points.
+TEST_F(PlotImageTest, FittedIsothermLegendInsetAndLabelsOnALogAxis) {
+  const double conc[] = {1e-9, 3e-9, 1e-8, 3e-8, 1e-7, 3e-7};
+  const double kd = 2e-8, rmax = 100;
+  Make(6, 9);
+  for (int c = 0; c < 6; ++c) {
+    slot.X(c)[0] = conc[c];
+    slot.X(c)[3] = std::log10(conc[c]);
+    slot.X(c)[1] = kd;
+    slot.Y(c)[1] = rmax;
+    slot.Y(c)[0] = rmax * conc[c] / (kd + conc[c]) + (c % 2 ? 2.0 : -2.0);
+    slot.PointFlags(c)[kSlotFitFlags] = 1;
+    slot.PointFlags(c)[kSlotLabels] = c == 3 ? kLabelMarkA : 0;
+    slot.PointCount[static_cast<size_t>(c)] = 9;
+    slot.CurveFlags[static_cast<size_t>(c)] = 2 | (3 << 4);  // blue squares
+  }
+  graph.SetProperties(DefaultGraphProperties(gtBound));
+  graph.SetKdPlot(true);
+  graph.SetLogPlot(true);
+  graph.ShowPoints = true;
+  graph.PointLabelFormat = "y";
+  graph.LegendItems = {{"Analyte [2]", {0, qRgb(0, 0, 255), 1}}};
+  graph.InsetLines = {"KD = 20 nM"};
+  const QImage image = Render(500, 350);
+  auto at = [&](double c, double y) {
+    return QPoint(
+        static_cast<int>(graph.AreaLeft + (std::log10(c) - graph.XMin) * graph.XScale + 0.5),
+        static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
+  };
+  // The isotherm passes through its value at KD, half of Rmax, between the data points.
+  const QPoint half = at(kd, rmax / 2);
+  bool onCurve = false;
+  for (int dy = -2; dy <= 2; ++dy) onCurve |= image.pixel(half.x(), half.y() + dy) == kBlue;
+  EXPECT_TRUE(onCurve);
+  // The legend and the inset each cast a grey shadow; the log axis has no vertical zero line.
+  EXPECT_GT(CountColour(image, kGrey), 20);
+  EXPECT_EQ(graph.ShownTitle, "");
+}
+
+}  // namespace
+}  // namespace delvorin
