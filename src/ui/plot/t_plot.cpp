@@ -11,6 +11,7 @@ namespace delvorin {
 TPlot::TPlot(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(40, 40);
+  setMouseTracking(true);
 }
 
 void TPlot::Invalidate() {
@@ -55,7 +56,10 @@ void TPlot::paintEvent(QPaintEvent*) {
   if (dirty_ || image_.size() != size()) Paint();
   QPainter painter(this);
   painter.drawImage(0, 0, image_);
-  if (HasData() && !IsBlanked && CurveCount() > 0) PlotRenderer::DrawVerticalLines(*this, painter);
+  if (HasData() && !IsBlanked && CurveCount() > 0) {
+    PlotRenderer::DrawVerticalLines(*this, painter);
+    PaintOverlay(painter);
+  }
 }
 
 void TPlot::PaintLine(int c) {

@@ -26,12 +26,32 @@ class TPlot final : public QWidget, public PlotGraph {
   // Draw again at the next paint.
   void Invalidate() override;
 
+  // The mouse, as the toolkit reports it (client coordinates).
+  void MouseDown(Qt::MouseButton button, int x, int y);
+  void MouseMove(int x, int y);
+  void MouseUp(Qt::MouseButton button);
+  void DblClick(QPoint at);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void Repaint() override;
 
  private:
+  // What the mouse draws over the image: the selection rectangle and the readouts.
+  void PaintOverlay(QPainter& painter);
+  QString Readout(int x, int y) const;
+  bool Hit(int line, int x) const { return line - 5 < x && x < line + 5; }
+  void DragStart(int x);
+  void DragStop(int x);
+  void DragEnd(int x);
+  void DragChop(int x);
+  void UpdateCursor(int x, int y);
+
   QImage image_;
   bool dirty_ = true;
 };
