@@ -298,7 +298,14 @@ void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
-  if (HasBottomPanel(page)) LayoutBottomPanel();
+  if (!HasBottomPanel(page)) return;
+  LayoutBottomPanel();
+  // A page with the stage graphs shows them unzoomed, with all curves.
+  for (TPlot* plot : {fromPlot_, toPlot_}) {
+    plot->AutoScaleX = plot->AutoScaleY = true;
+    plot->CurrCurve = -1;
+    plot->Invalidate();
+  }
 }
 
 void TMainForm::RefreshActivePage() {
