@@ -1,6 +1,7 @@
 // Redraw time of the Data page graph with 1,600 curves of 3,000 points, drawn into an
-// offscreen 1600 x 1000 image as the window draws it: thinned (the window's default) and
-// with every point. Run with QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw.
+// offscreen 1600 x 1000 image as the window draws it: thinned (the window's default), with
+// every point, and for comparison through the general painter alone. Run with
+// QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -105,6 +106,13 @@ int main(int argc, char** argv) {
   std::printf(
       "plot redraw, 1600 curves x 3000 points, 1600x1000, all points: %6.1f ms (cpu %6.1f ms)\n",
       all.wall, all.cpu);
+  // The same drawing through the general painter (a 24-bit image takes no direct lines).
+  QImage packed(1600, 1000, QImage::Format_RGB888);
+  graph.SetAllPoints(false);
+  const Timing painter = MillisecondsPerRedraw(graph, packed, std::max(1, rounds / 2));
+  std::printf(
+      "the same through QPainter only, thinned:                        %6.1f ms (cpu %6.1f ms)\n",
+      painter.wall, painter.cpu);
   if (argc > 2) image.save(argv[2]);
   return 0;
 }
