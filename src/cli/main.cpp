@@ -1,11 +1,48 @@
 // delvorin-batch: the analysis of the window without a window (see cli/batch.h).
+#include <clocale>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/batch.h"
 
+#ifdef DELVORIN_BATCH_PNG
+#include <QGuiApplication>
+
+#include "ui/plot/stage_graph.h"
+
+namespace {
+
+// Graphs are drawn as the window draws them, at the size of a copied graph, on Qt's
+// offscreen platform unless the environment names another. The application object is
+// made only when a graph is asked for, and the number format stays the one the run had.
+// The application object lives in main, so it goes before the program's statics do.
+std::unique_ptr<QGuiApplication>* application = nullptr;
+
+bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
+  if (!QGuiApplication::instance()) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    static int argc = 1;
+    static char name[] = "delvorin-batch";
+    static char* argv[] = {name, nullptr};
+    *application = std::make_unique<QGuiApplication>(argc, argv);
+    std::setlocale(LC_ALL, locale.c_str());
+  }
+  return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error);
+}
+
+}  // namespace
+#endif
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return delvorin::RunBatch(args, std::cout, std::cerr);
+  delvorin::BatchHooks hooks;
+#ifdef DELVORIN_BATCH_PNG
+  std::unique_ptr<QGuiApplication> app;
+  application = &app;
+  hooks.renderPng = RenderPng;
+#endif
+  return delvorin::RunBatch(args, std::cout, std::cerr, hooks);
 }

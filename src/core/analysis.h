@@ -13,6 +13,7 @@
 #include "core/host.h"
 #include "core/pages/pages.h"
 #include "core/pipeline_step.h"
+#include "core/plot/graph_properties.h"
 #include "core/undo_history.h"
 
 namespace delvorin {
@@ -97,6 +98,8 @@ class Analysis : private StoreEvents {
   double Temperature = 20.0;  // degrees Celsius
   // Stock or dilution changed: the concentrations of dilution positions are out of date.
   bool ConcentrationsStale = true;
+  // The look of every stage slot's graph and of each graph type.
+  GraphPropertySet GraphProps;
 
   bool DataLoaded = false;
   bool UpdatingControls = false;

@@ -33,6 +33,7 @@ void ResetAnalysis(Analysis& a) {
   a.WindowSetByUser.fill(false);
   a.ActivePage = PageId::Data;
   a.host().ClearGraphFlags();
+  a.GraphProps.SetDefaults();
 
   ResetInjectionTables(a);
   Pages& p = a.Page;

@@ -20,6 +20,8 @@
 #include "ui/data_page.h"
 #include "ui/graph_placeholder.h"
 #include "ui/load_dialog.h"
+#include "ui/plot/stage_graph.h"
+#include "ui/plot/t_plot.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/tool_icons.h"
 
@@ -61,13 +63,17 @@ TMainForm::TMainForm(QWidget* parent)
   setWindowTitle("Delvorin");
   host_->onTimer = [this] { analysis_.TimerExpired(); };
   host_->onRefresh = [this] { RefreshActivePage(); };
+  host_->onUnbind = [this] {
+    for (TPlot* plot : Plots()) plot->Unbind();
+  };
+  host_->onClearGraphFlags = [this] {
+    for (TPlot* plot : Plots()) plot->ClearFlags();
+  };
+  host_->onRepaintGraphs = [this] {
+    for (TPlot* plot : Plots()) plot->Invalidate();
+  };
   host_->onToolState = [this] { RefreshFromAnalysis(); };
   host_->onControls = [this] { RefreshControls(); };
-  host_->onRepaintGraphs = [this] {
-    dataPlot_->update();
-    fromPlot_->update();
-    toPlot_->update();
-  };
   BuildToolBar();
   BuildPages();
   resize(static_cast<int>(760 * layoutScale_), static_cast<int>(534 * layoutScale_));
@@ -83,6 +89,7 @@ TMainForm::~TMainForm() {
   host_->onToolState = nullptr;
   host_->onControls = nullptr;
   host_->onRepaintGraphs = nullptr;
+  host_->onClearGraphFlags = nullptr;
 }
 
 QAction* TMainForm::Action(const char* name) const {
@@ -159,7 +166,7 @@ void TMainForm::BuildPages() {
                          QString::fromStdString(analysis_.TabCaption(static_cast<PageId>(i))));
   }
   // The Data page: the injection table on the left, the loaded curves on the right.
-  dataPlot_ = new GraphPlaceholder("Data");
+  dataPlot_ = new TPlot;
   dataPlot_->setObjectName("DataPlot");
   dataPage_ = new DataPageView(analysis_, dataPlot_);
   dataPage_->onChanged = [this] { RefreshActivePage(); };
@@ -177,9 +184,9 @@ void TMainForm::BuildPages() {
   auto* bottomLayout = new QHBoxLayout(bottomPanel_);
   bottomLayout->setContentsMargins(0, 0, 0, 0);
   bottomSplitter_ = new QSplitter(Qt::Horizontal);
-  fromPlot_ = new GraphPlaceholder("Data");
+  fromPlot_ = new TPlot;
   fromPlot_->setObjectName("FromPlot");
-  toPlot_ = new GraphPlaceholder("Data");
+  toPlot_ = new TPlot;
   toPlot_->setObjectName("ToPlot");
   auto* fromPanel = new QWidget;
   fromPanel->setObjectName("FromPanel");
@@ -291,17 +298,35 @@ void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
-  if (HasBottomPanel(page)) LayoutBottomPanel();
+  if (!HasBottomPanel(page)) return;
+  LayoutBottomPanel();
+  // A page with the stage graphs shows them unzoomed, with all curves.
+  for (TPlot* plot : {fromPlot_, toPlot_}) {
+    plot->AutoScaleX = plot->AutoScaleY = true;
+    plot->CurrCurve = -1;
+    plot->Invalidate();
+  }
 }
 
 void TMainForm::RefreshActivePage() {
   const auto page = static_cast<PageId>(pageControl_->currentIndex());
   const int stage = kPageStage[static_cast<size_t>(page)];
-  const int input = analysis_.Store.FindDisplayStage(stage);
-  fromPlot_->SetTitle(QString::fromUtf8(StageTitle[static_cast<size_t>(input)].data()));
-  toPlot_->SetTitle(QString::fromUtf8(
-      StageTitle[static_cast<size_t>(analysis_.Store.Slot(stage).Allocated() ? stage : input)]
-          .data()));
+  const CurveStore& store = analysis_.Store;
+  // Each graph shows a slot with that slot's look and title; a stage that is switched off
+  // has no slot, and its page shows the input on both sides.
+  auto bind = [&](TPlot* plot, int slot) {
+    BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(slot)],
+                   QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
+                   analysis_.AllPointsState);
+  };
+  if (page == PageId::Data) {
+    bind(dataPlot_, StageRaw);
+    return;
+  }
+  if (!HasBottomPanel(page)) return;
+  const int input = store.FindDisplayStage(stage);
+  bind(fromPlot_, input);
+  bind(toPlot_, store.Slot(stage).Allocated() ? stage : input);
 }
 
 void TMainForm::LayoutBottomPanel() {

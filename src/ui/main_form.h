@@ -21,6 +21,7 @@ namespace delvorin {
 
 class DataPageView;
 class GraphPlaceholder;
+class TPlot;
 class StagePageControl;
 
 class TMainForm final : public QMainWindow {
@@ -71,6 +72,8 @@ class TMainForm final : public QMainWindow {
   void RedoClick();
   void WebButtonClick();
   void RefreshActivePage();
+  // The three stage graphs: every one drops its slot, forgets its marks, draws again.
+  std::array<TPlot*, 3> Plots() const { return {dataPlot_, fromPlot_, toPlot_}; }
   void LayoutBottomPanel();
 
   std::unique_ptr<QtHost> host_;
@@ -87,9 +90,9 @@ class TMainForm final : public QMainWindow {
   QSplitter* mainSplitter_ = nullptr;
   QWidget* bottomPanel_ = nullptr;
   QSplitter* bottomSplitter_ = nullptr;
-  GraphPlaceholder* dataPlot_ = nullptr;
-  GraphPlaceholder* fromPlot_ = nullptr;
-  GraphPlaceholder* toPlot_ = nullptr;
+  TPlot* dataPlot_ = nullptr;
+  TPlot* fromPlot_ = nullptr;
+  TPlot* toPlot_ = nullptr;
   QComboBox* fcListBox_ = nullptr;
   QComboBox* analyteListBox_ = nullptr;
   QToolButton* loadButton_ = nullptr;

@@ -1,0 +1,118 @@
+// Redraw time of the Data page graph with 1,600 curves of 3,000 points, drawn into an
+// offscreen 1600 x 1000 image as the window draws it: thinned (the window's default), with
+// every point, and for comparison through the general painter alone. Run with
+// QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <random>
+#include <vector>
+
+#include "core/plot/graph_properties.h"
+#include "ui/plot/plot_graph.h"
+
+namespace {
+
+using delvorin::StageBuffer;
+
+// Binding curves: baseline, association from 60 s, dissociation from 180 s, a little noise,
+// a spike at the injection start, every curve in one of the palette colours.
+StageBuffer MakeSlot(int curves, int points) {
+  StageBuffer s;
+  s.CurveCount = curves;
+  s.Capacity = points;
+  const size_t n = static_cast<size_t>(curves) * static_cast<size_t>(points);
+  s.YData.resize(n);
+  s.XData.resize(n);
+  s.PointFlagData.assign(n, 0);
+  s.RawPointIndexData.assign(n, 0);
+  s.PointCount.assign(static_cast<size_t>(curves), points);
+  s.RawCurve.resize(static_cast<size_t>(curves));
+  s.CurveFlags.resize(static_cast<size_t>(curves));
+  std::mt19937 random(7);
+  std::normal_distribution<double> noise(0.0, 0.3);
+  for (int c = 0; c < curves; ++c) {
+    const double rmax = 5.0 + (c % 40) * 2.5;
+    const double kobs = 0.01 + (c % 7) * 0.01;
+    double* x = s.X(c).data();
+    double* y = s.Y(c).data();
+    for (int j = 0; j < points; ++j) {
+      const double t = -60.0 + j * 0.1;
+      x[j] = t;
+      double v = 0.0;
+      if (t >= 0.0 && t < 120.0) v = rmax * (1.0 - std::exp(-kobs * t));
+      if (t >= 120.0) v = rmax * (1.0 - std::exp(-kobs * 120.0)) * std::exp(-0.02 * (t - 120.0));
+      y[j] = v + noise(random) + (j == 600 ? 15.0 : 0.0);
+    }
+    s.RawCurve[static_cast<size_t>(c)] = c;
+    s.CurveFlags[static_cast<size_t>(c)] = 2 + c % 14;
+  }
+  return s;
+}
+
+struct Timing {
+  double wall = 0.0;  // ms, median
+  double cpu = 0.0;   // ms of this process's processor time, median
+};
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The machine is shared: medians, and the processor time beside the wall-clock time.
+Timing MillisecondsPerRedraw(delvorin::PlotGraph& graph, QImage& image, int rounds) {
+  std::vector<double> wall, cpu;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startCpu = std::clock();
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graph.Plot(painter, 0, 0, image.width(), image.height(), 0);
+    painter.end();
+    cpu.push_back(1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC);
+    wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  return {Median(wall), Median(cpu)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const StageBuffer slot = MakeSlot(1600, 3000);
+  delvorin::PlotGraph graph;
+  graph.SetProperties(delvorin::DefaultGraphProperties(delvorin::gtCurve));
+  graph.SetTitle("Data");
+  graph.SetDataPtrs(slot);
+  QImage image(1600, 1000, QImage::Format_RGB32);
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+
+  graph.SetAllPoints(false);
+  MillisecondsPerRedraw(graph, image, 1);  // warm up fonts and caches
+  const Timing thinned = MillisecondsPerRedraw(graph, image, rounds);
+  std::printf(
+      "plot redraw, 1600 curves x 3000 points, 1600x1000, thinned:    %6.1f ms (cpu %6.1f ms)\n",
+      thinned.wall, thinned.cpu);
+  graph.SetAllPoints(true);
+  const Timing all = MillisecondsPerRedraw(graph, image, rounds);
+  std::printf(
+      "plot redraw, 1600 curves x 3000 points, 1600x1000, all points: %6.1f ms (cpu %6.1f ms)\n",
+      all.wall, all.cpu);
+  // The same drawing through the general painter (a 24-bit image takes no direct lines).
+  QImage packed(1600, 1000, QImage::Format_RGB888);
+  graph.SetAllPoints(false);
+  const Timing painter = MillisecondsPerRedraw(graph, packed, std::max(1, rounds / 2));
+  std::printf(
+      "the same through QPainter only, thinned:                        %6.1f ms (cpu %6.1f ms)\n",
+      painter.wall, painter.cpu);
+  if (argc > 2) image.save(argv[2]);
+  return 0;
+}

@@ -1,0 +1,36 @@
+// Thinning of long sensorgrams for drawing. A curve of thousands of points on a graph a
+// few hundred pixels wide is drawn through every increment-th point; to keep the drawn
+// curve honest, each stretch between two such points also keeps its lowest and highest
+// point (so a spike never vanishes between samples), and the last point is always kept.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace delvorin {
+
+// A vertex of a thinned curve: its point index, and whether the stretch of points from
+// the previous vertex to this one (both included) holds a hidden point. The first vertex
+// starts the line and is never hidden.
+struct PolylineVertex {
+  int index = 0;
+  bool hidden = false;
+};
+
+// Vertices of a curve of n points drawn with the given increment (1 keeps every point).
+// flags may be null (nothing hidden). out is cleared first.
+void ThinPolyline(const double* y, const int32_t* flags, int n, int increment,
+                  std::vector<PolylineVertex>& out);
+
+// A point in whole pixels.
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// Collapses every run of points in one pixel column to its first, lowest, highest and
+// last point, in their original order. A one-pixel line through the result covers the
+// same pixels as the line through all the points. Returns the new count.
+int CollapseColumns(PixelPoint* points, int n);
+
+}  // namespace delvorin

@@ -1,0 +1,284 @@
+// The data of a graph: sensorgram lines, affinity series with their isotherms and error
+// bars, trend series, point symbols and the fitted kinetic models.
+#include <algorithm>
+#include <cmath>
+
+#include "ui/plot/plot_renderer.h"
+
+namespace delvorin {
+
+namespace {
+
+int RecordShape(int32_t flags) {
+  return (IsExcluded(flags) ? 4 : SymbolShape(flags)) + ((flags & CurveHighlighted) ? 16 : 0);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Sensorgrams
+
+void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
+  const int n = d.Count(c);
+  if (n <= 0) return;
+  const int increment = printer_ ? 1 : g.CalcPinc(c, firstX_, lastX_);
+  ThinPolyline(d.YRow(c), d.FlagRow(c), n, increment, vertices_);
+  const double* x = d.XRow(c);
+  const double* y = d.YRow(c);
+  pixels_.resize(vertices_.size());
+  const double x0 = g.AreaLeft - g.XMin * g.XScale + 0.5, xs = g.XScale;
+  const double y0 = g.AreaBottom - g.YMin * g.YScale + 0.5, ys = g.YScale;
+  for (size_t k = 0; k < vertices_.size(); ++k) {
+    const int j = vertices_[k].index;
+    pixels_[k] = {static_cast<int>(std::clamp(x0 + x[j] * xs, -30000.0, 30000.0)),
+                  static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
+  }
+  const int width = g.CurveWidth;
+  const bool direct = fastLines_ && width <= 1;
+  // Runs of segments of one colour are drawn as one polyline each; a run starts at the
+  // vertex before its first segment.
+  size_t start = 0;
+  while (g.ShowCurve && start + 1 < vertices_.size()) {
+    const bool hidden = vertices_[start + 1].hidden;
+    size_t end = start + 1;
+    while (end + 1 < vertices_.size() && vertices_[end + 1].hidden == hidden) ++end;
+    const PixelPoint* run = pixels_.data() + start;
+    int count = static_cast<int>(end - start + 1);
+    const QColor runColour = hidden ? hiddenColour : colour;
+    if (direct) {
+      RasterPolyline(raster_, run, count, runColour.rgba());
+    } else {
+      // Points within one pixel column can go: the line covers the same pixels. The
+      // run's first and last points stay, so runs still join.
+      std::vector<PixelPoint> copy(run, run + count);
+      if (!g.ShowPoints) count = CollapseColumns(copy.data(), count);
+      Pen(runColour, width);
+      static_assert(sizeof(PixelPoint) == sizeof(QPoint));
+      p.drawPolyline(reinterpret_cast<const QPoint*>(copy.data()), count);
+    }
+    start = end;
+  }
+  if (g.ShowPoints) {
+    for (size_t k = 0; k < pixels_.size(); ++k) {
+      const bool hidden = k > 0 && vertices_[k].hidden;
+      Pen(hidden ? hiddenColour : colour, width);
+      PlotGraph::DrawSymbol(p, QPoint(pixels_[k].x, pixels_[k].y), 0, g.SymbolSize);
+    }
+  }
+}
+
+void PlotRenderer::SensorgramData() {
+  const QColor red = RgbColour(kHiddenRed);
+  for (int pass = 1; pass <= 2; ++pass) {
+    for (int c = 0; c < d.CurveCount; ++c) {
+      const int32_t f = d.Flags(c);
+      if (!Shown(c) || IsNotShown(f) || ColourIndex(f) == 0) continue;
+      const bool onTop = IsBold(f) || (f & CurveHighlighted) != 0;
+      if (onTop != (pass == 2)) continue;
+      QColor colour = pass == 1 ? Curve(c) : RgbColour(kTitleBlue);
+      if (IsHidden(f)) colour = red;
+      QColor hidden = red;
+      if (pass == 1 && colour == red) hidden = RgbColour(kHiddenOnRed);
+      DrawSensorgram(c, Out(colour), Out(hidden));
+    }
+  }
+  Pen(p.pen().color(), 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Affinity graph
+
+void PlotRenderer::AffinityData() {
+  const bool logX = g.IsLogPlot;
+  std::vector<int> shown;
+  int lastGroup = -1;
+  for (int c = 0; c < d.CurveCount; ++c) {
+    if (IsNotShown(d.Flags(c))) continue;
+    if (g.CurrCurve >= 0 && !d.SameAffinitySeries(c, g.CurrCurve)) continue;
+    if (logX && !(d.XValue(c, kValueConcentration) > 0.0)) continue;
+    shown.push_back(c);
+    lastGroup = std::max(lastGroup, GroupNumber(d.Flags(c)));
+  }
+  for (int group = 0; group <= lastGroup; ++group) AffinitySeries(shown, group, logX);
+  if (g.ShowPoints) AffinitySymbols(shown);
+}
+
+void PlotRenderer::AffinitySeries(const std::vector<int>& shown, int group, bool logX) {
+  std::vector<TLinePoint> points;
+  for (int c : shown)
+    if (GroupNumber(d.Flags(c)) == group && !IsExcluded(d.Flags(c)))
+      points.push_back({AffinityX(d, c, logX), d.y(c, 0), c});
+  if (points.empty()) return;
+  const int last = points.back().curve;
+  int colour = ColourIndex(d.Flags(last));
+  // A series that mixes colours of one analyte with unfitted points is drawn in black.
+  for (int c : shown) {
+    const int k = ColourIndex(d.Flags(c));
+    if (GroupNumber(d.Flags(c)) == group && !d.HasFit(c) && !IsExcluded(d.Flags(c)) &&
+        d.Int(c, kSlotAnalyte) == d.Int(last, kSlotAnalyte) && k != 0 && k != colour)
+      colour = 1;
+  }
+  if (points.size() < 2 || !g.ShowCurve || colour < 1) return;
+  std::stable_sort(points.begin(), points.end(),
+                   [](const TLinePoint& a, const TLinePoint& b) { return a.x < b.x; });
+  Pen(Out(RgbColour(Palette[static_cast<size_t>(colour)])), g.CurveWidth);
+  if (g.ErrorBars >= 1) DrawErrorBars(points, g.SymbolSize);
+  const int first = points.front().curve;
+  if (d.HasFit(first)) {
+    Isotherm(first);
+    return;
+  }
+  bool started = false;
+  for (size_t i = 0; i < points.size();) {
+    size_t j = i;
+    double sum = 0.0;
+    for (; j < points.size() && points[j].x == points[i].x; ++j) sum += points[j].y;
+    const QPoint at = Pixel(points[i].x, sum / static_cast<double>(j - i));
+    if (started)
+      LineTo(at);
+    else
+      MoveTo(at);
+    started = true;
+    i = j;
+  }
+}
+
+void PlotRenderer::Isotherm(int c) {
+  const bool logX = g.IsLogPlot;
+  const int segments = logX ? 20 : 100;
+  const double kd1 = d.XValue(c, kValueSite1), rmax1 = d.YValue(c, kValueSite1);
+  const double kd2 = d.XValue(c, kValueSite2), rmax2 = d.YValue(c, kValueSite2);
+  const bool second = d.UsesSecondSite(c);
+  std::vector<QPoint> line;
+  for (int k = 0; k <= segments; ++k) {
+    const double u = k * (g.XMax - g.XMin) / segments + g.XMin;
+    const double conc = logX ? std::pow(10.0, u) : u;
+    double response = 0.0;
+    if (kd1 + conc != 0.0 && conc >= 0.0) {
+      response = rmax1 * conc / (kd1 + conc);
+      if (second && kd2 + conc != 0.0) response += rmax2 * conc / (kd2 + conc);
+    }
+    line.push_back(Pixel(u, response));
+  }
+  p.drawPolyline(line.data(), static_cast<int>(line.size()));
+}
+
+void PlotRenderer::DrawErrorBars(std::vector<TLinePoint>& points, int cap) {
+  const QPoint saved = pen_;
+  for (size_t i = 0; i < points.size();) {
+    size_t j = i;
+    double sum = 0.0, lo = points[i].y, hi = points[i].y;
+    for (; j < points.size() && points[j].x == points[i].x; ++j) {
+      sum += points[j].y;
+      lo = std::min(lo, points[j].y);
+      hi = std::max(hi, points[j].y);
+    }
+    const double count = static_cast<double>(j - i);
+    const double mean = sum / count;
+    const QPoint centre = Pixel(points[i].x, mean);
+    const int k = centre.x();
+    if (j - i > 1) {
+      if (g.ErrorBars == 1) {
+        p.drawLine(k, Pixel(0, lo).y(), k, Pixel(0, hi).y());
+      } else {
+        double squares = 0.0;
+        for (size_t q = i; q < j; ++q) squares += (points[q].y - mean) * (points[q].y - mean);
+        double s = std::sqrt(squares / (count - 1.0));
+        if (g.ErrorBars == 2) s /= std::sqrt(count);
+        const int dpx = static_cast<int>(std::clamp(s * g.YScale, -30000.0, 30000.0));
+        const int r = centre.y();
+        p.drawLine(k - cap, r + dpx, k + cap + 1, r + dpx);
+        p.drawLine(k, r + dpx, k, r - dpx);
+        p.drawLine(k - cap, r - dpx, k + cap + 1, r - dpx);
+      }
+    }
+    i = j;
+  }
+  pen_ = saved;
+}
+
+void PlotRenderer::AffinitySymbols(const std::vector<int>& shown) {
+  const bool logX = g.IsLogPlot;
+  for (int c : shown) {
+    const int32_t f = d.Flags(c);
+    if (ColourIndex(f) == 0) continue;
+    Pen(Out(Curve(c)), g.CurveWidth);
+    PlotGraph::DrawSymbol(p, Pixel(AffinityX(d, c, logX), d.y(c, 0)), RecordShape(f),
+                          g.SymbolSize * 3 / 2);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Trend graph
+
+void PlotRenderer::TrendData() {
+  std::vector<int> shown;
+  for (int c = 0; c < d.CurveCount; ++c) {
+    const int32_t f = d.Flags(c);
+    if (IsNotShown(f) || ColourIndex(f) == 0) continue;
+    if (g.CurrCurve >= 0 && !d.SameTrendSeries(c, g.CurrCurve)) continue;
+    shown.push_back(c);
+  }
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const int c = shown[i];
+    Pen(Out(Curve(c)), g.CurveWidth);
+    const QPoint at = Pixel(d.Int(c, kSlotInjection), d.y(c, 0));
+    if (g.ShowPoints) PlotGraph::DrawSymbol(p, at, RecordShape(d.Flags(c)), g.SymbolSize * 3 / 2);
+    if (!g.ShowCurve) continue;
+    for (int k = c + 1; k < d.CurveCount; ++k) {
+      if (IsNotShown(d.Flags(k)) || !d.SameTrendSeries(c, k)) continue;
+      p.drawLine(at, Pixel(d.Int(k, kSlotInjection), d.y(k, 0)));
+      break;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Models
+
+void PlotRenderer::Models() {
+  const ModelSource* source = g.models_;
+  if (source == nullptr || !source->Bound() || !g.ShowModels || g.DraggingStart || g.DraggingEnd ||
+      d.RawCurve == nullptr)
+    return;
+  const int samples = g.PixelsPerSample > 0 ? w_ / g.PixelsPerSample : 0;
+  if (samples < 1) return;
+  std::vector<double> t(static_cast<size_t>(samples));
+  for (int k = 0; k < samples; ++k)
+    t[static_cast<size_t>(k)] = k * (g.XMax - g.XMin) / samples + g.XMin;
+  for (int c = 0; c < d.CurveCount; ++c) {
+    const int32_t f = d.Flags(c);
+    if (!Shown(c) || d.Count(c) < 1 || IsNotShown(f) || ColourIndex(f) == 0) continue;
+    ModelOfCurve(c, t);
+  }
+}
+
+void PlotRenderer::ModelOfCurve(int c, const std::vector<double>& t) {
+  ModelParameters record;
+  if (!g.models_->Describe(d.Raw(c), record) || record.Type == 0) return;
+  const DrawnModel drawn = ModelForDrawing(record, g.NormalizeModels, g.ZeroModels);
+  const QColor colour =
+      Curve(c) == RgbColour(kHiddenRed) ? RgbColour(kModelOnRed) : RgbColour(kModelOrange);
+  Pen(Out(colour), g.ModelWidth);
+  const int n = d.Count(c);
+  double first = std::trunc(t.front());
+  if (t.front() < d.x(c, 0)) first = std::trunc(d.x(c, 0));
+  double last = std::trunc(t.back());
+  if (t.back() > d.x(c, n - 1)) last = std::trunc(d.x(c, n - 1));
+  std::vector<double> response(t.size());
+  if (g.models_->Evaluate(d.Raw(c), drawn.model, t, response) != 0) return;
+  const double f = drawn.factor;
+  std::vector<QPoint> line;
+  if (drawn.model.Type == 1) {
+    const double te = drawn.model.InjectionEnd;
+    line.push_back(Pixel(te, f * drawn.model.A0));
+    for (size_t k = 0; k < t.size(); ++k)
+      if (t[k] > te && t[k] <= last) line.push_back(Pixel(t[k], f * response[k]));
+  } else {
+    for (size_t k = 0; k < t.size(); ++k)
+      if (t[k] >= first && t[k] <= last) line.push_back(Pixel(t[k], f * response[k]));
+  }
+  if (line.size() >= 2) p.drawPolyline(line.data(), static_cast<int>(line.size()));
+}
+
+}  // namespace delvorin

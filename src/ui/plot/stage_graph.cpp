@@ -1,0 +1,56 @@
+#include "ui/plot/stage_graph.h"
+
+#include <QPainter>
+
+namespace delvorin {
+
+void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
+                    const TGraphPropData& properties, const QString& title, bool allPoints,
+                    const ModelSource* models) {
+  if (slot < 0 || slot >= kSlotCount) {
+    graph.Unbind();
+    return;
+  }
+  const GraphType type = static_cast<GraphType>(properties.Type);
+  const bool records = type == gtBound || type == gtBoundRes || type == gtBoundNorm;
+  graph.SetTrendPlot(type == gtTrend);
+  graph.SetKdPlot(records);
+  graph.SetResidualPlot(type == gtBoundRes || type == gtCurveRes);
+  graph.SetNormPlot(type == gtBoundNorm || type == gtCurveNorm);
+  graph.SetProperties(properties);
+  graph.SetAllPoints(allPoints);
+  graph.SetTitle(title);
+  graph.SetDataPtrs(store.Slot(slot), models);
+}
+
+QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height, unsigned options,
+                       const ModelSource* models) {
+  if (slot < 0 || slot >= kSlotCount || width < 1 || height < 1 || width > 20000 || height > 20000)
+    return {};
+  PlotGraph graph;
+  BindStageGraph(graph, analysis.Store, slot,
+                 analysis.GraphProps.StageProps[static_cast<size_t>(slot)],
+                 QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
+                 analysis.AllPointsState, models);
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  graph.Plot(painter, 0, 0, width, height, options);
+  return image;
+}
+
+bool RenderSlotPng(const Analysis& analysis, int slot, const std::string& path, int width,
+                   int height, std::string* error, unsigned options, const ModelSource* models) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (slot < 0 || slot >= kSlotCount || !analysis.Store.Slot(slot).Allocated())
+    return fail("slot " + std::to_string(slot) + " holds no data");
+  const QImage image = RenderSlotImage(analysis, slot, width, height, options, models);
+  if (image.isNull()) return fail("invalid image size");
+  if (!image.save(QString::fromStdString(path), "PNG")) return fail("cannot write " + path);
+  return true;
+}
+
+}  // namespace delvorin

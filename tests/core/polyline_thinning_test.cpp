@@ -1,0 +1,100 @@
+#include "core/plot/polyline_thinning.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/flags.h"
+
+namespace delvorin {
+namespace {
+
+std::vector<int> Indices(const std::vector<PolylineVertex>& v) {
+  std::vector<int> out;
+  for (const auto& p : v) out.push_back(p.index);
+  return out;
+}
+
+TEST(Thinning, IncrementOneKeepsEveryPoint) {
+  const std::vector<double> y = {0, 3, 1, 4, 1, 5};
+  std::vector<PolylineVertex> v;
+  ThinPolyline(y.data(), nullptr, 6, 1, v);
+  EXPECT_EQ(Indices(v), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  ThinPolyline(y.data(), nullptr, 1, 4, v);
+  EXPECT_EQ(Indices(v), (std::vector<int>{0}));
+  ThinPolyline(y.data(), nullptr, 0, 4, v);
+  EXPECT_TRUE(v.empty());
+}
+
+TEST(Thinning, KeepsSamplesFirstLastAndTheExtremesBetween) {
+  // A smooth ramp with one spike up at 6 and one down at 13, 20 points, increment 4:
+  // samples at 1, 5, 9, 13, 17, and the last point 19.
+  std::vector<double> y(20);
+  for (int j = 0; j < 20; ++j) y[static_cast<size_t>(j)] = j * 0.1;
+  y[6] = 50;
+  y[11] = -50;
+  std::vector<PolylineVertex> v;
+  ThinPolyline(y.data(), nullptr, 20, 4, v);
+  const std::vector<int> idx = Indices(v);
+  EXPECT_EQ(idx.front(), 0);
+  EXPECT_EQ(idx.back(), 19);
+  for (int s : {1, 5, 9, 13, 17}) EXPECT_NE(std::find(idx.begin(), idx.end(), s), idx.end()) << s;
+  EXPECT_NE(std::find(idx.begin(), idx.end(), 6), idx.end());
+  EXPECT_NE(std::find(idx.begin(), idx.end(), 11), idx.end());
+  EXPECT_TRUE(std::is_sorted(idx.begin(), idx.end()));
+  EXPECT_EQ(std::adjacent_find(idx.begin(), idx.end()), idx.end());
+  // Far fewer than all points of a long curve.
+  std::vector<double> longY(3000);
+  for (size_t j = 0; j < longY.size(); ++j) longY[j] = std::sin(0.01 * static_cast<double>(j));
+  ThinPolyline(longY.data(), nullptr, 3000, 4, v);
+  EXPECT_LT(v.size(), 3000u * 3 / 4 + 2);
+  EXPECT_EQ(v.back().index, 2999);
+}
+
+TEST(Thinning, StretchesHoldingAHiddenPointAreMarked) {
+  std::vector<double> y(12, 1.0);
+  std::vector<int32_t> flags(12, 0);
+  flags[7] = WithHideLevel(0, 14);
+  std::vector<PolylineVertex> v;
+  ThinPolyline(y.data(), flags.data(), 12, 1, v);
+  for (const auto& p : v) EXPECT_EQ(p.hidden, p.index == 7 || p.index == 8) << p.index;
+  // Thinned: the hidden point lies inside a stretch that is skipped; that stretch is
+  // still marked, the others are not.
+  ThinPolyline(y.data(), flags.data(), 12, 4, v);
+  int marked = 0;
+  for (size_t k = 1; k < v.size(); ++k) {
+    const bool covers = v[k - 1].index <= 7 && 7 <= v[k].index;
+    EXPECT_EQ(v[k].hidden, covers) << v[k].index;
+    marked += v[k].hidden ? 1 : 0;
+  }
+  EXPECT_GE(marked, 1);
+  EXPECT_FALSE(v[0].hidden);
+}
+
+TEST(Thinning, ColumnCollapseKeepsEntryExitAndExtremes) {
+  std::vector<PixelPoint> p = {{0, 5}, {1, 7}, {1, 2}, {1, 9}, {1, 4}, {2, 3}, {2, 3}, {3, 1}};
+  const int n = CollapseColumns(p.data(), static_cast<int>(p.size()));
+  p.resize(static_cast<size_t>(n));
+  // Column 1 keeps entry 7, lowest 2, highest 9 and exit 4; column 2 its entry and exit.
+  ASSERT_EQ(n, 8);
+  EXPECT_EQ(p[1].y, 7);
+  EXPECT_EQ(p[2].y, 2);
+  EXPECT_EQ(p[3].y, 9);
+  EXPECT_EQ(p[4].y, 4);
+
+  std::vector<PixelPoint> run;
+  for (int k = 0; k < 100; ++k) run.push_back({10 + k / 50, (k * 37) % 23});
+  const int m = CollapseColumns(run.data(), 100);
+  EXPECT_LE(m, 8);
+  EXPECT_EQ(run[0].y, 0);  // the entry point of the first column
+  int lo = 99, hi = -1;
+  for (int k = 0; k < 4; ++k) {
+    lo = std::min(lo, run[static_cast<size_t>(k)].y);
+    hi = std::max(hi, run[static_cast<size_t>(k)].y);
+  }
+  EXPECT_EQ(lo, 0);
+  EXPECT_EQ(hi, 22);
+}
+
+}  // namespace
+}  // namespace delvorin

@@ -1,0 +1,63 @@
+// The window's stage graphs: what each page binds, and letting go before slots are freed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "support/synthetic_run.h"
+#include "ui/main_form.h"
+#include "ui/plot/t_plot.h"
+#include "ui/stage_tab_bar.h"
+
+namespace delvorin {
+namespace {
+
+class MainFormGraphsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
+  }
+  static inline int argc_ = 1;
+  static inline char arg0_[] = "delvorin_ui_tests";
+  static inline char* argv_[] = {arg0_, nullptr};
+  static inline QApplication* app_ = nullptr;
+};
+
+TEST_F(MainFormGraphsTest, PagesBindTheirSlotsAndUnbindBeforeTheyGo) {
+  TMainForm form;
+  form.resize(900, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* data = form.findChild<TPlot*>("DataPlot");
+  auto* from = form.findChild<TPlot*>("FromPlot");
+  auto* to = form.findChild<TPlot*>("ToPlot");
+  ASSERT_TRUE(data && from && to);
+
+  ASSERT_TRUE(testing::LoadCurves(
+      form.analysis(), {testing::SampledCurve(1, 1, 0, 1, 50, [](double t) { return t; }),
+                        testing::SampledCurve(2, 1, 0, 1, 50, [](double t) { return 2 * t; })}));
+  form.analysis().RunPipeline(StageRaw);
+  form.analysis().RefreshActivePage();
+  EXPECT_TRUE(data->HasData());
+  EXPECT_EQ(data->Data().Y, form.analysis().Store.Raw().YData.data());
+  EXPECT_EQ(data->PlotTitle, "Data");
+
+  // The Zero page with zeroing off: its input on both sides.
+  ASSERT_TRUE(form.PageControl()->RequestPage(1));
+  const int input = form.analysis().Store.FindDisplayStage(StageZero);
+  const double* inputY = form.analysis().Store.Slot(input).YData.data();
+  EXPECT_EQ(from->Data().Y, inputY);
+  EXPECT_EQ(to->Data().Y, inputY);
+  EXPECT_EQ(from->PlotTitle, "Data");
+  EXPECT_EQ(to->PlotTitle, "Data");
+
+  // Freeing the slots reaches the graphs first.
+  form.analysis().Store.FreeStagesFrom(StageRaw);
+  EXPECT_FALSE(data->HasData());
+  EXPECT_FALSE(from->HasData());
+  EXPECT_FALSE(to->HasData());
+  form.host().autoAnswer = true;
+}
+
+}  // namespace
+}  // namespace delvorin
