@@ -4,8 +4,21 @@
 
 namespace delvorin {
 
+namespace {
+
+template <typename Control>
+std::function<ControlState(const Analysis&)> StateOf(ControlAccess<Control> access) {
+  return [access](const Analysis& a) {
+    const Control& c = access(const_cast<Analysis&>(a));
+    return ControlState{c.Enabled, c.Visible};
+  };
+}
+
+}  // namespace
+
 ControlEntry EditBoxControl(ControlAccess<EditBox> box, Handler changed) {
   ControlEntry e;
+  e.state = StateOf(box);
   e.kind = ControlKind::EditBox;
   e.set = [box, changed](Analysis& a, std::string_view, std::string_view value) {
     box(a).Text = std::string(value);
@@ -18,6 +31,7 @@ ControlEntry EditBoxControl(ControlAccess<EditBox> box, Handler changed) {
 
 ControlEntry CheckBoxControl(const std::string& name, ControlAccess<CheckBox> box, Handler click) {
   ControlEntry e;
+  e.state = StateOf(box);
   e.kind = ControlKind::CheckBox;
   e.set = [name, box, click](Analysis& a, std::string_view, std::string_view value) {
     bool on = false;
@@ -46,6 +60,7 @@ ControlEntry RadioButtonControl(const std::string& name,
     return std::string();
   };
   const ControlAccess<RadioButton> self = group[index];
+  e.state = StateOf(self);
   e.get = [self](const Analysis& a, std::string_view) {
     return std::string(self(const_cast<Analysis&>(a)).Checked ? "1" : "0");
   };
@@ -55,6 +70,7 @@ ControlEntry RadioButtonControl(const std::string& name,
 ControlEntry RadioGroupControl(const std::string& name, ControlAccess<RadioGroup> group, int count,
                                Handler click) {
   ControlEntry e;
+  e.state = StateOf(group);
   e.kind = ControlKind::RadioGroup;
   e.set = [name, group, count, click](Analysis& a, std::string_view, std::string_view value) {
     int index = 0;
@@ -73,6 +89,13 @@ ControlEntry RadioGroupControl(const std::string& name, ControlAccess<RadioGroup
 ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counter,
                            std::function<void(Analysis&, int oldPosition)> click) {
   ControlEntry e;
+  e.state = [counter](const Analysis& a) {
+    return ControlState{counter(const_cast<Analysis&>(a)).Enabled, true};
+  };
+  e.range = [counter](const Analysis& a) {
+    const UpDown& c = counter(const_cast<Analysis&>(a));
+    return std::make_pair(c.Min, c.Max);
+  };
   e.kind = ControlKind::UpDown;
   e.set = [name, counter, click](Analysis& a, std::string_view, std::string_view value) {
     UpDown& c = counter(a);
@@ -93,6 +116,9 @@ ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counte
 
 ControlEntry ListBoxControl(const std::string& name, ControlAccess<ListBox> list, Handler click) {
   ControlEntry e;
+  e.state = [list](const Analysis& a) {
+    return ControlState{list(const_cast<Analysis&>(a)).Enabled, true};
+  };
   e.kind = ControlKind::ListBox;
   e.set = [name, list, click](Analysis& a, std::string_view, std::string_view value) {
     ListBox& l = list(a);

@@ -64,6 +64,21 @@ std::string SetControl(Analysis& a, std::string_view name, std::string_view valu
   return entry->set(a, cell, value);
 }
 
+std::string ControlValue(const Analysis& a, std::string_view name) {
+  std::string_view cell;
+  if (const size_t open = name.find('['); open != std::string_view::npos && name.back() == ']') {
+    cell = name.substr(open + 1, name.size() - open - 2);
+    name = name.substr(0, open);
+  }
+  const ControlEntry* entry = Controls().Find(name);
+  return entry && entry->get ? entry->get(a, cell) : std::string();
+}
+
+ControlState ControlStateOf(const Analysis& a, std::string_view name) {
+  const ControlEntry* entry = Controls().Find(name);
+  return entry && entry->state ? entry->state(a) : ControlState{};
+}
+
 namespace controls {
 
 bool ParseSwitch(std::string_view value, bool& on) {

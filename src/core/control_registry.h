@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace delvorin {
@@ -19,6 +20,12 @@ enum class ControlKind { EditBox, CheckBox, RadioButton, RadioGroup, UpDown, Lis
 // The text of a kind, as the help and the error messages name it.
 const char* ControlKindName(ControlKind kind);
 
+// Whether the user can reach a control now.
+struct ControlState {
+  bool enabled = true;
+  bool visible = true;
+};
+
 struct ControlEntry {
   ControlKind kind = ControlKind::EditBox;
   // Sets the control (cell is empty except for tables) and runs its handler. Returns an
@@ -26,7 +33,15 @@ struct ControlEntry {
   std::function<std::string(Analysis&, std::string_view cell, std::string_view value)> set;
   // The control's value as text (for a table, the cell's text).
   std::function<std::string(const Analysis&, std::string_view cell)> get;
+  // Enabled and visible as the page model has them (always both when not given).
+  std::function<ControlState(const Analysis&)> state;
+  // An up-down counter's limits.
+  std::function<std::pair<int, int>(const Analysis&)> range;
 };
+
+// The value and state of a control by name ("" and enabled for an unknown name).
+std::string ControlValue(const Analysis& a, std::string_view name);
+ControlState ControlStateOf(const Analysis& a, std::string_view name);
 
 class ControlRegistry {
  public:

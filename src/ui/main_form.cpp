@@ -15,11 +15,15 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
 #include "ui/data_page.h"
 #include "ui/graph_placeholder.h"
 #include "ui/load_dialog.h"
+#include "ui/pages/align_page.h"
+#include "ui/pages/ref_blank_pages.h"
+#include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 #include "ui/stage_tab_bar.h"
@@ -206,6 +210,55 @@ void TMainForm::BuildPages() {
   mainSplitter_->setChildrenCollapsible(false);
   setCentralWidget(mainSplitter_);
   bottomPanel_->hide();
+  BuildStagePages();
+}
+
+void TMainForm::BuildStagePages() {
+  auto place = [this](PageId page, StagePageView* view) {
+    stageViews_[static_cast<size_t>(page)] = view;
+    auto* layout = new QHBoxLayout(pageControl_->widget(static_cast<int>(page)));
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    view->onRefreshAll = [this] { RefreshActivePage(); };
+  };
+  place(PageId::Zero, new ZeroPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Crop, new CropPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Align, new AlignPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Ref, new RefPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Blank, new BlankPageView(analysis_, *fromPlot_, *toPlot_));
+
+  // The stage graphs report to the page that shows them.
+  auto line = [this](int which) {
+    return [this, which](PlotGraph*, double t) {
+      if (StagePageView* view = ActiveStageView()) view->LineDragged(which, t);
+    };
+  };
+  fromPlot_->OnStartChange = line(0);
+  fromPlot_->OnStopChange = line(1);
+  fromPlot_->OnEndChange = line(2);
+  fromPlot_->OnDoubleClick = [this](PlotGraph*, int curve) {
+    StagePageView* view = ActiveStageView();
+    return !view || view->FromDoubleClick(curve);
+  };
+  toPlot_->OnDoubleClick = [this](PlotGraph*, int curve) {
+    StagePageView* view = ActiveStageView();
+    return !view || view->ToDoubleClick(curve);
+  };
+  dataPlot_->OnDoubleClick = [this](PlotGraph* graph, int curve) {
+    // While all curves are shown, a curve's injection is picked in the table.
+    if (graph->CurrCurve < 0) {
+      const StageBuffer& raw = analysis_.Store.Raw();
+      SelectInjectionOfCurve(analysis_, curve >= 0 && curve < raw.CurveCount
+                                            ? raw.RawCurve[static_cast<size_t>(curve)]
+                                            : -1);
+    }
+    return true;
+  };
+}
+
+StagePageView* TMainForm::ActiveStageView() const {
+  const int page = pageControl_->currentIndex();
+  return page >= 0 && page < kPageCount ? stageViews_[static_cast<size_t>(page)] : nullptr;
 }
 
 void TMainForm::RefreshSelectors() {
@@ -324,9 +377,26 @@ void TMainForm::RefreshActivePage() {
     return;
   }
   if (!HasBottomPanel(page)) return;
-  const int input = store.FindDisplayStage(stage);
-  bind(fromPlot_, input);
-  bind(toPlot_, store.Slot(stage).Allocated() ? stage : input);
+  StagePageView* view = stageViews_[static_cast<size_t>(page)];
+  if (view) view->BeforeBind();
+  // The input graph shows the stage's actual input with the look of the last stage that
+  // has a page.
+  const int input = store.FindInputStage(stage);
+  const int display = store.FindDisplayStage(stage);
+  auto bindAs = [&](TPlot* plot, int slot, int look) {
+    BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(look)],
+                   QString::fromUtf8(StageTitle[static_cast<size_t>(look)].data()),
+                   analysis_.AllPointsState);
+  };
+  bindAs(fromPlot_, input, display);
+  if (store.Slot(stage).Allocated())
+    bind(toPlot_, stage);
+  else
+    bindAs(toPlot_, input, display);
+  if (view) {
+    view->Refresh();
+    view->ShowGraphs();
+  }
 }
 
 void TMainForm::LayoutBottomPanel() {

@@ -20,6 +20,7 @@ class QToolButton;
 namespace delvorin {
 
 class DataPageView;
+class StagePageView;
 class GraphPlaceholder;
 class TPlot;
 class StagePageControl;
@@ -65,6 +66,8 @@ class TMainForm final : public QMainWindow {
   void BuildPages();
   void FirstPaint();
   void RefreshControls();
+  void BuildStagePages();
+  StagePageView* ActiveStageView() const;
   void RefreshSelectors();
   void PageControlChange(int index);
   void SelectorChange();
@@ -85,6 +88,7 @@ class TMainForm final : public QMainWindow {
   int fileType_ = 1;  // the file type chosen last in the open dialog
   QString defaultDataFolder_;
   DataPageView* dataPage_ = nullptr;
+  std::array<StagePageView*, kPageCount> stageViews_{};
 
   StagePageControl* pageControl_ = nullptr;
   QSplitter* mainSplitter_ = nullptr;

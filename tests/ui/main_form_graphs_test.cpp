@@ -42,9 +42,11 @@ TEST_F(MainFormGraphsTest, PagesBindTheirSlotsAndUnbindBeforeTheyGo) {
   EXPECT_EQ(data->Data().Y, form.analysis().Store.Raw().YData.data());
   EXPECT_EQ(data->PlotTitle, "Data");
 
-  // The Zero page with zeroing off: its input on both sides.
+  // The Zero page with zeroing off: its input (the cut curves) on both sides, with the look
+  // and title of the loaded data.
   ASSERT_TRUE(form.PageControl()->RequestPage(1));
-  const int input = form.analysis().Store.FindDisplayStage(StageZero);
+  const int input = form.analysis().Store.FindInputStage(StageZero);
+  EXPECT_EQ(input, StageCut);
   const double* inputY = form.analysis().Store.Slot(input).YData.data();
   EXPECT_EQ(from->Data().Y, inputY);
   EXPECT_EQ(to->Data().Y, inputY);

@@ -1,0 +1,94 @@
+#include "ui/control_binding.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <cstdlib>
+
+#include "core/analysis.h"
+#include "core/control_registry.h"
+
+namespace delvorin {
+
+ControlBinding::ControlBinding(Analysis& analysis, QObject* parent)
+    : QObject(parent), analysis_(analysis) {}
+
+void ControlBinding::Set(const char* name, const std::string& value) {
+  if (refreshing_) return;
+  // The values a widget can produce are always ones its control takes.
+  SetControl(analysis_, name, value);
+  if (onChanged) onChanged(name);
+}
+
+void ControlBinding::Track(QWidget* widget, const char* name, std::function<void()> show) {
+  widget->setObjectName(name);
+  refreshers_.push_back([this, widget, name, show = std::move(show)] {
+    const ControlState state = ControlStateOf(analysis_, name);
+    widget->setEnabled(state.enabled);
+    widget->setVisible(state.visible);
+    show();
+  });
+}
+
+QLineEdit* ControlBinding::Edit(const char* name, int width) {
+  auto* box = new QLineEdit;
+  box->setMaximumWidth(width);
+  Track(box, name, [this, box, name] {
+    const QString text = QString::fromStdString(ControlValue(analysis_, name));
+    if (box->text() != text) box->setText(text);
+  });
+  connect(box, &QLineEdit::textEdited, this,
+          [this, name](const QString& text) { Set(name, text.toStdString()); });
+  return box;
+}
+
+QCheckBox* ControlBinding::Check(const char* name, const QString& caption) {
+  auto* box = new QCheckBox(caption);
+  Track(box, name, [this, box, name] {
+    const QSignalBlocker block(box);
+    box->setChecked(ControlValue(analysis_, name) == "1");
+  });
+  connect(box, &QCheckBox::clicked, this, [this, name](bool on) { Set(name, on ? "1" : "0"); });
+  return box;
+}
+
+QRadioButton* ControlBinding::Radio(const char* name, const QString& caption) {
+  auto* button = new QRadioButton(caption);
+  // The group is the page model's: each button is shown on its own, without Qt's group.
+  button->setAutoExclusive(false);
+  Track(button, name, [this, button, name] {
+    const QSignalBlocker block(button);
+    button->setChecked(ControlValue(analysis_, name) == "1");
+  });
+  connect(button, &QRadioButton::clicked, this, [this, button, name] {
+    Set(name, "1");
+    Refresh();  // the other buttons of the group went off
+    button->setChecked(ControlValue(analysis_, name) == "1");
+  });
+  return button;
+}
+
+QSpinBox* ControlBinding::Counter(const char* name) {
+  auto* counter = new QSpinBox;
+  Track(counter, name, [this, counter, name] {
+    const QSignalBlocker block(counter);
+    if (const ControlEntry* entry = Controls().Find(name); entry && entry->range) {
+      const auto [low, high] = entry->range(analysis_);
+      counter->setRange(low, high);
+    }
+    counter->setValue(static_cast<int>(std::strtol(ControlValue(analysis_, name).c_str(), nullptr, 10)));
+  });
+  connect(counter, &QSpinBox::valueChanged, this,
+          [this, name](int value) { Set(name, std::to_string(value)); });
+  return counter;
+}
+
+void ControlBinding::Refresh() {
+  refreshing_ = true;
+  for (const auto& refresh : refreshers_) refresh();
+  refreshing_ = false;
+}
+
+}  // namespace delvorin
