@@ -43,6 +43,8 @@ bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>
 int main(int argc, char** argv) {
   bool check = false;
   std::string file;
+  std::string page;
+  std::string grab;
   std::vector<delvorin::ControlSetting> settings;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -54,8 +56,14 @@ int main(int argc, char** argv) {
           "  FILE              a data or method file to open at start\n"
           "  --settings FILE   NAME=VALUE lines that set controls after FILE is loaded\n"
           "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
+          "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
+          "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --check           start the window, report whether it came up, and exit\n");
       return 0;
+    } else if (arg == "--page" && i + 1 < argc) {
+      page = argv[++i];
+    } else if (arg == "--grab" && i + 1 < argc) {
+      grab = argv[++i];
     } else if (arg == "--settings" && i + 1 < argc) {
       if (!ReadSettings(argv[++i], settings)) return 2;
     } else if (arg == "--set" && i + 1 < argc) {
@@ -78,5 +86,18 @@ int main(int argc, char** argv) {
   form.SetCommandLineFile(file);
   form.SetStartSettings(std::move(settings));
   form.show();
+  if (!page.empty() || !grab.empty()) {
+    // After the first paint has loaded the file and applied the settings.
+    QTimer::singleShot(300, &form, [&form, page, grab] {
+      if (!page.empty()) form.ShowPageNamed(page);
+      if (grab.empty()) return;
+      QTimer::singleShot(300, &form, [&form, grab] {
+        const bool saved = form.grab().save(QString::fromStdString(grab));
+        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
+                     grab.c_str());
+        QApplication::exit(saved ? 0 : 1);
+      });
+    });
+  }
   return QApplication::exec();
 }

@@ -256,6 +256,15 @@ void TMainForm::BuildStagePages() {
   };
 }
 
+bool TMainForm::ShowPageNamed(const std::string& name) {
+  for (int i = 0; i < kPageCount; ++i) {
+    if (QString::fromStdString(analysis_.TabCaption(static_cast<PageId>(i)))
+            .compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+      return pageControl_->RequestPage(i);
+  }
+  return false;
+}
+
 StagePageView* TMainForm::ActiveStageView() const {
   const int page = pageControl_->currentIndex();
   return page >= 0 && page < kPageCount ? stageViews_[static_cast<size_t>(page)] : nullptr;

@@ -49,6 +49,9 @@ class TMainForm final : public QMainWindow {
   DataPageView* DataPage() const { return dataPage_; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
+  // Shows the page whose caption is name (any letter case); false when there is none or
+  // the page cannot be left.
+  bool ShowPageNamed(const std::string& name);
   // Loads a file as the Load button does once a file is chosen.
   bool LoadChosen(const std::string& path);
   // Redraws the tab captions and the tool bar from the analysis.

@@ -25,6 +25,7 @@ QHBoxLayout* StagePageView::Row() {
 
 QGroupBox* StagePageView::Group(const QString& title) {
   auto* group = new QGroupBox(title);
+  group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
   Row()->addWidget(group);
   return group;
 }
