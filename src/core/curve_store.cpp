@@ -1,5 +1,7 @@
 #include "core/curve_store.h"
 
+#include "core/copy_points.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -192,33 +194,17 @@ void CurveStore::CopyCurveFrom(int k, int c, int b, int i, double value, double 
   StageBuffer& out = Slot(k);
   const StageBuffer& in = Slot(b);
   if (c < 0 || c >= out.CurveCount || i < 0 || i >= in.CurveCount) return;
-  const int dropLevel = DropLevelAfterInput(b);
-  const auto n = static_cast<size_t>(in.PointCount[static_cast<size_t>(i)]);
-  const auto inX = in.X(i);
-  const auto inY = in.Y(i);
-  const auto inFlags = in.PointFlags(i);
-  const auto inRaw = in.RawPointIndex(i);
-  auto outX = out.X(c);
-  auto outY = out.Y(c);
-  auto outFlags = out.PointFlags(c);
-  auto outRaw = out.RawPointIndex(c);
-  size_t m = 0;
-  for (size_t j = 0; j < n && m < outX.size(); ++j) {
-    if (HideLevel(inFlags[j]) >= dropLevel) continue;
-    const double t = inX[j];
-    outX[m] = t;
-    outRaw[m] = inRaw[j];
-    outFlags[m] = inFlags[j];
-    if (subtractCurve)
-      outY[m] = inY[j] - InterpolateAt(r, q, t);
-    else
-      outY[m] = (0.0 <= t && t <= end) ? inY[j] - value : inY[j];
-    ++m;
-  }
-  const auto cu = static_cast<size_t>(c);
-  out.PointCount[cu] = static_cast<int32_t>(m);
-  out.RawCurve[cu] = in.RawCurve[static_cast<size_t>(i)];
-  out.CurveFlags[cu] = in.CurveFlags[static_cast<size_t>(i)];
+  // The subtractions keep the flag words as they are, marks included.
+  CopyCurvePoints(
+      in, i, out, c, DropLevelAfterInput(b),
+      [&](double x, double y, double& ox, double& oy) {
+        ox = x;
+        if (subtractCurve)
+          oy = y - InterpolateAt(r, q, x);
+        else
+          oy = (0.0 <= x && x <= end) ? y - value : y;
+      },
+      0);
 }
 
 void CurveStore::CopySubtractCurve(int k, int c, int r, int q, int b, int i) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/copy_points.h"
 #include "core/flags.h"
 
 namespace delvorin {
@@ -36,29 +37,14 @@ bool CutStage(CurveStore& store, bool despike) {
   for (int i = 0; i < raw.CurveCount && c < cut.CurveCount; ++i) {
     const auto ii = static_cast<size_t>(i);
     if (IsHidden(raw.CurveFlags[ii])) continue;
-    const auto inX = raw.X(i);
-    const auto inY = raw.Y(i);
-    const auto inFlags = raw.PointFlags(i);
-    const auto inRaw = raw.RawPointIndex(i);
-    auto outX = cut.X(c);
-    auto outY = cut.Y(c);
-    auto outFlags = cut.PointFlags(c);
-    auto outRaw = cut.RawPointIndex(c);
-    size_t m = 0;
-    const auto count = static_cast<size_t>(raw.PointCount[ii]);
-    for (size_t j = 0; j < count && m < outX.size(); ++j) {
-      if (HideLevel(inFlags[j]) >= kDropLevelCut) continue;
-      outX[m] = inX[j];
-      outY[m] = inY[j];
-      outRaw[m] = inRaw[j];
-      outFlags[m] = inFlags[j] & ~kSlotPointMarks;
-      ++m;
-    }
+    // A curve with no surviving point is overwritten by the next one.
+    const int m = CopyCurvePoints(raw, i, cut, c, kDropLevelCut,
+                                  [](double x, double y, double& ox, double& oy) {
+                                    ox = x;
+                                    oy = y;
+                                  });
     if (m == 0) continue;
-    const auto cc = static_cast<size_t>(c);
-    cut.PointCount[cc] = static_cast<int32_t>(m);
-    cut.CurveFlags[cc] = raw.CurveFlags[ii] & ~kCutClearedCurveBits;
-    cut.RawCurve[cc] = raw.RawCurve[ii];
+    cut.CurveFlags[static_cast<size_t>(c)] = raw.CurveFlags[ii] & ~kCutClearedCurveBits;
     ++c;
   }
   if (despike) Despike(cut);

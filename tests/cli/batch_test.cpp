@@ -2,9 +2,6 @@
 // written back out.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "io/read_context.h"
 #include "io/text_readers.h"
 #include "support/recording_host.h"
+#include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 namespace {
@@ -29,21 +27,9 @@ constexpr const char* kRun =
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        std::filesystem::temp_directory_path() / ("delvorin_batch_" + std::string(test->name()));
-    std::filesystem::create_directories(folder_);
-    file_ = Write("run.txt", kRun);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { file_ = Write("run.txt", kRun); }
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return folder_.Write(name, content);
   }
   int Run(std::vector<std::string> args) {
     out_.str("");
@@ -53,7 +39,7 @@ class BatchTest : public ::testing::Test {
   std::string Out() const { return out_.str(); }
   std::string Err() const { return err_.str(); }
 
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"delvorin_batch"};
   std::string file_;
   std::ostringstream out_;
   std::ostringstream err_;
@@ -85,7 +71,7 @@ TEST_F(BatchTest, BadValuesAreErrorsNotIgnored) {
 }
 
 TEST_F(BatchTest, UnreadableFileExitsOneWithTheLoadersMessage) {
-  EXPECT_EQ(Run({"--json", (folder_ / "missing.txt").string()}), 1);
+  EXPECT_EQ(Run({"--json", folder_.Path("missing.txt")}), 1);
   EXPECT_NE(Err().find("File Read Error: Unable to open file"), std::string::npos);
   EXPECT_NE(Out().find("\"loaded\": false"), std::string::npos);
   const std::string oneTitle = Write("odd.txt", "Time\tResponse\tExtra\n1\t2\t3\n4\t5\t6\n");
@@ -157,7 +143,7 @@ TEST_F(BatchTest, SelectorAndToggleSettings) {
 }
 
 TEST_F(BatchTest, SlotRoundTripReadsBackTheSameCurves) {
-  const std::string written = (folder_ / "slot0.txt").string();
+  const std::string written = folder_.Path("slot0.txt");
   ASSERT_EQ(Run({"--slot", "0", "--out", written, file_}), 0) << Err();
 
   RecordingHost host;

@@ -2,9 +2,6 @@
 // pages, merging a second file, and the failures that must leave everything as it was.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/load_services.h"
@@ -12,6 +9,7 @@
 #include "fit/number_text.h"
 #include "io/load_data_file.h"
 #include "support/recording_host.h"
+#include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 namespace {
@@ -36,31 +34,19 @@ std::string TitledRun(const std::vector<int>& cycles, double t0 = 0.0) {
 
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ =
-        std::filesystem::temp_directory_path() / ("delvorin_loader_" + std::string(test->name()));
-    std::filesystem::create_directories(folder_);
-    a.Reset();
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { a.Reset(); }
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = (folder_ / name).string();
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return folder_.Write(name, content);
   }
   std::string Only() const { return host.messages.size() == 1 ? host.messages[0].text : ""; }
 
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"delvorin_loader"};
   RecordingHost host;
   Analysis a{host};
 };
 
 TEST_F(LoaderTest, UnopenableAndEmptyFirstLinesAreRefusedBeforeAnyReader) {
-  EXPECT_FALSE(LoadDataFile(a, (folder_ / "none.txt").string(), true));
+  EXPECT_FALSE(LoadDataFile(a, folder_.Path("none.txt"), true));
   EXPECT_EQ(Only(), "Unable to open file");
   EXPECT_EQ(host.messages[0].caption, "File Read Error");
   EXPECT_EQ(host.messages[0].icon, Icon::Warning);

@@ -8,10 +8,10 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
-#include <filesystem>
-#include <fstream>
 
 #include "core/scheme.h"
+#include "support/qt_test_app.h"
+#include "support/scratch_folder.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/load_dialog.h"
 #include "ui/main_form.h"
@@ -20,34 +20,24 @@
 namespace delvorin {
 namespace {
 
-class DataPageTest : public ::testing::Test {
+class DataPageTest : public testing::QtAppTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
   void SetUp() override {
-    // Tests of this suite may run at once in separate processes: a file each.
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = (std::filesystem::temp_directory_path() /
-             ("delvorin_data_page_" + std::string(test->name()) + ".txt"))
-                .string();
-    std::ofstream out(path_, std::ios::binary);
-    for (int cycle = 1; cycle <= 12; ++cycle)
-      out << (cycle > 1 ? "\t" : "") << "081208a Fc=2 - " << cycle << "_X\t081208a Fc=2 - " << cycle
-          << "_Y";
-    out << "\r\n";
+    std::string text;
+    for (int cycle = 1; cycle <= 12; ++cycle) {
+      const std::string title = "081208a Fc=2 - " + std::to_string(cycle);
+      text += (cycle > 1 ? "\t" : "") + title + "_X\t" + title + "_Y";
+    }
+    text += "\r\n";
     for (int j = 0; j < 4; ++j) {
       for (int cycle = 1; cycle <= 12; ++cycle)
-        out << (cycle > 1 ? "\t" : "") << j << '\t' << cycle;
-      out << "\r\n";
+        text += (cycle > 1 ? "\t" : "") + std::to_string(j) + "\t" + std::to_string(cycle);
+      text += "\r\n";
     }
+    path_ = folder_.Write("run.txt", text);
   }
-  void TearDown() override { std::filesystem::remove(path_); }
 
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  testing::ScratchFolder folder_{"delvorin_data_page"};
   std::string path_;
 };
 
@@ -58,8 +48,7 @@ TEST_F(DataPageTest, ALoadShowsTheInjectionTableAndTheFileInTheCaption) {
   EXPECT_FALSE(page->SchemeGrid()->isVisibleTo(page));
   ASSERT_TRUE(form.LoadChosen(path_));
   EXPECT_TRUE(form.host().shownMessages.empty());
-  EXPECT_EQ(form.windowTitle(),
-            "Delvorin - delvorin_data_page_ALoadShowsTheInjectionTableAndTheFileInTheCaption");
+  EXPECT_EQ(form.windowTitle(), "Delvorin - run");
   EXPECT_TRUE(page->SchemeGrid()->isVisibleTo(page));
   EXPECT_EQ(page->SchemeGrid()->Table().ColCount(), 3);  // 12 injections, 10 rows
   EXPECT_TRUE(page->SchemeGrid()->Table().Blocked(2, 3));

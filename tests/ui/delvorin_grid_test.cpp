@@ -1,4 +1,5 @@
 #include "ui/grid/delvorin_grid.h"
+#include "support/qt_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,8 @@
 namespace delvorin {
 namespace {
 
-class DelvorinGridTest : public ::testing::Test {
+class DelvorinGridTest : public testing::QtAppTest {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) {
-      static int argc = 1;
-      static char name[] = "delvorin_ui_tests";
-      static char* argv[] = {name, nullptr};
-      app_ = new QApplication(argc, argv);
-    }
-  }
-  static void TearDownTestSuite() {
-    delete app_;
-    app_ = nullptr;
-  }
-
   void SetUp() override {
     grid = std::make_unique<TDelvorinGrid>();
     table.SetSize(4, 4);
@@ -61,12 +49,9 @@ class DelvorinGridTest : public ::testing::Test {
     return grid->viewport()->grab().toImage().pixelColor(cell.left() + 4, cell.top() + 4);
   }
 
-  static QApplication* app_;
   CellTable table;
   std::unique_ptr<TDelvorinGrid> grid;
 };
-
-QApplication* DelvorinGridTest::app_ = nullptr;
 
 TEST_F(DelvorinGridTest, ClicksSelectAndTypingWritesEverySelectedCell) {
   int changes = 0, words = 0;

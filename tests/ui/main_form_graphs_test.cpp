@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
 #include "ui/main_form.h"
 #include "ui/plot/t_plot.h"
@@ -14,13 +15,7 @@ namespace {
 
 class MainFormGraphsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
 };
 
 TEST_F(MainFormGraphsTest, PagesBindTheirSlotsAndUnbindBeforeTheyGo) {

@@ -1,4 +1,5 @@
 #include "ui/main_form.h"
+#include "support/qt_test_app.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,7 @@ namespace {
 
 class MainFormTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
 };
 
 QPoint TabCentre(StagePageControl* pc, int i) {

@@ -10,6 +10,7 @@
 
 #include "core/analysis.h"
 #include "fit/number_text.h"
+#include "support/qt_test_app.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
 #include "ui/plot/plot_graph.h"
@@ -22,13 +23,7 @@ namespace {
 
 class PlotGraphTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
 
   void SetUp() override {
     testing::FillRaw(store, {testing::SampledCurve(1, 1, 0, 1, 11, [](double t) { return t; }),

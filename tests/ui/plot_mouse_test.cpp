@@ -5,6 +5,7 @@
 #include <QTest>
 #include <cmath>
 
+#include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
 #include "ui/plot/t_plot.h"
 
@@ -13,13 +14,7 @@ namespace {
 
 class PlotMouseTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
 
   void Show(int w, int h) {
     testing::FillRaw(store,

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/plot/palette.h"
+#include "support/qt_test_app.h"
 #include "ui/plot/plot_graph.h"
 
 namespace delvorin {
@@ -16,13 +17,7 @@ namespace {
 
 class PlotImageTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
 
   // A slot of sensorgrams filled by hand.
   void Make(int curves, int capacity) {

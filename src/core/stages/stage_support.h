@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/copy_points.h"
 #include "core/curve_store.h"
-#include "core/flags.h"
 
 namespace delvorin {
 
@@ -21,37 +21,6 @@ bool PrepareSlot(CurveStore& store, int k, int curves, int capacity);
 inline bool PrepareSlotLike(CurveStore& store, int k, int b) {
   const StageBuffer& in = store.Slot(b);
   return PrepareSlot(store, k, in.CurveCount, in.Capacity);
-}
-
-// Copies the points of curve i of slot `in` whose HideLevel is below dropLevel into curve c
-// of slot `out`, in order, each through map(x, y, xOut, yOut); the slot's own point marks
-// are cleared. Sets PointCount, RawCurve and CurveFlags of the copy from curve i. Returns
-// the number of points written (never more than the slot holds).
-template <typename Map>
-int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int dropLevel, Map map) {
-  const auto ii = static_cast<size_t>(i);
-  const auto cc = static_cast<size_t>(c);
-  const auto inX = in.X(i);
-  const auto inY = in.Y(i);
-  const auto inFlags = in.PointFlags(i);
-  const auto inRaw = in.RawPointIndex(i);
-  auto outX = out.X(c);
-  auto outY = out.Y(c);
-  auto outFlags = out.PointFlags(c);
-  auto outRaw = out.RawPointIndex(c);
-  size_t m = 0;
-  const auto n = static_cast<size_t>(in.PointCount[ii]);
-  for (size_t j = 0; j < n && m < outX.size(); ++j) {
-    if (HideLevel(inFlags[j]) >= dropLevel) continue;
-    map(inX[j], inY[j], outX[m], outY[m]);
-    outRaw[m] = inRaw[j];
-    outFlags[m] = inFlags[j] & ~kSlotPointMarks;
-    ++m;
-  }
-  out.PointCount[cc] = static_cast<int32_t>(m);
-  out.RawCurve[cc] = in.RawCurve[ii];
-  out.CurveFlags[cc] = in.CurveFlags[ii];
-  return static_cast<int>(m);
 }
 
 // A stage that is off leaves its slot empty, so that later stages read past it. Its control
