@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "fit/curve_sums.h"
 #include "fit/fit_status.h"
 #include "fit/free_parameters.h"
+#include "fit/gradient_kernels.h"
 
 namespace delvorin {
 namespace {
@@ -67,6 +69,7 @@ int KineticFitEngine::Setup() {
   beta_.assign(n, 0);
   da_.assign(n, 0);
   sumsOfSquares_.assign(plans_.size(), 0);
+  sampleScratch_.assign(2 * static_cast<size_t>(curves_.Capacity), 0);
   return FitOk;
 }
 
@@ -97,39 +100,31 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   const int prepared = PrepareCurveGradient(record, std::span(plan.Block).first(m),
                                             std::span(plan.Step).first(m), gradientModel_);
   if (prepared != FitOk) return prepared;
+  const CurveGradientModel& model = gradientModel_;
   // The dissociation-only model is fitted from the injection end, the others from its start.
   const double windowStart =
       record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
-  std::array<double, kMaxCurveBlocks> d{};
-  std::array<double, kMaxCurveBlocks> localGradient{};
-  std::array<double, kMaxCurveBlocks * kMaxCurveBlocks> localCurvature{};
   const double* x = curves_.XOf(plan.Position);
   const double* y = curves_.YOf(plan.Position);
   const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
-  double ss = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!(x[i] >= windowStart)) continue;
-    double value = 0;
-    const int status = CurveGradientAt(gradientModel_, x[i], value, d.data());
-    if (status != FitOk) return status;
-    const double r = y[i] - value;
-    ss += r * r;
-    for (size_t a = 0; a < m; ++a) {
-      localGradient[a] += r * d[a];
-      for (size_t b = a; b < m; ++b) localCurvature[a * m + b] += d[a] * d[b];
-    }
+  CurveSums sums;
+  int status = FitOk;
+  if (record.ModelType == ModelMassTransport) {
+    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums);
+  } else {
+    const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
+    status = SumLinearCurve(form, model, x, y, count, windowStart, m, sampleScratch_, sums);
   }
+  if (status != FitOk) return status;
   const size_t n = N();
   for (size_t a = 0; a < m; ++a) {
     const auto pa = static_cast<size_t>(plan.Param[a]);
-    gradient[pa] += localGradient[a];
-    for (size_t b = a; b < m; ++b) {
-      const auto pb = static_cast<size_t>(plan.Param[b]);
-      curvature[pa * n + pb] += localCurvature[a * m + b];
-      if (pa != pb) curvature[pb * n + pa] += localCurvature[a * m + b];
+    gradient[pa] += sums.Gradient[a];
+    for (size_t b = 0; b < m; ++b) {
+      curvature[pa * n + static_cast<size_t>(plan.Param[b])] += sums.Curvature[a * m + b];
     }
   }
-  sumOfSquares = ss;
+  sumOfSquares = sums.SumOfSquares;
   return FitOk;
 }
 

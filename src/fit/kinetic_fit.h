@@ -120,7 +120,8 @@ class KineticFitEngine {
   std::vector<FitParam> params_;
   std::vector<CurvePlan> plans_;
   std::vector<double> alpha_, covar_, beta_, da_;
-  std::vector<double> sumsOfSquares_;  // per plan, of the last chi-square computed
+  std::vector<double> sumsOfSquares_;   // per plan, of the last chi-square computed
+  std::vector<int32_t> sampleScratch_;  // two sample lists of one curve
   GaussJordanWorkspace gaussJordan_;
   CurveGradientModel gradientModel_;
   double lambda_ = -1;  // < 0 before the first step, 0 for the final one

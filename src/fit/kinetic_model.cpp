@@ -56,7 +56,7 @@ double DissociationValue(const ModelTerms& m, double t) {
   if (t <= ts) return 0;
   if (t <= te) return a0 + m.V[BlockJump];
   const double u = std::clamp(m.V[BlockKd] * (t - te), -100.0, 100.0);
-  return a0 * std::exp(-u);
+  return a0 * ExpKernel(-u);
 }
 
 double BindingValue(const ModelTerms& m, double t) {

@@ -4,67 +4,11 @@
 #include <cmath>
 
 #include "fit/fit_status.h"
+#include "fit/gradient_kernels.h"
 #include "fit/safe_exp.h"
 
 namespace delvorin {
 namespace {
-
-using BlockGradient = std::array<double, kBlockCount>;
-
-void DissociationGradient(const ModelTerms& m, double t, double& value, BlockGradient& g) {
-  g.fill(0);
-  const double ts = m.V[BlockStart], te = m.V[BlockStop], a0 = m.V[BlockA0];
-  const double kd = m.V[BlockKd];
-  value = 0;
-  if (t <= ts) return;
-  if (t <= te) {
-    value = a0 + m.V[BlockJump];
-    g[BlockA0] = 1;
-    g[BlockJump] = 1;
-    return;
-  }
-  const double u = kd * (t - te);
-  const double ed = SafeExp(-u);
-  // The response levels off at A0 e^-100 for very late times; its derivatives stay those of
-  // the plain exponential, which vanish there anyway.
-  value = (u >= -100 && u <= 100) ? a0 * ed : a0 * std::exp(-std::clamp(u, -100.0, 100.0));
-  g[BlockKd] = a0 * (te - t) * ed;
-  g[BlockStop] = a0 * kd * ed;
-  g[BlockA0] = ed;
-}
-
-void BindingGradient(const ModelTerms& m, double t, double& value, BlockGradient& g) {
-  g.fill(0);
-  const double ts = m.V[BlockStart], te = m.V[BlockStop];
-  const double c = m.V[BlockConc], ka = m.V[BlockKa], kd = m.V[BlockKd];
-  const double rmax = m.V[BlockRmax], k = m.K;
-  value = 0;
-  if (t <= ts) return;
-  if (t <= te) {
-    const double tau = t - ts;
-    const ExpWithComplement ea = SafeExpWithComplement(-k * tau);
-    value = m.Binds ? m.V[BlockJump] + m.Plateau * ea.OneMinus : m.V[BlockJump];
-    if (k <= 0) return;
-    // d/dka of C ka Rmax (1 - Ea) / k with k = C ka + kd, written without the cancellation
-    // of its two leading terms: C Rmax (1 - Ea) kd / k^2 + C^2 ka Rmax tau Ea / k.
-    g[BlockKa] = c * rmax * (ea.OneMinus * kd / k + c * ka * tau * ea.Exp) / k;
-    g[BlockKd] = c * ka * rmax * (tau * ea.Exp - ea.OneMinus / k) / k;
-    g[BlockRmax] = c * ka * ea.OneMinus / k;
-    g[BlockStart] = -c * ka * rmax * ea.Exp;
-    g[BlockJump] = 1;
-    return;
-  }
-  const double ed = SafeExp(-kd * (t - te));
-  value = m.Binds ? m.Re * ed : 0;
-  if (k <= 0) return;
-  const double tauEnd = te - ts;
-  const double re = c * ka * rmax * m.OneMinusEk / k;  // also for the fall-back
-  g[BlockKa] = c * rmax * (m.OneMinusEk * kd / k + c * ka * tauEnd * m.Ek) / k * ed;
-  g[BlockKd] = c * ka * rmax * (tauEnd * m.Ek - m.OneMinusEk / k) / k * ed + re * (te - t) * ed;
-  g[BlockRmax] = c * ka * m.OneMinusEk / k * ed;
-  g[BlockStart] = -c * ka * rmax * m.Ek * ed;
-  g[BlockStop] = c * ka * rmax * m.Ek * ed + re * kd * ed;
-}
 
 int MassTransportGradient(const CurveGradientModel& model, double t, double& value, double* d) {
   bool wFailed = false;
@@ -92,6 +36,7 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
                          std::span<const double> steps, CurveGradientModel& model) {
   model.Base = PrepareModel(record);
+  if (model.Base.Model == ModelBinding) model.Slopes = MakeBindingSlopes(model.Base);
   model.Count = static_cast<int>(std::min(blocks.size(), model.Blocks.size()));
   std::copy_n(blocks.begin(), model.Count, model.Blocks.begin());
   if (model.Base.Model != ModelMassTransport) return FitOk;
@@ -120,10 +65,10 @@ int CurveGradientAt(const CurveGradientModel& model, double t, double& value, do
   BlockGradient g;
   switch (model.Base.Model) {
     case ModelDissociation:
-      DissociationGradient(model.Base, t, value, g);
+      DissociationPoint(model.Base, t, value, g);
       break;
     case ModelBinding:
-      BindingGradient(model.Base, t, value, g);
+      BindingPoint(model.Base, model.Slopes, t, value, g);
       break;
     case ModelMassTransport:
       return MassTransportGradient(model, t, value, d);

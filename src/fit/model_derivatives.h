@@ -10,6 +10,7 @@
 #include <span>
 
 #include "fit/fit_param.h"
+#include "fit/gradient_kernels.h"
 #include "fit/kinetic_model.h"
 #include "fit/kinetic_record.h"
 
@@ -21,6 +22,7 @@ inline constexpr int kMaxCurveBlocks = kBlockCount - 1;  // every block but the 
 // distinct blocks (1 to 8).
 struct CurveGradientModel {
   ModelTerms Base;
+  BindingSlopes Slopes;  // the 1:1 model's derivative factors
   int Count = 0;
   std::array<int, kMaxCurveBlocks> Blocks{};
   // Mass-transport model: the model with the block moved down and up by its derivative

@@ -106,13 +106,19 @@ TEST(ModelDerivatives, MassTransportModelMatchesFiniteDifferences) {
   ExpectDerivativesMatch(limited, {50, 150}, 1e-5, "model 3, strongly limited");
 }
 
-TEST(ModelDerivatives, NothingMovesWithoutAnObservedRate) {
-  // k = C ka + kd <= 0: every derivative of the 1:1 model is 0.
+TEST(ModelDerivatives, WithoutAnObservedRateOnlyTheJumpMoves) {
+  // k = C ka + kd <= 0: the 1:1 model falls back to J during the injection, so only J moves
+  // it, and only there.
   TCurveKinetics r = Record(ModelBinding, {1e-8, 0, 1e5, -0.01, 50, 0, 100, 1, 0});
   std::vector<FitParam> params = AllBlocks(r);
   for (double t : {50.0, 150.0}) {
     ASSERT_EQ(ModelDerivatives(params, 0, r, t), FitOk);
-    for (const FitParam& p : params) EXPECT_EQ(p.Derivative, 0) << p.Parameter;
+    for (const FitParam& p : params) {
+      const double expected = p.Parameter == BlockJump && t < 100 ? 1 : 0;
+      EXPECT_EQ(p.Derivative, expected) << p.Parameter << " at " << t;
+      EXPECT_NEAR(NumericalDerivative(r, p.Parameter, t, ProbeStep(r, p.Parameter)), expected,
+                  1e-9);
+    }
   }
 }
 
