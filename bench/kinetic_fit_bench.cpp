@@ -96,14 +96,20 @@ struct EngineResult {
 EngineResult RunEngine(const Series& s, int repeats) {
   const KineticCurves curves{s.X, s.Y, s.PointCount, s.RecordOf, kPoints};
   EngineResult result;
+  // Timed in batches: reading the thread's CPU clock is a system call, too slow to bracket
+  // every fit.
+  constexpr int kBatch = 20;
+  std::vector<std::vector<TCurveKinetics>> starts(kBatch, s.Start);
   std::vector<double> seconds;
-  for (int rep = 0; rep < repeats; ++rep) {
-    std::vector<TCurveKinetics> records = s.Start;
+  for (int rep = 0; rep < repeats / kBatch; ++rep) {
+    for (auto& records : starts) records = s.Start;
     const double start = ThreadSeconds();
-    result.Status = RunKineticFit(0, kCurves - 1, curves, {}, FitControl{}, records);
-    seconds.push_back(ThreadSeconds() - start);
-    result.Records = std::move(records);
+    for (auto& records : starts) {
+      result.Status = RunKineticFit(0, kCurves - 1, curves, {}, FitControl{}, records);
+    }
+    seconds.push_back((ThreadSeconds() - start) / kBatch);
   }
+  result.Records = starts.back();
   std::sort(seconds.begin(), seconds.end());
   result.Median = seconds[seconds.size() / 2];
   result.Min = seconds.front();
@@ -185,8 +191,8 @@ int main(int argc, char** argv) {
   std::printf("  kd   %.9e  sd %.4e\n", r.Value(BlockKd), r.Block(BlockKd).Sd);
   std::printf("  Rmax %.9e  sd %.4e\n", r.Value(BlockRmax), r.Block(BlockRmax).Sd);
   std::printf("  chi-square %.12e\n", engine.ChiSquare);
-  std::printf("  CPU time per fit: median %.1f us, best %.1f us (%d fits)\n", engine.Median * 1e6,
-              engine.Min * 1e6, kEngineFits);
+  std::printf("  CPU time per fit: median %.1f us, best %.1f us (%d fits in batches of 20)\n",
+              engine.Median * 1e6, engine.Min * 1e6, kEngineFits);
   if (lmfit.empty()) {
     std::printf("lmfit: no output (is python3-lmfit installed?)\n");
     return 1;

@@ -7,6 +7,16 @@
 #include "fit/fit_status.h"
 #include "fit/safe_exp.h"
 
+// Per-processor builds of the lane loops where the toolchain can dispatch them at load time
+// (GCC on x86-64 ELF; Clang does not combine the clones with flatten, and the address
+// sanitizer has no use for them).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define DELVORIN_LANE_CLONES
+#endif
+
 namespace delvorin {
 namespace {
 
@@ -58,14 +68,15 @@ struct BasisSums {
 
 namespace {
 
-// The vector sums of one phase: lane-wise partial sums of r f_i and f_i f_j.
-template <size_t N>
-struct BasisSums2 {
-  std::array<Double2, N> Residual{};
-  std::array<Double2, N*(N + 1) / 2> Product{};
-  Double2 Squares{};
+// The lane sums of one phase: lane-wise partial sums of r f_i, f_i f_j and r^2.
+template <typename Lanes, size_t N>
+struct BasisLanes {
+  static constexpr size_t kWidth = sizeof(Lanes) / sizeof(double);
+  std::array<Lanes, N> Residual{};
+  std::array<Lanes, N*(N + 1) / 2> Product{};
+  Lanes Squares{};
 
-  void Add(Double2 r, const std::array<Double2, N>& f) {
+  void Add(const Lanes& r, const std::array<Lanes, N>& f) {
     Squares += r * r;
     size_t k = 0;
 #pragma GCC unroll 4
@@ -75,17 +86,19 @@ struct BasisSums2 {
       for (size_t j = i; j < N; ++j) Product[k++] += f[i] * f[j];
     }
   }
-  // Folds both lanes into the scalar sums.
+  // Folds the lanes into the scalar sums.
   void FoldInto(BasisSums<N>& sums, double& ss) const {
-    for (size_t i = 0; i < N; ++i) sums.Residual[i] += Residual[i][0] + Residual[i][1];
-    for (size_t k = 0; k < Product.size(); ++k) sums.Product[k] += Product[k][0] + Product[k][1];
-    ss += Squares[0] + Squares[1];
+    for (size_t l = 0; l < kWidth; ++l) {
+      for (size_t i = 0; i < N; ++i) sums.Residual[i] += Residual[i][l];
+      for (size_t k = 0; k < Product.size(); ++k) sums.Product[k] += Product[k][l];
+      ss += Squares[l];
+    }
   }
 };
 
 // The functions of the injection phase, 1 - Ea, Ea and tau Ea, and the response there.
 template <typename Real>
-std::array<Real, 3> InjectionBasis(const LinearCurveForm& f, Real t, Real& value) {
+std::array<Real, 3> InjectionBasis(const LinearCurveForm& f, const Real& t, Real& value) {
   const Real tau = t - f.Ts;
   Real ea = tau * 0 + 1;  // Ea = 1 when nothing associates
   if (f.K > 0) {
@@ -93,7 +106,8 @@ std::array<Real, 3> InjectionBasis(const LinearCurveForm& f, Real t, Real& value
     if constexpr (std::is_same_v<Real, double>) {
       ea = SafeExp(x);  // x <= 0 here
     } else {
-      ea = x < -700 ? Real{} : ExpKernel2(x);  // SafeExp, lane by lane
+      ExpKernelLanes<Real, Bits4>(x, ea);
+      ea = x < -700 ? Real{} : ea;  // SafeExp, lane by lane
     }
   }
   const Real om = 1 - ea;
@@ -104,35 +118,34 @@ std::array<Real, 3> InjectionBasis(const LinearCurveForm& f, Real t, Real& value
 // The functions of the decay phase, Ed and (te - t) Ed, and the response there; u =
 // kd (t - te) lies within the decay limit.
 template <typename Real>
-std::array<Real, 2> DecayBasis(const LinearCurveForm& f, Real t, Real& value) {
+std::array<Real, 2> DecayBasis(const LinearCurveForm& f, const Real& t, Real& value) {
   const Real u = f.Kd * (t - f.Te);
   Real ed;
   if constexpr (std::is_same_v<Real, double>) {
     ed = ExpKernel(-u);
   } else {
-    ed = ExpKernel2(-u);
+    ExpKernelLanes<Real, Bits4>(-u, ed);
   }
   value = f.ReValue * ed;
   return {ed, (f.Te - t) * ed};
 }
 
 // Runs the samples of one phase through basis(t, value), which gives the phase's functions
-// at t and the model response: four samples at a time in two pairs of lanes (two
-// independent chains for the processor to overlap), the last few one by one.
+// at t and the model response: four samples at a time in lanes, the last few one by one.
 template <size_t N, typename Basis>
 void SumPhase(const int32_t* samples, size_t count, const double* x, const double* y,
               BasisSums<N>& sums, double& ss, Basis basis) {
-  BasisSums2<N> first, second;
-  const auto pair = [&](size_t j, const double* v) {
-    return Double2{v[samples[j]], v[samples[j + 1]]};
+  BasisLanes<Double4, N> lanes;
+  const auto gather = [&](size_t j, const double* v, Double4& lanesOut) {
+    lanesOut = Double4{v[samples[j]], v[samples[j + 1]], v[samples[j + 2]], v[samples[j + 3]]};
   };
   size_t j = 0;
   for (; j + 3 < count; j += 4) {
-    Double2 value1, value2;
-    const auto f1 = basis(pair(j, x), value1);
-    const auto f2 = basis(pair(j + 2, x), value2);
-    first.Add(pair(j, y) - value1, f1);
-    second.Add(pair(j + 2, y) - value2, f2);
+    Double4 t, measured, value;
+    gather(j, x, t);
+    gather(j, y, measured);
+    const auto f = basis(t, value);
+    lanes.Add(measured - value, f);
   }
   for (; j < count; ++j) {
     double value = 0;
@@ -141,8 +154,21 @@ void SumPhase(const int32_t* samples, size_t count, const double* x, const doubl
     ss += r * r;
     sums.Add(r, f);
   }
-  first.FoldInto(sums, ss);
-  second.FoldInto(sums, ss);
+  lanes.FoldInto(sums, ss);
+}
+
+// Both phases of one curve. Built twice on x86-64, for AVX2 (four lanes in one register)
+// and for the baseline (two SSE2 registers), with every call inlined into each build; the
+// loader picks the one the processor runs. Both give the same numbers: the lanes are the
+// same, and neither contracts products and sums into fused operations.
+DELVORIN_LANE_CLONES
+void SumPhases(const LinearCurveForm& form, const int32_t* injectionSamples, size_t injectionCount,
+               const int32_t* decaySamples, size_t decayCount, const double* x, const double* y,
+               BasisSums<3>& injection, BasisSums<2>& decay, double& ss) {
+  SumPhase(injectionSamples, injectionCount, x, y, injection, ss,
+           [&](const auto& t, auto& value) { return InjectionBasis(form, t, value); });
+  SumPhase(decaySamples, decayCount, x, y, decay, ss,
+           [&](const auto& t, auto& value) { return DecayBasis(form, t, value); });
 }
 
 }  // namespace
@@ -179,10 +205,8 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
   // after it Ed and (te - t) Ed.
   BasisSums<3> injection;
   BasisSums<2> decay;
-  SumPhase(injectionSamples, injectionCount, x, y, injection, ss,
-           [&](auto t, auto& value) { return InjectionBasis(form, t, value); });
-  SumPhase(decaySamples, decayCount, x, y, decay, ss,
-           [&](auto t, auto& value) { return DecayBasis(form, t, value); });
+  SumPhases(form, injectionSamples, injectionCount, decaySamples, decayCount, x, y, injection,
+            decay, ss);
   std::array<std::array<double, 3>, kMaxCurveBlocks> duringInjection{};
   std::array<std::array<double, 2>, kMaxCurveBlocks> afterInjection{};
   for (size_t a = 0; a < m; ++a) {

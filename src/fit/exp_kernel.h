@@ -41,8 +41,8 @@ inline constexpr double kLn2By64Low = 0x1.a39ef35793c76p-39;  // and the rest
 // e^r - 1 for |r| <= ln 2 / 128 by its Taylor series to r^5 (the next term is below 4e-17
 // relative).
 template <typename Real>
-inline Real ExpMinusOne(Real r) {
-  return r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
+inline void ExpMinusOne(const Real& r, Real& out) {
+  out = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
 }
 }  // namespace exp_kernel
 
@@ -53,29 +53,48 @@ inline double ExpKernel(double x) {
   const auto n = static_cast<int64_t>(std::bit_cast<uint64_t>(k) - std::bit_cast<uint64_t>(kShift));
   k -= kShift;  // n as a double
   const double r = (x - k * kLn2By64High) - k * kLn2By64Low;
-  const double p = ExpMinusOne(r);
+  double p;
+  ExpMinusOne(r, p);
   const double t = kExpTable[static_cast<std::size_t>(n & 63)];
   const uint64_t exponent = static_cast<uint64_t>((n >> 6) + 1023) << 52;
   return std::bit_cast<double>(exponent) * (t + t * p);
 }
 
-// Two doubles in one SSE2 register (a GCC and Clang vector extension).
+// Lanes of doubles (GCC and Clang vector extensions): two fill an SSE2 register, four an
+// AVX register; where the processor has none of that width the compiler splits them.
 using Double2 = double __attribute__((vector_size(16)));
-using Int2 = int64_t __attribute__((vector_size(16)));
+using Bits2 = uint64_t __attribute__((vector_size(16)));
+using Double4 = double __attribute__((vector_size(32)));
+using Bits4 = uint64_t __attribute__((vector_size(32)));
 
-// ExpKernel of both lanes, with the same operations in the same order, so that each lane
-// is bit for bit the scalar result.
-inline Double2 ExpKernel2(Double2 x) {
+// ExpKernel of every lane, with the same operations in the same order, so that each lane is
+// bit for bit the scalar result. (Results go through out parameters: a wide vector
+// returned by value would be passed differently by builds with and without AVX.)
+template <typename Double, typename Bits>
+inline void ExpKernelLanes(const Double& x, Double& out) {
   using namespace exp_kernel;
-  Double2 k = x * kScale + kShift;
-  const Int2 n = std::bit_cast<Int2>(k) - std::bit_cast<int64_t>(kShift);
+  Double k = x * kScale + kShift;
+  // __builtin_bit_cast: std::bit_cast would return the wide vector by value.
+  const Bits n = __builtin_bit_cast(Bits, k) - std::bit_cast<uint64_t>(kShift);  // n mod 2^64
   k -= kShift;
-  const Double2 r = (x - k * kLn2By64High) - k * kLn2By64Low;
-  const Double2 p = ExpMinusOne(r);
-  const Int2 j = n & 63;
-  const Double2 t = {kExpTable[static_cast<std::size_t>(j[0])], kExpTable[static_cast<std::size_t>(j[1])]};
-  const Int2 exponent = ((n >> 6) + 1023) << 52;
-  return std::bit_cast<Double2>(exponent) * (t + t * p);
+  const Double r = (x - k * kLn2By64High) - k * kLn2By64Low;
+  Double p;
+  ExpMinusOne(r, p);
+  const Bits j = n & 63;
+  Double t;
+  for (std::size_t i = 0; i < sizeof(Double) / sizeof(double); ++i) {
+    t[i] = kExpTable[static_cast<std::size_t>(j[i])];
+  }
+  // (n >> 6) + 1023 in unsigned arithmetic (logical shifts), since n >= -64631 for
+  // |x| <= 700.
+  const Bits exponent = ((n + 1023 * 64) >> 6) << 52;
+  out = __builtin_bit_cast(Double, exponent) * (t + t * p);
+}
+
+inline Double2 ExpKernel2(const Double2& x) {
+  Double2 out;
+  ExpKernelLanes<Double2, Bits2>(x, out);
+  return out;
 }
 
 }  // namespace delvorin
