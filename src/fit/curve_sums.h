@@ -1,0 +1,38 @@
+// One curve's contribution to chi-square and to the normal equations of the fit.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "fit/gradient_kernels.h"
+#include "fit/model_derivatives.h"
+
+namespace delvorin {
+
+// Over the samples of the fitting window, with r = measured - model and d[a] the
+// derivative of the model with respect to the curve's free parameter a (a < m):
+// sum(r^2), sum(r d[a]) and sum(d[a] d[b]) (m x m, row-major with stride m).
+struct CurveSums {
+  double SumOfSquares = 0;
+  std::array<double, kMaxCurveBlocks> Gradient{};
+  std::array<double, kMaxCurveBlocks * kMaxCurveBlocks> Curvature{};
+};
+
+// The sums for the dissociation-only and 1:1 models, through their linear form (`general`
+// serves the samples whose decay exponent is clamped). The derivatives are combinations of
+// three functions of t during the injection and two after it, so each sample adds to the
+// small sums of those functions' products, whatever m is, and the m x m sums are formed
+// once at the end; two samples go through at a time. Returns 0.
+// `scratch` holds at least 2 count entries.
+int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& general, const double* x,
+                   const double* y, int count, double windowStart, size_t m,
+                   std::span<int32_t> scratch, CurveSums& sums);
+
+// The sums for any model, a sample at a time through CurveGradientAt. Returns 0 or the
+// status of a model evaluation.
+int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
+                    double windowStart, size_t m, CurveSums& sums);
+
+}  // namespace delvorin

@@ -1,0 +1,26 @@
+#include "fit/kinetic_curves.h"
+
+#include <vector>
+
+namespace delvorin {
+
+bool KineticCurves::Consistent(int first, int last, size_t recordCount) const {
+  if (first > last) return true;
+  if (first < 0 || last >= Count() || Capacity < 0) return false;
+  if (RecordOf.size() < PointCount.size()) return false;
+  const size_t needed = Offset(last + 1);
+  if (X.size() < needed || Y.size() < needed) return false;
+  std::vector<bool> taken(recordCount, false);
+  for (int k = first; k <= last; ++k) {
+    const auto p = static_cast<size_t>(k);
+    if (PointCount[p] < 0 || PointCount[p] > Capacity) return false;
+    const int32_t r = RecordOf[p];
+    if (r < 0 || static_cast<size_t>(r) >= recordCount || taken[static_cast<size_t>(r)]) {
+      return false;
+    }
+    taken[static_cast<size_t>(r)] = true;
+  }
+  return true;
+}
+
+}  // namespace delvorin

@@ -1,0 +1,33 @@
+// The curves that the fit and the estimates read: the point tables of the kinetics slot,
+// passed in by the caller, who keeps them alive for the call.
+//
+// Position k's points are X[k * Capacity + i] and Y[k * Capacity + i] for i below
+// PointCount[k]; RecordOf[k] is the loaded curve of position k, whose TCurveKinetics
+// record is records[RecordOf[k]].
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace delvorin {
+
+struct KineticCurves {
+  std::span<const double> X;            // seconds
+  std::span<const double> Y;            // response units
+  std::span<const int32_t> PointCount;  // one per position
+  std::span<const int32_t> RecordOf;    // one per position
+  int Capacity = 0;
+
+  int Count() const { return static_cast<int>(PointCount.size()); }
+  size_t Offset(int k) const { return static_cast<size_t>(k) * static_cast<size_t>(Capacity); }
+  const double* XOf(int k) const { return X.data() + Offset(k); }
+  const double* YOf(int k) const { return Y.data() + Offset(k); }
+
+  // Whether positions first..last can be read safely with recordCount records: the tables
+  // are large enough, every point count lies in [0, Capacity], every record index exists
+  // and no loaded curve takes two positions.
+  bool Consistent(int first, int last, size_t recordCount) const;
+};
+
+}  // namespace delvorin

@@ -1,0 +1,291 @@
+#include "fit/kinetic_fit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "fit/curve_sums.h"
+#include "fit/fit_status.h"
+#include "fit/free_parameters.h"
+#include "fit/gradient_kernels.h"
+
+namespace delvorin {
+namespace {
+
+// The fit counts as converged only once lambda has come down this far: the last steps were
+// then nearly Gauss-Newton steps, not the short gradient steps of a large lambda.
+constexpr double kConvergedLambda = 1e-4;
+constexpr int kFirstLambdaExponent = -3;  // lambda starts at 0.001
+constexpr int kLambdaExponentRange = 300;
+
+// 10^e as the double that the literal 1e<e> denotes. Lambda moves by factors of ten; kept
+// as an exponent and converted here, it meets its thresholds exactly, where repeated
+// multiplication would drift (0.001 * 0.1 is 1.0000000000000002e-4, above 1e-4).
+double PowerOfTen(int exponent) {
+  char text[16];
+  const auto [end, error] = std::to_chars(text, text + sizeof text, exponent);
+  std::string literal = "1e";
+  literal.append(text, end);
+  double value = 0;
+  std::from_chars(literal.data(), literal.data() + literal.size(), value);
+  return value;
+}
+
+bool AllFinite(std::span<const double> values) {
+  return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+}  // namespace
+
+KineticFitEngine::KineticFitEngine(int first, int last, const KineticCurves& curves,
+                                   std::span<TCurveKinetics> records, const FitControl& control,
+                                   const FitProgressFunction& progress)
+    : first_(first),
+      last_(last),
+      curves_(curves),
+      records_(records),
+      control_(control),
+      progress_(progress) {}
+
+bool KineticFitEngine::Report(int a, int b, double x, double y) const {
+  return progress_ ? progress_(a, b, x, y) : false;
+}
+
+int KineticFitEngine::Setup() {
+  if (!curves_.Consistent(first_, last_, records_.size())) return FitBadArrayFormat;
+  params_ = BuildFreeParameterTable(first_, last_, curves_, records_, control_);
+  if (params_.empty()) return FitNoParameters;
+  for (int k = first_; k <= last_; ++k) {
+    TCurveKinetics& record =
+        records_[static_cast<size_t>(curves_.RecordOf[static_cast<size_t>(k)])];
+    for (ParameterBlock& block : record.Blocks) block.Sd = 0;
+    record.KaKdCovariance = 0;
+  }
+  PlanCurves();
+  const size_t n = N();
+  alpha_.assign(n * n, 0);
+  covar_.assign(n * n, 0);
+  beta_.assign(n, 0);
+  da_.assign(n, 0);
+  sumsOfSquares_.assign(plans_.size(), 0);
+  sampleScratch_.assign(2 * static_cast<size_t>(curves_.Capacity), 0);
+  return FitOk;
+}
+
+void KineticFitEngine::PlanCurves() {
+  plans_.clear();
+  for (int k = first_; k <= last_; ++k) {
+    CurvePlan plan;
+    plan.Position = k;
+    plan.Record = curves_.RecordOf[static_cast<size_t>(k)];
+    const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
+    for (size_t j = 0; j < params_.size() && plan.Count < kMaxCurveBlocks; ++j) {
+      if (!ActsOnCurve(params_[j], plan.Record, record)) continue;
+      const auto i = static_cast<size_t>(plan.Count++);
+      plan.Param[i] = static_cast<int>(j);
+      plan.Block[i] = params_[j].Parameter;
+      plan.Step[i] = params_[j].Step;
+    }
+    plans_.push_back(plan);
+  }
+}
+
+int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
+                                      std::span<double> gradient, double& sumOfSquares) {
+  sumOfSquares = 0;
+  const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
+  if (!HasModel(record)) return FitOk;
+  const auto m = static_cast<size_t>(plan.Count);
+  const int prepared = PrepareCurveGradient(record, std::span(plan.Block).first(m),
+                                            std::span(plan.Step).first(m), gradientModel_);
+  if (prepared != FitOk) return prepared;
+  const CurveGradientModel& model = gradientModel_;
+  // The dissociation-only model is fitted from the injection end, the others from its start.
+  const double windowStart =
+      record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+  const double* x = curves_.XOf(plan.Position);
+  const double* y = curves_.YOf(plan.Position);
+  const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
+  CurveSums sums;
+  int status = FitOk;
+  if (record.ModelType == ModelMassTransport) {
+    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums);
+  } else {
+    const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
+    status = SumLinearCurve(form, model, x, y, count, windowStart, m, sampleScratch_, sums);
+  }
+  if (status != FitOk) return status;
+  const size_t n = N();
+  for (size_t a = 0; a < m; ++a) {
+    const auto pa = static_cast<size_t>(plan.Param[a]);
+    gradient[pa] += sums.Gradient[a];
+    for (size_t b = 0; b < m; ++b) {
+      curvature[pa * n + static_cast<size_t>(plan.Param[b])] += sums.Curvature[a * m + b];
+    }
+  }
+  sumOfSquares = sums.SumOfSquares;
+  return FitOk;
+}
+
+int KineticFitEngine::BuildNormalEquations(std::span<double> curvature, std::span<double> gradient,
+                                           double& chiSquare) {
+  PropagateLinks(first_, last_, curves_, records_);
+  std::fill(curvature.begin(), curvature.end(), 0.0);
+  std::fill(gradient.begin(), gradient.end(), 0.0);
+  chiSquare = 0;
+  for (size_t p = 0; p < plans_.size(); ++p) {
+    Report(-1, plans_[p].Position, 0, 0);
+    const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p]);
+    if (status != FitOk) return status;
+    chiSquare += sumsOfSquares_[p];
+  }
+  const size_t n = N();
+  for (size_t j = 0; j < n; ++j) {
+    if (!std::isfinite(curvature[j * n + j])) return FitMathError;
+  }
+  if (!std::isfinite(chiSquare) || !AllFinite(gradient)) return FitMathError;
+  return FitOk;
+}
+
+void KineticFitEngine::CommitSumsOfSquares() {
+  for (size_t p = 0; p < plans_.size(); ++p) {
+    records_[static_cast<size_t>(plans_[p].Record)].SumOfSquares = sumsOfSquares_[p];
+  }
+}
+
+void KineticFitEngine::RestoreValues() {
+  for (FitParam& param : params_) *param.Value = param.Saved;
+}
+
+int KineticFitEngine::LmStep() {
+  const size_t n = N();
+  if (lambda_ < 0) {
+    Report(kProgressInit, 0, 0, 0);
+    SetLambdaExponent(kFirstLambdaExponent);
+    const int status = BuildNormalEquations(alpha_, beta_, best_);
+    if (status != FitOk) return status;
+    CommitSumsOfSquares();
+  }
+  covar_ = alpha_;
+  for (size_t j = 0; j < n; ++j) covar_[j * n + j] *= 1 + lambda_;
+  da_ = beta_;
+  const int solved = GaussJordanSolve(covar_.data(), static_cast<int>(n), da_.data(), gaussJordan_);
+  if (solved != FitOk) return solved;
+  if (!AllFinite(da_) || !AllFinite(covar_)) return FitMathError;
+  if (lambda_ == 0) return FitOk;  // the final call: covar_ holds the inverse curvature
+  return TryStep();
+}
+
+void KineticFitEngine::SetLambdaExponent(int exponent) {
+  lambdaExponent_ = std::clamp(exponent, -kLambdaExponentRange, kLambdaExponentRange);
+  lambda_ = PowerOfTen(lambdaExponent_);
+}
+
+int KineticFitEngine::TryStep() {
+  for (size_t j = 0; j < N(); ++j) {
+    FitParam& param = params_[j];
+    param.Saved = *param.Value;
+    *param.Value = SteppedValue(param.Kind, param.Saved, da_[j], control_);
+  }
+  double chiSquare = 0;
+  int status = FitMathError;
+  try {
+    status = BuildNormalEquations(covar_, da_, chiSquare);
+  } catch (...) {
+    RestoreValues();  // a failed trial never leaves its values behind
+    throw;
+  }
+  if (status != FitOk) {
+    RestoreValues();
+    return status;
+  }
+  if (chiSquare < best_) {
+    SetLambdaExponent(lambdaExponent_ - 1);
+    best_ = chiSquare;
+    std::swap(alpha_, covar_);
+    std::swap(beta_, da_);
+    CommitSumsOfSquares();
+    return lambda_ < control_.LambdaFloor ? FitLimitExceeded : FitOk;
+  }
+  // Not better (an equal chi-square included): back to the best values, longer lambda.
+  RestoreValues();
+  SetLambdaExponent(lambdaExponent_ + 1);
+  return lambda_ > control_.LambdaCeiling ? FitLimitExceeded : FitOk;
+}
+
+int KineticFitEngine::Iterate() {
+  lambda_ = -1;
+  int status = LmStep();
+  if (status != FitOk) return status;
+  for (int iteration = 1;; ++iteration) {
+    const double previous = best_;
+    if (iteration > control_.MaxIterations) {
+      lambda_ = 0;
+      status = LmStep();
+      return status != FitOk ? status : FitIterationLimit;
+    }
+    status = LmStep();
+    if (status != FitOk) return status;
+    const double change = previous == 0 ? 0 : (previous - best_) / previous;
+    const bool redraw = control_.UpdateCycles >= 1 && iteration % control_.UpdateCycles == 0;
+    stop_ = Report(iteration, redraw ? kProgressRedraw : kProgressIteration, lambda_, best_);
+    const bool converged =
+        change >= 0 && change <= control_.EndChisqChange && lambda_ <= kConvergedLambda;
+    if (converged || stop_) break;
+  }
+  lambda_ = 0;
+  Report(0, kProgressFinish, 0, 0);
+  status = LmStep();
+  if (status != FitOk) return status;
+  PropagateLinks(first_, last_, curves_, records_);
+  StoreStandardDeviations();
+  return stop_ ? FitUserBreak : FitOk;
+}
+
+void KineticFitEngine::StoreStandardDeviations() {
+  const size_t n = N();
+  long long points = 0;
+  for (int k = first_; k <= last_; ++k) points += curves_.PointCount[static_cast<size_t>(k)];
+  const auto freedom = static_cast<double>(points) - static_cast<double>(n);
+  const double variance = freedom > 0 ? best_ / freedom : 0;
+  for (double& c : covar_) c *= variance;
+  for (size_t j = 0; j < n; ++j) {
+    const double v = covar_[j * n + j];
+    *params_[j].Sd = v > 0 ? std::sqrt(v) : 0;
+  }
+  // Each record gets the covariance of the ka and kd that act on it (its own or its
+  // link targets').
+  for (const CurvePlan& plan : plans_) {
+    int ka = -1, kd = -1;
+    for (size_t i = 0; i < static_cast<size_t>(plan.Count); ++i) {
+      if (plan.Block[i] == BlockKa) ka = plan.Param[i];
+      if (plan.Block[i] == BlockKd) kd = plan.Param[i];
+    }
+    records_[static_cast<size_t>(plan.Record)].KaKdCovariance =
+        (ka >= 0 && kd >= 0) ? covar_[static_cast<size_t>(ka) * n + static_cast<size_t>(kd)] : 0;
+  }
+}
+
+int RunKineticFit(int first, int last, const KineticCurves& curves,
+                  const FitProgressFunction& progress, const FitControl& control,
+                  std::span<TCurveKinetics> records) {
+  int status = FitMathError;
+  try {
+    KineticFitEngine engine(first, last, curves, records, control, progress);
+    status = engine.Setup();
+    if (status != FitOk) return status;
+    try {
+      status = engine.Iterate();
+    } catch (...) {
+      status = FitMathError;
+    }
+    // A rejected trial may have reached the linked blocks; they follow the kept values again.
+    if (status != FitOk && status != FitUserBreak) PropagateLinks(first, last, curves, records);
+  } catch (...) {
+    status = FitMathError;
+  }
+  return status;
+}
+
+}  // namespace delvorin

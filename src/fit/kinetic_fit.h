@@ -1,0 +1,133 @@
+// The kinetic least-squares fit: adjusts the free parameters of a group of curves' models
+// so that the models match the measured sensorgrams in the least-squares sense.
+//
+// The minimiser is the Levenberg-Marquardt method (K. Levenberg, "A method for the solution
+// of certain non-linear problems in least squares", Quart. Appl. Math. 2 (1944) 164-168;
+// D. W. Marquardt, "An algorithm for least-squares estimation of nonlinear parameters",
+// J. SIAM 11 (1963) 431-441) in the form of Numerical Recipes (Press et al., section 15.5,
+// mrqmin): the diagonal of the curvature matrix is scaled by 1 + lambda, lambda falls
+// tenfold after a step that lowers chi-square and rises tenfold after one that does not.
+// The linear systems are solved by Gauss-Jordan elimination with full pivoting, which also
+// gives the covariance matrix at the end.
+//
+// Curves are coupled through links: a linked block takes the value of the same block of its
+// target curve before every evaluation, so every curve linked to one target shares its
+// value (a global parameter), and the target's parameter collects all their derivatives.
+//
+// Progress protocol. The callback gets (a, b, x, y) and returns true to ask for a stop:
+//   (-5, 0, 0, 0)                      the fit initialises;
+//   (-1, k, 0, 0)                      curve position k is about to be evaluated;
+//   (iteration, -4, lambda, chi-square) after an iteration that is a multiple of
+//                                      UpdateCycles (when UpdateCycles >= 1): redraw;
+//   (iteration, -3, lambda, chi-square) after every other iteration;
+//   (0, -2, 0, 0)                      the fit finishes.
+// Only the answers to the -3 and -4 calls are acted on: the fit then ends after that
+// iteration, still computing the standard deviations, with status 8.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "fit/fit_control.h"
+#include "fit/fit_param.h"
+#include "fit/gauss_jordan.h"
+#include "fit/kinetic_curves.h"
+#include "fit/kinetic_record.h"
+#include "fit/model_derivatives.h"
+
+namespace delvorin {
+
+using FitProgressFunction = std::function<bool(int a, int b, double x, double y)>;
+
+inline constexpr int kProgressInit = -5;
+inline constexpr int kProgressCurve = -1;
+inline constexpr int kProgressRedraw = -4;
+inline constexpr int kProgressIteration = -3;
+inline constexpr int kProgressFinish = -2;
+
+// Fits the curves at positions first..last (one flow cell's) and returns a status code
+// (fit_status.h). The records hold the parameter values of the last accepted step on every
+// return; for status 0 and 8 their sd fields and ka-kd covariances hold the results, for
+// every other status except 5 they are 0. Status 5 (nothing free) and 9 (inconsistent
+// arrays) change nothing. Never throws.
+int RunKineticFit(int first, int last, const KineticCurves& curves,
+                  const FitProgressFunction& progress, const FitControl& control,
+                  std::span<TCurveKinetics> records);
+
+// The working state of one fit. RunKineticFit is its whole life; the steps are public so
+// that they can be checked one by one.
+class KineticFitEngine {
+ public:
+  KineticFitEngine(int first, int last, const KineticCurves& curves,
+                   std::span<TCurveKinetics> records, const FitControl& control,
+                   const FitProgressFunction& progress);
+
+  // Checks the arrays and builds the free-parameter table, clearing the sd fields and the
+  // ka-kd covariances of the records in the range. Returns 0, 5 (nothing free, nothing
+  // cleared) or 9 (inconsistent arrays).
+  int Setup();
+
+  // Chi-square of the current values, with the gradient sum(r * dmodel/dp) (n values) and the
+  // curvature sum(dmodel/dp * dmodel/dq) (n x n, row-major) of the free parameters, r being
+  // measured minus model over every curve's fitting window. Returns 0, 6 or 10.
+  int BuildNormalEquations(std::span<double> curvature, std::span<double> gradient,
+                           double& chiSquare);
+
+  // One Levenberg-Marquardt step: initialises on the first call (lambda < 0), leaves the
+  // inverse curvature in the covariance matrix when lambda is 0, and otherwise tries a step
+  // and keeps it only when it lowers chi-square. Returns 0, 2, 3, 4, 6 or 10.
+  int LmStep();
+
+  // The whole fit after Setup; returns its status.
+  int Iterate();
+
+  std::span<const FitParam> Params() const { return params_; }
+  double Lambda() const { return lambda_; }
+  double ChiSquare() const { return best_; }
+  std::span<const double> Covariance() const { return covar_; }
+  bool StopRequested() const { return stop_; }
+
+ private:
+  // The free parameters that act on the curve at one position.
+  struct CurvePlan {
+    int Position = 0;
+    int Record = 0;
+    int Count = 0;
+    std::array<int, kMaxCurveBlocks> Param{};
+    std::array<int, kMaxCurveBlocks> Block{};
+    std::array<double, kMaxCurveBlocks> Step{};
+  };
+
+  bool Report(int a, int b, double x, double y) const;
+  void PlanCurves();
+  int AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
+                      std::span<double> gradient, double& sumOfSquares);
+  int TryStep();
+  void SetLambdaExponent(int exponent);
+  void RestoreValues();
+  void CommitSumsOfSquares();
+  void StoreStandardDeviations();
+  size_t N() const { return params_.size(); }
+
+  int first_, last_;
+  KineticCurves curves_;  // views only: the caller keeps the arrays alive
+  std::span<TCurveKinetics> records_;
+  FitControl control_;
+  FitProgressFunction progress_;
+
+  std::vector<FitParam> params_;
+  std::vector<CurvePlan> plans_;
+  std::vector<double> alpha_, covar_, beta_, da_;
+  std::vector<double> sumsOfSquares_;   // per plan, of the last chi-square computed
+  std::vector<int32_t> sampleScratch_;  // two sample lists of one curve
+  GaussJordanWorkspace gaussJordan_;
+  CurveGradientModel gradientModel_;
+  double lambda_ = -1;  // < 0 before the first step, 0 for the final one
+  int lambdaExponent_ = 0;
+  double best_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace delvorin

@@ -1,0 +1,127 @@
+#include "fit/kinetic_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fit/fit_status.h"
+#include "fit/lambert_w.h"
+#include "fit/safe_exp.h"
+
+namespace delvorin {
+namespace {
+
+void PrepareBinding(ModelTerms& m) {
+  const double c = m.V[BlockConc], ka = m.V[BlockKa], rmax = m.V[BlockRmax];
+  if (m.K > 0) {
+    const ExpWithComplement ek = SafeExpWithComplement(-m.K * (m.V[BlockStop] - m.V[BlockStart]));
+    m.Ek = ek.Exp;
+    m.OneMinusEk = ek.OneMinus;
+  }
+  m.Binds = m.K > 0 && c > 0 && ka > 0 && rmax > 0;
+  if (!m.Binds) return;
+  m.Plateau = c * ka * rmax / m.K;
+  m.Re = m.Plateau * m.OneMinusEk;
+}
+
+// The bound fraction under mass transport, 1 - W(alpha e^(alpha - beta tau)) / alpha, with
+// tau the time since the injection start; the association response is J + Scale times it.
+double MassTransportFraction(const ModelTerms& m, double tau, bool& wFailed) {
+  return 1 - LambertW(m.Alpha * SafeExp(m.Alpha - m.Beta * tau), wFailed) / m.Alpha;
+}
+
+void PrepareMassTransport(ModelTerms& m) {
+  const double c = m.V[BlockConc], km = m.V[BlockKm], ka = m.V[BlockKa], kd = m.V[BlockKd];
+  const double rmax = m.V[BlockRmax];
+  m.Binds = m.K > 0 && c > 0 && ka > 0 && km > 0 && rmax > 0;
+  if (!m.Binds) return;
+  const double f = c * ka / m.K;
+  const double d = m.K * km + ka * kd * rmax;
+  if (d == 0) return void(m.Status = FitMathError);
+  m.Alpha = c * ka * ka * rmax / d;
+  if (m.Alpha == 0) return void(m.Status = FitMathError);
+  m.Beta = m.K * m.K * km / d;
+  const double g = ka * rmax + km;
+  if (g == 0) return void(m.Status = FitMathError);
+  m.GammaKd = km / g * kd;
+  m.Delta = g / ka;
+  if (m.Delta == 0) return void(m.Status = FitMathError);
+  m.Scale = rmax * f;
+  bool failed = false;
+  m.Re = m.Scale * MassTransportFraction(m, m.V[BlockStop] - m.V[BlockStart], failed);
+  if (failed) m.Status = FitWFailed;
+}
+
+double DissociationValue(const ModelTerms& m, double t) {
+  const double ts = m.V[BlockStart], te = m.V[BlockStop], a0 = m.V[BlockA0];
+  if (t <= ts) return 0;
+  if (t <= te) return a0 + m.V[BlockJump];
+  const double u = std::clamp(m.V[BlockKd] * (t - te), -100.0, 100.0);
+  return a0 * ExpKernel(-u);
+}
+
+double BindingValue(const ModelTerms& m, double t) {
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  if (t <= ts) return 0;
+  if (t <= te) {
+    if (!m.Binds) return m.V[BlockJump];
+    return m.V[BlockJump] + m.Plateau * SafeExpWithComplement(-m.K * (t - ts)).OneMinus;
+  }
+  if (!m.Binds) return 0;
+  return m.Re * SafeExp(-m.V[BlockKd] * (t - te));
+}
+
+double MassTransportValue(const ModelTerms& m, double t, bool& wFailed) {
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  if (t <= ts) return 0;
+  if (!m.Binds) return t <= te ? m.V[BlockJump] : 0;
+  if (m.Status == FitWFailed) wFailed = true;
+  if (t <= te) return m.V[BlockJump] + m.Scale * MassTransportFraction(m, t - ts, wFailed);
+  const double q = m.Re / m.Delta;
+  return -m.Delta * LambertW(-q * SafeExp(-(m.GammaKd * (t - te) + q)), wFailed);
+}
+
+}  // namespace
+
+ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values) {
+  ModelTerms m;
+  m.Model = modelType;
+  m.V = values;
+  m.K = values[BlockConc] * values[BlockKa] + values[BlockKd];
+  if (modelType == ModelBinding) PrepareBinding(m);
+  if (modelType == ModelMassTransport) PrepareMassTransport(m);
+  return m;
+}
+
+ModelTerms PrepareModel(const TCurveKinetics& record) {
+  std::array<double, kBlockCount> values;
+  for (int b = 0; b < kBlockCount; ++b) values[static_cast<size_t>(b)] = record.Value(b);
+  return PrepareModel(HasModel(record) ? record.ModelType : ModelNone, values);
+}
+
+double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed) {
+  switch (terms.Model) {
+    case ModelDissociation:
+      return DissociationValue(terms, t);
+    case ModelBinding:
+      return BindingValue(terms, t);
+    case ModelMassTransport:
+      return terms.Status == FitMathError ? 0 : MassTransportValue(terms, t, wFailed);
+    default:
+      return 0;
+  }
+}
+
+int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out) {
+  if (count < 1 || !HasModel(record)) return FitOk;
+  const ModelTerms terms = PrepareModel(record);
+  const auto n = static_cast<size_t>(count);
+  if (terms.Status == FitMathError) {
+    std::fill(out, out + n, 0.0);
+    return FitMathError;
+  }
+  bool wFailed = false;
+  for (size_t i = 0; i < n; ++i) out[i] = ModelValueAt(terms, times[i], wFailed);
+  return wFailed ? FitWFailed : FitOk;
+}
+
+}  // namespace delvorin

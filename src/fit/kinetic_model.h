@@ -1,0 +1,50 @@
+// The three kinetic models: the response of one sensorgram during and after an injection.
+//
+//   1 "kd"        dissociation only: A0 + J during the injection, A0 exp(-kd (t - te)) after;
+//   2 "ka kd"     1:1 binding: J + C ka Rmax (1 - exp(-k (t - ts))) / k during the injection,
+//                 then the bound response decays with kd (k = C ka + kd);
+//   3 "km ka kd"  1:1 binding limited by mass transport, solved in closed form through the
+//                 Lambert W function.
+// Every model is 0 up to and including ts. Models 2 and 3 fall back to J during the
+// injection and 0 elsewhere when a constant they need is not positive.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "fit/kinetic_record.h"
+
+namespace delvorin {
+
+// The constants of one record's model, worked out once and then evaluated at many times.
+struct ModelTerms {
+  int32_t Model = ModelNone;
+  std::array<double, kBlockCount> V{};  // the block values
+  bool Binds = false;     // models 2 and 3: every constant positive (else the fall-back)
+  double K = 0;           // C ka + kd
+  double Plateau = 0;     // model 2: C ka Rmax / k, where the association levels off
+  double Ek = 0;          // model 2 with k > 0: SafeExp(-k (te - ts))
+  double OneMinusEk = 0;  // model 2 with k > 0: 1 - Ek
+  double Re = 0;          // models 2 and 3: bound response at the injection end, without J
+  double Scale = 0;       // model 3: Rmax C ka / k
+  double Alpha = 0;       // model 3: C ka^2 Rmax / D, D = k km + ka kd Rmax
+  double Beta = 0;        // model 3: k^2 km / D
+  double GammaKd = 0;     // model 3: kd km / (ka Rmax + km)
+  double Delta = 0;       // model 3: (ka Rmax + km) / ka
+  int Status = 0;         // 10: a zero denominator (nothing to evaluate); 6: Re's W failed
+};
+
+ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values);
+ModelTerms PrepareModel(const TCurveKinetics& record);
+
+// The model at time t. Sets wFailed when a Lambert W evaluation failed (that W counts as 0)
+// or the terms carry the failure of Re. Terms with status 10 give 0.
+double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed);
+
+// Writes the model response at times[0..count) into out[0..count) and returns 0, 6 (a
+// Lambert W evaluation failed; its responses are computed with W = 0 and every time is
+// still written) or 10 (a zero denominator of the mass-transport model; out is filled with
+// 0). With count < 1 or no model it writes nothing and returns 0.
+int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out);
+
+}  // namespace delvorin

@@ -1,0 +1,75 @@
+// The per-curve kinetic record: the nine parameters of one sensorgram's model, their fit and
+// link settings, and the statistics of the last fit. One record per loaded curve; the
+// caller owns the array and passes it to the models, the estimates and the fit engine.
+//
+// The field layout is the one the method file writes, block by block and then the tail.
+// A record is all zeros when created (no model, every parameter 0, nothing free or linked).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace delvorin {
+
+// Block numbers of the nine parameters, in record order.
+enum KineticBlock : int {
+  BlockConc = 0,   // analyte concentration C (M), never fitted
+  BlockKm = 1,     // mass-transport coefficient km (RU/(M s))
+  BlockKa = 2,     // association rate constant ka (1/(M s))
+  BlockKd = 3,     // dissociation rate constant kd (1/s)
+  BlockRmax = 4,   // maximum response Rmax (RU)
+  BlockStart = 5,  // injection start time ts (s)
+  BlockStop = 6,   // injection end time te (s)
+  BlockJump = 7,   // bulk refractive-index jump J during the injection (RU)
+  BlockA0 = 8,     // response at the injection end A0, dissociation-only model (RU)
+};
+inline constexpr int kBlockCount = 9;
+
+// Method-file keys of the blocks, in block order.
+inline constexpr std::array<const char*, kBlockCount> kBlockKeys = {
+    "KinConc", "KinKm", "KinKa", "KinKd", "KinRmax", "KinStart", "KinStop", "KinJump", "KinA0"};
+
+// Model types.
+enum KineticModelType : int32_t {
+  ModelNone = 0,
+  ModelDissociation = 1,   // "kd": dissociation only
+  ModelBinding = 2,        // "ka kd": 1:1 association and dissociation
+  ModelMassTransport = 3,  // "km ka kd": 1:1 binding limited by mass transport
+};
+
+inline constexpr int kBlockTextSize = 71;  // 70 characters and the terminating NUL
+
+struct ParameterBlock {
+  double Value = 0;
+  double Sd = 0;           // from the last fit; 0 when not computed
+  int32_t LinkTarget = 0;  // loaded curve whose same block this block follows when linked
+  uint8_t Fit = 0;         // 1 = free in the fit
+  uint8_t Linked = 0;      // 1 = the value follows the link target
+  uint8_t FitSetByUser = 0;
+  uint8_t LinkSetByUser = 0;
+  uint8_t Estimate = 0;            // 1 = the next estimate replaces the value
+  char Text[kBlockTextSize] = {};  // NUL-terminated display text of the value
+};
+
+struct TCurveKinetics {
+  std::array<ParameterBlock, kBlockCount> Blocks{};
+  double KaKdCovariance = 0;  // of the fitted ka and kd; 0 when not both free
+  double SumOfSquares = 0;    // of this curve's residuals in the last chi-square
+  int32_t ModelType = ModelNone;
+  int32_t TableRow = 0;
+  int32_t PointsUsed = 0;
+  int32_t ParametersUsed = 0;
+
+  double Value(int block) const { return Blocks[static_cast<std::size_t>(block)].Value; }
+  ParameterBlock& Block(int block) { return Blocks[static_cast<std::size_t>(block)]; }
+  const ParameterBlock& Block(int block) const { return Blocks[static_cast<std::size_t>(block)]; }
+};
+
+// A record whose model type is one of the three models; any other number (a damaged method
+// file) is treated as no model.
+inline bool HasModel(const TCurveKinetics& record) {
+  return record.ModelType >= ModelDissociation && record.ModelType <= ModelMassTransport;
+}
+
+}  // namespace delvorin

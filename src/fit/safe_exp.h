@@ -1,0 +1,26 @@
+// The clamped exponential of the kinetic models: large arguments give a large finite number
+// instead of an overflow, very negative ones give exactly 0.
+#pragma once
+
+#include "fit/exp_kernel.h"
+
+namespace delvorin {
+
+inline double SafeExp(double x) {
+  if (x > 700) return 1e300;
+  if (x < -700) return 0;
+  return ExpKernel(x);
+}
+
+// SafeExp(x) together with 1 - SafeExp(x), the association factor of the models.
+struct ExpWithComplement {
+  double Exp;
+  double OneMinus;
+};
+
+inline ExpWithComplement SafeExpWithComplement(double x) {
+  const double e = SafeExp(x);
+  return {e, 1 - e};
+}
+
+}  // namespace delvorin

@@ -1,0 +1,81 @@
+// The fit's per-curve sums through the linear form (basis products, lanes) against the
+// plain sample-by-sample accumulation of the analytic derivatives.
+#include "fit/curve_sums.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "fit/fit_status.h"
+
+namespace delvorin {
+namespace {
+
+TCurveKinetics Record(int model, std::vector<double> values) {
+  TCurveKinetics r;
+  r.ModelType = model;
+  for (int b = 0; b < kBlockCount; ++b) r.Block(b).Value = values[static_cast<size_t>(b)];
+  return r;
+}
+
+void ExpectSameSums(const TCurveKinetics& record, const std::vector<int>& blocks,
+                    const std::vector<double>& x, const std::vector<double>& y, double from,
+                    const std::string& what) {
+  const std::vector<double> steps(blocks.size(), 1e-3);
+  CurveGradientModel model;
+  ASSERT_EQ(PrepareCurveGradient(record, blocks, steps, model), FitOk);
+  const size_t m = blocks.size();
+  const int count = static_cast<int>(x.size());
+  CurveSums plain, fast;
+  ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), count, from, m, plain), FitOk);
+  const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, blocks.data(), m);
+  std::vector<int32_t> scratch(2 * x.size());
+  ASSERT_EQ(SumLinearCurve(form, model, x.data(), y.data(), count, from, m, scratch, fast), FitOk);
+  EXPECT_NEAR(fast.SumOfSquares, plain.SumOfSquares, 1e-12 * plain.SumOfSquares) << what;
+  for (size_t a = 0; a < m; ++a) {
+    const double scaleA = std::sqrt(plain.Curvature[a * m + a] * plain.SumOfSquares);
+    EXPECT_NEAR(fast.Gradient[a], plain.Gradient[a], 1e-10 * scaleA) << what << " r d" << a;
+    for (size_t b = 0; b < m; ++b) {
+      const double scale = std::sqrt(plain.Curvature[a * m + a] * plain.Curvature[b * m + b]);
+      EXPECT_NEAR(fast.Curvature[a * m + b], plain.Curvature[a * m + b], 1e-10 * scale)
+          << what << " d" << a << " d" << b;
+    }
+  }
+}
+
+// Noisy samples of a response with an odd count, unsorted, one lying exactly on ts and a
+// few before the window.
+void Samples(std::vector<double>& x, std::vector<double>& y, double ts) {
+  x.clear();
+  y.clear();
+  for (int i = 0; i < 303; ++i) {
+    const double t = ts - 3 + ((i * 37) % 303) * 1.01;  // a permutation of the grid
+    x.push_back(i == 0 ? ts : t);
+    y.push_back(20 * std::sin(0.01 * t) + 3 + 0.1 * ((i * 7919) % 13));
+  }
+}
+
+TEST(CurveSums, LinearFormAgreesWithSampleBySampleSums) {
+  std::vector<double> x, y;
+  Samples(x, y, 12);
+  // C km ka kd Rmax ts te J A0
+  const TCurveKinetics binding = Record(ModelBinding, {20e-9, 0, 3e5, 4e-3, 90, 12, 150, 2, 0});
+  ExpectSameSums(binding, {BlockKa, BlockRmax, BlockKd}, x, y, 12, "1:1");
+  ExpectSameSums(binding, {BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop, BlockJump}, x, y, 12,
+                 "1:1, times and jump");
+  ExpectSameSums(binding, {BlockRmax}, x, y, 12, "1:1, one parameter");
+  const TCurveKinetics fallBack = Record(ModelBinding, {0, 0, 3e5, 4e-3, 90, 12, 150, 2, 0});
+  ExpectSameSums(fallBack, {BlockKa, BlockKd, BlockJump}, x, y, 12, "1:1 fall-back");
+  const TCurveKinetics decay = Record(ModelDissociation, {0, 0, 0, 0.02, 0, 12, 150, 1, 30});
+  ExpectSameSums(decay, {BlockKd, BlockA0, BlockStop}, x, y, 150, "kd");
+  // A decay so fast that late samples pass the clamp of the exponent (u > 100, > 700).
+  const TCurveKinetics fast = Record(ModelDissociation, {0, 0, 0, 0.9, 0, 12, 150, 1, 30});
+  ExpectSameSums(fast, {BlockKd, BlockA0}, x, y, 150, "kd, clamped");
+  const TCurveKinetics steep = Record(ModelBinding, {1e-6, 0, 3e5, 5, 90, 12, 150, 0, 0});
+  ExpectSameSums(steep, {BlockKa, BlockKd, BlockRmax}, x, y, 12, "1:1, clamped");
+}
+
+}  // namespace
+}  // namespace delvorin

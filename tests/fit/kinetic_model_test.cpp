@@ -1,0 +1,147 @@
+#include "fit/kinetic_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fit/fit_status.h"
+#include "kinetic_test_data.h"
+
+namespace delvorin {
+namespace {
+
+TCurveKinetics Record(int model, double c, double km, double ka, double kd, double rmax, double ts,
+                      double te, double jump = 0, double a0 = 0) {
+  TCurveKinetics r;
+  r.ModelType = model;
+  const double values[kBlockCount] = {c, km, ka, kd, rmax, ts, te, jump, a0};
+  for (int b = 0; b < kBlockCount; ++b) r.Block(b).Value = values[b];
+  return r;
+}
+
+std::vector<double> Evaluate(const TCurveKinetics& r, const std::vector<double>& t,
+                             int expectedStatus = FitOk) {
+  std::vector<double> out(t.size(), -999);
+  EXPECT_EQ(EvaluateModel(r, static_cast<int>(t.size()), t.data(), out.data()), expectedStatus);
+  return out;
+}
+
+TEST(DissociationModel, PhasesAndTheClampedExponent) {
+  const TCurveKinetics r = Record(ModelDissociation, 0, 0, 0, 0.01, 0, 10, 50, 2, 30);
+  const std::vector<double> v = Evaluate(r, {5, 10, 30, 50, 70, 50 + 1e5});
+  EXPECT_EQ(v[0], 0);
+  EXPECT_EQ(v[1], 0);   // ts itself is before the injection
+  EXPECT_EQ(v[2], 32);  // A0 + J
+  EXPECT_EQ(v[3], 32);  // te itself is still in the injection
+  EXPECT_NEAR(v[4], 30 * std::exp(-0.2), 1e-13);
+  // Far after te the decay stops at A0 e^-100 rather than reaching 0.
+  EXPECT_NEAR(v[5], 30 * std::exp(-100.0), 1e-55);
+  EXPECT_GT(v[5], 0);
+  // A negative kd grows at most to A0 e^100.
+  const TCurveKinetics growing = Record(ModelDissociation, 0, 0, 0, -0.01, 0, 10, 50, 0, 30);
+  EXPECT_NEAR(Evaluate(growing, {50 + 1e5})[0] / (30 * std::exp(100.0)), 1, 1e-14);
+}
+
+TEST(BindingModel, MatchesTheIntegratedRateEquation) {
+  // With a huge km the transport equation is the plain 1:1 equation
+  // dR/dt = C ka (Rmax - R) - kd R, integrated here by Runge-Kutta.
+  const double c = 20e-9, ka = 3e5, kd = 4e-3, rmax = 90, ts = 15, te = 135;
+  const std::vector<double> t = testdata::Seconds(0, 400);
+  const std::vector<double> ode = testdata::IntegrateTransport(t, c, 1e30, ka, kd, rmax, ts, te);
+  const std::vector<double> model = Evaluate(Record(ModelBinding, c, 0, ka, kd, rmax, ts, te), t);
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(model[i], ode[i], 1e-9) << t[i];
+  // The bulk jump adds during the injection only.
+  const std::vector<double> jumped =
+      Evaluate(Record(ModelBinding, c, 0, ka, kd, rmax, ts, te, 7.5), {15, 60, 135, 136});
+  EXPECT_EQ(jumped[0], 0);
+  EXPECT_NEAR(jumped[1], ode[60] + 7.5, 1e-9);
+  EXPECT_NEAR(jumped[2], ode[135] + 7.5, 1e-9);
+  EXPECT_NEAR(jumped[3], ode[136], 1e-9);
+}
+
+TEST(BindingModel, ZeroOffRateAndZeroCapacity) {
+  const double c = 1e-8, ka = 1e5, ts = 0, te = 100;
+  // kd = 0: k = C ka, the association reaches Rmax (1 - e^-k(t-ts)) and then holds.
+  const std::vector<double> held =
+      Evaluate(Record(ModelBinding, c, 0, ka, 0, 50, ts, te, 1), {40, 100, 150, 1e6});
+  EXPECT_NEAR(held[0], 1 + 50 * (1 - std::exp(-1e-3 * 40)), 1e-12);
+  EXPECT_NEAR(held[2], 50 * (1 - std::exp(-0.1)), 1e-12);
+  EXPECT_EQ(held[3], held[2]);
+  // Rmax = 0: only the bulk jump during the injection.
+  const std::vector<double> empty =
+      Evaluate(Record(ModelBinding, c, 0, ka, 1e-3, 0, ts, te, 3), {-1, 0, 50, 100, 101});
+  EXPECT_EQ(empty, (std::vector<double>{0, 0, 3, 3, 0}));
+}
+
+TEST(BindingModel, FallsBackWhenAConstantIsNotPositive) {
+  const std::vector<double> t = {0, 5, 20, 21};
+  const std::vector<double> fallBack = {0, 2, 2, 0};
+  EXPECT_EQ(Evaluate(Record(ModelBinding, 0, 0, 1e5, 1e-3, 10, 0, 20, 2), t), fallBack);
+  EXPECT_EQ(Evaluate(Record(ModelBinding, 1e-8, 0, -1e5, 1e-3, 10, 0, 20, 2), t), fallBack);
+  EXPECT_EQ(Evaluate(Record(ModelBinding, 1e-8, 0, 1e5, -5e-3, 10, 0, 20, 2), t), fallBack);
+  EXPECT_EQ(Evaluate(Record(ModelMassTransport, 1e-8, 0, 1e5, 1e-3, 10, 0, 20, 2), t), fallBack);
+  EXPECT_EQ(Evaluate(Record(ModelMassTransport, 1e-8, 1e7, 1e5, 1e-3, -1, 0, 20, 2), t), fallBack);
+}
+
+TEST(MassTransportModel, MatchesTheIntegratedRateEquation) {
+  const std::vector<double> t = testdata::Seconds(0, 400);
+  struct Case {
+    double c, km, ka, kd, rmax;
+  };
+  // Weak, moderate and strong transport limitation (ka Rmax / km = 0.01, 1.6, 100), and a
+  // nearly saturated surface where Re / delta comes close to 1 (W near -1/e).
+  for (const Case& k : {Case{40e-9, 1e9, 2e5, 2e-3, 80}, Case{10e-9, 1e7, 2e5, 2e-3, 80},
+                        Case{100e-9, 1e6, 1e6, 1e-3, 100}, Case{1e-5, 1e7, 1e7, 1e-4, 100}}) {
+    const double ts = 20, te = 140;
+    const std::vector<double> ode =
+        testdata::IntegrateTransport(t, k.c, k.km, k.ka, k.kd, k.rmax, ts, te, 400);
+    const std::vector<double> model =
+        Evaluate(Record(ModelMassTransport, k.c, k.km, k.ka, k.kd, k.rmax, ts, te), t);
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_NEAR(model[i], ode[i], 1e-7 * k.rmax) << "km " << k.km << " t " << t[i];
+    }
+  }
+}
+
+TEST(MassTransportModel, StartsTheDissociationFromReAndApproachesPlainBinding) {
+  const double c = 10e-9, km = 1e7, ka = 2e5, kd = 2e-3, rmax = 80, ts = 0, te = 100, jump = 4;
+  const TCurveKinetics r = Record(ModelMassTransport, c, km, ka, kd, rmax, ts, te, jump);
+  const std::vector<double> v = Evaluate(r, {te, std::nextafter(te, 200.0)});
+  // The step at te is the end of the bulk jump; the bound response is continuous.
+  EXPECT_NEAR(v[0] - v[1], jump, 1e-9);
+  const std::vector<double> t = testdata::Seconds(0, 300);
+  const std::vector<double> plain = testdata::BindingCurve(t, c, ka, kd, rmax, ts, te);
+  const std::vector<double> fast =
+      Evaluate(Record(ModelMassTransport, c, 1e14, ka, kd, rmax, ts, te), t);
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(fast[i], plain[i], 1e-5) << t[i];
+}
+
+TEST(MassTransportModel, ReportsZeroDenominatorsAndLambertFailures) {
+  // C ka^2 Rmax underflows to 0: alpha = 0 is a zero denominator, nothing is evaluated.
+  const std::vector<double> zero =
+      Evaluate(Record(ModelMassTransport, 1e-300, 1, 1e-20, 1, 1, 0, 10), {1, 20}, FitMathError);
+  EXPECT_EQ(zero, (std::vector<double>{0, 0}));
+  // alpha e^(alpha - beta tau) overflows to infinity: W fails, every time is still written
+  // (0 before the injection; the association with W taken as 0).
+  const TCurveKinetics overflow = Record(ModelMassTransport, 1, 1e-3, 1e10, 1e-10, 1, 0, 40, 2);
+  const std::vector<double> v = Evaluate(overflow, {-1, 1e-12, 50}, FitWFailed);
+  EXPECT_EQ(v[0], 0);
+  EXPECT_NEAR(v[1], 2 + 1.0 * 1e10 / (1e10 + 1e-10), 1e-12);
+  EXPECT_NE(v[2], -999);
+}
+
+TEST(EvaluateModel, WritesNothingWithoutModelOrTimes) {
+  std::vector<double> t = {1, 2}, out = {-7, -7};
+  TCurveKinetics none = Record(ModelNone, 1e-8, 0, 1e5, 1e-3, 10, 0, 20, 2);
+  EXPECT_EQ(EvaluateModel(none, 2, t.data(), out.data()), FitOk);
+  none.ModelType = 9;  // a damaged record
+  EXPECT_EQ(EvaluateModel(none, 2, t.data(), out.data()), FitOk);
+  none.ModelType = ModelBinding;
+  EXPECT_EQ(EvaluateModel(none, 0, t.data(), out.data()), FitOk);
+  EXPECT_EQ(EvaluateModel(none, -3, t.data(), out.data()), FitOk);
+  EXPECT_EQ(out, (std::vector<double>{-7, -7}));
+}
+
+}  // namespace
+}  // namespace delvorin

@@ -1,0 +1,82 @@
+#include "fit/lambert_w.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace delvorin {
+namespace {
+
+double Ulp(double x) {
+  return std::nextafter(std::fabs(x), std::numeric_limits<double>::infinity()) - std::fabs(x);
+}
+
+TEST(LambertW, ClosedFormsAndDomain) {
+  bool failed = false;
+  EXPECT_EQ(LambertW(0, failed), 0);
+  EXPECT_NEAR(LambertW(std::numbers::e, failed), 1, 4e-16);
+  // The omega constant, W(1) = 0.5671432904097838729999686622...
+  EXPECT_NEAR(LambertW(1, failed), 0.5671432904097838, 2e-16);
+  // W(-ln 2 / 2) = -ln 2, since -ln 2 e^(-ln 2) = -ln 2 / 2.
+  EXPECT_NEAR(LambertW(-std::numbers::ln2 / 2, failed), -std::numbers::ln2, 4e-16);
+  // W(2 ln 2) = ln 2.
+  EXPECT_NEAR(LambertW(2 * std::numbers::ln2, failed), std::numbers::ln2, 4e-16);
+  EXPECT_FALSE(failed);
+
+  // -1/e as a double lies a hair below the true branch point (1.2e-17); W is -1 there to
+  // the square-root conditioning of the branch point.
+  EXPECT_NEAR(LambertW(-0.36787944117144233, failed), -1, 1e-8);
+  EXPECT_FALSE(failed);
+
+  for (double outside :
+       {-0.4, -0.3678794411714424, -1e300, -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    failed = false;
+    EXPECT_EQ(LambertW(outside, failed), 0) << outside;
+    EXPECT_TRUE(failed) << outside;
+  }
+}
+
+TEST(LambertW, InvertsXTimesExpX) {
+  // y = x e^x rounded once to double (computed in extended precision); W(y) must give back
+  // x to within what that rounding allows: dW/dy = 1 / (e^x (1 + x)), unbounded at x = -1.
+  const double xs[] = {-1 + 1e-9, -1 + 1e-7, -1 + 1e-5, -1 + 1e-3, -0.999, -0.9,
+                       -0.5,      -1e-3,     -1e-200,   1e-300,    1e-8,   0.3,
+                       1,         2.5,       10,        100,       500,    690};
+  for (double x : xs) {
+    const long double exact = static_cast<long double>(x) * std::exp(static_cast<long double>(x));
+    const double y = static_cast<double>(exact);
+    bool failed = false;
+    const double w = LambertW(y, failed);
+    ASSERT_FALSE(failed) << x;
+    const double slope = 1 / (std::exp(x) * (1 + x));
+    const double tolerance = 4 * Ulp(y) * slope + 8 * Ulp(x);
+    EXPECT_NEAR(w, x, tolerance) << "x = " << x;
+    // And the defining equation holds to the rounding of y.
+    const long double back = static_cast<long double>(w) * std::exp(static_cast<long double>(w));
+    EXPECT_NEAR(static_cast<double>(back), y, 4 * Ulp(y) + 4 * Ulp(w) * std::fabs(y) / slope)
+        << "x = " << x;
+  }
+}
+
+TEST(LambertW, HugeArguments) {
+  bool failed = false;
+  const double w = LambertW(1e300, failed);
+  EXPECT_FALSE(failed);
+  // w e^w = 1e300  <=>  ln w + w = 300 ln 10.
+  EXPECT_NEAR(std::log(w) + w, 300 * std::numbers::ln10, 1e-12);
+  LambertW(std::numeric_limits<double>::infinity(), failed);
+  EXPECT_TRUE(failed);
+}
+
+TEST(LambertW, FailureFlagIsSticky) {
+  bool failed = false;
+  LambertW(-1, failed);
+  LambertW(1, failed);  // a success does not clear an earlier failure
+  EXPECT_TRUE(failed);
+}
+
+}  // namespace
+}  // namespace delvorin
