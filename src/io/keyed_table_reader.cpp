@@ -152,7 +152,7 @@ bool ReadChannelLines(Lines& lines, int64_t count, int mask, ReadContext& contex
           return Refuse(context, kUnreadableFormat, kFileReadError);
         }
         const std::string_view valueToken = LeadingToken(field);
-        if (bit != readBit || timeToken.empty() || valueToken.empty()) continue;
+        if (bit != readBit || !StartsLikeNumber(timeToken) || valueToken.empty()) continue;
         if (points >= raw.Capacity) continue;
         raw.X(c)[static_cast<size_t>(points)] = FastNumber(timeToken);
         raw.Y(c)[static_cast<size_t>(points)] = FastNumber(valueToken);

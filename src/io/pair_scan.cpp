@@ -21,13 +21,31 @@ bool ScanInteger(std::string_view text, size_t i, int32_t& value) {
   return ec == std::errc() && end != first;
 }
 
+// The common pair, two plain decimals ("12.5\t0.31", "530 \t1.25 "), read in one pass. False
+// when the pair is anything else; ScanPair then reads it the general way, with the same
+// result for these pairs.
+bool ScanPlainPair(std::string_view pair, double& x, double& y) {
+  const size_t xEnd = ExactDecimalPrefix(pair, x);
+  if (xEnd == 0 || xEnd == pair.size() || !IsCellStop(pair[xEnd])) return false;
+  size_t i = xEnd;
+  while (i < pair.size() && IsWhite(pair[i])) ++i;
+  const size_t yLength = ExactDecimalPrefix(pair.substr(i), y);
+  if (yLength == 0) return false;
+  const size_t yEnd = i + yLength;
+  if (yEnd < pair.size() && !IsCellStop(pair[yEnd])) return false;
+  // A colon after the response makes the rest a flag word.
+  return pair.find(':', yEnd) == std::string_view::npos;
+}
+
 }  // namespace
 
 bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag) {
+  flag = 0;
+  if (ScanPlainPair(pair, x, y)) return true;
   size_t i = 0;
   while (i < pair.size() && !IsCellStop(pair[i])) ++i;
-  if (i == 0) return false;
   const std::string_view xText = pair.substr(0, i);
+  if (!StartsLikeNumber(xText)) return false;
   while (i < pair.size() && IsWhite(pair[i])) ++i;
   const size_t yStart = i;
   std::string_view yText;

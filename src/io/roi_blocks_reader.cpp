@@ -3,6 +3,7 @@
 // lines with LF CR.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 #include "io/text_readers.h"
@@ -70,13 +71,14 @@ bool FindBlocks(std::string_view text, std::vector<Block>& blocks) {
   }
 }
 
-// "%lf" on a cell: leading blanks skipped, the longest number at the start taken.
+// "%lf" on a cell: leading blanks skipped, the longest number at the start taken. "inf"
+// and "nan" are no readings: a curve never gets a point that is not a finite number.
 bool ScanDouble(std::string_view cell, double& value) {
   size_t i = cell.find_first_not_of(' ');
   if (i == std::string_view::npos) return false;
   if (cell[i] == '+') ++i;
   const auto [end, ec] = std::from_chars(cell.data() + i, cell.data() + cell.size(), value);
-  return ec == std::errc() && end != cell.data() + i;
+  return ec == std::errc() && end != cell.data() + i && std::isfinite(value);
 }
 
 void ReadBlock(std::string_view text, const Block& block, int blockIndex, int firstCurve,
@@ -89,7 +91,7 @@ void ReadBlock(std::string_view text, const Block& block, int blockIndex, int fi
     double minutes = 0;
     // A row whose time does not convert gives no points; neither does a value that does
     // not, so a curve never gets a point with a made-up time or response.
-    if (ScanDouble(line.substr(0, tab), minutes)) {
+    if (ScanDouble(line.substr(0, tab), minutes) && std::isfinite(minutes * 60.0)) {
       for (int m = 0; m < block.columns && tab != std::string_view::npos; ++m) {
         const size_t start = tab + 1;
         tab = line.find('\t', start);

@@ -66,12 +66,29 @@ bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes);
 // ParseNumber(token, 0) without an allocation for the plain numbers that fill data files.
 double FastNumber(std::string_view token);
 
+// The plain decimal at the start of text ("-0.00042411", "780.14", "1,5", "2.5E-07"), read
+// exactly: its digits (at most 19) make an integer up to 2^53 and its power of ten lies
+// within 1e-22..1e22, so both are exact doubles and one multiplication or division rounds
+// correctly, giving the correctly rounded value. Returns the number of characters read,
+// or 0 (value untouched) when the start of text is no such decimal.
+size_t ExactDecimalPrefix(std::string_view text, double& value);
+
 inline bool IsCellStop(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A time cell starts with a digit, a sign or a decimal separator. One that starts with a
+// word is a label (a set-up row such as "Start1\t360", a second title row) and gives no
+// point, where the lenient number parse would make a time of 0 or of the label's digits.
+inline bool StartsLikeNumber(std::string_view cell) {
+  if (cell.empty()) return false;
+  const char c = cell[0];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
+}
+
 // One pair "X<blank or tab>Y" or "X<tab>Y:flag" (flag a decimal integer). False when the
-// pair gives no point: an empty X or Y, or a colon without a flag.
+// pair gives no point: an empty X or Y, an X that does not start like a number (see
+// StartsLikeNumber), or a colon without a flag.
 bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag);
 
 // Moves the loading bar to 10 i / total after line i, only when its value changes.

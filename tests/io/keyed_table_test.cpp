@@ -86,6 +86,13 @@ TEST_F(MultiChannelTable, ReadsTheDataChannelAndPassesOverTheSimulation) {
   EXPECT_EQ(Points(1), (PointList{{0, 2}, {1, 3}, {2, 4}}));
 }
 
+TEST_F(MultiChannelTable, ATimeCellThatStartsWithAWordGivesNoPoint) {
+  const std::string text =
+      "Vers 3.43\nTime1\tData1\tFit1\n0\t1\t1\nKobs\t0.0003\t0\nTime1\tData1\tFit1\n2\t3\t3\n";
+  ASSERT_TRUE(ReadMultiChannelTableText(text, 3, context));
+  EXPECT_EQ(Points(0), (PointList{{0, 1}, {2, 3}}));
+}
+
 TEST_F(MultiChannelTable, TheLowestChannelOfTheMaskIsRead) {
   const std::string text =
       "Vers 3.46\nTime1\tCh2\tCh4\tTime2\tCh2\tCh4\n0\t1\t10\t0\t2\t20\n1\t3\t30\t1\t4\t40\n";

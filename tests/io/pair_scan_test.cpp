@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "fit/number_text.h"
@@ -35,6 +36,14 @@ TEST(ScanPair, ReadsPointsFlagsAndRefusesIncompletePairs) {
       {"1,5\t-2,25", true, 1.5, -2.25, 0},
       {"1.5s\t3RU", true, 1.5, 3, 0},  // unit letters are ignored
       {"-1e-3\t2E+4", true, -1e-3, 2e4, 0},
+      {"+3\t,5", true, 3, 0.5, 0},
+      {"5\tnan", true, 5, 0, 0},  // an unreadable response reads as 0, as typed boxes do
+      {"5\t-inf", true, 5, 0, 0},
+      // A time that starts with a word is a label, not a point at time 0 or 1: set-up
+      // rows and second title rows met in the data of real exports.
+      {"Start1\t360", false, 0, 0, 0},
+      {"Run 1; Ch 1; Fc 2-1\t1.8E-05", false, 0, 0, 0},
+      {"nan\t5", false, 0, 0, 0},
   };
   for (const PairCase& c : cases) {
     SCOPED_TRACE(c.pair);
@@ -46,6 +55,36 @@ TEST(ScanPair, ReadsPointsFlagsAndRefusesIncompletePairs) {
     EXPECT_DOUBLE_EQ(x, c.x);
     EXPECT_DOUBLE_EQ(y, c.y);
     EXPECT_EQ(flag, c.flag);
+  }
+}
+
+TEST(ScanPair, AgreesWithTheScanfPatternOnGeneratedPairs) {
+  // The pair pattern "%[^ \t\n] %[^ \t\n]" with both texts read leniently, the time
+  // having to start like a number: the reference that ScanPair's quick and general roads
+  // must both follow, on pairs of numbers, blanks, tabs, letters and stray signs.
+  uint64_t state = 99;
+  const auto next = [&state](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const std::string alphabet = "0123456789012345678901234567890123456789.,eE+- \t\rxn";
+  for (int k = 0; k < 100000; ++k) {
+    std::string pair;
+    for (uint64_t n = 1 + next(16); n > 0; --n) pair += alphabet[next(alphabet.size())];
+    SCOPED_TRACE(pair);
+    char xText[80] = "";
+    char yText[80] = "";
+    const bool expected =
+        std::sscanf(pair.c_str(), "%79[^ \t\n\r] %79[^ \t\n\r]", xText, yText) == 2 &&
+        StartsLikeNumber(xText);
+    double x = 0;
+    double y = 0;
+    int32_t flag = -1;
+    ASSERT_EQ(ScanPair(pair, x, y, flag), expected);
+    if (!expected) continue;
+    EXPECT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(ParseNumber(xText, 0)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(ParseNumber(yText, 0)));
+    EXPECT_EQ(flag, 0);
   }
 }
 
@@ -74,6 +113,48 @@ TEST(FastNumber, AgreesWithTheLenientParse) {
     const double expected = ParseNumber(text, 0);
     EXPECT_EQ(std::bit_cast<uint64_t>(FastNumber(text)), std::bit_cast<uint64_t>(expected));
   }
+}
+
+TEST(FastNumber, AgreesWithTheLenientParseOnGeneratedNumbers) {
+  // Numbers as exporters write them and their damaged relatives: signs, both separators,
+  // exponents, long mantissas, leading zeros, and stray number characters anywhere.
+  uint64_t state = 12345;
+  const auto next = [&state](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const std::string digits = "0123456789";
+  const std::string any = "0123456789.,eE+-";
+  for (int k = 0; k < 200000; ++k) {
+    std::string text;
+    if (k % 5 == 0) {
+      for (uint64_t n = next(12); n > 0; --n) text += any[next(any.size())];
+    } else {
+      if (next(2) != 0u) text += '-';
+      for (uint64_t n = next(18); n > 0; --n) text += digits[next(10)];
+      if (next(3) != 0u) text += next(2) != 0u ? '.' : ',';
+      for (uint64_t n = next(18); n > 0; --n) text += digits[next(10)];
+      if (next(3) == 0u) {
+        text += next(2) != 0u ? 'e' : 'E';
+        if (next(2) != 0u) text += next(2) != 0u ? '-' : '+';
+        for (uint64_t n = next(4); n > 0; --n) text += digits[next(10)];
+      }
+    }
+    SCOPED_TRACE(text);
+    ASSERT_EQ(std::bit_cast<uint64_t>(FastNumber(text)),
+              std::bit_cast<uint64_t>(ParseNumber(text, 0)));
+  }
+}
+
+TEST(FastNumber, ReadsExportNumbersExactly) {
+  EXPECT_EQ(FastNumber("12,5"), 12.5);
+  EXPECT_EQ(FastNumber("-0.00042411"), -0.00042411);
+  EXPECT_EQ(FastNumber("2.70000007003546E-09"), 2.70000007003546e-9);
+  EXPECT_EQ(FastNumber("0.1"), 0.1);
+  EXPECT_EQ(FastNumber("9007199254740993"), 9007199254740992.0);  // rounds as a double
+  EXPECT_EQ(FastNumber("inf"), 0.0);
+  EXPECT_EQ(FastNumber("nan"), 0.0);
+  EXPECT_EQ(FastNumber("1e400"), 0.0);
 }
 
 TEST(PairedColumns, CountsPairsAndToleratesOneTrailingTab) {

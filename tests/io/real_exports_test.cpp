@@ -1,21 +1,29 @@
-// The readers on public instrument exports that nobody here wrote. The files stay where
-// they are kept; a machine without them skips these tests.
+// The readers on public instrument exports that nobody here wrote. The exports whose
+// licence allows it ship in examples/real; the others are read where they are kept, and a
+// machine without them skips those tests.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
+#include "io/format_detection.h"
 #include "io/reader_fixture.h"
+#include "io/text_dispatch.h"
 #include "io/text_file.h"
 #include "io/text_readers.h"
 
 namespace delvorin::testing {
 namespace {
 
-const std::string kRealData = "/work/shared/data/real/";
+const std::string kShipped = std::string(DELVORIN_SOURCE_DIR) + "/examples/real/";
+const std::string kKeptElsewhere = "/work/shared/data/real/";
 
 std::string RealFile(const std::string& relative) {
-  return kRealData + relative;
+  return kShipped + relative;
+}
+
+std::string UnshippedFile(const std::string& relative) {
+  return kKeptElsewhere + relative;
 }
 
 #define REQUIRE_REAL(path) \
@@ -25,7 +33,7 @@ using RealExports = ReaderTest;
 
 TEST_F(RealExports, T200HeadedPairsWithLatin1TitlesAndUnevenCurves) {
   const std::string path =
-      RealFile("duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt");
+      UnshippedFile("duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt");
   REQUIRE_REAL(path);
   ASSERT_TRUE(ReadHeadedPairs(path, context));
   const StageBuffer& raw = store.Raw();
@@ -42,7 +50,6 @@ TEST_F(RealExports, T200HeadedPairsWithLatin1TitlesAndUnevenCurves) {
 
 TEST_F(RealExports, T200MeasuredAndFittedColumns) {
   const std::string path = RealFile("shubhamdutta-biacore-t200-txt/Rhesus-CD16_SD.txt");
-  REQUIRE_REAL(path);
   ASSERT_TRUE(ReadHeadedPairs(path, context));
   const StageBuffer& raw = store.Raw();
   ASSERT_EQ(raw.CurveCount, 12);  // measured and fitted curve of six cycles
@@ -57,7 +64,6 @@ TEST_F(RealExports, T200MeasuredAndFittedColumns) {
 TEST_F(RealExports, InsightExportWithByteOrderMarkAndTrailingSeparators) {
   // Its first line holds "Fc", so it is read as a titled table; its titles have no "=".
   const std::string path = RealFile("wetlabtools-insight-txt/kinetics.txt");
-  REQUIRE_REAL(path);
   ASSERT_TRUE(ReadTitledPairs(path, context));
   const StageBuffer& raw = store.Raw();
   ASSERT_EQ(raw.CurveCount, 12);
@@ -71,34 +77,95 @@ TEST_F(RealExports, InsightExportWithByteOrderMarkAndTrailingSeparators) {
   EXPECT_EQ(store.Info().FlowCell[0], 0);
 }
 
-TEST_F(RealExports, CommaSeparatedExportsAreRefused) {
-  // GCI titles hold "Fc=" (titled reader), the aligned curves have letters (headed reader);
-  // neither has a tab to pair columns with.
-  const std::string gci = RealFile("gci-creoptix-zikv/ZIKV.csv");
-  const std::string aligned =
-      RealFile("huhn2023-spr-aligned/Data_FC4_141022_Protein03_CR3022_Ligand-RBD-10.1_aligned.csv");
-  REQUIRE_REAL(gci);
-  REQUIRE_REAL(aligned);
-  EXPECT_FALSE(ReadTitledPairs(gci, context));
-  EXPECT_FALSE(ReadHeadedPairs(aligned, context));
-  ASSERT_EQ(host.Count("Unreadable format"), 2);
-  EXPECT_FALSE(store.Raw().Allocated());
+TEST_F(RealExports, InsightAffinityTableGivesItsFitCurveWithoutTheReportRows) {
+  // A fit curve of Req against concentration, an empty line, then a second table whose
+  // rows start with a cycle's name ("Run 1; Ch 1; Fc 2-1; Cy 4; ..."): those rows are no
+  // points, where a lenient read of "Run" and "1;" would add points (0, 1).
+  const std::string path = RealFile("wetlabtools-insight-txt/sample-1_affinity.txt");
+  ASSERT_TRUE(ReadHeadedPairs(path, context));
+  ASSERT_EQ(store.Raw().CurveCount, 1);
+  ASSERT_EQ(Count(0), 100);
+  EXPECT_EQ(Points(0).front(), std::make_pair(0.0, -16.8972422270934));
+  EXPECT_EQ(Points(0).back(), std::make_pair(6e-6, 300.601327273181));
 }
 
-TEST_F(RealExports, OctetResultsWithoutVersionLineAsAKeyedTable) {
-  // The Octet per-sensor file is a keyed table that lacks its version line, with a time,
-  // a measured and a fitted column: the two-channel layout with the measured one read.
-  const std::string path = RealFile("duke-titrationanalysis/octet-results/A1Results.txt");
+TEST_F(RealExports, OctetResultsLoadTheMeasuredCurveWithoutTheSetUpRows) {
+  // The Octet per-sensor file is a keyed table that lacks its version line; its first
+  // line ("Conc1") sends it to the headed reader, which must not take the set-up rows
+  // ("Start1 360", "Kobs 0.00028", ...) for points. Each line's first pair is time and
+  // measured response; the fitted column after it belongs to no pair.
+  const std::string path = UnshippedFile("duke-titrationanalysis/octet-results/A1Results.txt");
   REQUIRE_REAL(path);
   const auto text = ReadTextFile(path, size_t{1} << 24);
   ASSERT_TRUE(text.has_value());
-  ASSERT_TRUE(ReadMultiChannelTableText("Vers 3.43 Data Fit\r\n" + *text, 3, context));
+  const std::string_view all(*text);
+  const ReaderChoice choice = ChooseReader(all.substr(0, all.find('\n')));
+  ASSERT_EQ(choice.kind, ReaderKind::HeadedPairs);
+  ASSERT_EQ(ReadTextTable(choice, all, context), TextReadResult::Read);
   ASSERT_EQ(store.Raw().CurveCount, 1);
-  EXPECT_EQ(store.Info().Concentration[0], 1e-6);
-  EXPECT_EQ(store.Raw().Capacity, 6000);
   EXPECT_EQ(Count(0), 6000);
   EXPECT_EQ(Points(0).front(), std::make_pair(360.0, 0.0));
+  EXPECT_EQ(Points(0)[1], std::make_pair(360.2, 0.00042411));
   EXPECT_EQ(Points(0).back(), std::make_pair(1559.8, 0.10151106));
+
+  // Given the version line it lacks, the same file reads as the two-channel keyed table.
+  ASSERT_TRUE(ReadMultiChannelTableText("Vers 3.43 Data Fit\r\n" + *text, 3, context));
+  EXPECT_EQ(store.Info().Concentration[0], 1e-6);
+  EXPECT_EQ(Count(0), 6000);
+  EXPECT_EQ(Points(0).back(), std::make_pair(1559.8, 0.10151106));
+}
+
+struct Expected {
+  const char* file;
+  ReaderKind reader;
+  int curves;           // 0: refused
+  const char* message;  // the refusal
+};
+
+TEST_F(RealExports, EveryShippedTextFileLoadsOrIsRefusedWithTheReadersMessage) {
+  const Expected expected[] = {
+      {"shubhamdutta-biacore-t200-txt/Rhesus-CD16_SD.txt", ReaderKind::HeadedPairs, 12, ""},
+      {"shubhamdutta-biacore-t200-txt/aCD16_3G8_Mouse.txt", ReaderKind::HeadedPairs, 12, ""},
+      {"wetlabtools-insight-txt/kinetics.txt", ReaderKind::TitledPairs, 12, ""},
+      {"wetlabtools-insight-txt/sample-1_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
+      {"wetlabtools-insight-txt/sample-2_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
+      {"wetlabtools-insight-txt/sample-3_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
+      // Comma-separated: no tab pairs the columns.
+      {"gci-creoptix-zikv/ZIKV.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
+      {"gci-creoptix-zikv/ZIKV_DMSO.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
+      {"gci-creoptix-zikv/ZIKV_Subtraction.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
+      {"gci-creoptix-zikv/NLS.csv", ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      {"huhn2023-spr-aligned/Data_FC2_310122_Protein02_FD5D_Ligand-RBD-15.3_aligned.csv",
+       ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      {"huhn2023-spr-aligned/Data_FC4_141022_Protein03_CR3022_Ligand-RBD-10.1_aligned.csv",
+       ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      {"huhn2023-spr-aligned/input_file.txt", ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      // XML without a byte-order mark is no numbered XML series; it holds no tab table.
+      {"pykingenie-octet-frd/230309_001.frd", ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      {"pykingenie-octet-frd/230309_ExpMethod.fmf", ReaderKind::HeadedPairs, 0,
+       "Unreadable format"},
+      {"allotropy-t200-blr/ED_Fig.1a_B2 binding.blr", ReaderKind::InstrumentResultFile, -1, ""},
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.file);
+    host.messages.clear();
+    const auto text = ReadTextFile(RealFile(e.file), size_t{1} << 26);
+    ASSERT_TRUE(text.has_value());
+    const std::string_view all(*text);
+    const ReaderChoice choice = ChooseReader(all.substr(0, all.find('\n')));
+    EXPECT_EQ(choice.kind, e.reader);
+    const TextReadResult result = ReadTextTable(choice, all, context);
+    if (e.curves < 0) {
+      EXPECT_EQ(result, TextReadResult::NotTextReader);
+    } else if (e.curves == 0) {
+      EXPECT_EQ(result, TextReadResult::Failed);
+      EXPECT_EQ(OnlyMessage(), e.message);
+    } else {
+      ASSERT_EQ(result, TextReadResult::Read);
+      EXPECT_EQ(store.Raw().CurveCount, e.curves);
+      EXPECT_TRUE(host.messages.empty());
+    }
+  }
 }
 
 }  // namespace

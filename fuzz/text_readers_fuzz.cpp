@@ -1,0 +1,165 @@
+// libFuzzer target for the text table readers. The first byte of an input picks the road:
+//
+//   selector % 10 = 0  the loader's road: the reader chosen from the first line (the bytes
+//                      before the first line feed) reads the whole text
+//                   1..8 one reader directly, whatever the first line says
+//                   9  the titled-pair reader on a text at an arbitrary position (the two
+//                      bytes after the selector), as the method file reader calls it
+//   selector / 10 % 8  the channel mask of the multi-channel reader (road 7)
+//   bit 7              set: read with ShowMessages off
+//
+// Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract
+// and aborts when it is broken: a refusal says exactly one thing (nothing without
+// ShowMessages), a success says nothing and leaves a consistent StageRaw with finite
+// points, the loading bar stays within 0..10.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/curve_store.h"
+#include "core/host.h"
+#include "io/format_detection.h"
+#include "io/read_context.h"
+#include "io/text_dispatch.h"
+#include "io/text_readers.h"
+
+namespace delvorin {
+namespace {
+
+class CountingHost : public Host, public StoreEvents {
+ public:
+  void Message(std::string_view, std::string_view, Icon) override { ++messages; }
+  bool Ask(std::string_view, std::string_view) override { return false; }
+  void Progress(int step) override {
+    if (step < 0 || step > 10) Fail("progress step out of range");
+  }
+  bool ProcessEvents() override { return true; }
+  void StartDelayTimer(int) override {}
+  void StopDelayTimer() override {}
+  void SetBusyPointer(int) override {}
+  void UnbindGraphs() override {}
+  void RefreshActivePage() override {}
+
+  // The window shows "Bad allocation request" for a refused allocation.
+  void BadAllocation() override { ++messages; }
+  void RawAllocated() override {}
+  void BeforeFree() override {}
+  void RawFreed() override {}
+  void StagesFreed(int) override {}
+
+  static void Fail(const char* what) {
+    std::fprintf(stderr, "reader contract broken: %s\n", what);
+    std::abort();
+  }
+
+  int messages = 0;
+};
+
+// What a reader leaves in StageRaw, whether it succeeded or stopped half way.
+void CheckStore(const CurveStore& store) {
+  const StageBuffer& raw = store.Raw();
+  const CurveInfo& info = store.Info();
+  if (!raw.Allocated()) return;
+  if (raw.CurveCount < 1 || raw.Capacity < 1) CountingHost::Fail("an empty table allocated");
+  const auto n = static_cast<size_t>(raw.CurveCount);
+  if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n ||
+      info.Concentration.size() != n) {
+    CountingHost::Fail("curve tables of different lengths");
+  }
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    const int32_t points = raw.PointCount[static_cast<size_t>(c)];
+    if (points < 0 || points > raw.Capacity) CountingHost::Fail("point count beyond capacity");
+    if (info.Injection[static_cast<size_t>(c)] < 1) CountingHost::Fail("injection below 1");
+    for (int32_t j = 0; j < points; ++j) {
+      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
+          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)])) {
+        CountingHost::Fail("a point that is not a finite number");
+      }
+    }
+  }
+}
+
+enum class Outcome { Read, Refused, NotText };
+
+Outcome Of(bool read) {
+  return read ? Outcome::Read : Outcome::Refused;
+}
+
+Outcome ReadOne(unsigned road, int mask, const uint8_t* data, size_t size, std::string_view text,
+                ReadContext& context) {
+  switch (road) {
+    case 0: {
+      const std::string_view all = text;
+      const std::string_view firstLine = all.substr(0, all.find('\n'));
+      switch (ReadTextTable(ChooseReader(firstLine), all, context)) {
+        case TextReadResult::Read:
+          return Outcome::Read;
+        case TextReadResult::Failed:
+          return Outcome::Refused;
+        case TextReadResult::NotTextReader:
+          return Outcome::NotText;
+      }
+      return Outcome::NotText;
+    }
+    case 1:
+      return Of(ReadBarePairsText(text, context));
+    case 2:
+      return Of(ReadHeadedPairsText(text, context));
+    case 3: {
+      size_t position = 0;
+      return Of(ReadTitledPairs(text, position, context));
+    }
+    case 4:
+      return Of(ReadTwoCellPairsText(text, context));
+    case 5:
+      return Of(ReadVersion3TableText(text, context));
+    case 6:
+      return Of(ReadKeyedTableText(text, context));
+    case 7:
+      return Of(ReadMultiChannelTableText(text, mask, context));
+    case 8:
+      return Of(ReadRoiBlocksText(text, context));
+    default: {
+      // Two bytes of position, then the text; positions beyond its end must be refused.
+      size_t position = size < 2 ? 0 : (data[0] | (size_t{data[1]} << 8)) % (size - 2 + 4);
+      const std::string_view rest = text.substr(std::min<size_t>(2, size));
+      const bool read = ReadTitledPairs(rest, position, context);
+      if (read && position > rest.size()) CountingHost::Fail("stream position beyond the text");
+      return Of(read);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace delvorin;
+  if (size < 1) return 0;
+  const unsigned selector = data[0] & 0x7f;
+  const bool showMessages = (data[0] & 0x80) == 0;
+  const unsigned road = selector % 10;
+  const int mask = static_cast<int>((selector / 10) % 8);
+  ++data;
+  --size;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  CountingHost host;
+  CurveStore store(&host);
+  ReadContext context{store, host, showMessages, {}, [](double) {}};
+  const Outcome outcome = ReadOne(road, mask, data, size, text, context);
+  if (outcome == Outcome::NotText) return 0;
+  CheckStore(store);
+  if (outcome == Outcome::Read) {
+    if (host.messages != 0) CountingHost::Fail("a message on success");
+    if (!store.Raw().Allocated()) CountingHost::Fail("success without curves");
+  } else if (host.messages != (showMessages ? 1 : 0)) {
+    CountingHost::Fail(showMessages ? "a refusal without exactly one message"
+                                    : "a message with ShowMessages off");
+  }
+  return 0;
+}
