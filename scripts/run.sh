@@ -1,13 +1,21 @@
 #!/bin/sh
-# Builds Delvorin and opens it. Where there is no display, the window is started on Qt's
-# offscreen platform, checked, and closed again.
+# Builds Delvorin and opens it on the example run (examples/example_run.txt with the
+# injection table and processing of its two settings files). Arguments replace the
+# example: sh scripts/run.sh FILE opens FILE. Where there is no display, the batch command
+# analyses the example instead and prints its summary, and the window is checked on Qt's
+# offscreen platform.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target delvorin
+cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target delvorin delvorin-batch
+if [ "$#" -eq 0 ]; then
+  set -- --settings examples/example_run.settings --settings examples/example_run_chain.settings \
+    examples/example_run.txt
+fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/src/delvorin "$@"
 fi
-echo "No display: checking the window on the offscreen platform."
+echo "No display: the batch analysis of the same run."
+./build/src/delvorin-batch --json "$@"
 QT_QPA_PLATFORM=offscreen ./build/src/delvorin --check

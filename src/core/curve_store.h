@@ -98,9 +98,11 @@ class StoreEvents {
 
 class CurveStore {
  public:
-  // Refuse slot sizes beyond this many points in total: such a request can only come from a
-  // damaged file, and failing cleanly beats exhausting the machine's memory.
-  static constexpr int64_t kMaxPointsPerSlot = int64_t{1} << 28;
+  // Refuse slot sizes beyond this many points in total (1.6 GB of tables per slot, and
+  // every stage keeps a slot of its own): such a request can only come from a damaged or
+  // hostile file, and failing cleanly beats exhausting the machine's memory. The largest
+  // real runs are a few million points.
+  static constexpr int64_t kMaxPointsPerSlot = int64_t{1} << 26;
 
   explicit CurveStore(StoreEvents* events = nullptr) : events_(events) {}
   void SetEvents(StoreEvents* events) { events_ = events; }
