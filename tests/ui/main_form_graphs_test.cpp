@@ -7,6 +7,7 @@
 #include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
 #include "ui/main_form.h"
+#include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 #include "ui/stage_tab_bar.h"
 
@@ -53,6 +54,36 @@ TEST_F(MainFormGraphsTest, PagesBindTheirSlotsAndUnbindBeforeTheyGo) {
   EXPECT_FALSE(data->HasData());
   EXPECT_FALSE(from->HasData());
   EXPECT_FALSE(to->HasData());
+  form.host().autoAnswer = true;
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// What delvorin-batch --png draws is what the Data page shows, pixel for pixel.
+TEST(HeadlessGraph, DataPageAndBatchPictureAreTheSame) {
+  testing::EnsureQtApplication();
+  TMainForm form;
+  form.host().recordMessages = true;
+  const std::string path = std::string(DELVORIN_SOURCE_DIR) + "/examples/example_run.txt";
+  ASSERT_TRUE(form.LoadChosen(path));
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  auto* data = form.findChild<TPlot*>("DataPlot");
+  ASSERT_NE(data, nullptr);
+  data->Paint();
+  const QImage window = data->Image().convertToFormat(QImage::Format_RGB32);
+  ASSERT_GT(window.width(), 100);
+  const QImage batch = RenderSlotImage(form.analysis(), StageRaw, window.width(), window.height())
+                           .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(window.size(), batch.size());
+  int differing = 0;
+  for (int y = 0; y < window.height(); ++y)
+    for (int x = 0; x < window.width(); ++x) differing += window.pixel(x, y) != batch.pixel(x, y);
+  EXPECT_EQ(differing, 0);
   form.host().autoAnswer = true;
 }
 
