@@ -70,6 +70,20 @@ void WriteSlots(const Analysis& a, JsonWriter& json) {
   json.EndArray();
 }
 
+// The warning panels of the pages that show one now.
+void WriteWarnings(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("warnings");
+  auto panel = [&json](const char* page, const EditBox& label) {
+    if (!label.Visible || label.Text.empty()) return;
+    json.BeginObject();
+    json.String("page", page);
+    json.String("text", label.Text);
+    json.EndObject();
+  };
+  panel("Blank", a.Page.Blank.BlankWarningLabel);
+  json.EndArray();
+}
+
 }  // namespace
 
 void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,
@@ -82,6 +96,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   json.Integer("instrumentMode", a.InstrumentMode);
   if (a.FlowRate > 0) json.Number("flowRate", a.FlowRate);
   WriteMessages(host, json);
+  WriteWarnings(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
   json.EndObject();
