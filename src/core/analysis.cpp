@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/load_services.h"
+#include "core/pages/compound_handlers.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
 #include "core/stages/register_stages.h"
@@ -16,6 +17,7 @@ Analysis::Analysis(Host& host) : host_(host) {
   RefillAnalyteList(*this);
   FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
   ConnectSchemeTables();
+  ConnectCompoundTables(*this);
   steps_[StageRaw] = std::make_unique<ColourStep>();
   steps_[StageCut] = std::make_unique<CutStep>();
   for (int k = StageZero; k <= kLastStage; ++k)
@@ -98,8 +100,10 @@ void Analysis::TimerExpired() {
   RefreshActivePage();
 }
 
-bool Analysis::PageControlChanging(PageId /*from*/, PageId /*to*/) {
+bool Analysis::PageControlChanging(PageId from, PageId /*to*/) {
   if (!DataLoaded) return false;
+  // Every injection must name an analyte of the table before the page can be left.
+  if (from == PageId::Compound && !CheckAnalyteNumbers(*this)) return false;
   if (SchemeEdited || ScaleEdited)
     RunPipeline(StageRaw);
   else if (AffinityOptionsEdited)

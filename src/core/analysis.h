@@ -14,6 +14,7 @@
 #include "core/pages/pages.h"
 #include "core/pipeline_step.h"
 #include "core/plot/graph_properties.h"
+#include "core/solvent_standards.h"
 #include "core/undo_history.h"
 
 namespace delvorin {
@@ -108,6 +109,8 @@ class Analysis : private StoreEvents {
   bool AffinityOptionsEdited = false;
   bool AllPointsState = false;
   bool DataTabCaps = false;
+  // The solvent standards and calibrations of the Dmso page.
+  SolventStandards Standards;
   // Per stage: the page's time window was set by the user (it no longer follows the data).
   std::array<bool, kSlotCount>
       WindowSetByUser{};  // the Data tab reads "DATA" once time windows were set

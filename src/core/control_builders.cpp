@@ -1,6 +1,7 @@
 #include "core/control_builders.h"
 
 #include "core/analysis.h"
+#include "core/scheme.h"
 
 namespace delvorin {
 
@@ -110,6 +111,27 @@ ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counte
   };
   e.get = [counter](const Analysis& a, std::string_view) {
     return std::to_string(counter(const_cast<Analysis&>(a)).Position);
+  };
+  return e;
+}
+
+ControlEntry TableCellControl(ControlAccess<CellTable> table) {
+  ControlEntry e;
+  e.kind = ControlKind::Table;
+  e.set = [table](Analysis& a, std::string_view name, std::string_view value) -> std::string {
+    const auto cell = ParseCellName(name);
+    if (!cell) return "\"" + std::string(name) + "\" is no cell name (such as B3)";
+    CellTable& t = table(a);
+    if (!t.Contains(cell->col, cell->row))
+      return "cell " + std::string(name) + " lies outside the table";
+    if (!t.CanWrite(cell->col, cell->row))
+      return "cell " + std::string(name) + " cannot be written";
+    t.UserWrite(cell->col, cell->row, std::string(value));
+    return {};
+  };
+  e.get = [table](const Analysis& a, std::string_view name) -> std::string {
+    const auto cell = ParseCellName(name);
+    return cell ? table(const_cast<Analysis&>(a)).Text(cell->col, cell->row) : std::string();
   };
   return e;
 }

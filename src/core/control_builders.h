@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/cell_table.h"
 #include "core/control_registry.h"
 #include "core/controls.h"
 
@@ -32,6 +33,9 @@ ControlEntry RadioGroupControl(const std::string& name, ControlAccess<RadioGroup
 // An up-down counter within its Min..Max; the handler gets the old position.
 ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counter,
                            std::function<void(Analysis&, int oldPosition)> click);
+// A cell of a table, named as "B3" (column letter, row number), written as the user's
+// typing writes it: a cell the user cannot write is refused.
+ControlEntry TableCellControl(ControlAccess<CellTable> table);
 // A list or tab set by item index.
 ControlEntry ListBoxControl(const std::string& name, ControlAccess<ListBox> list, Handler click);
 

@@ -41,6 +41,7 @@ const ControlRegistry& Controls() {
     RegisterDataPageControls(r);
     RegisterSelectorControls(r);
     RegisterStageControls(r);
+    RegisterCompoundPageControls(r);
     return r;
   }();
   return registry;

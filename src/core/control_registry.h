@@ -71,5 +71,6 @@ bool ParseIndex(std::string_view value, int min, int max, int& index);
 void RegisterDataPageControls(ControlRegistry& registry);
 void RegisterSelectorControls(ControlRegistry& registry);
 void RegisterStageControls(ControlRegistry& registry);
+void RegisterCompoundPageControls(ControlRegistry& registry);
 
 }  // namespace delvorin

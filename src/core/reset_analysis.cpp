@@ -47,6 +47,7 @@ void ResetAnalysis(Analysis& a) {
   p.Ref.Ref4Caption = labels.Ref4Caption;
   p.Ref.Ref4Button.Visible = p.Ref.Ref4Button.Enabled = labels.Ref4Button.Visible;
   p.Dmso = DmsoPage{};
+  a.Standards.Clear();
   p.Blank = BlankPage{};
   ResetCompoundPage(p.Compound, a.InstrumentMode);
   p.Bound = BoundPage{};

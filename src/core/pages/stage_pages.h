@@ -49,11 +49,13 @@ struct RefPage {
   EditBox Ref4Caption{"4"};
 };
 
+// DMSOGroup items: 0 "None" (the switch off), 1 "Linear fit", 2 "Second order
+// polynomial", 3 "File" (standards of another method file).
 struct DmsoPage {
   EditBox StartDMSOBox;
   EditBox StopDMSOBox;
   EditBox InjEndBox;
-  EditBox DMSOFileBox;
+  EditBox DMSOFileBox{"", false, true};  // editable only with "File"
   RadioGroup DMSOGroup;
 };
 
@@ -68,6 +70,7 @@ struct BoundPage {
   EditBox StartBoundBox;
   EditBox StopBoundBox;
   CheckBox BoundCheck;
+  EditBox BoundWarningLabel{"", true, false};  // the warning panel: text and visibility
 };
 
 struct AffinityPage {

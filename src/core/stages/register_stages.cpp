@@ -3,7 +3,10 @@
 #include "core/analysis.h"
 #include "core/stages/align.h"
 #include "core/stages/blank.h"
+#include "core/stages/bound.h"
 #include "core/stages/reference.h"
+#include "core/stages/scale.h"
+#include "core/stages/solvent.h"
 #include "core/stages/zero_crop.h"
 
 namespace delvorin {
@@ -13,7 +16,10 @@ void RegisterStages(Analysis& a) {
   a.SetStep(StageCrop, MakeCropStep());
   a.SetStep(StageAlign, MakeAlignStep());
   a.SetStep(StageReference, MakeReferenceStep());
+  a.SetStep(StageSolvent, MakeSolventStep());
   a.SetStep(StageBlank, MakeBlankStep());
+  a.SetStep(StageScale, MakeScaleStep());
+  a.SetStep(StageBound, MakeBoundStep());
 }
 
 }  // namespace delvorin

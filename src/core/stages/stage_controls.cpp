@@ -1,9 +1,11 @@
-// The controls of the Zero, Crop, Align, Ref and Blank pages by name.
+// The controls of the Zero, Crop, Align, Ref, Dmso, Blank and Bound pages by name.
 #include "core/analysis.h"
 #include "core/control_builders.h"
 #include "core/stages/align.h"
 #include "core/stages/blank.h"
+#include "core/stages/bound.h"
 #include "core/stages/reference.h"
+#include "core/stages/solvent.h"
 #include "core/stages/zero_crop.h"
 
 namespace delvorin {
@@ -98,13 +100,46 @@ void RegisterBlank(ControlRegistry& r) {
     r.Add(names[i], RadioButtonControl(names[i], buttons, i, BlankNoneButtonClick));
 }
 
+void RegisterSolvent(ControlRegistry& r) {
+  r.Add("StartDMSOBox",
+        EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Dmso.StartDMSOBox; },
+                       StartDMSOBoxChange));
+  r.Add("StopDMSOBox",
+        EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Dmso.StopDMSOBox; },
+                       StopDMSOBoxChange));
+  r.Add("InjEndBox", EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Dmso.InjEndBox; },
+                                    InjEndBoxChange));
+  r.Add("DMSOFileBox",
+        EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Dmso.DMSOFileBox; },
+                       DMSOFileBoxChange));
+  r.Add("DMSOGroup",
+        RadioGroupControl(
+            "DMSOGroup", [](Analysis& a) -> RadioGroup& { return a.Page.Dmso.DMSOGroup; }, 4,
+            DMSOGroupClick));
+}
+
+void RegisterBound(ControlRegistry& r) {
+  r.Add("StartBoundBox",
+        EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Bound.StartBoundBox; },
+                       StartBoundBoxChange));
+  r.Add("StopBoundBox",
+        EditBoxControl([](Analysis& a) -> EditBox& { return a.Page.Bound.StopBoundBox; },
+                       StopBoundBoxChange));
+  r.Add("BoundCheck",
+        CheckBoxControl(
+            "BoundCheck", [](Analysis& a) -> CheckBox& { return a.Page.Bound.BoundCheck; },
+            BoundCheckClick));
+}
+
 }  // namespace
 
 void RegisterStageControls(ControlRegistry& registry) {
   RegisterZeroCrop(registry);
   RegisterAlign(registry);
   RegisterReference(registry);
+  RegisterSolvent(registry);
   RegisterBlank(registry);
+  RegisterBound(registry);
 }
 
 }  // namespace delvorin

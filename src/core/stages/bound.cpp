@@ -1,0 +1,344 @@
+#include "core/stages/bound.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/pipeline_steps.h"
+#include "core/scheme.h"
+#include "core/stages/reference.h"
+#include "core/stages/stage_support.h"
+#include "core/stages/time_box_edits.h"
+#include "core/stages/time_window.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+// The marks of the input curve a record keeps (highlighted, excluded, not shown, ...).
+constexpr int32_t kRecordCopiedBits = 0x3ff00;
+
+struct BoundRecord {
+  int input = 0;  // curve of the input slot
+  int raw = 0;
+  int injection = 0;
+  int analyte = 0;
+  int flowCell = 0;
+  int points = 0;
+  double response = 0.0;
+  double sd = 0.0;
+  double sum = 0.0;
+  double squares = 0.0;
+  double concentration = 0.0;
+  double logConcentration = 0.0;
+};
+
+bool Acts(const Analysis& a) {
+  return a.DataLoaded && !a.UpdatingControls;
+}
+
+void ShowWarning(Analysis& a, const char* text) {
+  EditBox& label = a.Page.Bound.BoundWarningLabel;
+  label.Text = text ? text : "";
+  label.Visible = text != nullptr;
+}
+
+// The window statistics of curve c of slot k; false when no point lies in the window.
+bool WindowStatistics(const CurveStore& store, int k, int c, double start, double stop,
+                      BoundRecord& r) {
+  int n = 0;
+  r.response = store.WindowMean(k, c, start, stop, n);
+  if (n < 1) return false;
+  r.points = n;
+  r.sd = store.WindowSd(k, c, start, stop, r.response, n);
+  r.sum = store.WindowSum(k, c, start, stop, n);
+  r.squares = store.WindowSumSquares(k, c, start, stop, n);
+  return true;
+}
+
+BoundRecord Describe(Analysis& a, const StageBuffer& in, int c) {
+  BoundRecord r;
+  r.input = c;
+  r.raw = in.RawCurve[static_cast<size_t>(c)];
+  const auto i = static_cast<size_t>(r.raw);
+  r.injection = a.Store.Info().Injection[i];
+  r.flowCell = a.Store.Info().FlowCell[i];
+  return r;
+}
+
+// The sample curves of analytes in the table, each with its window statistics.
+std::vector<BoundRecord> SampleRecords(Analysis& a, int k, int reference, double start, double stop,
+                                       bool& anyQualifying) {
+  const StageBuffer& in = a.Store.Slot(k);
+  const int analytes = a.Page.Compound.AnalyteCount();
+  std::vector<BoundRecord> records;
+  anyQualifying = false;
+  for (int c = 0; c < in.CurveCount; ++c) {
+    BoundRecord r = Describe(a, in, c);
+    r.analyte = AnalyteOfInjection(a, r.injection);
+    if (r.analyte < 1 || r.flowCell == reference ||
+        !(FirstConcentrationOfInjection(a, r.injection) > 0))
+      continue;
+    anyQualifying = true;
+    if (r.analyte > analytes) continue;
+    if (!WindowStatistics(a.Store, k, c, start, stop, r)) {
+      ShowWarning(a, "No data points in selected interval.");
+      continue;
+    }
+    r.concentration = ConcentrationOfCurve(a, r.raw);
+    r.logConcentration = std::log10(r.concentration);
+    records.push_back(r);
+  }
+  return records;
+}
+
+// Without any analyte: every curve but the reference at concentration 1, so that the page
+// still shows the responses.
+std::vector<BoundRecord> FallbackRecords(Analysis& a, int k, int reference, double start,
+                                         double stop) {
+  const StageBuffer& in = a.Store.Slot(k);
+  std::vector<BoundRecord> records;
+  for (int c = 0; c < in.CurveCount; ++c) {
+    BoundRecord r = Describe(a, in, c);
+    if (r.flowCell == reference) continue;
+    r.analyte = a.Store.Info().Analyte[static_cast<size_t>(r.raw)];
+    if (!WindowStatistics(a.Store, k, c, start, stop, r)) continue;
+    r.concentration = r.logConcentration = 1.0;
+    records.push_back(r);
+  }
+  return records;
+}
+
+int32_t RecordFlags(const Analysis& a, const BoundRecord& r, int32_t inputFlags) {
+  const CompoundPage& page = a.Page.Compound;
+  const int colour = page.LigandColourMode == 1
+                         ? ColourNumber(page.LigandGrid.Text(kLigandColour, r.flowCell))
+                         : ColourIndex(a.Store.Raw().CurveFlags[static_cast<size_t>(r.raw)]);
+  const int cell = std::clamp(r.flowCell - 1, 0, 3);
+  const int group = (std::max(r.analyte, 1) - 1) * 4 + cell;
+  return (colour & kColourMask) | (cell << 4) | (inputFlags & kRecordCopiedBits) |
+         (group << kGroupShift);
+}
+
+void WriteRecords(Analysis& a, int k, const std::vector<BoundRecord>& records) {
+  StageBuffer& out = a.Store.Slot(StageBound);
+  const StageBuffer& in = a.Store.Slot(k);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const BoundRecord& r = records[i];
+    const int c = static_cast<int>(i);
+    auto y = out.Y(c);
+    auto x = out.X(c);
+    auto flags = out.PointFlags(c);
+    std::fill(y.begin(), y.end(), 0.0);
+    std::fill(x.begin(), x.end(), 0.0);
+    std::fill(flags.begin(), flags.end(), 0);
+    y[0] = r.response;
+    y[2] = r.sd;
+    y[4] = r.sum;
+    y[5] = r.squares;
+    x[0] = r.concentration;
+    x[3] = r.logConcentration;
+    flags[0] = r.points;
+    flags[1] = r.injection;
+    flags[2] = r.analyte;
+    flags[3] = r.flowCell;
+    out.PointCount[i] = kBoundRecordSize;
+    out.RawCurve[i] = r.raw;
+    out.CurveFlags[i] = RecordFlags(a, r, in.CurveFlags[static_cast<size_t>(r.input)]);
+  }
+}
+
+// Per analyte and flow cell: the largest response and the KD that the responses between
+// 10 % and 90 % of it imply if it were the saturation response.
+void WriteEstimates(StageBuffer& out) {
+  const int n = out.CurveCount;
+  auto sameGroup = [&](int e, int f) {
+    return out.PointFlags(e)[2] == out.PointFlags(f)[2] &&
+           out.PointFlags(e)[3] == out.PointFlags(f)[3];
+  };
+  for (int e = 0; e < n; ++e) {
+    double largest = 0.0;
+    for (int f = 0; f < n; ++f)
+      if (sameGroup(e, f)) largest = std::max(largest, out.Y(f)[0]);
+    double kSum = 0.0;
+    int kCount = 0;
+    double logSum = 0.0;
+    int members = 0;
+    for (int f = 0; f < n; ++f) {
+      if (!sameGroup(e, f)) continue;
+      logSum += out.X(f)[3];
+      ++members;
+      const double r = out.Y(f)[0];
+      if (r > 0.1 * largest && r < 0.9 * largest) {
+        kSum += out.X(f)[0] * (largest - r) / r;
+        ++kCount;
+      }
+    }
+    const double k = kCount > 0 ? kSum / kCount : 0.0;
+    const double estimate = k > 0 ? k : std::pow(10.0, std::trunc(logSum / members));
+    auto y = out.Y(e);
+    auto x = out.X(e);
+    y[1] = largest;
+    y[6] = largest / 2;
+    y[7] = 0.0;
+    x[2] = x[7] = 0.0;
+    x[1] = x[6] = estimate;
+  }
+}
+
+void CalcOff(Analysis& a) {
+  a.Switch.Bound = false;
+  a.Store.FreeStagesFrom(StageBound);
+  a.host().ToolStateChanged();
+}
+
+void BoundStage(Analysis& a) {
+  BoundPage& page = a.Page.Bound;
+  FitTimeWindow(a, StageBound, page.StartBoundBox, nullptr, page.StopBoundBox);
+  ShowWarning(a, nullptr);
+  if (!StageIsOn(a.Store, StageBound, a.Switch.Bound)) return;
+  CurveStore& store = a.Store;
+  const int k = store.FindInputStage(StageBound);
+  const int reference = CheckedReferenceFlowCell(a);
+  const auto [first, last] = store.StageTimeRange(k);
+  const double start = ParseNumber(page.StartBoundBox.Text, first);
+  const double stop = ParseNumber(page.StopBoundBox.Text, last);
+  bool anyQualifying = false;
+  std::vector<BoundRecord> records = SampleRecords(a, k, reference, start, stop, anyQualifying);
+  if (!anyQualifying) {
+    // Nothing to reduce: "Calc" stays checked, the stage goes off until it is clicked.
+    CalcOff(a);
+    return;
+  }
+  if (records.empty()) {
+    ShowWarning(a, "No analytes found. Check concentrations");
+    records = FallbackRecords(a, k, reference, start, stop);
+    if (records.empty()) {
+      CalcOff(a);
+      return;
+    }
+  }
+  if (!PrepareSlot(store, StageBound, static_cast<int>(records.size()), kBoundRecordSize))
+    throw std::runtime_error("no slot for the bound responses");
+  WriteRecords(a, k, records);
+  WriteEstimates(store.Slot(StageBound));
+}
+
+class BoundStep final : public PipelineStep {
+ public:
+  void Run(Analysis& a) override { BoundStage(a); }
+  std::string_view FailureMessage() const override { return StageFailureMessage(StageBound); }
+  void TurnOff(Analysis& a) override {
+    a.Page.Bound.BoundCheck.Checked = false;
+    BoundCheckClick(a);
+    a.Switch.Bound = false;
+  }
+};
+
+bool ValidRecord(const Analysis& a, int record) {
+  return record >= 0 && record < a.Store.Slot(StageBound).CurveCount;
+}
+
+}  // namespace
+
+std::unique_ptr<PipelineStep> MakeBoundStep() {
+  return std::make_unique<BoundStep>();
+}
+
+void BoundCheckClick(Analysis& a) {
+  a.Switch.Bound = a.Page.Bound.BoundCheck.Checked;
+  RecordCheck(a, "BoundCheck", a.Switch.Bound);
+  a.host().ToolStateChanged();
+  if (!Acts(a)) return;
+  if (!a.Switch.Bound) a.Store.FreeStagesFrom(StageBound);
+  a.RunPipeline(StageBound);
+  a.RefreshActivePage();
+}
+
+void StartBoundBoxChange(Analysis& a) {
+  NumericBoxEdited(a);
+  a.WindowSetByUser[StageBound] = true;
+  if (a.Page.Bound.BoundCheck.Checked) a.ScheduleRun(StageBound);
+}
+
+void StopBoundBoxChange(Analysis& a) {
+  StartBoundBoxChange(a);
+}
+
+void BoundLineDragged(Analysis& a, bool startLine, double t) {
+  BoundPage& page = a.Page.Bound;
+  a.WindowSetByUser[StageBound] = true;
+  TimeLineDragged(a, startLine ? page.StartBoundBox : page.StopBoundBox,
+                  startLine ? "StartBoundBox" : "StopBoundBox", t, StageBound,
+                  page.BoundCheck.Checked);
+}
+
+std::string BoundPlotMouseOver(Analysis& a, int record) {
+  StageBuffer& out = a.Store.Slot(StageBound);
+  StageBuffer& in = a.Store.Slot(a.Store.FindInputStage(StageBound));
+  const bool valid = ValidRecord(a, record);
+  const int raw = valid ? out.RawCurve[static_cast<size_t>(record)] : -1;
+  for (int c = 0; c < out.CurveCount; ++c) {
+    int32_t& flags = out.CurveFlags[static_cast<size_t>(c)];
+    flags = SetBits(flags, CurveHighlighted, c == record);
+  }
+  for (int c = 0; c < in.CurveCount; ++c) {
+    int32_t& flags = in.CurveFlags[static_cast<size_t>(c)];
+    flags =
+        SetBits(flags, CurveHighlighted, raw >= 0 && in.RawCurve[static_cast<size_t>(c)] == raw);
+  }
+  if (!valid) return {};
+  const int analyte = out.PointFlags(record)[2];
+  const CompoundPage& page = a.Page.Compound;
+  const std::string name =
+      analyte >= 1 && analyte <= page.AnalyteCount() ? page.AnalyteName(analyte) : std::string();
+  return name + "  [" + FormatConcentration(out.X(record)[0]) + "]";
+}
+
+int BoundPlotDoubleClick(Analysis& a, int record) {
+  if (!ValidRecord(a, record)) return -1;
+  const int raw = a.Store.Slot(StageBound).RawCurve[static_cast<size_t>(record)];
+  StageBuffer& loaded = a.Store.Raw();
+  if (raw < 0 || raw >= loaded.CurveCount) return -1;
+  int32_t& flags = loaded.CurveFlags[static_cast<size_t>(raw)];
+  flags ^= CurveExcluded;
+  const bool excluded = IsExcluded(flags);
+  BoundPlotMouseOver(a, record);
+  PropagateExclusion(a);
+  if (!excluded) return -1;
+  const StageBuffer& in = a.Store.Slot(a.Store.FindInputStage(StageBound));
+  for (int c = 0; c < in.CurveCount; ++c)
+    if (in.RawCurve[static_cast<size_t>(c)] == raw) return c;
+  return -1;
+}
+
+void PropagateExclusion(Analysis& a) {
+  CurveStore& store = a.Store;
+  const StageBuffer& raw = store.Raw();
+  for (int k = StageCut; k <= StageScale; ++k) {
+    StageBuffer& slot = store.Slot(k);
+    if (!slot.Allocated()) continue;
+    for (int c = 0; c < slot.CurveCount; ++c) {
+      const int r = slot.RawCurve[static_cast<size_t>(c)];
+      if (r < 0 || r >= raw.CurveCount) continue;
+      int32_t& flags = slot.CurveFlags[static_cast<size_t>(c)];
+      flags = SetBits(flags, CurveExcluded, IsExcluded(raw.CurveFlags[static_cast<size_t>(r)]));
+    }
+  }
+  a.RunPipeline(StageBound);
+  switch (a.ActivePage) {
+    case PageId::Bound:
+    case PageId::Affinity:
+    case PageId::Kinetics:
+    case PageId::Result:
+      a.RefreshActivePage();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace delvorin

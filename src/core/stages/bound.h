@@ -1,0 +1,47 @@
+// Bound responses (slot 9): every sample curve becomes one record of nine values, its mean
+// response over a window near the end of the injection with the window statistics, the
+// concentration, the injection, analyte and flow cell, and per analyte and flow cell the
+// largest response and a first dissociation-constant estimate (the starting values of the
+// affinity fit).
+//
+// Record layout of curve c (PointCount 9, Capacity 9):
+//   Y: [0] bound response (window mean), [1] largest response of the group (>= 0),
+//      [2] sd in the window, [4] sum, [5] sum of squares, [6] half of [1], others 0
+//   X: [0] concentration (M), [1] KD estimate of the group, [3] log10 concentration,
+//      [6] = [1], others 0
+//   PointFlags: [0] points in the window, [1] injection, [2] analyte, [3] flow cell
+//   CurveFlags: colour, flow cell - 1 in bits 4..5, bits 8..17 of the input curve, and the
+//      group (analyte - 1) * 4 + (flow cell - 1) from bit 18.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace delvorin {
+
+class Analysis;
+class PipelineStep;
+
+std::unique_ptr<PipelineStep> MakeBoundStep();
+
+inline constexpr int kBoundRecordSize = 9;
+
+// Bound page.
+void BoundCheckClick(Analysis& a);
+void StartBoundBoxChange(Analysis& a);
+void StopBoundBoxChange(Analysis& a);
+void BoundLineDragged(Analysis& a, bool startLine, double t);
+
+// The pointer over record `record` of slot 9 (-1: beside the points): the record and its
+// input curve are highlighted instead of the previous ones; returns the hint, the analyte's
+// name and the concentration ("Analyte 1  [250nM]"), or "".
+std::string BoundPlotMouseOver(Analysis& a, int record);
+// A double click on record `record` (-1 beside the points) toggles the exclusion of its
+// loaded curve from the affinity analysis. Returns the input curve the input graph shows
+// alone (the curve now excluded), or -1 for all curves.
+int BoundPlotDoubleClick(Analysis& a, int record);
+// Copies every loaded curve's exclusion into slots 1 to 8 and runs the pipeline from the
+// bound responses.
+void PropagateExclusion(Analysis& a);
+
+}  // namespace delvorin
