@@ -142,10 +142,12 @@ options:
                        tab set, list --set FitFcTab=2         (item index)
                        up-down       --set RowUpDown=6
                        table cell    --set SchemeGrid[B3]=250n
+                                     --set CompoundGrid[B1]=250 (analyte 1's MW)
   --settings FILE    read NAME=VALUE lines from FILE (lines starting with # are comments)
                      and apply them like --set, in their place among the --set options
   --json             print a summary on standard output: the file, the reader, every
-                     message shown, the loaded curves and the curve count of every slot
+                     message shown, the loaded curves, the curve count of every slot,
+                     the solvent calibration of each flow cell and the bound responses
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F

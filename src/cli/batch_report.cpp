@@ -81,6 +81,51 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
     json.EndObject();
   };
   panel("Blank", a.Page.Blank.BlankWarningLabel);
+  panel("Bound", a.Page.Bound.BoundWarningLabel);
+  json.EndArray();
+}
+
+// One record per sample flow cell with solvent standards: its calibration (constant term
+// first; empty when it has too few pairs) and the pairs it was fitted to.
+void WriteSolvent(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("solvent");
+  const SolventStandards& st = a.Standards;
+  for (int fc = 1; fc <= 4 && a.Switch.Solvent; ++fc) {
+    const auto f = static_cast<size_t>(fc);
+    if (st.Lists[f].empty()) continue;
+    json.BeginObject();
+    json.Integer("flowCell", fc);
+    json.Integer("order", st.FitOrder);
+    json.BeginArray("coefficients");
+    if (st.Calibration[f])
+      for (double c : st.Calibration[f]->PowerCoefficients()) json.Number("", c);
+    json.EndArray();
+    json.Integer("pairs", st.PairsUsed[f]);
+    json.Integer("standards", static_cast<long long>(st.Lists[f].size()));
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// One flat record per curve of the bound slot.
+void WriteBound(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("bound");
+  const StageBuffer& bound = a.Store.Slot(StageBound);
+  for (int c = 0; c < bound.CurveCount && bound.Capacity >= 4; ++c) {
+    const auto y = bound.Y(c);
+    const auto x = bound.X(c);
+    const auto n = bound.PointFlags(c);
+    json.BeginObject();
+    json.Integer("injection", n[1]);
+    json.Integer("flowCell", n[3]);
+    json.Integer("analyte", n[2]);
+    json.Number("concentration", x[0]);
+    json.Number("response", y[0]);
+    json.Number("sd", y[2]);
+    json.Integer("points", n[0]);
+    json.Bool("excluded", IsExcluded(bound.CurveFlags[static_cast<size_t>(c)]));
+    json.EndObject();
+  }
   json.EndArray();
 }
 
@@ -99,6 +144,8 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteWarnings(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
+  WriteSolvent(a, json);
+  WriteBound(a, json);
   json.EndObject();
 }
 

@@ -70,6 +70,25 @@ QRadioButton* ControlBinding::Radio(const char* name, const QString& caption) {
   return button;
 }
 
+QRadioButton* ControlBinding::RadioItem(const char* group, int index, const QString& caption) {
+  auto* button = new QRadioButton(caption);
+  button->setAutoExclusive(false);
+  const std::string value = std::to_string(index);
+  refreshers_.push_back([this, button, group, value] {
+    const ControlState state = ControlStateOf(analysis_, group);
+    button->setEnabled(state.enabled);
+    button->setVisible(state.visible);
+    const QSignalBlocker block(button);
+    button->setChecked(ControlValue(analysis_, group) == value);
+  });
+  button->setObjectName(QString::fromUtf8(group) + QString::number(index));
+  connect(button, &QRadioButton::clicked, this, [this, group, value] {
+    Set(group, value);
+    Refresh();
+  });
+  return button;
+}
+
 QSpinBox* ControlBinding::Counter(const char* name) {
   auto* counter = new QSpinBox;
   Track(counter, name, [this, counter, name] {

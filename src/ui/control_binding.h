@@ -29,6 +29,9 @@ class ControlBinding final : public QObject {
   QLineEdit* Edit(const char* name, int width = 70);
   QCheckBox* Check(const char* name, const QString& caption);
   QRadioButton* Radio(const char* name, const QString& caption);
+  // Item `index` of a radio group control: checked while the group's index is `index`.
+  // Its object name is the group's name followed by the index ("DMSOGroup1").
+  QRadioButton* RadioItem(const char* group, int index, const QString& caption);
   QSpinBox* Counter(const char* name);
 
   // Shows every bound control from the models (no handler runs).

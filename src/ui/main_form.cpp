@@ -22,6 +22,8 @@
 #include "ui/graph_placeholder.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/align_page.h"
+#include "ui/pages/compound_page_view.h"
+#include "ui/pages/dmso_bound_pages.h"
 #include "ui/pages/ref_blank_pages.h"
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/stage_graph.h"
@@ -225,7 +227,16 @@ void TMainForm::BuildStagePages() {
   place(PageId::Crop, new CropPageView(analysis_, *fromPlot_, *toPlot_));
   place(PageId::Align, new AlignPageView(analysis_, *fromPlot_, *toPlot_));
   place(PageId::Ref, new RefPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Dmso, new DmsoPageView(analysis_, *fromPlot_, *toPlot_));
   place(PageId::Blank, new BlankPageView(analysis_, *fromPlot_, *toPlot_));
+  place(PageId::Bound, new BoundPageView(analysis_, *fromPlot_, *toPlot_));
+
+  // The Compound page has tables of its own and no stage graphs.
+  compoundPage_ = new CompoundPageView(analysis_, layoutScale_);
+  compoundPage_->onChanged = [this] { RefreshActivePage(); };
+  auto* compoundLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Compound)));
+  compoundLayout->setContentsMargins(0, 0, 0, 0);
+  compoundLayout->addWidget(compoundPage_);
 
   // The stage graphs report to the page that shows them.
   auto line = [this](int which) {
@@ -243,6 +254,9 @@ void TMainForm::BuildStagePages() {
   toPlot_->OnDoubleClick = [this](PlotGraph*, int curve) {
     StagePageView* view = ActiveStageView();
     return !view || view->ToDoubleClick(curve);
+  };
+  toPlot_->OnMouseOver = [this](PlotGraph*, int curve) {
+    if (StagePageView* view = ActiveStageView()) view->ToMouseOver(curve);
   };
   dataPlot_->OnDoubleClick = [this](PlotGraph* graph, int curve) {
     // While all curves are shown, a curve's injection is picked in the table.
@@ -292,6 +306,7 @@ void TMainForm::RefreshControls() {
   setWindowTitle(QString::fromStdString(analysis_.WindowCaption));
   RefreshSelectors();
   dataPage_->Refresh();
+  compoundPage_->Refresh();
   const int page = static_cast<int>(analysis_.ActivePage);
   if (pageControl_->currentIndex() != page) pageControl_->setCurrentIndex(page);
   RefreshFromAnalysis();
@@ -383,6 +398,10 @@ void TMainForm::RefreshActivePage() {
   };
   if (page == PageId::Data) {
     bind(dataPlot_, StageRaw);
+    return;
+  }
+  if (page == PageId::Compound) {
+    compoundPage_->Refresh();
     return;
   }
   if (!HasBottomPanel(page)) return;

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace delvorin {
 
+class CompoundPageView;
 class DataPageView;
 class StagePageView;
 class GraphPlaceholder;
@@ -47,6 +48,8 @@ class TMainForm final : public QMainWindow {
     startSettings_ = std::move(settings);
   }
   DataPageView* DataPage() const { return dataPage_; }
+  CompoundPageView* CompoundPage() const { return compoundPage_; }
+  StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
   // Shows the page whose caption is name (any letter case); false when there is none or
@@ -91,6 +94,7 @@ class TMainForm final : public QMainWindow {
   int fileType_ = 1;  // the file type chosen last in the open dialog
   QString defaultDataFolder_;
   DataPageView* dataPage_ = nullptr;
+  CompoundPageView* compoundPage_ = nullptr;
   std::array<StagePageView*, kPageCount> stageViews_{};
 
   StagePageControl* pageControl_ = nullptr;

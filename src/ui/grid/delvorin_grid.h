@@ -14,6 +14,7 @@
 #include "core/cell_table.h"
 
 class QLineEdit;
+class QPainter;
 
 namespace delvorin {
 
@@ -66,6 +67,10 @@ class TDelvorinGrid : public QAbstractScrollArea {
   // Every key pressed with Ctrl goes here and nowhere else. Without a handler the grid
   // copies on Ctrl+C and pastes on Ctrl+V itself.
   std::function<void(TDelvorinGrid& sender, int& key, Qt::KeyboardModifiers shift)> OnControlKey;
+
+  // Draws the content of a cell in place of its text (a colour swatch, a picture); true
+  // when it drew the cell. The frame and fill are drawn already.
+  std::function<bool(QPainter& painter, int col, int row, const QRect& rect)> OnDrawCell;
 
   QSize sizeHint() const override;
 

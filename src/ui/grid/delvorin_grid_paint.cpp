@@ -221,6 +221,7 @@ void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
     textRect.translate(down ? QPoint(1, 1) : QPoint(-1, -1));
   }
 
+  if (OnDrawCell && OnDrawCell(painter, col, row, textRect)) return;
   std::string text = t.Text(col, row);
   if (text.empty() || t.Blocked(col, row)) return;
   if (row > 0 && t.TickCol(col)) {

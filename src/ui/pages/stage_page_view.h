@@ -34,6 +34,8 @@ class StagePageView : public QWidget {
   // A double click on a curve of a graph; false stops the graph's own reaction.
   virtual bool FromDoubleClick(int /*curve*/) { return true; }
   virtual bool ToDoubleClick(int /*curve*/) { return true; }
+  // The pointer moved over the output graph; curve is the one nearest (-1 for none).
+  virtual void ToMouseOver(int /*curve*/) {}
 
   // The window shows the analysis again (graphs rebound, controls refreshed).
   std::function<void()> onRefreshAll;

@@ -1,0 +1,193 @@
+#include "ui/pages/dmso_bound_pages.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "core/analysis.h"
+#include "core/stages/bound.h"
+#include "core/stages/solvent.h"
+#include "ui/pages/standard_chart.h"
+#include "ui/plot/t_plot.h"
+
+namespace delvorin {
+
+StandardGraph::StandardGraph(Analysis& analysis, QWidget* parent)
+    : QWidget(parent), analysis_(analysis) {
+  setObjectName("StandardGraph");
+  setMouseTracking(true);
+  setMinimumSize(160, 120);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+void StandardGraph::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::white);
+  if (analysis_.Switch.Solvent)
+    DrawStandardChart(painter, analysis_, 0, 0, width(), height(), true, false);
+}
+
+void StandardGraph::MouseMove(QPoint at) {
+  bool changed = false;
+  const std::string hint = StandardGraphMouseMove(analysis_, at.x(), at.y(), changed);
+  setToolTip(QString::fromStdString(hint));
+  if (hint.empty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(mapToGlobal(at), toolTip(), this);
+  if (!changed) return;
+  update();
+  if (onHighlight) onHighlight();
+}
+
+void StandardGraph::DoubleClick() {
+  if (!StandardGraphDblClick(analysis_)) return;
+  update();
+  if (onExcluded) onExcluded();
+}
+
+void StandardGraph::mouseMoveEvent(QMouseEvent* event) {
+  MouseMove(event->position().toPoint());
+}
+
+void StandardGraph::mouseDoubleClickEvent(QMouseEvent*) {
+  DoubleClick();
+}
+
+DmsoPageView::DmsoPageView(Analysis& analysis, TPlot& from, TPlot& to)
+    : StagePageView(analysis, from, to) {
+  // The chart takes the room the controls leave.
+  Row()->setAlignment(Qt::Alignment());
+  auto* column = new QWidget;
+  auto* controls = new QVBoxLayout(column);
+  controls->setContentsMargins(0, 0, 0, 0);
+  auto addGroup = [controls](const QString& title) {
+    auto* group = new QGroupBox(title);
+    group->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
+    controls->addWidget(group);
+    return group;
+  };
+  auto* window = new QHBoxLayout(addGroup("Window"));
+  window->addWidget(new QLabel("Average from"));
+  window->addWidget(controls_.Edit("StartDMSOBox", 60));
+  window->addWidget(new QLabel("to"));
+  window->addWidget(controls_.Edit("StopDMSOBox", 60));
+  window->addSpacing(8);
+  window->addWidget(new QLabel("Inj end"));
+  window->addWidget(controls_.Edit("InjEndBox", 60));
+  auto* type = new QGridLayout(addGroup("Correction"));
+  const char* items[] = {"None", "Linear fit", "Second order polynomial", "File"};
+  for (int i = 0; i < 4; ++i)
+    type->addWidget(controls_.RadioItem("DMSOGroup", i, items[i]), i / 2, i % 2);
+  auto* fileRow = new QHBoxLayout;
+  fileRow->addWidget(controls_.Edit("DMSOFileBox", 220));
+  auto* browse = new QPushButton("...");
+  browse->setObjectName("DMSOFileButton");
+  browse->setToolTip("Take the solvent standards of another method file");
+  browse->setMaximumWidth(30);
+  fileRow->addWidget(browse);
+  type->addLayout(fileRow, 2, 0, 1, 2);
+  controls->addStretch(1);
+  Row()->addWidget(column);
+  chart_ = new StandardGraph(analysis_);
+  Row()->addWidget(chart_, 1);
+  chart_->onHighlight = [this] {
+    from_.Invalidate();
+    to_.Invalidate();
+  };
+  chart_->onExcluded = [this] {
+    if (onRefreshAll) onRefreshAll();
+  };
+  connect(browse, &QPushButton::clicked, this, [this] {
+    DMSOFileButtonClick(analysis_);
+    Refresh();
+    if (onRefreshAll) onRefreshAll();
+  });
+  // The page area is made taller for this page; the other pages must not inherit the
+  // height its controls and chart would ask for.
+  setMinimumSize(1, 1);
+  Refresh();
+}
+
+void DmsoPageView::Refresh() {
+  StagePageView::Refresh();
+  chart_->update();
+}
+
+void DmsoPageView::ShowGraphs() {
+  ShowLines("StartDMSOBox", "StopDMSOBox", "InjEndBox");
+  if (analysis_.Store.Slot(StageSolvent).Allocated()) to_.SetTitle("Corrected");
+  chart_->update();
+}
+
+void DmsoPageView::LineDragged(int line, double t) {
+  DmsoLineDragged(analysis_, line, t);
+  Refresh();
+}
+
+BoundPageView::BoundPageView(Analysis& analysis, TPlot& from, TPlot& to)
+    : StagePageView(analysis, from, to) {
+  QGroupBox* window = Group("Bound window");
+  auto* row = new QHBoxLayout(window);
+  row->addWidget(new QLabel("Average from"));
+  row->addWidget(controls_.Edit("StartBoundBox"));
+  row->addWidget(new QLabel("to"));
+  row->addWidget(controls_.Edit("StopBoundBox"));
+  row->addSpacing(12);
+  row->addWidget(controls_.Check("BoundCheck", "Calc"));
+  warning_ = new QLabel;
+  warning_->setObjectName("BoundWarningLabel");
+  warning_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
+  warning_->setWordWrap(true);
+  Row()->addWidget(warning_, 1);
+  Refresh();
+}
+
+void BoundPageView::Refresh() {
+  StagePageView::Refresh();
+  const EditBox& warning = analysis_.Page.Bound.BoundWarningLabel;
+  warning_->setText(QString::fromStdString(warning.Text));
+  warning_->setVisible(warning.Visible);
+}
+
+void BoundPageView::ShowGraphs() {
+  ShowLines("StartBoundBox", "StopBoundBox");
+  if (analysis_.Store.Slot(StageBound).Allocated()) to_.SetTitle("Bound");
+}
+
+void BoundPageView::LineDragged(int line, double t) {
+  BoundLineDragged(analysis_, line == 0, t);
+  Refresh();
+}
+
+void BoundPageView::ToMouseOver(int curve) {
+  if (!analysis_.Store.Slot(StageBound).Allocated() || curve == hovered_) return;
+  hovered_ = curve;
+  to_.setToolTip(QString::fromStdString(BoundPlotMouseOver(analysis_, curve)));
+  from_.Invalidate();
+  to_.Invalidate();
+}
+
+bool BoundPageView::ToDoubleClick(int curve) {
+  if (!analysis_.Store.Slot(StageBound).Allocated()) return true;
+  const int alone = BoundPlotDoubleClick(analysis_, curve);
+  if (curve < 0) {
+    to_.setToolTip(QString());
+    hovered_ = -1;
+  }
+  if (onRefreshAll) onRefreshAll();
+  from_.SetCurve(alone);
+  from_.Invalidate();
+  return false;
+}
+
+}  // namespace delvorin
