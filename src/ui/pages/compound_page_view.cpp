@@ -171,8 +171,9 @@ CompoundPageView::CompoundPageView(Analysis& analysis, double layoutScale, QWidg
   compounds_->setFixedWidth(compounds_->DefaultColWidth() + scaled(150 + 70 + 23) + frame +
                             compounds_->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 
-  analyteColour_ = ColourButton("AnalyteColorButton", "Colour the curves by analyte or "
-                                                      "concentration");
+  analyteColour_ = ColourButton("AnalyteColorButton",
+                                "Colour the curves by analyte or "
+                                "concentration");
   ligandColour_ = ColourButton("LigandColorButton", "Colour the curves by flow cell");
   analyteColour_->setParent(compounds_->viewport());
   ligandColour_->setParent(ligands_->viewport());

@@ -120,8 +120,8 @@ void DrawSampleMarkers(QPainter& p, Analysis& a, const ChartArea& c, int r, bool
   p.setBrush(Qt::NoBrush);
 }
 
-void DrawFlowCells(QPainter& p, Analysis& a, const ChartArea& c, int r, int cw, int ch,
-                   bool colour, bool print) {
+void DrawFlowCells(QPainter& p, Analysis& a, const ChartArea& c, int r, int cw, int ch, bool colour,
+                   bool print) {
   SolventStandards& st = a.Standards;
   std::vector<Standard>& references = st.Lists[0];
   const int chosen = a.FcListBox.ItemIndex;
@@ -129,13 +129,12 @@ void DrawFlowCells(QPainter& p, Analysis& a, const ChartArea& c, int r, int cw, 
   for (int k = 1; k <= 4; ++k) {
     std::vector<Standard>& list = st.Lists[static_cast<size_t>(k)];
     if (list.empty() || (chosen != 0 && chosen != k)) continue;
-    const QColor ink = colour ? QColor::fromRgb(kFlowCellColours[static_cast<size_t>(k - 1)])
-                              : QColor(Qt::black);
+    const QColor ink =
+        colour ? QColor::fromRgb(kFlowCellColours[static_cast<size_t>(k - 1)]) : QColor(Qt::black);
     p.setPen(QPen(ink, 1));
     const int j = drawn++;
     DrawText(p, c.left + cw, c.bottom - r - (4 - j) * ch, QString("Fc%1").arg(k));
-    DrawStandardMarker(p, k - 1, r, c.left + 5 * cw,
-                       Pixel(c.bottom - (3.5 - j) * ch - r));
+    DrawStandardMarker(p, k - 1, r, c.left + 5 * cw, Pixel(c.bottom - (3.5 - j) * ch - r));
     if (st.Calibration[static_cast<size_t>(k)]) {
       p.setPen(QPen(ink, print ? 3 : 1));
       QPolygon line;
@@ -216,8 +215,7 @@ void DrawStandardChart(QPainter& p, Analysis& a, int left, int top, int w, int h
     if (ref.Shown) c.x.Add(ref.Value);
   for (size_t k = 1; k < st.Lists.size(); ++k)
     for (const Standard& s : st.Lists[k]) c.y.Add(s.Value);
-  if (c.x.min == c.x.max || c.x.max == -kNoValue || c.x.max < c.x.min || c.y.max < c.y.min)
-    return;
+  if (c.x.min == c.x.max || c.x.max == -kNoValue || c.x.max < c.x.min || c.y.max < c.y.min) return;
   // A single response level still gets a scale.
   if (c.y.min == c.y.max) {
     c.y.min -= 1.0;
