@@ -167,5 +167,123 @@ TEST_F(BatchTest, SlotRoundTripReadsBackTheSameCurves) {
   EXPECT_NE(Err().find("slot 7 is empty"), std::string::npos);
 }
 
+// A run of two flow cells: injections 1-3 solvent standards with reference steps of -200, 0
+// and 200 during the injection (0 to 20 s), 4 and 5 samples with steps of 50 and -50.
+// Flow cell 2 steps by 0.96 of the reference (a solvent error of -0.04 x after reference
+// subtraction) and binds 5 RU of analyte in the samples.
+std::string SolventRunText() {
+  const double bulk[] = {-200, 0, 200, 50, -50};
+  std::string text;
+  for (int i = 1; i <= 5; ++i)
+    for (int fc = 1; fc <= 2; ++fc)
+      text += "s Fc=" + std::to_string(fc) + " - " + std::to_string(i) +
+              "_X\ts Fc=" + std::to_string(fc) + " - " + std::to_string(i) + "_Y" +
+              (i == 5 && fc == 2 ? "" : "\t");
+  text += "\r\n";
+  for (int t = -10; t <= 40; ++t) {
+    for (int i = 1; i <= 5; ++i) {
+      for (int fc = 1; fc <= 2; ++fc) {
+        const double b = t >= 0 && t <= 20 ? bulk[i - 1] : 0.0;
+        const double y = fc == 1 ? b : 0.96 * b + (i >= 4 && t >= 0 ? 5.0 : 0.0);
+        text += std::to_string(t) + "\t" + std::to_string(y) + (i == 5 && fc == 2 ? "" : "\t");
+      }
+    }
+    text += "\r\n";
+  }
+  return text;
+}
+
+// The numbers of a JSON array that follows key, in order.
+std::vector<double> ArrayAfter(const std::string& json, const std::string& key, size_t from = 0) {
+  std::vector<double> values;
+  size_t at = json.find("\"" + key + "\": [", from);
+  if (at == std::string::npos) return values;
+  at = json.find('[', at) + 1;
+  const size_t end = json.find(']', at);
+  while (at < end) {
+    char* stop = nullptr;
+    const double v = std::strtod(json.c_str() + at, &stop);
+    if (stop == json.c_str() + at) {
+      ++at;
+      continue;
+    }
+    values.push_back(v);
+    at = static_cast<size_t>(stop - json.c_str());
+  }
+  return values;
+}
+
+// Every number written after key in the part of the report from `from` on.
+std::vector<double> NumbersAfter(const std::string& json, const std::string& key, size_t from) {
+  std::vector<double> values;
+  const std::string quoted = "\"" + key + "\": ";
+  for (size_t at = json.find(quoted, from); at != std::string::npos; at = json.find(quoted, at + 1))
+    values.push_back(std::stod(json.substr(at + quoted.size())));
+  return values;
+}
+
+TEST_F(BatchTest, JsonReportsSolventCalibrationsAndBoundRecords) {
+  const std::string run = Write("solvent.txt", SolventRunText());
+  ASSERT_EQ(Run({"--json",
+                 "--set",
+                 "SchemeGrid[A1]=d",
+                 "--set",
+                 "SchemeGrid[A2]=d",
+                 "--set",
+                 "SchemeGrid[A3]=d",
+                 "--set",
+                 "SchemeGrid[A4]=10n",
+                 "--set",
+                 "SchemeGrid[A5]=40n",
+                 "--set",
+                 "Ref1Button=1",
+                 "--set",
+                 "StartDMSOBox=5",
+                 "--set",
+                 "StopDMSOBox=15",
+                 "--set",
+                 "InjEndBox=20",
+                 "--set",
+                 "DMSOGroup=1",
+                 "--set",
+                 "StartBoundBox=10",
+                 "--set",
+                 "StopBoundBox=18",
+                 "--set",
+                 "BoundCheck=1",
+                 run}),
+            0)
+      << Err();
+  const std::string json = Out();
+  EXPECT_NE(json.find("\"messages\": []"), std::string::npos) << json;
+  const size_t solvent = json.find("\"solvent\": [");
+  ASSERT_NE(solvent, std::string::npos);
+  EXPECT_NE(json.find("\"flowCell\": 2,\n      \"order\": 1", solvent), std::string::npos) << json;
+  const std::vector<double> coefficients = ArrayAfter(json, "coefficients", solvent);
+  ASSERT_EQ(coefficients.size(), 2u);
+  EXPECT_NEAR(coefficients[0], 0.0, 1e-9);
+  EXPECT_NEAR(coefficients[1], -0.04, 1e-9);
+  EXPECT_EQ(NumbersAfter(json, "pairs", solvent), std::vector<double>{3});
+
+  // The samples of flow cell 2, corrected: 5 RU bound over the nine points of 10..18 s.
+  const size_t bound = json.find("\"bound\": [");
+  ASSERT_NE(bound, std::string::npos);
+  EXPECT_EQ(NumbersAfter(json, "injection", bound), (std::vector<double>{4, 5}));
+  EXPECT_EQ(NumbersAfter(json, "flowCell", bound), (std::vector<double>{2, 2}));
+  EXPECT_EQ(NumbersAfter(json, "analyte", bound), (std::vector<double>{1, 1}));
+  const std::vector<double> conc = NumbersAfter(json, "concentration", bound);
+  ASSERT_EQ(conc.size(), 2u);
+  EXPECT_DOUBLE_EQ(conc[1], 40e-9);
+  for (double r : NumbersAfter(json, "response", bound)) EXPECT_NEAR(r, 5.0, 1e-6);
+  for (double sd : NumbersAfter(json, "sd", bound)) EXPECT_NEAR(sd, 0.0, 1e-6);
+  EXPECT_EQ(NumbersAfter(json, "points", bound), (std::vector<double>{9, 9}));
+  EXPECT_NE(json.find("\"excluded\": false", bound), std::string::npos);
+
+  // Without the correction the report has no calibration.
+  ASSERT_EQ(Run({"--json", file_}), 0);
+  EXPECT_NE(Out().find("\"solvent\": []"), std::string::npos);
+  EXPECT_NE(Out().find("\"bound\": []"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace delvorin::testing
