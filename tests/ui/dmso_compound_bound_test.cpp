@@ -10,6 +10,7 @@
 
 #include "core/control_registry.h"
 #include "core/scheme.h"
+#include "support/qt_test_app.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
 #include "ui/grid/delvorin_grid.h"
@@ -23,16 +24,7 @@
 namespace delvorin {
 namespace {
 
-class PagesTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!QApplication::instance()) app_ = new QApplication(argc_, argv_);
-  }
-  static inline int argc_ = 1;
-  static inline char arg0_[] = "delvorin_ui_tests";
-  static inline char* argv_[] = {arg0_, nullptr};
-  static inline QApplication* app_ = nullptr;
-};
+using PagesTest = testing::QtAppTest;
 
 QRgb At(const QImage& image, int x, int y) {
   return image.pixel(x, y) & 0xffffff;
