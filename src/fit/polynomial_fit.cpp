@@ -18,8 +18,8 @@ bool AllFinite(std::span<const double> v) {
 
 }  // namespace
 
-bool FitPolynomial(std::span<const double> x, std::span<const double> y, int degree,
-                   PolynomialFit& fit) {
+bool FitCalibration(std::span<const double> x, std::span<const double> y, int degree,
+                    PolynomialFit& fit) {
   const size_t n = x.size();
   if (degree < 0 || y.size() != n || n < static_cast<size_t>(degree) + 1) return false;
   if (!AllFinite(x) || !AllFinite(y)) return false;

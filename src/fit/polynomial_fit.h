@@ -33,11 +33,11 @@ struct PolynomialFit {
   std::vector<double> PowerCoefficients() const;
 };
 
-// Fits the polynomial of the given degree (0 or more) to the pairs (x[i], y[i]); x and y have
-// the same length. Returns false, leaving fit unchanged, when there are fewer than
-// degree + 1 pairs, fewer than degree + 1 distinct x values (the fit is not determined),
-// or a value is not finite.
-bool FitPolynomial(std::span<const double> x, std::span<const double> y, int degree,
-                   PolynomialFit& fit);
+// Fits the polynomial of the given degree (0 or more) to the pairs (x[i], y[i]), as the
+// solvent calibration does; x and y have the same length. Returns false, leaving fit
+// unchanged, when there are fewer than degree + 1 pairs, fewer than degree + 1 distinct x
+// values (the fit is not determined), or a value is not finite.
+bool FitCalibration(std::span<const double> x, std::span<const double> y, int degree,
+                    PolynomialFit& fit);
 
 }  // namespace delvorin

@@ -16,7 +16,7 @@ TEST(PolynomialFit, ALineThroughExactPointsIsRecovered) {
   std::vector<double> y;
   for (double v : x) y.push_back(2.0 - 3.0 * v);
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(x, y, 1, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 1, fit));
   const std::vector<double> a = fit.PowerCoefficients();
   ASSERT_EQ(a.size(), 2u);
   EXPECT_NEAR(a[0], 2.0, 1e-12);
@@ -30,7 +30,7 @@ TEST(PolynomialFit, AQuadraticThroughThreePointsPassesThroughThemAndExtrapolates
   const std::vector<double> x = {1, 2, 4};
   const std::vector<double> y = {4, 3, 13};
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(x, y, 2, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 2, fit));
   for (size_t i = 0; i < x.size(); ++i) EXPECT_NEAR(fit.Evaluate(x[i]), y[i], 1e-12);
   const std::vector<double> a = fit.PowerCoefficients();
   ASSERT_EQ(a.size(), 3u);
@@ -49,33 +49,34 @@ TEST(PolynomialFit, LeastSquaresLineMatchesTheNormalEquations) {
   const std::vector<double> x = {0, 1, 2, 3};
   const std::vector<double> y = {1, 3, 2, 5};
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(x, y, 1, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 1, fit));
   const std::vector<double> a = fit.PowerCoefficients();
   EXPECT_NEAR(a[0], 1.1, 1e-12);
   EXPECT_NEAR(a[1], 1.1, 1e-12);
   EXPECT_NEAR(fit.RmsResidual, std::sqrt(2.7 / 4), 1e-12);
   // Degree 0 is the mean.
-  ASSERT_TRUE(FitPolynomial(x, y, 0, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 0, fit));
   EXPECT_NEAR(fit.Evaluate(123.0), 2.75, 1e-12);
 }
 
 TEST(PolynomialFit, UndeterminedFitsFailAndLeaveTheFitAlone) {
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(std::vector<double>{0, 1}, std::vector<double>{5, 7}, 1, fit));
+  ASSERT_TRUE(FitCalibration(std::vector<double>{0, 1}, std::vector<double>{5, 7}, 1, fit));
   const double before = fit.Evaluate(3.0);
   // Too few pairs for the degree.
-  EXPECT_FALSE(FitPolynomial(std::vector<double>{0, 1}, std::vector<double>{1, 2}, 2, fit));
-  EXPECT_FALSE(FitPolynomial(std::vector<double>{}, std::vector<double>{}, 0, fit));
+  EXPECT_FALSE(FitCalibration(std::vector<double>{0, 1}, std::vector<double>{1, 2}, 2, fit));
+  EXPECT_FALSE(FitCalibration(std::vector<double>{}, std::vector<double>{}, 0, fit));
   // Enough pairs, too few distinct x values (also when they differ only by rounding).
   EXPECT_FALSE(
-      FitPolynomial(std::vector<double>{0.1, 0.1, 0.1}, std::vector<double>{1, 2, 3}, 1, fit));
+      FitCalibration(std::vector<double>{0.1, 0.1, 0.1}, std::vector<double>{1, 2, 3}, 1, fit));
   EXPECT_FALSE(
-      FitPolynomial(std::vector<double>{2, 2, 5, 5}, std::vector<double>{1, 2, 3, 4}, 2, fit));
+      FitCalibration(std::vector<double>{2, 2, 5, 5}, std::vector<double>{1, 2, 3, 4}, 2, fit));
   // Lengths that disagree, a negative degree, a value that is not a number.
-  EXPECT_FALSE(FitPolynomial(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2}, 1, fit));
-  EXPECT_FALSE(FitPolynomial(std::vector<double>{0, 1}, std::vector<double>{1, 2}, -1, fit));
+  EXPECT_FALSE(FitCalibration(std::vector<double>{0, 1, 2}, std::vector<double>{1, 2}, 1, fit));
+  EXPECT_FALSE(FitCalibration(std::vector<double>{0, 1}, std::vector<double>{1, 2}, -1, fit));
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_FALSE(FitPolynomial(std::vector<double>{0, 1, nan}, std::vector<double>{1, 2, 3}, 1, fit));
+  EXPECT_FALSE(
+      FitCalibration(std::vector<double>{0, 1, nan}, std::vector<double>{1, 2, 3}, 1, fit));
   EXPECT_DOUBLE_EQ(fit.Evaluate(3.0), before);
 }
 
@@ -89,7 +90,7 @@ TEST(PolynomialFit, LargeOffsetsKeepFullAccuracy) {
   std::vector<double> y;
   for (double v : x) y.push_back(q(v));
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(x, y, 2, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 2, fit));
   for (double t : {9000.0, 9700.0, 10001.0, 11000.0})
     EXPECT_NEAR(fit.Evaluate(t), q(t), 1e-9 * (1 + std::abs(q(t)))) << t;
   EXPECT_LT(fit.RmsResidual, 1e-9);
@@ -103,7 +104,7 @@ TEST(PolynomialFit, NoisyQuadraticMatchesTheNormalEquationsByFiniteSums) {
   std::vector<double> y;
   for (size_t i = 0; i < x.size(); ++i) y.push_back(1 + x[i] + x[i] * x[i] + 0.5 * wiggle[i]);
   PolynomialFit fit;
-  ASSERT_TRUE(FitPolynomial(x, y, 2, fit));
+  ASSERT_TRUE(FitCalibration(x, y, 2, fit));
   const std::vector<double> a = fit.PowerCoefficients();
   EXPECT_NEAR(a[0], 1.0, 1e-12);
   EXPECT_NEAR(a[1], 1.0, 1e-12);

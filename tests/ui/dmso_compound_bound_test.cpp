@@ -37,7 +37,7 @@ void ThreeStandards(SolventStandards& st) {
   st.Lists[2] = {{2, -1, 1, -1}, {0, -1, 2, -1}, {-2, -1, 3, -1}};
   PolynomialFit fit;
   ASSERT_TRUE(
-      FitPolynomial(std::vector<double>{-100, 0, 100}, std::vector<double>{2, 0, -2}, 1, fit));
+      FitCalibration(std::vector<double>{-100, 0, 100}, std::vector<double>{2, 0, -2}, 1, fit));
   st.Calibration[2] = fit;
   st.SampleRefs.assign(5, SampleReference{});
   st.SampleRefs[4] = {50, true, -1, 4, -1};

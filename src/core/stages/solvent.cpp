@@ -148,7 +148,7 @@ void SolventStage(Analysis& a) {
     StandardsFileUnavailable(a);
     return;
   }
-  if (!FitCalibrations(a)) {
+  if (!FitFlowCellCalibrations(a)) {
     a.host().SetBusyPointer(0);
     // Curves corrected with an earlier calibration must not stay.
     store.FreeStagesFrom(StageSolvent);
@@ -189,7 +189,7 @@ bool HasEnoughStandards(Analysis& a, int k, int reference) {
   return *std::max_element(count.begin(), count.end()) >= 3;
 }
 
-bool FitCalibrations(Analysis& a) {
+bool FitFlowCellCalibrations(Analysis& a) {
   SolventStandards& st = a.Standards;
   st.Calibration.fill(std::nullopt);
   st.PairsUsed.fill(0);
@@ -208,7 +208,7 @@ bool FitCalibrations(Analysis& a) {
     st.PairsUsed[f] = static_cast<int>(x.size());
     if (static_cast<int>(x.size()) <= st.FitOrder) continue;
     PolynomialFit fit;
-    if (!FitPolynomial(x, y, st.FitOrder, fit)) {
+    if (!FitCalibration(x, y, st.FitOrder, fit)) {
       a.host().Message("Error in DMSO line fit", kDmsoCaption, Icon::Warning);
       return false;
     }

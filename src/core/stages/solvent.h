@@ -24,7 +24,7 @@ double EvaluateCalibration(const Analysis& a, int fc, double x);
 // position with the reference list; rejected and excluded standards left out). A flow cell
 // with no more pairs than the fit order gets none. Throws when a list holds more standards
 // than the reference list; false when a fit failed (the message has been shown).
-bool FitCalibrations(Analysis& a);
+bool FitFlowCellCalibrations(Analysis& a);
 
 // Dmso page.
 void DMSOGroupClick(Analysis& a);

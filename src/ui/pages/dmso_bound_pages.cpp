@@ -161,6 +161,9 @@ void BoundPageView::Refresh() {
 
 void BoundPageView::ShowGraphs() {
   ShowLines("StartBoundBox", "StopBoundBox");
+  // The input graph is titled after the slot it shows (scaled curves are "Scaled").
+  const int input = analysis_.Store.FindInputStage(StageBound);
+  from_.SetTitle(QString::fromUtf8(StageTitle[static_cast<size_t>(input)].data()));
   if (analysis_.Store.Slot(StageBound).Allocated()) to_.SetTitle("Bound");
 }
 
