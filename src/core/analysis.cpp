@@ -152,7 +152,7 @@ std::string Analysis::TabCaption(PageId page) const {
     case PageId::Bound:
       return caption("Bound", Switch.Bound);
     case PageId::Affinity:
-      return caption("Affinity", Switch.Bound);
+      return caption("Affinity", Page.Affinity.AnyFitOn());
     case PageId::Kinetics:
       return "Kinetics";
     case PageId::Result:

@@ -21,6 +21,9 @@ void CurveInfo::Create(int curves) {
   BlankRemoved.assign(n, 0);
   Concentration.assign(n, 0.0);
   SampleInterval.assign(n, 0.0);
+  LocalRmax1.assign(n, 0.0);
+  LocalRmax2.assign(n, 0.0);
+  AffinityFlags.assign(n, 0);
 }
 
 void CurveInfo::Clear() {

@@ -65,6 +65,11 @@ struct CurveInfo {
   std::vector<int> BlankRemoved;
   std::vector<double> Concentration;
   std::vector<double> SampleInterval;
+  // The affinity analysis: the Rmax values typed for site 1 and site 2, and the flags of
+  // core/affinity_flags.h.
+  std::vector<double> LocalRmax1;
+  std::vector<double> LocalRmax2;
+  std::vector<int> AffinityFlags;
 
   void Create(int curves);
   void Clear();

@@ -1,9 +1,13 @@
 // The controls of the stage pages that the loader and a reset set: the time windows of
 // Zero, Crop, Align, Dmso, Bound and Kinetics, the stage switches' check boxes and radio
-// buttons, and the Affinity page's concentration boxes. Default-constructed, each is in
+// buttons, and the Affinity page's per-flow-cell settings. Default-constructed, each is in
 // its start state.
 #pragma once
 
+#include <array>
+#include <string>
+
+#include "core/cell_table.h"
 #include "core/controls.h"
 
 namespace delvorin {
@@ -73,10 +77,52 @@ struct BoundPage {
   EditBox BoundWarningLabel{"", true, false};  // the warning panel: text and visibility
 };
 
+// The affinity settings of one flow cell.
+struct AffinityCellSettings {
+  bool AffinityFitOn = false;         // "Fit" above the table
+  double GlobalRmax = 0.0;            // Rmax1Box: the Rmax shared by the analytes
+  bool GlobalRmaxFitted = true;       // "Fit" beside Rmax1Box
+  double GlobalRmaxSd = 0.0;          // sd of the fitted GlobalRmax, -1: negative variance
+  bool AllowLocal = false;            // "Allow local"
+  bool CalcBound = false;             // "Calc % Bound"
+  std::string DrugText = "10uM";      // "Drug conc"
+  std::string ProteinText = "680uM";  // "Prot. conc"
+};
+
 struct AffinityPage {
-  EditBox DrugBox{"10uM"};
-  EditBox ProteinBox{"680uM"};
+  // Flow cells 1 to 4 at index 0 to 3 (Settings(fc) takes the number).
+  std::array<AffinityCellSettings, 4> Cell;
+  AffinityCellSettings& Settings(int fc) { return Cell[static_cast<size_t>(CellIndex(fc))]; }
+  const AffinityCellSettings& Settings(int fc) const {
+    return Cell[static_cast<size_t>(CellIndex(fc))];
+  }
+  static int CellIndex(int fc) { return fc < 1 ? 0 : (fc > 4 ? 3 : fc - 1); }
+  // The flow cell of the chosen tab (1 to 4).
+  int FlowCell() const { return FitFcTab.ItemIndex + 1; }
+
+  // For every flow cell: "Show as % max" and the table's "No units".
+  bool NormalizeAffinity = false;
+  bool KdNoUnits = false;
+
+  // The controls show the settings of the chosen flow cell.
+  CheckBox FitCheck;
+  CheckBox FloatCheck{true};
+  EditBox Rmax1Box;
+  CheckBox IndependentCheck;
+  CheckBox CalcBoundCheck;
+  EditBox DrugBox{"10uM", true, false};  // shown with "Calc % Bound"
+  EditBox ProteinBox{"680uM", true, false};
+  CheckBox NormalizeAffinityCheck;
+  CheckBox MolarItem;
   ListBox FitFcTab{{"Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+  EditBox FitWarningLabel{"", true, false};  // the warning panel: text and visibility
+  CellTable KmGrid{3, 2};
+
+  bool AnyFitOn() const {
+    for (const AffinityCellSettings& c : Cell)
+      if (c.AffinityFitOn) return true;
+    return false;
+  }
 };
 
 struct KineticsPage {
