@@ -42,6 +42,7 @@ const ControlRegistry& Controls() {
     RegisterSelectorControls(r);
     RegisterStageControls(r);
     RegisterCompoundPageControls(r);
+    RegisterAffinityControls(r);
     return r;
   }();
   return registry;

@@ -72,5 +72,6 @@ void RegisterDataPageControls(ControlRegistry& registry);
 void RegisterSelectorControls(ControlRegistry& registry);
 void RegisterStageControls(ControlRegistry& registry);
 void RegisterCompoundPageControls(ControlRegistry& registry);
+void RegisterAffinityControls(ControlRegistry& registry);
 
 }  // namespace delvorin

@@ -1,6 +1,7 @@
 #include "core/stages/register_stages.h"
 
 #include "core/analysis.h"
+#include "core/stages/affinity.h"
 #include "core/stages/align.h"
 #include "core/stages/blank.h"
 #include "core/stages/bound.h"
@@ -20,6 +21,7 @@ void RegisterStages(Analysis& a) {
   a.SetStep(StageBlank, MakeBlankStep());
   a.SetStep(StageScale, MakeScaleStep());
   a.SetStep(StageBound, MakeBoundStep());
+  a.SetStep(StageAffinity, MakeAffinityStep());
 }
 
 }  // namespace delvorin

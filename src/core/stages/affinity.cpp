@@ -1,0 +1,360 @@
+#include "core/stages/affinity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/affinity_flags.h"
+#include "core/analysis.h"
+#include "core/stages/affinity_page.h"
+#include "core/stages/stage_support.h"
+#include "fit/affinity_fit.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+// The marks of a bound record that its affinity record does not keep: the highlight, and
+// the point marks that belong to the slot where they were set.
+constexpr int32_t kDroppedCurveBits = CurveHighlighted | kSlotPointMarks;
+
+size_t At(int i) {
+  return static_cast<size_t>(i);
+}
+
+bool LoadedCurveExcluded(const CurveStore& store, int raw) {
+  const StageBuffer& loaded = store.Raw();
+  return raw >= 0 && raw < loaded.CurveCount && IsExcluded(loaded.CurveFlags[At(raw)]);
+}
+
+// A record of slot 10 made from bound record q: the data, the starting values and the
+// switches of its loaded curve.
+void MakeRecord(Analysis& a, int q, int shownCell) {
+  const StageBuffer& bound = a.Store.Slot(StageBound);
+  StageBuffer& out = a.Store.Slot(StageAffinity);
+  const auto by = bound.Y(q);
+  const auto bx = bound.X(q);
+  const auto bi = bound.PointFlags(q);
+  auto y = out.Y(q);
+  auto x = out.X(q);
+  auto in = out.PointFlags(q);
+  std::fill(y.begin(), y.end(), 0.0);
+  std::fill(x.begin(), x.end(), 0.0);
+  std::fill(in.begin(), in.end(), 0);
+  const int raw = bound.RawCurve[At(q)];
+  const CurveInfo& info = a.Store.Info();
+  const bool known = raw >= 0 && At(raw) < info.AffinityFlags.size();
+  const int flags = known ? info.AffinityFlags[At(raw)] : 0;
+  const int flowCell = bi[3];
+  out.PointCount[At(q)] = kAffinityRecordSize;
+  out.RawCurve[At(q)] = raw;
+  out.CurveFlags[At(q)] =
+      SetBits(bound.CurveFlags[At(q)] & ~kDroppedCurveBits, CurveNotShown, flowCell != shownCell);
+  x[0] = bx[0];
+  x[3] = bx[3];
+  x[1] = x[4] = bx[1];
+  x[5] = x[6] = bx[6];
+  y[0] = by[0];
+  y[1] = by[1];
+  y[4] = by[4];
+  y[5] = by[5];
+  y[6] = by[6];
+  for (int k = 0; k < 4; ++k) in[At(k)] = bi[At(k)];
+  in[4] = (flags & KdFitted) ? kRecordFitted : 0;
+  in[5] = ((flags & Rmax1Fitted) ? kRecordFitted : 0) | ((flags & Rmax1Local) ? kRecordLocal : 0);
+  in[6] = (flags & SecondSite) ? kRecordFitted : 0;
+  in[7] = ((flags & Rmax2Fitted) ? kRecordFitted : 0) | ((flags & Rmax2Local) ? kRecordLocal : 0);
+  in[8] = bi[8] & ~kSlotPointMarks;
+  if (!(in[4] & kRecordFitted)) return;
+  // Two sites: one starting KD below the single-site estimate and one above it.
+  const bool twoSites = (in[6] & kRecordFitted) != 0;
+  if (twoSites) {
+    x[6] *= 5;
+    x[1] *= 0.2;
+  }
+  const double global = a.Page.Affinity.Settings(flowCell).GlobalRmax;
+  auto rmax = [&](int slot, int sdSlot, int bits, double guess, double typed) {
+    if (!(bits & kRecordLocal)) {
+      y[At(slot)] = global;
+    } else if (bits & kRecordFitted) {
+      y[At(slot)] = guess;
+      y[At(sdSlot)] = 0;
+    } else {
+      y[At(slot)] = typed;
+    }
+  };
+  const bool rmax2Fitted = twoSites && (in[7] & kRecordFitted);
+  rmax(1, 2, in[5], rmax2Fitted ? by[1] * 0.5 : by[1], known ? info.LocalRmax1[At(raw)] : 0);
+  rmax(6, 7, in[7], by[6], known ? info.LocalRmax2[At(raw)] : 0);
+}
+
+void ShowFitWarning(Analysis& a, const std::string& text) {
+  EditBox& label = a.Page.Affinity.FitWarningLabel;
+  label.Text = text;
+  label.Visible = !text.empty();
+}
+
+void Normalise(Analysis& a) {
+  StageBuffer& out = a.Store.Slot(StageAffinity);
+  const StageBuffer& loaded = a.Store.Raw();
+  for (int q = 0; q < out.CurveCount; ++q) {
+    auto y = out.Y(q);
+    auto in = out.PointFlags(q);
+    if (!a.Page.Affinity.Settings(in[3]).AffinityFitOn) continue;
+    const int raw = out.RawCurve[At(q)];
+    if (raw >= 0 && raw < loaded.CurveCount && IsHidden(loaded.CurveFlags[At(raw)])) continue;
+    const bool twoSites = (in[6] & kRecordFitted) != 0;
+    const double total = y[1] + (twoSites ? y[6] : 0.0);
+    if (!(total > 0)) continue;
+    const double factor = 100 / total;
+    y[0] *= factor;
+    y[1] *= factor;
+    y[6] *= factor;
+    y[8] = factor;
+    in[8] |= kRecordNormalised;
+  }
+}
+
+class AffinityStep final : public PipelineStep {
+ public:
+  void Run(Analysis& a) override { RunAffinityStage(a); }
+  std::string_view FailureMessage() const override {
+    return "An error occurred while calculating the fit.\nThe Affinity function has been "
+           "turned off.";
+  }
+  void TurnOff(Analysis& a) override {
+    for (AffinityCellSettings& cell : a.Page.Affinity.Cell) cell.AffinityFitOn = false;
+    a.Page.Affinity.FitCheck.Checked = false;
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// The fit of one flow cell
+
+struct FitData {
+  std::vector<int> records;  // positions in slot 10
+  std::vector<AffinityResponse> responses;
+  int highestAnalyte = 0;
+};
+
+// Step 1: the data curves and the slots' starting values, flags or-ed over each analyte's
+// curves (the starting values of the last curve win).
+FitData CollectData(Analysis& a, int fc, AffinitySlots& slots) {
+  const StageBuffer& out = a.Store.Slot(StageAffinity);
+  const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  FitData data;
+  for (int q = 0; q < out.CurveCount; ++q) {
+    const auto y = out.Y(q);
+    const auto x = out.X(q);
+    const auto in = out.PointFlags(q);
+    const int g = in[2];
+    if (in[3] != fc || g < 1 || g > slots.Analytes()) continue;
+    if (LoadedCurveExcluded(a.Store, out.RawCurve[At(q)])) continue;
+    data.records.push_back(q);
+    data.responses.push_back({g, static_cast<double>(in[0]), y[4], y[5], x[0]});
+    data.highestAnalyte = std::max(data.highestAnalyte, g);
+    const auto b = At(KdSlot(g));
+    slots.Scale[b] = x[1];
+    slots.Active[b] = 1;
+    slots.Fitted[b] |= (in[4] & kRecordFitted) ? 1 : 0;
+    slots.Scale[b + 1] = y[1];
+    if (in[5] & kRecordLocal) {
+      slots.Active[b + 1] = 1;
+      slots.Fitted[b + 1] |= (in[5] & kRecordFitted) ? 1 : 0;
+    }
+    slots.Scale[b + 2] = x[6];
+    slots.Scale[b + 3] = y[6];
+    if (in[6] & kRecordFitted) {
+      slots.Fitted[b + 2] = 1;
+      if (in[7] & kRecordLocal) {
+        slots.Active[b + 3] = 1;
+        slots.Fitted[b + 3] |= (in[7] & kRecordFitted) ? 1 : 0;
+      }
+    }
+    if (cell.GlobalRmaxFitted)
+      slots.Scale[kGlobalRmaxSlot] = std::max(slots.Scale[kGlobalRmaxSlot], y[0]);
+  }
+  return data;
+}
+
+// Whether some analyte with data takes its Rmax from the global slot.
+bool GlobalRmaxUsed(const AffinitySlots& slots) {
+  for (int g = 1; g <= slots.Analytes(); ++g) {
+    if (!slots.Active[At(KdSlot(g))]) continue;
+    if (!slots.Active[At(LocalRmaxSlot(g))]) return true;
+    if (slots.Fitted[At(Kd2Slot(g))] && !slots.Active[At(LocalRmax2Slot(g))]) return true;
+  }
+  return false;
+}
+
+void Unfit(Analysis& a, int fc) {
+  StageBuffer& out = a.Store.Slot(StageAffinity);
+  const CurveInfo& info = a.Store.Info();
+  for (int q = 0; q < out.CurveCount; ++q) {
+    const int raw = out.RawCurve[At(q)];
+    if (raw >= 0 && At(raw) < info.FlowCell.size() && info.FlowCell[At(raw)] == fc)
+      out.PointFlags(q)[4] &= ~kRecordFitted;
+  }
+}
+
+std::string FlowCellWarning(const char* text, int fc) {
+  return std::string(text) + std::to_string(fc) + ".";
+}
+
+// Step 8: the fitted values into the data curves' records.
+void StoreResults(Analysis& a, int fc, const FitData& data, const AffinitySlots& slots,
+                  const AffinityFitResult& r) {
+  StageBuffer& out = a.Store.Slot(StageAffinity);
+  const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  const double globalSd = cell.GlobalRmaxFitted ? cell.GlobalRmaxSd : 0.0;
+  for (const int q : data.records) {
+    auto y = out.Y(q);
+    auto x = out.X(q);
+    const auto in = out.PointFlags(q);
+    const auto b = At(KdSlot(in[2]));
+    if (slots.Fitted[b]) {
+      x[1] = r.Value[b];
+      x[2] = r.Sd[b];
+    }
+    const bool twoSites = slots.Fitted[b + 2] != 0;
+    if (twoSites) {
+      x[6] = r.Value[b + 2];
+      x[7] = r.Sd[b + 2];
+    }
+    auto rmax = [&](size_t slot, int value, int sd) {
+      if (!slots.Active[slot]) {
+        y[At(value)] = cell.GlobalRmax;
+        y[At(sd)] = globalSd;
+      } else if (slots.Fitted[slot]) {
+        y[At(value)] = r.Value[slot];
+        y[At(sd)] = r.Sd[slot];
+      } else {
+        y[At(sd)] = 0;
+      }
+    };
+    rmax(b + 1, 1, 2);
+    if (twoSites) {
+      rmax(b + 3, 6, 7);
+    } else {
+      y[6] = y[7] = 0;
+    }
+    const double cmax = HighestConcentration(a, fc, in[2]);
+    x[4] = KdDisplayOf(x[1], cmax);
+    x[5] = KdDisplayOf(x[6], cmax);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PipelineStep> MakeAffinityStep() {
+  return std::make_unique<AffinityStep>();
+}
+
+void ClearAffinityValues(Analysis& a) {
+  CurveInfo& info = a.Store.Info();
+  std::fill(info.LocalRmax1.begin(), info.LocalRmax1.end(), 0.0);
+  std::fill(info.LocalRmax2.begin(), info.LocalRmax2.end(), 0.0);
+  std::fill(info.AffinityFlags.begin(), info.AffinityFlags.end(), 0);
+  for (AffinityCellSettings& cell : a.Page.Affinity.Cell) cell.AffinityFitOn = false;
+  a.Page.Affinity.FitCheck.Checked = false;
+}
+
+void RunAffinityStage(Analysis& a) {
+  CurveStore& store = a.Store;
+  const StageBuffer& bound = store.Slot(StageBound);
+  if (!a.Switch.Bound || !bound.Allocated() || bound.CurveCount < 1) {
+    // Without bound responses there is nothing to fit, and nothing of a fit survives.
+    if (!a.Switch.Bound && !store.Info().Empty()) ClearAffinityValues(a);
+    return;
+  }
+  if (!PrepareSlot(store, StageAffinity, bound.CurveCount, kAffinityRecordSize))
+    throw std::runtime_error("no slot for the affinity records");
+  const int shownCell = a.Page.Affinity.FlowCell();
+  for (int q = 0; q < bound.CurveCount; ++q) MakeRecord(a, q, shownCell);
+  ShowFitWarning(a, "");
+  for (int fc = 1; fc <= 4; ++fc)
+    if (a.Page.Affinity.Settings(fc).AffinityFitOn) FitAffinity(a, fc);
+  if (a.Page.Affinity.NormalizeAffinity) Normalise(a);
+}
+
+void FitAffinity(Analysis& a, int fc) {
+  AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  AffinitySlots slots(a.Page.Compound.AnalyteCount());
+  slots.Scale[kGlobalRmaxSlot] = cell.GlobalRmax;
+  const FitData data = CollectData(a, fc, slots);
+  // The global Rmax moves only when some analyte uses it: a parameter without effect
+  // would make every step singular.
+  slots.Fitted[kGlobalRmaxSlot] = cell.GlobalRmaxFitted && GlobalRmaxUsed(slots);
+  if (cell.GlobalRmaxFitted) {
+    bool everyAnalyte = true;
+    for (int g = 1; g <= data.highestAnalyte; ++g)
+      everyAnalyte = everyAnalyte && slots.Active[At(KdSlot(g))];
+    if (everyAnalyte) slots.Scale[kGlobalRmaxSlot] /= 2;
+  }
+  const int last = data.highestAnalyte > 0 ? KdSlot(data.highestAnalyte) + 3 : 1;
+  int fitted = 0;
+  for (int i = 1; i <= last; ++i) fitted += slots.Fitted[At(i)] ? 1 : 0;
+  const int curves = static_cast<int>(data.records.size());
+  std::string warning;
+  if (curves < 3)
+    warning = FlowCellWarning("Not enough points for fit for flowcell ", fc);
+  else if (fitted >= curves)
+    warning = FlowCellWarning("More parameters than points in fit for flowcell ", fc);
+  if (!warning.empty()) {
+    ShowFitWarning(a, warning);
+    Unfit(a, fc);  // the starting values are no result
+    return;
+  }
+  AffinityFitter fitter(data.responses, slots);
+  const AffinityFitResult result = fitter.Fit();
+  if (!result.Converged) {
+    ShowFitWarning(a, FlowCellWarning("Fit failed for flowcell ", fc));
+    Unfit(a, fc);
+    return;
+  }
+  if (slots.Fitted[kGlobalRmaxSlot]) {
+    cell.GlobalRmax = result.Value[kGlobalRmaxSlot];
+    cell.GlobalRmaxSd = result.Sd[kGlobalRmaxSlot];
+  }
+  StoreResults(a, fc, data, slots, result);
+}
+
+double HighestConcentration(const Analysis& a, int fc, int analyte) {
+  const StageBuffer& out = a.Store.Slot(StageAffinity);
+  double cmax = 0;
+  for (int q = 0; q < out.CurveCount; ++q) {
+    const auto in = out.PointFlags(q);
+    if (in[3] != fc || in[2] != analyte || LoadedCurveExcluded(a.Store, out.RawCurve[At(q)]))
+      continue;
+    cmax = std::max(cmax, out.X(q)[0]);
+  }
+  return cmax;
+}
+
+int FirstAffinityRecord(const Analysis& a, int fc, int analyte) {
+  const StageBuffer& out = a.Store.Slot(StageAffinity);
+  for (int q = 0; q < out.CurveCount; ++q) {
+    const auto in = out.PointFlags(q);
+    if (in[3] == fc && in[2] == analyte && !LoadedCurveExcluded(a.Store, out.RawCurve[At(q)]))
+      return q;
+  }
+  return -1;
+}
+
+double PercentBound(const Analysis& a, int fc, double kd) {
+  const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  return PercentBoundOf(kd, ParseConcentration(cell.DrugText),
+                        ParseConcentration(cell.ProteinText));
+}
+
+double PercentBoundSd(const Analysis& a, int fc, double kd, double sd) {
+  if (kd < 0 || !(sd > 0)) return 0;
+  const double at = PercentBound(a, fc, kd);
+  return std::max(std::abs(PercentBound(a, fc, kd + sd) - at),
+                  std::abs(at - PercentBound(a, fc, kd - sd)));
+}
+
+}  // namespace delvorin

@@ -1,0 +1,53 @@
+// The affinity analysis (slot 10, the Affinity page): per flow cell, a steady-state binding
+// isotherm per analyte fitted to the bound responses of slot 9, with an Rmax shared by the
+// analytes (global) or local to an analyte, optionally a second site, and the percentage
+// of a drug that each KD implies bound to a protein. The records of slot 10 follow the
+// layout of core/affinity_flags.h.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace delvorin {
+
+class Analysis;
+class PipelineStep;
+
+std::unique_ptr<PipelineStep> MakeAffinityStep();
+
+// The stage: rebuilds the records from slot 9 and fits every flow cell whose fit is on.
+void RunAffinityStage(Analysis& a);
+// Fits flow cell fc (1 to 4) on the records of slot 10. A fit that cannot be made (too few
+// points, more parameters than points, no convergence) shows its warning on the page and
+// leaves the flow cell's records without a fit.
+void FitAffinity(Analysis& a, int fc);
+
+// The percentage of the flow cell's drug (DrugText) bound to its protein (ProteinText) at
+// the dissociation constant kd, and the change that kd +/- sd makes to it (0 for kd < 0).
+double PercentBound(const Analysis& a, int fc, double kd);
+double PercentBoundSd(const Analysis& a, int fc, double kd, double sd);
+
+// The texts of one analyte of a flow cell, as the table, printing and export show them
+// ("---" where there is nothing to show). Site 2's texts are empty without a second site.
+struct AffinityTexts {
+  bool Found = false;     // the flow cell has a record of the analyte
+  bool Fitted = false;    // and its fit succeeded
+  bool TwoSites = false;  // a second site is fitted
+  std::string Kd[2];
+  std::string Percent[2];
+  std::string Rmax[2];
+};
+AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte);
+
+// The highest concentration of an analyte on a flow cell among the records that take part
+// (not excluded); 0 when there is none.
+double HighestConcentration(const Analysis& a, int fc, int analyte);
+
+// First record of slot 10 of the flow cell and analyte whose curve is not excluded, or -1.
+int FirstAffinityRecord(const Analysis& a, int fc, int analyte);
+
+// Clears every loaded curve's affinity values and every flow cell's fit switch: what is
+// left when the bound responses are switched off.
+void ClearAffinityValues(Analysis& a);
+
+}  // namespace delvorin

@@ -1,0 +1,54 @@
+// The Affinity page: the results table KmGrid, the switches of the chosen flow cell's fit
+// and the affinity graph's hover and double click. The controls show the settings of the
+// flow cell of FitFcTab; each handler stores its control into those settings.
+#pragma once
+
+#include <string>
+
+namespace delvorin {
+
+class Analysis;
+
+// KmGrid's column titles.
+inline constexpr const char* kKmName = "Name";
+inline constexpr const char* kKmSecondSite = "2";
+inline constexpr const char* kKmKd = "@K^D";
+inline constexpr const char* kKmPercent = "@% Bound";
+inline constexpr const char* kKmRmax = "Rmax";
+inline constexpr const char* kKmLocal = "L";
+inline constexpr const char* kKmFitted = "F";
+
+// Fills KmGrid for the flow cell of FitFcTab, and enables the global Rmax's controls only
+// when some curve of the flow cell uses the global Rmax.
+void FillAffinityTable(Analysis& a);
+// The column of KmGrid with that title, or -1.
+int KmColumn(const Analysis& a, const char* title);
+// Only the "Rmax" column's cells can be selected (edited).
+bool KmGridSelectCell(const Analysis& a, int col, int row);
+// A click on a cell of the "2", "L" or "F" column (on its title: every analyte) toggles it.
+void KmGridMouseDown(Analysis& a, int col, int row);
+// A value typed into the "Rmax" column: that site's Rmax becomes local and fixed at it.
+void KmGridSetEditText(Analysis& a, int col, int row, const std::string& text);
+
+// Control handlers.
+void FitCheckClick(Analysis& a);
+void FloatCheckClick(Analysis& a);
+void Rmax1BoxChange(Analysis& a);
+void IndependentCheckClick(Analysis& a);
+void CalcBoundCheckClick(Analysis& a);
+void DrugBoxChange(Analysis& a);
+void ProteinBoxChange(Analysis& a);
+void NormalizeAffinityCheckClick(Analysis& a);
+void MolarItemClick(Analysis& a);
+void FitFcTabChange(Analysis& a);
+// The page is shown or its flow cell changed: warnings, the table, the controls from the
+// flow cell's settings and which records the graph shows.
+void FitPageShow(Analysis& a);
+
+// The pointer over record `record` of slot 10 (-1 beside the points): it alone is
+// highlighted; returns the hint ("Analyte 1  [250nM]") or "" for none.
+std::string AffinityPlotMouseOver(Analysis& a, int record);
+// A double click on a record toggles its loaded curve's exclusion from the fit.
+void AffinityPlotDoubleClick(Analysis& a, int record);
+
+}  // namespace delvorin
