@@ -1,5 +1,6 @@
 #include "cli/batch_report.h"
 
+#include "cli/batch_affinity.h"
 #include "cli/json_writer.h"
 #include "core/analysis.h"
 #include "core/flags.h"
@@ -82,6 +83,7 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
   };
   panel("Blank", a.Page.Blank.BlankWarningLabel);
   panel("Bound", a.Page.Bound.BoundWarningLabel);
+  panel("Affinity", a.Page.Affinity.FitWarningLabel);
   json.EndArray();
 }
 
@@ -144,8 +146,12 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteWarnings(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
+<<<<<<< HEAD
   WriteSolvent(a, json);
   WriteBound(a, json);
+=======
+  WriteAffinity(a, json);
+>>>>>>> 6d61c4b (delvorin-batch --json reports the affinity results per flow cell and analyte, and the affinity page's warning)
   json.EndObject();
 }
 

@@ -1,0 +1,63 @@
+#include "cli/batch_affinity.h"
+
+#include "cli/json_writer.h"
+#include "core/affinity_flags.h"
+#include "core/analysis.h"
+#include "core/stages/affinity.h"
+
+namespace delvorin {
+
+namespace {
+
+void WriteSite(const Analysis& a, int fc, int q, int site, const AffinityTexts& texts,
+               JsonWriter& json) {
+  const StageBuffer& out = a.Store.Slot(StageAffinity);
+  const auto x = out.X(q);
+  const auto y = out.Y(q);
+  const auto in = out.PointFlags(q);
+  const std::string n = std::to_string(site + 1);
+  const auto s = static_cast<size_t>(site);
+  const bool normalised = (in[8] & kRecordNormalised) && y[8] > 0;
+  json.Number("kd" + n, x[site == 0 ? 1 : 6]);
+  json.Number("kd" + n + "Sd", x[site == 0 ? 2 : 7]);
+  json.String("kd" + n + "Text", texts.Kd[s]);
+  json.Number("rmax" + n, y[site == 0 ? 1 : 6] / (normalised ? y[8] : 1.0));
+  json.Number("rmax" + n + "Sd", y[site == 0 ? 2 : 7]);
+  json.String("rmax" + n + "Text", texts.Rmax[s]);
+  json.Bool("rmax" + n + "Local", (in[site == 0 ? 5 : 7] & kRecordLocal) != 0);
+  if (!a.Page.Affinity.Settings(fc).CalcBound || texts.Percent[s] == "---") return;
+  const double shown = x[site == 0 ? 4 : 5];
+  if (shown > 0) {
+    json.Number("percentBound", PercentBound(a, fc, shown));
+    json.Number("percentBoundSd", PercentBoundSd(a, fc, shown, x[site == 0 ? 2 : 7]));
+  }
+  json.String("percentBoundText", texts.Percent[s]);
+}
+
+}  // namespace
+
+void WriteAffinity(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("affinity");
+  const CompoundPage& compound = a.Page.Compound;
+  for (int fc = 1; fc <= 4 && a.Store.Slot(StageAffinity).Allocated(); ++fc) {
+    if (!a.Page.Affinity.Settings(fc).AffinityFitOn) continue;
+    for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+      const int q = FirstAffinityRecord(a, fc, g);
+      if (q < 0) continue;
+      const AffinityTexts texts = AnalyteAffinityTexts(a, fc, g);
+      json.BeginObject();
+      json.Integer("flowCell", fc);
+      json.Integer("analyte", g);
+      json.String("name", compound.AnalyteName(g));
+      json.Bool("fitted", texts.Fitted);
+      if (texts.Fitted) {
+        WriteSite(a, fc, q, 0, texts, json);
+        if (texts.TwoSites) WriteSite(a, fc, q, 1, texts, json);
+      }
+      json.EndObject();
+    }
+  }
+  json.EndArray();
+}
+
+}  // namespace delvorin
