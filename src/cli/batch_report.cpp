@@ -146,12 +146,9 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteWarnings(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
-<<<<<<< HEAD
   WriteSolvent(a, json);
   WriteBound(a, json);
-=======
   WriteAffinity(a, json);
->>>>>>> 6d61c4b (delvorin-batch --json reports the affinity results per flow cell and analyte, and the affinity page's warning)
   json.EndObject();
 }
 

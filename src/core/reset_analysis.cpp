@@ -51,9 +51,15 @@ void ResetAnalysis(Analysis& a) {
   p.Blank = BlankPage{};
   ResetCompoundPage(p.Compound, a.InstrumentMode);
   p.Bound = BoundPage{};
-  const AffinityPage affinityTabs = p.Affinity;
+  // The tabs follow the instrument; the results table keeps its hooks to the window.
+  ListBox affinityTabs = p.Affinity.FitFcTab;
+  CellTable results = std::move(p.Affinity.KmGrid);
   p.Affinity = AffinityPage{};
-  p.Affinity.FitFcTab = affinityTabs.FitFcTab;
+  p.Affinity.FitFcTab = std::move(affinityTabs);
+  p.Affinity.KmGrid = std::move(results);
+  p.Affinity.KmGrid.ClearSelection();
+  p.Affinity.KmGrid.ClearAll();
+  p.Affinity.KmGrid.SetSize(3, 2);
   p.Kinetics.StartKinBox.Text.clear();
   p.Kinetics.EndKinBox.Text.clear();
 

@@ -21,6 +21,7 @@
 #include "ui/data_page.h"
 #include "ui/graph_placeholder.h"
 #include "ui/load_dialog.h"
+#include "ui/pages/affinity_page_view.h"
 #include "ui/pages/align_page.h"
 #include "ui/pages/compound_page_view.h"
 #include "ui/pages/dmso_bound_pages.h"
@@ -238,6 +239,13 @@ void TMainForm::BuildStagePages() {
   compoundLayout->setContentsMargins(0, 0, 0, 0);
   compoundLayout->addWidget(compoundPage_);
 
+  // The Affinity page holds its own graph and results table.
+  affinityPage_ = new AffinityPageView(analysis_, layoutScale_);
+  affinityPage_->onRefreshAll = [this] { RefreshFromAnalysis(); };
+  auto* affinityLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Affinity)));
+  affinityLayout->setContentsMargins(0, 0, 0, 0);
+  affinityLayout->addWidget(affinityPage_);
+
   // The stage graphs report to the page that shows them.
   auto line = [this](int which) {
     return [this, which](PlotGraph*, double t) {
@@ -307,6 +315,7 @@ void TMainForm::RefreshControls() {
   RefreshSelectors();
   dataPage_->Refresh();
   compoundPage_->Refresh();
+  affinityPage_->Refresh();
   const int page = static_cast<int>(analysis_.ActivePage);
   if (pageControl_->currentIndex() != page) pageControl_->setCurrentIndex(page);
   RefreshFromAnalysis();
@@ -402,6 +411,10 @@ void TMainForm::RefreshActivePage() {
   }
   if (page == PageId::Compound) {
     compoundPage_->Refresh();
+    return;
+  }
+  if (page == PageId::Affinity) {
+    affinityPage_->Show();
     return;
   }
   if (!HasBottomPanel(page)) return;

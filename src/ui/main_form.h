@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace delvorin {
 
+class AffinityPageView;
 class CompoundPageView;
 class DataPageView;
 class StagePageView;
@@ -49,6 +50,7 @@ class TMainForm final : public QMainWindow {
   }
   DataPageView* DataPage() const { return dataPage_; }
   CompoundPageView* CompoundPage() const { return compoundPage_; }
+  AffinityPageView* AffinityPage() const { return affinityPage_; }
   StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
@@ -95,6 +97,7 @@ class TMainForm final : public QMainWindow {
   QString defaultDataFolder_;
   DataPageView* dataPage_ = nullptr;
   CompoundPageView* compoundPage_ = nullptr;
+  AffinityPageView* affinityPage_ = nullptr;
   std::array<StagePageView*, kPageCount> stageViews_{};
 
   StagePageControl* pageControl_ = nullptr;

@@ -6,6 +6,7 @@
 #include "core/analysis.h"
 #include "core/scheme.h"
 #include "core/stages/affinity.h"
+#include "core/stages/bound.h"
 #include "core/stages/reference.h"
 #include "core/stages/time_box_edits.h"
 #include "fit/number_text.h"
@@ -212,6 +213,19 @@ std::string AffinityPlotMouseOver(Analysis& a, int record) {
                                ? compound.AnalyteName(analyte)
                                : std::string();
   return name + "  [" + FormatConcentration(FirstConcentrationOfInjection(a, injection)) + "]";
+}
+
+void AffinityPlotDoubleClick(Analysis& a, int record) {
+  StageBuffer& out = a.Store.Slot(StageAffinity);
+  if (record < 0 || record >= out.CurveCount) return;
+  const int raw = out.RawCurve[At(record)];
+  StageBuffer& loaded = a.Store.Raw();
+  if (raw < 0 || raw >= loaded.CurveCount) return;
+  for (int q = 0; q < out.CurveCount; ++q) out.CurveFlags[At(q)] &= ~CurveHighlighted;
+  loaded.CurveFlags[At(raw)] ^= CurveExcluded;
+  out.CurveFlags[At(record)] |= CurveHighlighted;
+  // The excluded curve leaves the fit: every slot learns it and the fit runs again.
+  PropagateExclusion(a);
 }
 
 }  // namespace delvorin

@@ -58,8 +58,7 @@ void DrawSubscripted(QPainter& p, const QRect& r, const QString& text, const QCo
   p.drawText(QRect(left, r.top() - 1, mainWidth, r.height()), Qt::AlignVCenter, main);
   const QFont saved = p.font();
   p.setFont(small);
-  p.drawText(QRect(left + mainWidth, r.top() + 2, subWidth + 2, r.height()), Qt::AlignVCenter,
-             sub);
+  p.drawText(QRect(left + mainWidth, r.top() + 2, subWidth + 2, r.height()), Qt::AlignVCenter, sub);
   p.setFont(saved);
 }
 
@@ -104,12 +103,11 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
     return DrawCell(p, col, row, r);
   };
   // A value typed into an Rmax cell goes the way of a script's.
-  analysis_.Page.Affinity.KmGrid.OnCellChange = [this](CellTable&, int col, int row,
-                                                       const std::string&,
-                                                       const std::string& text) {
-    const CellPos cell{col, row};
-    SetControl(analysis_, "KmGrid[" + CellName(cell) + "]", text);
-  };
+  analysis_.Page.Affinity.KmGrid.OnCellChange =
+      [this](CellTable&, int col, int row, const std::string&, const std::string& text) {
+        const CellPos cell{col, row};
+        SetControl(analysis_, "KmGrid[" + CellName(cell) + "]", text);
+      };
   grid_->viewport()->installEventFilter(this);
   gridMenu_ = new QMenu(this);
   QAction* molar = gridMenu_->addAction("No units");
@@ -273,16 +271,15 @@ void AffinityPageView::BindGraph() {
   for (int g = 1; g <= compound.AnalyteCount(); ++g) {
     int best = -1;
     for (int q = 0; q < out.CurveCount; ++q) {
-      if (IsNotShown(out.CurveFlags[static_cast<size_t>(q)]) || out.PointFlags(q)[2] != g)
-        continue;
+      if (IsNotShown(out.CurveFlags[static_cast<size_t>(q)]) || out.PointFlags(q)[2] != g) continue;
       if (best < 0 || out.Y(q)[0] > out.Y(best)[0]) best = q;
     }
     if (best < 0) continue;
     LegendItem item;
     item.Text = QString::fromStdString(compound.AnalyteName(g));
     item.Entry.Curve = best;
-    item.Entry.Colour =
-        RgbColour(Palette[static_cast<size_t>(ColourIndex(out.CurveFlags[static_cast<size_t>(best)]))]);
+    const int colour = ColourIndex(out.CurveFlags[static_cast<size_t>(best)]);
+    item.Entry.Colour = static_cast<QRgb>(0xff000000u | Palette[static_cast<size_t>(colour)]);
     item.Entry.Symbol = fc - 1;
     plot_->LegendItems.push_back(item);
   }

@@ -201,7 +201,7 @@ TEST_F(Affinity, RecoversTwoSitesWithLocalRmaxThroughTheStage) {
   Set(("KmGrid[" + ColumnLetters(local) + "2]").c_str(), "*");
   for (int flags : a.Store.Info().AffinityFlags)
     EXPECT_EQ(flags, KdFitted | SecondSite | Rmax1Local | Rmax1Fitted | Rmax2Local | Rmax2Fitted);
-  a.RunPipeline(StageBound);  // the scheduled run
+  a.RunPipeline(StageAffinity);  // the scheduled run (slot 9 is written by hand here)
   EXPECT_FALSE(a.Page.Affinity.FitWarningLabel.Visible) << a.Page.Affinity.FitWarningLabel.Text;
   EXPECT_NEAR(X(0, 1), 5.1890128759e-09, 5.1890128759e-09 * 1e-5);
   EXPECT_NEAR(Y(0, 1), 4.0813934173e+01, 4.0813934173e+01 * 1e-5);
@@ -250,7 +250,7 @@ TEST_F(Affinity, NormalisationScalesToPercentOfRmaxButTheTableShowsRmax) {
   Set("IndependentCheck", "1");
   const int local = KmColumn(a, kKmLocal);
   Set(("KmGrid[" + ColumnLetters(local) + "1]").c_str(), "*");
-  a.RunPipeline(StageBound);
+  a.RunPipeline(StageAffinity);
   FitPageShow(a);
   const std::string localText = Cell(KmColumn(a, kKmRmax), 1);
   Set("NormalizeAffinityCheck", "1");
