@@ -116,11 +116,11 @@ TEST(AffinityFit, RecoversOneSiteAsSciPyDoes) {
   AffinityFitter fitter(kOneSite, slots);
   const AffinityFitResult r = fitter.Fit();
   ASSERT_TRUE(r.Converged);
-  ExpectClose(r.Value[KdSlot(1)], 2.4320495642e-08, 1e-5, "KD");
-  ExpectClose(r.Value[kGlobalRmaxSlot], 7.9187928629e+01, 1e-6, "Rmax");
+  ExpectClose(r.Value[KdSlot(1)], 2.4320495653e-08, 1e-5, "KD");
+  ExpectClose(r.Value[kGlobalRmaxSlot], 7.9187928637e+01, 1e-6, "Rmax");
   ExpectClose(r.ChiSquare, 2.9424112176e+01, 1e-8, "chi-square");
-  ExpectClose(r.Sd[KdSlot(1)], 9.8894557588e-11, 1e-4, "sd KD");
-  ExpectClose(r.Sd[kGlobalRmaxSlot], 8.8093283568e-02, 1e-4, "sd Rmax");
+  ExpectClose(r.Sd[KdSlot(1)], 9.8894557617e-11, 1e-4, "sd KD");
+  ExpectClose(r.Sd[kGlobalRmaxSlot], 8.8093283589e-02, 1e-4, "sd Rmax");
   // 152 responses, 2 parameters.
   EXPECT_NEAR(r.ResidualSd, std::sqrt(2.9424112176e+01 / 150), 1e-9);
   EXPECT_GT(r.Iterations, 2);
@@ -141,14 +141,14 @@ TEST(AffinityFit, RecoversTwoSitesWithLocalRmaxAsSciPyDoes) {
   AffinityFitter fitter(kTwoSites, slots);
   const AffinityFitResult r = fitter.Fit();
   ASSERT_TRUE(r.Converged);
-  ExpectClose(r.Value[static_cast<size_t>(b)], 5.1890128759e-09, 1e-5, "KD1");
-  ExpectClose(r.Value[static_cast<size_t>(b + 1)], 4.0813934173e+01, 1e-5, "Rmax1");
-  ExpectClose(r.Value[static_cast<size_t>(b + 2)], 5.0610239056e-07, 1e-5, "KD2");
-  ExpectClose(r.Value[static_cast<size_t>(b + 3)], 5.9120298541e+01, 1e-5, "Rmax2");
-  ExpectClose(r.Sd[static_cast<size_t>(b)], 4.1091077056e-11, 1e-3, "sd KD1");
-  ExpectClose(r.Sd[static_cast<size_t>(b + 1)], 1.1696092567e-01, 1e-3, "sd Rmax1");
-  ExpectClose(r.Sd[static_cast<size_t>(b + 2)], 4.3069522606e-09, 1e-3, "sd KD2");
-  ExpectClose(r.Sd[static_cast<size_t>(b + 3)], 1.1471324373e-01, 1e-3, "sd Rmax2");
+  ExpectClose(r.Value[static_cast<size_t>(b)], 5.1890128703e-09, 1e-5, "KD1");
+  ExpectClose(r.Value[static_cast<size_t>(b + 1)], 4.0813934159e+01, 1e-5, "Rmax1");
+  ExpectClose(r.Value[static_cast<size_t>(b + 2)], 5.0610239053e-07, 1e-5, "KD2");
+  ExpectClose(r.Value[static_cast<size_t>(b + 3)], 5.9120298561e+01, 1e-5, "Rmax2");
+  ExpectClose(r.Sd[static_cast<size_t>(b)], 4.1091077007e-11, 1e-3, "sd KD1");
+  ExpectClose(r.Sd[static_cast<size_t>(b + 1)], 1.1696092556e-01, 1e-3, "sd Rmax1");
+  ExpectClose(r.Sd[static_cast<size_t>(b + 2)], 4.3069522560e-09, 1e-3, "sd KD2");
+  ExpectClose(r.Sd[static_cast<size_t>(b + 3)], 1.1471324370e-01, 1e-3, "sd Rmax2");
   ExpectClose(r.ChiSquare, 1.3549614663e+01, 1e-8, "chi-square");
   EXPECT_EQ(r.Sd[kGlobalRmaxSlot], 0);  // the global Rmax took no part
 }
@@ -164,12 +164,12 @@ TEST(AffinityFit, SharesTheGlobalRmaxBetweenAnalytesAsSciPyDoes) {
   EXPECT_EQ(fitter.FittedSlots(), (std::vector<int>{1, 2, 6}));
   const AffinityFitResult r = fitter.Fit();
   ASSERT_TRUE(r.Converged);
-  ExpectClose(r.Value[kGlobalRmaxSlot], 9.9621945626e+01, 1e-5, "Rmax");
-  ExpectClose(r.Value[KdSlot(1)], 2.4791621774e-08, 1e-5, "KD 1");
-  ExpectClose(r.Value[KdSlot(2)], 2.0132426031e-07, 1e-5, "KD 2");
-  ExpectClose(r.Sd[kGlobalRmaxSlot], 1.3627967757e-01, 1e-3, "sd Rmax");
-  ExpectClose(r.Sd[KdSlot(1)], 1.2641950120e-10, 1e-3, "sd KD 1");
-  ExpectClose(r.Sd[KdSlot(2)], 8.4138557319e-10, 1e-3, "sd KD 2");
+  ExpectClose(r.Value[kGlobalRmaxSlot], 9.9621945618e+01, 1e-5, "Rmax");
+  ExpectClose(r.Value[KdSlot(1)], 2.4791621766e-08, 1e-5, "KD 1");
+  ExpectClose(r.Value[KdSlot(2)], 2.0132426027e-07, 1e-5, "KD 2");
+  ExpectClose(r.Sd[kGlobalRmaxSlot], 1.3627967750e-01, 1e-3, "sd Rmax");
+  ExpectClose(r.Sd[KdSlot(1)], 1.2641950113e-10, 1e-3, "sd KD 1");
+  ExpectClose(r.Sd[KdSlot(2)], 8.4138557293e-10, 1e-3, "sd KD 2");
 }
 
 TEST(AffinityFit, NormalEquationsMatchTheSumOverIndividualResponses) {

@@ -33,9 +33,17 @@ void ShowWarning(Analysis& a, const char* text) {
   label.Visible = text != nullptr;
 }
 
+void ShowSettings(Analysis& a);
+
 // The page shows the new state: the window's show handler when the page is active, and
-// the page model in any case (the batch command has no window).
+// the page model in any case (the batch command has no window). While code sets the
+// controls (a method, a script) they only follow the chosen flow cell: its show handler
+// would switch a fit off whose bound responses are still to come.
 void Redraw(Analysis& a) {
+  if (a.UpdatingControls) {
+    ShowSettings(a);
+    return;
+  }
   FitPageShow(a);
   if (a.ActivePage == PageId::Affinity) a.RefreshActivePage();
 }

@@ -187,15 +187,19 @@ void FillAffinityTable(Analysis& a) {
   }
   if (!cell.AffinityFitOn) return;
   // The global Rmax is of no use when every curve has local ones: its box goes grey.
+  // A flow cell without sample curves (yet) has no say.
   bool globalUsed = false;
+  bool anyCurve = false;
   const CurveInfo& info = a.Store.Info();
   for (int r = 0; r < static_cast<int>(info.AffinityFlags.size()); ++r) {
     const int g = info.Analyte[At(r)];
     if (g < 1 || g > a.Page.Compound.AnalyteCount() || !RowCurve(a, r, fc, g)) continue;
+    anyCurve = true;
     const int f = info.AffinityFlags[At(r)];
     if (!(f & Rmax1Local) || ((f & KdFitted) && (f & SecondSite) && !(f & Rmax2Local)))
       globalUsed = true;
   }
+  if (!anyCurve) globalUsed = true;
   page.Rmax1Box.Enabled = page.FloatCheck.Enabled = globalUsed;
   if (!globalUsed) {
     page.FloatCheck.Checked = false;

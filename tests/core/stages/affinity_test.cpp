@@ -26,8 +26,8 @@ struct Bound {
 };
 
 // The one-site responses of tests/fit/reference/affinity_fit_reference.py (KD 25 nM, Rmax
-// 80, 19 responses per window), whose SciPy minimum is KD 2.4320495642e-08 (sd
-// 9.8894557588e-11) and Rmax 7.9187928629e+01 (sd 8.8093283568e-02).
+// 80, 19 responses per window), whose SciPy minimum is KD 2.4320495653e-08 (sd
+// 9.8894557617e-11) and Rmax 7.9187928637e+01 (sd 8.8093283589e-02).
 const std::vector<Bound> kOneSite = {
     {2, 1, 19, 306.1263865708647, 4932.466772081572, 6.25e-09},
     {2, 1, 19, 508.7860363166926, 13624.584342545839, 1.25e-08},
@@ -39,8 +39,8 @@ const std::vector<Bound> kOneSite = {
     {2, 1, 19, 1021.7239465771444, 54943.534996755116, 5e-08},
 };
 
-// The two-site responses of the same script: KD1 5.1890128759e-09, Rmax1 4.0813934173e+01,
-// KD2 5.0610239056e-07, Rmax2 5.9120298541e+01 at SciPy's minimum.
+// The two-site responses of the same script: KD1 5.1890128703e-09, Rmax1 4.0813934159e+01,
+// KD2 5.0610239053e-07, Rmax2 5.9120298561e+01 at SciPy's minimum.
 const std::vector<Bound> kTwoSites = {
     {3, 1, 15, 54.03204067639318, 194.87111315908243, 5e-10},
     {3, 1, 15, 115.69954578077078, 892.5447258893108, 1.25e-09},
@@ -164,10 +164,10 @@ TEST_F(Affinity, RecoversOneSiteThroughTheStage) {
   FitOn(2);
   ASSERT_EQ(Records().CurveCount, 8);
   for (int q = 0; q < 8; ++q) {
-    EXPECT_NEAR(X(q, 1), 2.4320495642e-08, 2.4320495642e-08 * 1e-5) << q;
-    EXPECT_NEAR(X(q, 2), 9.8894557588e-11, 9.8894557588e-11 * 1e-3) << q;
-    EXPECT_NEAR(Y(q, 1), 7.9187928629e+01, 7.9187928629e+01 * 1e-6) << q;
-    EXPECT_NEAR(Y(q, 2), 8.8093283568e-02, 8.8093283568e-02 * 1e-3) << q;
+    EXPECT_NEAR(X(q, 1), 2.4320495653e-08, 2.4320495653e-08 * 1e-5) << q;
+    EXPECT_NEAR(X(q, 2), 9.8894557617e-11, 9.8894557617e-11 * 1e-3) << q;
+    EXPECT_NEAR(Y(q, 1), 7.9187928637e+01, 7.9187928637e+01 * 1e-6) << q;
+    EXPECT_NEAR(Y(q, 2), 8.8093283589e-02, 8.8093283589e-02 * 1e-3) << q;
     EXPECT_EQ(X(q, 4), X(q, 1));  // within 100 x the highest concentration
     EXPECT_EQ(Y(q, 6), 0);
   }
@@ -203,11 +203,11 @@ TEST_F(Affinity, RecoversTwoSitesWithLocalRmaxThroughTheStage) {
     EXPECT_EQ(flags, KdFitted | SecondSite | Rmax1Local | Rmax1Fitted | Rmax2Local | Rmax2Fitted);
   a.RunPipeline(StageAffinity);  // the scheduled run (slot 9 is written by hand here)
   EXPECT_FALSE(a.Page.Affinity.FitWarningLabel.Visible) << a.Page.Affinity.FitWarningLabel.Text;
-  EXPECT_NEAR(X(0, 1), 5.1890128759e-09, 5.1890128759e-09 * 1e-5);
-  EXPECT_NEAR(Y(0, 1), 4.0813934173e+01, 4.0813934173e+01 * 1e-5);
-  EXPECT_NEAR(X(0, 6), 5.0610239056e-07, 5.0610239056e-07 * 1e-5);
-  EXPECT_NEAR(Y(0, 6), 5.9120298541e+01, 5.9120298541e+01 * 1e-5);
-  EXPECT_NEAR(Y(0, 7), 1.1471324373e-01, 1.1471324373e-01 * 1e-3);
+  EXPECT_NEAR(X(0, 1), 5.1890128703e-09, 5.1890128703e-09 * 1e-5);
+  EXPECT_NEAR(Y(0, 1), 4.0813934159e+01, 4.0813934159e+01 * 1e-5);
+  EXPECT_NEAR(X(0, 6), 5.0610239053e-07, 5.0610239053e-07 * 1e-5);
+  EXPECT_NEAR(Y(0, 6), 5.9120298561e+01, 5.9120298561e+01 * 1e-5);
+  EXPECT_NEAR(Y(0, 7), 1.1471324370e-01, 1.1471324370e-01 * 1e-3);
   // Every curve of the flow cell has its own Rmax: the global one is greyed out.
   FitPageShow(a);
   EXPECT_FALSE(a.Page.Affinity.Rmax1Box.Enabled);

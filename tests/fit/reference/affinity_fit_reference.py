@@ -42,8 +42,14 @@ def fit(data, model, p0, names):
     mean = np.array([d[3] / d[2] for d in data])
     scatter = sum(d[4] - d[3] * d[3] / d[2] for d in data)
     res = lambda p: np.sqrt(n) * (mean - model(p, data))
-    sol = least_squares(res, p0, method="lm", x_scale=np.abs(p0), xtol=1e-15, ftol=1e-15,
+    # Every parameter divided by its start, so that KDs of 1e-8 M and Rmax values of 100 RU
+    # are of one size for the minimiser.
+    scale = np.abs(np.array(p0))
+    scaled = lambda q: res(q * scale)
+    sol = least_squares(scaled, np.ones(len(p0)), method="lm", xtol=1e-15, ftol=1e-15,
                         gtol=1e-15, max_nfev=100000)
+    sol.x = sol.x * scale
+    sol.fun = res(sol.x)
     chi2 = scatter + np.sum(sol.fun ** 2)
     h = np.abs(sol.x) * 1e-6
     j = np.array([(res(sol.x + np.eye(len(p0))[i] * h[i]) - res(sol.x - np.eye(len(p0))[i] * h[i])) / (2 * h[i]) for i in range(len(p0))]).T

@@ -1,0 +1,171 @@
+// The affinity results of delvorin-batch --json on the example run: one record per flow
+// cell with its fit on, values that minimise chi-square over the reported bound responses,
+// and the warnings of the page.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "fit/number_text.h"
+
+namespace delvorin::testing {
+namespace {
+
+using Record = std::map<std::string, std::string>;
+
+// The objects of a top-level array of the report, each as key -> raw value text.
+std::vector<Record> ArrayRecords(const std::string& json, const std::string& name) {
+  std::vector<Record> records;
+  const size_t start = json.find("\"" + name + "\": [");
+  if (start == std::string::npos || json.compare(start + name.size() + 4, 2, "[]") == 0)
+    return records;
+  const size_t end = json.find("\n  ]", start);
+  size_t pos = start;
+  while ((pos = json.find('{', pos)) != std::string::npos && pos < end) {
+    const size_t close = json.find('}', pos);
+    Record r;
+    std::istringstream lines(json.substr(pos + 1, close - pos - 1));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1), colon = line.find(':', q2);
+      if (q1 == std::string::npos || colon == std::string::npos) continue;
+      std::string value = line.substr(colon + 2);
+      if (!value.empty() && value.back() == ',') value.pop_back();
+      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
+      r[line.substr(q1 + 1, q2 - q1 - 1)] = value;
+    }
+    records.push_back(r);
+    pos = close;
+  }
+  return records;
+}
+
+double Num(const Record& r, const std::string& key) {
+  const auto it = r.find(key);
+  return it == r.end() ? std::nan("") : std::stod(it->second);
+}
+
+std::string RunExample(std::vector<std::string> extra) {
+  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
+  std::vector<std::string> args = {"--settings", examples + "example_run.settings",
+                                   "--settings", examples + "example_run_chain.settings",
+                                   "--set",      "StartBoundBox=70"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back("--json");
+  args.push_back(examples + "example_run.txt");
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
+  return out.str();
+}
+
+// Chi-square over the individual responses of one flow cell's bound records: the scatter
+// inside each window, (n - 1) sd^2, plus n times the miss of its mean.
+struct BoundData {
+  std::vector<double> c, n, mean, sd;
+  double ChiSquare(double kd, double rmax) const {
+    double chi = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const double miss = mean[i] - rmax * c[i] / (c[i] + kd);
+      chi += (n[i] - 1) * sd[i] * sd[i] + n[i] * miss * miss;
+    }
+    return chi;
+  }
+  // Standard deviations of (KD, Rmax) from the Jacobian of the weighted misses.
+  std::pair<double, double> Sds(double kd, double rmax) const {
+    double a = 0, b = 0, d = 0, count = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const double w = std::sqrt(n[i]);
+      const double jk = w * rmax * c[i] / ((c[i] + kd) * (c[i] + kd));
+      const double jr = -w * c[i] / (c[i] + kd);
+      a += jk * jk;
+      b += jk * jr;
+      d += jr * jr;
+      count += n[i];
+    }
+    const double det = a * d - b * b;
+    const double s2 = ChiSquare(kd, rmax) / (count - 2);
+    return {std::sqrt(d / det * s2), std::sqrt(a / det * s2)};
+  }
+};
+
+BoundData BoundOf(const std::vector<Record>& bound, int fc) {
+  BoundData data;
+  for (const Record& r : bound) {
+    if (Num(r, "flowCell") != fc || r.at("excluded") == "true") continue;
+    data.c.push_back(Num(r, "concentration"));
+    data.n.push_back(Num(r, "points"));
+    data.mean.push_back(Num(r, "response"));
+    data.sd.push_back(Num(r, "sd"));
+  }
+  return data;
+}
+
+TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {
+  const std::string json = RunExample({"--set", "FitFcTab=1", "--set", "FitCheck=1", "--set",
+                                       "FitFcTab=2", "--set", "FitCheck=1", "--set", "FitFcTab=3",
+                                       "--set", "FitCheck=1", "--set", "CalcBoundCheck=1"});
+  const std::vector<Record> affinity = ArrayRecords(json, "affinity");
+  const std::vector<Record> bound = ArrayRecords(json, "bound");
+  ASSERT_EQ(affinity.size(), 3u) << json;
+  EXPECT_EQ(ArrayRecords(json, "warnings").size(), 0u);
+  // The noise-free 1:1 responses averaged over the same window give these apparent KDs and
+  // Rmax values (tests/cli/reference/example_run_affinity.py): 90 s of injection do not
+  // reach equilibrium, so they lie above kd/ka = 25 and 15 nM.
+  const double expectedKd[] = {7.287e-8, 7.288e-8, 2.08e-7};
+  const double expectedRmax[] = {51.43, 125.7, 95.99};
+  for (size_t i = 0; i < 3; ++i) {
+    const Record& r = affinity[i];
+    const int fc = static_cast<int>(i) + 2;
+    EXPECT_EQ(Num(r, "flowCell"), fc);
+    EXPECT_EQ(Num(r, "analyte"), 1);
+    EXPECT_EQ(r.at("name"), "Analyte 1");
+    EXPECT_EQ(r.at("fitted"), "true");
+    EXPECT_EQ(r.count("kd2"), 0u);  // one site
+    const double kd = Num(r, "kd1"), rmax = Num(r, "rmax1");
+    EXPECT_NEAR(kd, expectedKd[i], expectedKd[i] * 0.03) << fc;
+    EXPECT_NEAR(rmax, expectedRmax[i], expectedRmax[i] * 0.03) << fc;
+    // The values are the minimum of chi-square over the reported responses: a step of
+    // 1e-4 either way in either parameter raises it.
+    const BoundData data = BoundOf(bound, fc);
+    ASSERT_EQ(data.c.size(), 8u);
+    const double best = data.ChiSquare(kd, rmax);
+    for (double f : {1 - 1e-4, 1 + 1e-4}) {
+      EXPECT_GT(data.ChiSquare(kd * f, rmax), best) << fc;
+      EXPECT_GT(data.ChiSquare(kd, rmax * f), best) << fc;
+    }
+    const auto [sdKd, sdRmax] = data.Sds(kd, rmax);
+    EXPECT_NEAR(Num(r, "kd1Sd"), sdKd, sdKd * 1e-3) << fc;
+    EXPECT_NEAR(Num(r, "rmax1Sd"), sdRmax, sdRmax * 1e-3) << fc;
+    EXPECT_EQ(r.at("kd1Text"), FormatMolarWithSd(Num(r, "kd1Sd"), kd));
+    EXPECT_EQ(r.at("rmax1Text"), FormatWithSd(Num(r, "rmax1Sd"), rmax));
+    // Only flow cell 4 (the tab chosen last) asked for percent bound.
+    EXPECT_EQ(r.count("percentBound"), fc == 4 ? 1u : 0u);
+  }
+  // 10 uM drug and 680 uM protein at KD = 212 nM: the drug is almost all bound.
+  const double pb = Num(affinity[2], "percentBound");
+  const double kd = Num(affinity[2], "kd1"), m = kd + 690e-6;
+  EXPECT_NEAR(pb, (m - std::sqrt(m * m - 4 * 680e-6 * 10e-6)) / 2 / 10e-6 * 100, 1e-9);
+}
+
+TEST(BatchAffinity, TheTabChoosesTheFlowCellAndTheReferenceHasNothingToFit) {
+  // Tab index 2 is flow cell 3.
+  std::vector<Record> affinity =
+      ArrayRecords(RunExample({"--set", "FitFcTab=2", "--set", "FitCheck=1"}), "affinity");
+  ASSERT_EQ(affinity.size(), 1u);
+  EXPECT_EQ(Num(affinity[0], "flowCell"), 3);
+
+  // Flow cell 1 is the reference: no bound responses, no fit, and the page says so.
+  const std::string json = RunExample({"--set", "FitFcTab=0", "--set", "FitCheck=1"});
+  const std::vector<Record> warnings = ArrayRecords(json, "warnings");
+  ASSERT_EQ(warnings.size(), 1u) << json;
+  EXPECT_EQ(warnings[0].at("page"), "Affinity");
+  EXPECT_EQ(warnings[0].at("text"), "Not enough points for fit for flowcell 1.");
+  EXPECT_EQ(ArrayRecords(json, "affinity").size(), 0u);
+}
+
+}  // namespace
+}  // namespace delvorin::testing
