@@ -149,9 +149,9 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
 
 void AffinityPageView::ControlChanged(const char* name) {
   const std::string n = name;
-  // Typing into a box only stores it (a run follows later); everything else is shown now.
-  if (n == "Rmax1Box") return;
-  if (n == "DrugBox" || n == "ProteinBox") {
+  // Typing into a box only stores it (a run follows later; the Rmax box unchecks its
+  // "Fit"); everything else is shown now.
+  if (n == "Rmax1Box" || n == "DrugBox" || n == "ProteinBox") {
     Refresh();
     return;
   }
