@@ -147,7 +147,9 @@ options:
                      and apply them like --set, in their place among the --set options
   --json             print a summary on standard output: the file, the reader, every
                      message shown, the loaded curves, the curve count of every slot,
-                     the solvent calibration of each flow cell and the bound responses
+                     the solvent calibration of each flow cell, the bound responses,
+                     the affinity fit of every flow cell whose fit is on (one record
+                     per flow cell and analyte) and the pages' warnings
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/analysis.h"
+#include "core/colour_curves.h"
 #include "core/control_registry.h"
 #include "core/plot/palette.h"
 #include "core/scheme.h"
@@ -278,7 +279,14 @@ void AffinityPageView::BindGraph() {
     LegendItem item;
     item.Text = QString::fromStdString(compound.AnalyteName(g));
     item.Entry.Curve = best;
-    const int colour = ColourIndex(out.CurveFlags[static_cast<size_t>(best)]);
+    // The analyte's colour; the flow cell's in flow-cell colour mode, black when the
+    // colours follow the concentration.
+    int colour = ColourNumber(compound.CompoundGrid.Text(kCompoundColour, g));
+    if (compound.LigandColourMode == 1)
+      colour = ColourNumber(compound.LigandGrid.Text(kLigandColour, fc));
+    else if (compound.AnalyteColourMode == 2)
+      colour = 1;
+    colour &= 0xf;
     item.Entry.Colour = static_cast<QRgb>(0xff000000u | Palette[static_cast<size_t>(colour)]);
     item.Entry.Symbol = fc - 1;
     plot_->LegendItems.push_back(item);
