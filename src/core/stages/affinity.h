@@ -29,6 +29,8 @@ double PercentBoundSd(const Analysis& a, int fc, double kd, double sd);
 
 // The texts of one analyte of a flow cell, as the table, printing and export show them
 // ("---" where there is nothing to show). Site 2's texts are empty without a second site.
+// Analyte 0 gives the texts of a printed table's header: the flow cell's ligand name for
+// the KD and percent columns, "Rmax" for the Rmax column.
 struct AffinityTexts {
   bool Found = false;     // the flow cell has a record of the analyte
   bool Fitted = false;    // and its fit succeeded

@@ -110,6 +110,14 @@ void ToggleCell(Analysis& a, int fc, const TableRow& row, const std::string& tit
 
 AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte) {
   AffinityTexts t;
+  if (analyte == 0) {  // the header of a printed table: the ligand and "Rmax"
+    const std::string& ligand = a.Page.Compound.LigandGrid.Text(kLigandName, fc);
+    for (int s = 0; s < 2; ++s) {
+      t.Kd[s] = t.Percent[s] = ligand;
+      t.Rmax[s] = "Rmax";
+    }
+    return t;
+  }
   for (int s = 0; s < 2; ++s) t.Kd[s] = t.Percent[s] = t.Rmax[s] = "---";
   const int q = FirstAffinityRecord(a, fc, analyte);
   if (q < 0) return t;

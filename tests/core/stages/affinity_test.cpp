@@ -180,6 +180,9 @@ TEST_F(Affinity, RecoversOneSiteThroughTheStage) {
   EXPECT_EQ(a.Page.Affinity.Rmax1Box.Text, "79.19(9)");
   Set("MolarItem", "1");
   EXPECT_EQ(Cell(2, 1), "2.43(1)e-8");
+  const AffinityTexts header = AnalyteAffinityTexts(a, 2, 0);
+  EXPECT_EQ(header.Kd[0], "Flow cell 2");
+  EXPECT_EQ(header.Rmax[0], "Rmax");
   // The other flow cells' records are not drawn while flow cell 2 is shown.
   EXPECT_FALSE(IsNotShown(Records().CurveFlags[0]));
   ChooseFlowCell(3);
