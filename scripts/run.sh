@@ -11,6 +11,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target delvorin delvorin-batch
 if [ "$#" -eq 0 ]; then
   set -- --settings examples/example_run.settings --settings examples/example_run_chain.settings \
+    --settings examples/example_run_affinity.settings \
     examples/example_run.txt
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
