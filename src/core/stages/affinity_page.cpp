@@ -156,19 +156,17 @@ void CalcBoundCheckClick(Analysis& a) {
 }
 
 void DrugBoxChange(Analysis& a) {
-  AffinityPage& page = a.Page.Affinity;
+  // Both boxes: the shown flow cell keeps their texts; percent bound is recomputed on show.
+  const AffinityPage& page = a.Page.Affinity;
   AffinityCellSettings& cell = Shown(a);
   cell.DrugText = page.DrugBox.Text;
+  cell.ProteinText = page.ProteinBox.Text;
   if (!a.UpdatingControls) NumericBoxEdited(a);
   if (cell.CalcBound) Redraw(a);
 }
 
 void ProteinBoxChange(Analysis& a) {
-  AffinityPage& page = a.Page.Affinity;
-  AffinityCellSettings& cell = Shown(a);
-  cell.ProteinText = page.ProteinBox.Text;
-  if (!a.UpdatingControls) NumericBoxEdited(a);
-  if (cell.CalcBound) Redraw(a);
+  DrugBoxChange(a);
 }
 
 void NormalizeAffinityCheckClick(Analysis& a) {
