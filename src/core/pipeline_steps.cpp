@@ -24,7 +24,7 @@ constexpr std::array<std::string_view, kLastStage + 1> kFailureMessages = {
     "An error occurred while Scaling the data.\nThe Scale function has been turned off.",
     "An error occurred while calculating the amount bound.\nThe Bound function has been "
     "turned off.",
-    "An error occurred while fitting the affinity data",
+    "An error occurred while calculating the fit.\nThe Affinity function has been turned off.",
     "An error occurred while preparing the kinetics data",
     "An error occurred while preparing the results",
 };

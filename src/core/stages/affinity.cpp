@@ -8,6 +8,7 @@
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
+#include "core/pipeline_steps.h"
 #include "core/stages/affinity_page.h"
 #include "core/stages/stage_support.h"
 #include "fit/affinity_fit.h"
@@ -121,10 +122,7 @@ void Normalise(Analysis& a) {
 class AffinityStep final : public PipelineStep {
  public:
   void Run(Analysis& a) override { RunAffinityStage(a); }
-  std::string_view FailureMessage() const override {
-    return "An error occurred while calculating the fit.\nThe Affinity function has been "
-           "turned off.";
-  }
+  std::string_view FailureMessage() const override { return StageFailureMessage(StageAffinity); }
   void TurnOff(Analysis& a) override {
     for (AffinityCellSettings& cell : a.Page.Affinity.Cell) cell.AffinityFitOn = false;
     a.Page.Affinity.FitCheck.Checked = false;
