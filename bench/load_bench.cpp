@@ -35,20 +35,12 @@ constexpr int kFlowCells = 4;
 constexpr int kCycles = 400;
 constexpr int kCurves = kFlowCells * kCycles;
 
-class SilentHost : public Host {
+class SilentHost : public QuietHost {
  public:
   void Message(std::string_view text, std::string_view caption, Icon) override {
     std::fprintf(stderr, "reader said: %.*s (%.*s)\n", static_cast<int>(text.size()), text.data(),
                  static_cast<int>(caption.size()), caption.data());
   }
-  bool Ask(std::string_view, std::string_view) override { return false; }
-  void Progress(int) override {}
-  bool ProcessEvents() override { return true; }
-  void StartDelayTimer(int) override {}
-  void StopDelayTimer() override {}
-  void SetBusyPointer(int) override {}
-  void UnbindGraphs() override {}
-  void RefreshActivePage() override {}
 };
 
 // A small fixed generator, so every run writes the same file.

@@ -30,19 +30,12 @@
 namespace delvorin {
 namespace {
 
-class CountingHost : public Host, public StoreEvents {
+class CountingHost : public QuietHost, public StoreEvents {
  public:
   void Message(std::string_view, std::string_view, Icon) override { ++messages; }
-  bool Ask(std::string_view, std::string_view) override { return false; }
   void Progress(int step) override {
     if (step < 0 || step > 10) Fail("progress step out of range");
   }
-  bool ProcessEvents() override { return true; }
-  void StartDelayTimer(int) override {}
-  void StopDelayTimer() override {}
-  void SetBusyPointer(int) override {}
-  void UnbindGraphs() override {}
-  void RefreshActivePage() override {}
 
   // The window shows "Bad allocation request" for a refused allocation.
   void BadAllocation() override { ++messages; }

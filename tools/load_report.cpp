@@ -18,51 +18,15 @@
 namespace delvorin {
 namespace {
 
-class QuietHost : public Host {
+class MessageHost : public QuietHost {
  public:
   void Message(std::string_view text, std::string_view caption, Icon) override {
     if (!message.empty()) message += " / ";
     message += "\"" + std::string(text) + "\" (" + std::string(caption) + ")";
   }
-  bool Ask(std::string_view, std::string_view) override { return false; }
-  void Progress(int) override {}
-  bool ProcessEvents() override { return true; }
-  void StartDelayTimer(int) override {}
-  void StopDelayTimer() override {}
-  void SetBusyPointer(int) override {}
-  void UnbindGraphs() override {}
-  void RefreshActivePage() override {}
 
   std::string message;
 };
-
-const char* ReaderName(ReaderKind kind) {
-  switch (kind) {
-    case ReaderKind::MethodFile:
-      return "ReadMethodFile";
-    case ReaderKind::Version3Table:
-      return "ReadVersion3Table";
-    case ReaderKind::KeyedTable:
-      return "ReadKeyedTable";
-    case ReaderKind::MultiChannelTable:
-      return "ReadMultiChannelTable";
-    case ReaderKind::InstrumentResultFile:
-      return "ReadInstrumentResultFile";
-    case ReaderKind::NumberedXmlFiles:
-      return "ReadNumberedXmlFiles";
-    case ReaderKind::RoiBlocks:
-      return "ReadRoiBlocks";
-    case ReaderKind::TwoCellPairs:
-      return "ReadTwoCellPairs";
-    case ReaderKind::TitledPairs:
-      return "ReadTitledPairs";
-    case ReaderKind::HeadedPairs:
-      return "ReadHeadedPairs";
-    case ReaderKind::BarePairs:
-      return "ReadBarePairs";
-  }
-  return "?";
-}
 
 template <typename T>
 std::string Summary(const std::set<T>& values) {
@@ -117,7 +81,7 @@ void Report(const std::string& path) {
   const ReaderChoice choice = ChooseReader(firstLine);
   std::printf("%s", ReaderName(choice.kind));
   if (choice.kind == ReaderKind::MultiChannelTable) std::printf(" (mask %d)", choice.channelMask);
-  QuietHost host;
+  MessageHost host;
   CurveStore store;
   ReadContext context{store, host, true, {}, [](double) {}};
   switch (ReadTextTable(choice, *text, context)) {

@@ -16,19 +16,12 @@ struct ShownMessage {
   Icon icon = Icon::None;
 };
 
-class BatchHost final : public Host {
+class BatchHost final : public QuietHost {
  public:
   explicit BatchHost(std::ostream& err) : err_(err) {}
 
   void Message(std::string_view text, std::string_view caption, Icon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
-  void Progress(int) override {}
-  bool ProcessEvents() override { return true; }
-  void StartDelayTimer(int) override {}
-  void StopDelayTimer() override {}
-  void SetBusyPointer(int) override {}
-  void UnbindGraphs() override {}
-  void RefreshActivePage() override {}
 
   std::vector<ShownMessage> messages;
 

@@ -115,17 +115,17 @@ ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counte
   return e;
 }
 
-ControlEntry TableCellControl(ControlAccess<CellTable> table) {
+ControlEntry TableCellControl(ControlAccess<CellTable> table, std::string outside,
+                              std::string unwritable) {
   ControlEntry e;
   e.kind = ControlKind::Table;
-  e.set = [table](Analysis& a, std::string_view name, std::string_view value) -> std::string {
+  e.set = [table, outside, unwritable](Analysis& a, std::string_view name,
+                                       std::string_view value) -> std::string {
     const auto cell = ParseCellName(name);
     if (!cell) return "\"" + std::string(name) + "\" is no cell name (such as B3)";
     CellTable& t = table(a);
-    if (!t.Contains(cell->col, cell->row))
-      return "cell " + std::string(name) + " lies outside the table";
-    if (!t.CanWrite(cell->col, cell->row))
-      return "cell " + std::string(name) + " cannot be written";
+    if (!t.Contains(cell->col, cell->row)) return "cell " + std::string(name) + " " + outside;
+    if (!t.CanWrite(cell->col, cell->row)) return "cell " + std::string(name) + " " + unwritable;
     t.UserWrite(cell->col, cell->row, std::string(value));
     return {};
   };

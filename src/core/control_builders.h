@@ -34,8 +34,11 @@ ControlEntry RadioGroupControl(const std::string& name, ControlAccess<RadioGroup
 ControlEntry UpDownControl(const std::string& name, ControlAccess<UpDown> counter,
                            std::function<void(Analysis&, int oldPosition)> click);
 // A cell of a table, named as "B3" (column letter, row number), written as the user's
-// typing writes it: a cell the user cannot write is refused.
-ControlEntry TableCellControl(ControlAccess<CellTable> table);
+// typing writes it: a cell the user cannot write is refused. The two texts say why a cell
+// outside the table or a cell that cannot be written is refused.
+ControlEntry TableCellControl(ControlAccess<CellTable> table,
+                              std::string outside = "lies outside the table",
+                              std::string unwritable = "cannot be written");
 // A list or tab set by item index.
 ControlEntry ListBoxControl(const std::string& name, ControlAccess<ListBox> list, Handler click);
 

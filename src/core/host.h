@@ -43,4 +43,19 @@ class Host {
   virtual void NoteRecentPath(std::string_view /*path*/) {}
 };
 
+// A Host with no window at all: messages are dropped, questions answered No, nothing is
+// drawn or timed. Headless programs derive from it and keep what they need.
+class QuietHost : public Host {
+ public:
+  void Message(std::string_view, std::string_view, Icon) override {}
+  bool Ask(std::string_view, std::string_view) override { return false; }
+  void Progress(int) override {}
+  bool ProcessEvents() override { return true; }
+  void StartDelayTimer(int) override {}
+  void StopDelayTimer() override {}
+  void SetBusyPointer(int) override {}
+  void UnbindGraphs() override {}
+  void RefreshActivePage() override {}
+};
+
 }  // namespace delvorin

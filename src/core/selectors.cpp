@@ -2,6 +2,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/stages/reference.h"
 
 namespace delvorin {
 
@@ -29,13 +30,7 @@ void MarkShownCurves(CurveStore& store, int fcChoice, int analyteChoice, int ref
 namespace delvorin {
 
 int ReferenceFlowCell(const Analysis& a) {
-  if (!a.Switch.Reference) return 0;
-  const RefPage& ref = a.Page.Ref;
-  if (ref.Ref1Button.Checked) return 1;
-  if (ref.Ref2Button.Checked) return 2;
-  if (ref.Ref3Button.Checked) return 3;
-  if (ref.Ref4Button.Checked) return 4;
-  return 0;
+  return a.Switch.Reference ? CheckedReferenceFlowCell(a) : 0;
 }
 
 void MarkSelectedCurves(Analysis& a) {

@@ -40,4 +40,32 @@ ReaderChoice ChooseReader(std::string_view t) {
   return {ReaderKind::BarePairs};
 }
 
+const char* ReaderName(ReaderKind kind) {
+  switch (kind) {
+    case ReaderKind::MethodFile:
+      return "ReadMethodFile";
+    case ReaderKind::Version3Table:
+      return "ReadVersion3Table";
+    case ReaderKind::KeyedTable:
+      return "ReadKeyedTable";
+    case ReaderKind::MultiChannelTable:
+      return "ReadMultiChannelTable";
+    case ReaderKind::InstrumentResultFile:
+      return "ReadInstrumentResultFile";
+    case ReaderKind::NumberedXmlFiles:
+      return "ReadNumberedXmlFiles";
+    case ReaderKind::RoiBlocks:
+      return "ReadRoiBlocks";
+    case ReaderKind::TwoCellPairs:
+      return "ReadTwoCellPairs";
+    case ReaderKind::TitledPairs:
+      return "ReadTitledPairs";
+    case ReaderKind::HeadedPairs:
+      return "ReadHeadedPairs";
+    case ReaderKind::BarePairs:
+      return "ReadBarePairs";
+  }
+  return "";
+}
+
 }  // namespace delvorin

@@ -28,4 +28,7 @@ struct ReaderChoice {
 // the tests below only look at fixed positions and letters).
 ReaderChoice ChooseReader(std::string_view firstLine);
 
+// The reader's name for a choice ("ReadTitledPairs", ...).
+const char* ReaderName(ReaderKind kind);
+
 }  // namespace delvorin

@@ -93,34 +93,6 @@ void AfterRead(Analysis& a) {
 
 }  // namespace
 
-const char* ReaderName(ReaderKind kind) {
-  switch (kind) {
-    case ReaderKind::MethodFile:
-      return "ReadMethodFile";
-    case ReaderKind::Version3Table:
-      return "ReadVersion3Table";
-    case ReaderKind::KeyedTable:
-      return "ReadKeyedTable";
-    case ReaderKind::MultiChannelTable:
-      return "ReadMultiChannelTable";
-    case ReaderKind::InstrumentResultFile:
-      return "ReadInstrumentResultFile";
-    case ReaderKind::NumberedXmlFiles:
-      return "ReadNumberedXmlFiles";
-    case ReaderKind::RoiBlocks:
-      return "ReadRoiBlocks";
-    case ReaderKind::TwoCellPairs:
-      return "ReadTwoCellPairs";
-    case ReaderKind::TitledPairs:
-      return "ReadTitledPairs";
-    case ReaderKind::HeadedPairs:
-      return "ReadHeadedPairs";
-    case ReaderKind::BarePairs:
-      return "ReadBarePairs";
-  }
-  return "";
-}
-
 bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   Host& host = a.host();
   auto refuse = [&](const char* text) {

@@ -11,9 +11,6 @@ namespace delvorin {
 
 class Analysis;
 
-// The reader's name for a choice ("ReadTitledPairs", ...).
-const char* ReaderName(ReaderKind kind);
-
 // Reads the file at path with the reader its first line chooses. With showMessages false
 // nothing is shown, failures only return false. Honours the Merge and Clear method options
 // of a.Load (Merge is cleared once acted on). True when the file was read.

@@ -15,28 +15,21 @@
 
 namespace delvorin {
 
-namespace {
-
-QLineEdit* NumberBox(const char* name, const char* hint) {
-  auto* box = new QLineEdit;
-  box->setObjectName(name);
-  box->setToolTip(hint);
-  box->setMaximumWidth(110);
-  return box;
-}
-
-}  // namespace
-
 DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
-    : QWidget(parent), analysis_(analysis) {
+    : QWidget(parent), analysis_(analysis), controls_(analysis, this) {
   setObjectName("DataPageView");
-  stock_ = NumberBox("StockConcBox", "Concentration of dilution position 1 (e.g. 10u)");
-  dilution_ = NumberBox("DilutionBox", "Factor between successive dilution positions");
-  rows_ = new QSpinBox;
-  rows_->setObjectName("RowCountBox");
-  rows_->setRange(1, 20);
+  stock_ = controls_.Edit("StockConcBox", 110);
+  stock_->setToolTip("Concentration of dilution position 1 (e.g. 10u)");
+  dilution_ = controls_.Edit("DilutionBox", 110);
+  dilution_->setToolTip("Factor between successive dilution positions");
+  rows_ = controls_.Counter("RowCountBox");
   rows_->setToolTip("Injections per column of the table");
   rows_->setMaximumWidth(70);
+  // Typing in a box only marks the analysis edited; a new number of rows lays the tables
+  // out again.
+  controls_.onChanged = [this](const char* name) {
+    if (std::string_view(name) == "RowCountBox") Changed();
+  };
 
   auto* boxes = new QFormLayout;
   boxes->setContentsMargins(0, 0, 0, 0);
@@ -53,8 +46,8 @@ DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
   menu_ = new SchemeTableMenu(analysis_, this);
   menu_->onChanged = [this] { Changed(); };
   grid_->SetPopupMenu(menu_);
-  grid_->OnControlKey = [this](TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers shift) {
-    ControlKey(grid, key, shift);
+  grid_->OnControlKey = [this](TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers) {
+    menu_->RunShortcut(grid, key);
   };
 
   auto* left = new QWidget;
@@ -76,52 +69,15 @@ DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(splitter);
 
-  connect(stock_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    analysis_.Page.Data.StockConcBox.Text = text.toStdString();
-    StockConcBoxChange(analysis_);
-  });
-  connect(dilution_, &QLineEdit::textEdited, this, [this](const QString& text) {
-    analysis_.Page.Data.DilutionBox.Text = text.toStdString();
-    DilutionBoxChange(analysis_);
-  });
-  connect(rows_, &QSpinBox::valueChanged, this, &DataPageView::RowCountChanged);
   Refresh();
 }
 
 void DataPageView::Refresh() {
   const DataPage& page = analysis_.Page.Data;
-  const bool updating = analysis_.UpdatingControls;
-  analysis_.UpdatingControls = true;
-  if (stock_->text().toStdString() != page.StockConcBox.Text)
-    stock_->setText(QString::fromStdString(page.StockConcBox.Text));
-  if (dilution_->text().toStdString() != page.DilutionBox.Text)
-    dilution_->setText(QString::fromStdString(page.DilutionBox.Text));
-  rows_->setValue(page.RowUpDown.Position);
+  controls_.Refresh();
   grid_->setVisible(page.SchemeVisible);
   title_->setVisible(page.SchemeVisible);
   grid_->viewport()->update();
-  analysis_.UpdatingControls = updating;
-}
-
-void DataPageView::RowCountChanged(int rows) {
-  if (analysis_.UpdatingControls) return;
-  analysis_.Page.Data.RowUpDown.Position = rows;
-  RowUpDownClick(analysis_);
-  Changed();
-}
-
-void DataPageView::ControlKey(TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers) {
-  // The menu's short-cuts act on the table that has the keyboard.
-  menu_->UpdateEnabled();
-  for (QAction* action : menu_->actions()) {
-    if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
-    if (action->shortcut()[0].key() != key) continue;
-    menu_->setProperty(TDelvorinGrid::kPopupComponentProperty,
-                       QVariant::fromValue<QObject*>(&grid));
-    action->trigger();
-    key = 0;
-    return;
-  }
 }
 
 void DataPageView::Changed() {

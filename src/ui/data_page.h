@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+
+#include "ui/control_binding.h"
 
 class QLabel;
 class QLineEdit;
@@ -34,11 +37,10 @@ class DataPageView final : public QWidget {
   std::function<void()> onChanged;
 
  private:
-  void RowCountChanged(int rows);
-  void ControlKey(TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers shift);
   void Changed();
 
   Analysis& analysis_;
+  ControlBinding controls_;
   QLineEdit* stock_ = nullptr;
   QLineEdit* dilution_ = nullptr;
   QSpinBox* rows_ = nullptr;

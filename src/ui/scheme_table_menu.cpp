@@ -62,6 +62,18 @@ TDelvorinGrid* SchemeTableMenu::Grid() const {
       property(TDelvorinGrid::kPopupComponentProperty).value<QObject*>());
 }
 
+void SchemeTableMenu::RunShortcut(TDelvorinGrid& grid, int& key) {
+  UpdateEnabled();
+  for (QAction* action : actions()) {
+    if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
+    if (action->shortcut()[0].key() != key) continue;
+    setProperty(TDelvorinGrid::kPopupComponentProperty, QVariant::fromValue<QObject*>(&grid));
+    action->trigger();
+    key = 0;
+    return;
+  }
+}
+
 void SchemeTableMenu::UpdateEnabled() {
   hide_->setEnabled(analysis_.DataLoaded);
   unhide_->setEnabled(analysis_.DataLoaded);

@@ -19,6 +19,9 @@ class SchemeTableMenu final : public QMenu {
   std::function<void()> onChanged;
   // Hide and Unhide need loaded data, Paste text on the clipboard.
   void UpdateEnabled();
+  // A Ctrl key pressed in grid: the command with that short-cut acts on grid, and key
+  // becomes 0. Keys without a command are left as they are.
+  void RunShortcut(TDelvorinGrid& grid, int& key);
 
  private:
   TDelvorinGrid* Grid() const;

@@ -1,6 +1,7 @@
 // The Data page's controls by name, and the two injection tables (the Compound page's
 // table shares the Data page's layout).
 #include "core/analysis.h"
+#include "core/control_builders.h"
 #include "core/control_registry.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
@@ -9,28 +10,10 @@ namespace delvorin {
 
 namespace {
 
-// A cell of an injection table, written as the user's typing writes it.
-ControlEntry InjectionTableEntry(CellTable& (*table)(Analysis&)) {
-  ControlEntry e;
-  e.kind = ControlKind::Table;
-  e.set = [table](Analysis& a, std::string_view name, std::string_view value) -> std::string {
-    const auto cell = ParseCellName(name);
-    if (!cell) return "\"" + std::string(name) + "\" is no cell name (such as B3)";
-    CellTable& t = table(a);
-    if (!t.Contains(cell->col, cell->row))
-      return "cell " + std::string(name) + " lies outside the table (no injection there)";
-    if (!t.CanWrite(cell->col, cell->row))
-      return "cell " + std::string(name) + " is blocked (no loaded injection there)";
-    t.UserWrite(cell->col, cell->row, std::string(value));
-    return {};
-  };
-  e.get = [table](const Analysis& a, std::string_view name) -> std::string {
-    const auto cell = ParseCellName(name);
-    // The accessor serves both directions; reading through it changes nothing.
-    const CellTable& t = table(const_cast<Analysis&>(a));
-    return cell ? t.Text(cell->col, cell->row) : std::string();
-  };
-  return e;
+// A cell of an injection table: the cells without a loaded injection are blocked.
+ControlEntry InjectionTableEntry(ControlAccess<CellTable> table) {
+  return TableCellControl(table, "lies outside the table (no injection there)",
+                          "is blocked (no loaded injection there)");
 }
 
 }  // namespace
@@ -65,6 +48,9 @@ void RegisterDataPageControls(ControlRegistry& registry) {
   };
   rows.get = [](const Analysis& a, std::string_view) {
     return std::to_string(a.Page.Data.RowUpDown.Position);
+  };
+  rows.range = [](const Analysis& a) {
+    return std::make_pair(a.Page.Data.RowUpDown.Min, a.Page.Data.RowUpDown.Max);
   };
   registry.Add("RowUpDown", rows);
   registry.Add("RowCountBox", rows);

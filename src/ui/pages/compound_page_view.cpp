@@ -153,7 +153,7 @@ CompoundPageView::CompoundPageView(Analysis& analysis, double layoutScale, QWidg
   };
   scheme_->SetPopupMenu(menu_);
   scheme_->OnControlKey = [this](TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers) {
-    ControlKey(grid, key);
+    menu_->RunShortcut(grid, key);
   };
   auto* right = new QVBoxLayout;
   right->addWidget(schemeTitle_);
@@ -231,20 +231,6 @@ void CompoundPageView::resizeEvent(QResizeEvent* event) {
 void CompoundPageView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   PlaceColourButtons();
-}
-
-void CompoundPageView::ControlKey(TDelvorinGrid& grid, int& key) {
-  // The menu's short-cuts act on the table that has the keyboard.
-  menu_->UpdateEnabled();
-  for (QAction* action : menu_->actions()) {
-    if (action->shortcut().isEmpty() || !action->isEnabled()) continue;
-    if (action->shortcut()[0].key() != key) continue;
-    menu_->setProperty(TDelvorinGrid::kPopupComponentProperty,
-                       QVariant::fromValue<QObject*>(&grid));
-    action->trigger();
-    key = 0;
-    return;
-  }
 }
 
 }  // namespace delvorin

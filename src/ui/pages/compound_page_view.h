@@ -41,7 +41,6 @@ class CompoundPageView final : public QWidget {
 
  private:
   void PlaceColourButtons();
-  void ControlKey(TDelvorinGrid& grid, int& key);
 
   Analysis& analysis_;
   ControlBinding controls_;

@@ -313,7 +313,7 @@ void PlotRenderer::LinearXTicks(double end) {
   for (double v : TickValues(g.XMin, end, g.XTick)) {
     const double k = (v - g.XMin) * g.XScale + g.AreaLeft + 0.5;
     p.drawLine(Trunc(k), Trunc(g.AreaBottom), Trunc(k), Trunc(g.AreaBottom + cw0_ / 2));
-    int centre = Trunc(std::floor(k + 0.5));
+    const int centre = Trunc(std::floor(k + 0.5));
     const ExponentLabel label =
         affinity ? AffinityTickLabel(v) : ExponentLabel{XTickLabel(v, xDecimals_), ""};
     const QString main = QString::fromStdString(label.main);
@@ -325,19 +325,7 @@ void PlotRenderer::LinearXTicks(double end) {
       }
       continue;
     }
-    const QString exponent = QString::fromStdString(label.exponent);
-    const int size = FontSize();
-    const int mainWidth = TextWidth(main);
-    SetFontSize(size - 2);
-    const int total = mainWidth + TextWidth(exponent);
-    SetFontSize(size);
-    if (centre + total / 2 > left_ + w_) centre = left_ + w_ - total / 2 - cw0_ / 2;
-    if (rightEdge >= centre - total / 2) continue;
-    TextOut(centre - total / 2, Trunc(ch0_ / 2 + g.AreaBottom), main);
-    SetFontSize(size - 2);
-    TextOut(centre - total / 2 + mainWidth, Trunc(ch0_ / 3 + g.AreaBottom), exponent);
-    SetFontSize(size);
-    rightEdge = centre - total / 2 + total + cw0_;
+    ExponentTickLabel(centre, main, QString::fromStdString(label.exponent), rightEdge);
   }
 }
 
@@ -349,22 +337,27 @@ void PlotRenderer::LogXTicks(double end) {
     if (k < g.AreaLeft || k > g.AreaRight) continue;
     p.drawLine(Trunc(k), Trunc(g.AreaBottom), Trunc(k), Trunc(g.AreaBottom + cw0_ / 2));
     if (!tick.decade) continue;
-    int centre = Trunc(std::floor(k + 0.5));
-    const QString main = QString::fromStdString(tick.label.main);
-    const QString exponent = QString::fromStdString(tick.label.exponent);
-    const int size = FontSize();
-    const int mainWidth = TextWidth(main);
-    SetFontSize(size - 2);
-    const int total = mainWidth + TextWidth(exponent);
-    SetFontSize(size);
-    if (centre + total / 2 > left_ + w_) centre = left_ + w_ - total / 2 - cw0_ / 2;
-    if (rightEdge >= centre - total / 2) continue;
-    TextOut(centre - total / 2, Trunc(ch0_ / 2 + g.AreaBottom), main);
-    SetFontSize(size - 2);
-    TextOut(centre - total / 2 + mainWidth, Trunc(ch0_ / 3 + g.AreaBottom), exponent);
-    SetFontSize(size);
-    rightEdge = centre - total / 2 + total + cw0_;
+    ExponentTickLabel(Trunc(std::floor(k + 0.5)), QString::fromStdString(tick.label.main),
+                      QString::fromStdString(tick.label.exponent), rightEdge);
   }
+}
+
+void PlotRenderer::ExponentTickLabel(int centre, const QString& main, const QString& exponent,
+                                     double& rightEdge) {
+  // The exponent is raised and two points smaller; a label that would run past the right
+  // edge moves in, one that would touch the previous label is left out.
+  const int size = FontSize();
+  const int mainWidth = TextWidth(main);
+  SetFontSize(size - 2);
+  const int total = mainWidth + TextWidth(exponent);
+  SetFontSize(size);
+  if (centre + total / 2 > left_ + w_) centre = left_ + w_ - total / 2 - cw0_ / 2;
+  if (rightEdge >= centre - total / 2) return;
+  TextOut(centre - total / 2, Trunc(ch0_ / 2 + g.AreaBottom), main);
+  SetFontSize(size - 2);
+  TextOut(centre - total / 2 + mainWidth, Trunc(ch0_ / 3 + g.AreaBottom), exponent);
+  SetFontSize(size);
+  rightEdge = centre - total / 2 + total + cw0_;
 }
 
 void PlotRenderer::Frame() {

@@ -43,6 +43,9 @@ class PlotRenderer {
   void XAxis();
   void LinearXTicks(double end);
   void LogXTicks(double end);
+  // An x tick label with a raised exponent, centred on the tick unless that overlaps.
+  void ExponentTickLabel(int centre, const QString& main, const QString& exponent,
+                         double& rightEdge);
   void Frame();
   int YLabelWidth();
   void TrendLegendReserve();
