@@ -180,6 +180,15 @@ void Analysis::Reset() {
   ResetAnalysis(*this);
 }
 
+std::string Analysis::WindowCaption() const {
+  if (DataFilePath.empty()) return "Delvorin";
+  const size_t slash = DataFilePath.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? DataFilePath : DataFilePath.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  return "Delvorin - " + name;
+}
+
 ColourSettings Analysis::Colours() const {
   const CompoundPage& page = Page.Compound;
   ColourSettings s;

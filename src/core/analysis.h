@@ -94,7 +94,6 @@ class Analysis : private StoreEvents {
   int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
   std::string DataFilePath;
   std::string LoadedReader;  // the reader the last load chose ("ReadTitledPairs", ...)
-  std::string WindowCaption = "Delvorin";
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
   // Stock or dilution changed: the concentrations of dilution positions are out of date.
@@ -143,6 +142,10 @@ class Analysis : private StoreEvents {
   // Empties the store and returns the switches and window state to their defaults (the
   // state of a freshly started program).
   void Reset();
+
+  // The main window's caption: "Delvorin", and " - " with the data file's name (without
+  // folder and extension) once a file is loaded.
+  std::string WindowCaption() const;
 
   // What the colour buttons and colour columns of the Compound page say.
   ColourSettings Colours() const;

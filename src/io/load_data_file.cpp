@@ -53,13 +53,6 @@ bool WasTextTableWithConcentrations(ReaderKind kind) {
          kind == ReaderKind::MultiChannelTable;
 }
 
-std::string FileNameWithoutExtension(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 int LargestInjection(const CurveInfo& info) {
   int m = 0;
   for (int n : info.Injection) m = std::max(m, n);
@@ -135,7 +128,6 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   }
   a.DataLoaded = true;
   a.DataFilePath = path;
-  a.WindowCaption = "Delvorin - " + FileNameWithoutExtension(path);
   if (merge) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
     if (!a.Store.MergeRaw()) a.host().Message("Bad allocation request", "Warning", Icon::Warning);

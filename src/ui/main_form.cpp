@@ -311,7 +311,7 @@ void TMainForm::RefreshSelectors() {
 }
 
 void TMainForm::RefreshControls() {
-  setWindowTitle(QString::fromStdString(analysis_.WindowCaption));
+  setWindowTitle(QString::fromStdString(analysis_.WindowCaption()));
   RefreshSelectors();
   dataPage_->Refresh();
   compoundPage_->Refresh();

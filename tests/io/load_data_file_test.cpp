@@ -68,6 +68,7 @@ TEST_F(LoaderTest, FormatsNotReadYetSayWhatTheyAre) {
   EXPECT_NE(Only().find("method file"), std::string::npos);
   EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "");  // a method file always starts afresh
   EXPECT_EQ(a.LoadedReader, "ReadMethodFile");
+  EXPECT_EQ(a.WindowCaption(), "Delvorin");  // the reset forgot the data file
   host.messages.clear();
   const std::string compound =
       Write("r.blr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
@@ -82,7 +83,7 @@ TEST_F(LoaderTest, ATitledRunIsLoadedAndLaidOut) {
   ASSERT_TRUE(LoadChosenFile(a, path));
   EXPECT_TRUE(a.DataLoaded);
   EXPECT_EQ(a.DataFilePath, path);
-  EXPECT_EQ(a.WindowCaption, "Delvorin - My Run.2");
+  EXPECT_EQ(a.WindowCaption(), "Delvorin - My Run.2");
   EXPECT_EQ(a.LoadedReader, "ReadTitledPairs");
   EXPECT_EQ(a.Store.Info().Injection, (std::vector<int>{1, 1, 2, 2, 3, 3}));
   EXPECT_EQ(a.Store.Info().FlowCell, (std::vector<int>{1, 2, 1, 2, 1, 2}));
