@@ -23,7 +23,6 @@ class AffinityPageView;
 class CompoundPageView;
 class DataPageView;
 class StagePageView;
-class GraphPlaceholder;
 class TPlot;
 class StagePageControl;
 
