@@ -19,7 +19,6 @@
 #include "core/selectors.h"
 #include "io/load_data_file.h"
 #include "ui/data_page.h"
-#include "ui/graph_placeholder.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
 #include "ui/pages/align_page.h"
