@@ -31,7 +31,12 @@ void Analysis::ConnectSchemeTables() {
                                  const std::string&) {
       Undo.RecordCell(sender, col, row, oldText);
     };
-    table->OnWordChange = [this](CellTable&) { SchemeGridEdited(*this); };
+    table->OnWordChange = [this](CellTable& sender) {
+      SchemeGridEdited(*this);
+      // A concentration that became a code blocks its analyte cell; one that became an
+      // amount opens it again.
+      if (DataLoaded && &sender == &Page.Data.SchemeGrid) UpdateAnalyteCells(*this);
+    };
   }
   Page.Data.SchemeGrid.OnSelectionChange = [this](CellTable&, int, int) {
     if (!SchemeSelectionChange(*this).empty()) host_.RepaintGraphs();

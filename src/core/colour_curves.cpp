@@ -45,11 +45,11 @@ void ColourCurves(CurveStore& store, const ColourSettings& settings) {
     case AnalyteColourMode::ByAnalyte:
       for (size_t c = 0; c < count; ++c) {
         const int s = info.Analyte[c];
-        // An analyte without a row in the table has no colour cell: read as empty.
-        const int colour = s >= 1 && static_cast<size_t>(s) <= settings.AnalyteColour.size()
-                               ? ColourNumber(settings.AnalyteColour[static_cast<size_t>(s - 1)])
-                               : 0;
-        raw.CurveFlags[c] = WithColour(raw.CurveFlags[c], colour);
+        // An analyte without a row in the table has no colour cell: its curves keep the
+        // colour they have, rather than colour 0, which is not drawn.
+        if (s < 1 || static_cast<size_t>(s) > settings.AnalyteColour.size()) continue;
+        raw.CurveFlags[c] = WithColour(
+            raw.CurveFlags[c], ColourNumber(settings.AnalyteColour[static_cast<size_t>(s - 1)]));
       }
       break;
     case AnalyteColourMode::ByConcentration:
@@ -59,10 +59,11 @@ void ColourCurves(CurveStore& store, const ColourSettings& settings) {
       for (size_t c = 0; c < count; ++c) {
         const int fc = info.FlowCell[c];
         int colour = 1;
-        if (settings.ByFlowCell)
-          colour = fc >= 1 && fc <= 4
-                       ? ColourNumber(settings.FlowCellColour[static_cast<size_t>(fc - 1)])
-                       : 0;
+        if (settings.ByFlowCell) {
+          // Likewise a curve of no flow cell of the ligand table keeps its colour.
+          if (fc < 1 || static_cast<size_t>(fc) > settings.FlowCellColour.size()) continue;
+          colour = ColourNumber(settings.FlowCellColour[static_cast<size_t>(fc - 1)]);
+        }
         raw.CurveFlags[c] = WithColour(raw.CurveFlags[c], colour);
       }
       break;

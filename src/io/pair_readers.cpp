@@ -35,7 +35,7 @@ bool ReadPairTable(std::string_view text, PairLayout layout, ReadContext& contex
       info.FlowCell[i] = c % 2 == 0 ? 1 : 2;
       info.Injection[i] = c / 2 + 1;
     } else {
-      info.FlowCell[i] = 0;  // these tables say nothing of flow cells
+      info.FlowCell[i] = 1;  // these tables say nothing of flow cells: one flow cell
       info.Injection[i] = c + 1;
     }
   }

@@ -27,7 +27,9 @@ int64_t CycleAt(std::string_view title, size_t i) {
 
 // Flow cells and injections from the titles. Each curve's two titles hold an "=" each; the
 // flow-cell digit and cycle follow the second. Curves whose titles do not have that form
-// (exports that write "Fc 2-1; Cy 4") become injections of their own without a flow cell.
+// (exports that write "Fc 2-1; Cy 4") become injections of their own on flow cell 1, as the
+// curves of tables that name no flow cell do; a digit the program has no flow cell for
+// (0, 5 to 9, a letter) gives flow cell 0, which no per-flow-cell step takes.
 void ReadTitles(std::string_view title, CurveInfo& info, int n) {
   std::unordered_map<int64_t, int> injectionOfCycle;
   int injections = 0;
@@ -42,7 +44,7 @@ void ReadTitles(std::string_view title, CurveInfo& info, int n) {
       titlesRemain = second != std::string_view::npos && second + 1 < title.size();
     }
     if (!titlesRemain) {
-      info.FlowCell[i] = 0;
+      info.FlowCell[i] = 1;
       info.Injection[i] = ++injections;
       continue;
     }

@@ -40,22 +40,27 @@ TEST(ColourCurves, ByConcentrationCyclesThroughFifteenColours) {
 TEST(ColourCurves, ByAnalyteByFlowCellAndOffAndLaterSlots) {
   CurveStore store;
   ASSERT_TRUE(FillRaw(store, {TestCurve{1, 1, 0, {0}, {0}}, TestCurve{2, 1, 0, {0}, {0}},
-                              TestCurve{4, 2, 0, {0}, {0}}}));
-  store.Info().Analyte = {1, 2, 3};
+                              TestCurve{4, 2, 0, {0}, {0}}, TestCurve{3, 3, 0, {0}, {0}},
+                              TestCurve{0, 4, 0, {0}, {0}}}));
+  store.Info().Analyte = {1, 2, 3, 4, 1};
   store.Raw().CurveFlags[0] |= CurveExcluded;
+  store.Raw().CurveFlags[3] = WithColour(store.Raw().CurveFlags[3], 5);
+  store.Raw().CurveFlags[4] = WithColour(store.Raw().CurveFlags[4], 6);
   ASSERT_TRUE(CutStage(store, false));
 
   ColourSettings s{AnalyteColourMode::ByAnalyte, true, {"4", "18", "x"}, {"6", "7", "8", "9"}};
   ColourCurves(store, s);
   EXPECT_EQ(store.Raw().CurveFlags[0], 4 | CurveExcluded);
   EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[1]), 2);
-  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[2]), 0);
+  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[2]), 0);  // a row whose cell is unreadable
+  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[3]), 5);  // analyte 4 has no row: kept
   EXPECT_EQ(ColourIndex(store.Slot(StageCut).CurveFlags[1]), 2);  // follows its raw curve
 
   s.AnalyteMode = AnalyteColourMode::Off;
   ColourCurves(store, s);
   EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[1]), 7);
   EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[2]), 9);
+  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[4]), 4);  // flow cell 0 has no row: kept
   s.ByFlowCell = false;
   ColourCurves(store, s);
   for (int32_t f : store.Slot(StageCut).CurveFlags) EXPECT_EQ(ColourIndex(f), 1);

@@ -145,6 +145,21 @@ TEST_F(SchemeTest, CodesBlockTheAnalyteCellAndAssignAnalytes) {
   EXPECT_EQ(Analytes().Text(1, 1), "1");
 }
 
+TEST_F(SchemeTest, EditsOfTheInjectionTableReblockTheAnalyteCellsAtOnce) {
+  Load({1, 2, 3, 4, 5, 6, 7});
+  Type(Conc(), "A2", "d");
+  Type(Conc(), "A7", "7");
+  EXPECT_TRUE(Analytes().Blocked(1, 2));
+  EXPECT_FALSE(Analytes().Blocked(1, 7));
+  // A standard that becomes a sample opens its analyte cell; a sample that becomes a
+  // standard closes it, without any other step in between.
+  Type(Conc(), "A2", "250n");
+  Type(Conc(), "A7", "d");
+  EXPECT_FALSE(Analytes().Blocked(1, 2));
+  EXPECT_EQ(Analytes().Text(1, 2), "1");
+  EXPECT_TRUE(Analytes().Blocked(1, 7));
+}
+
 TEST_F(SchemeTest, ConcentrationsFollowTheTableAndTheDilutionBoxes) {
   Load({1, 2});
   a.Page.Data.StockConcBox.Text = "1u";

@@ -19,7 +19,8 @@ TEST_F(BarePairs, ThreeLinesOfTwoPairsGiveTwoCurvesOfThreePoints) {
   EXPECT_EQ(Points(0), (PointList{{0, 1}, {1, 2}, {2, 3}}));
   EXPECT_EQ(Points(1), (PointList{{0, 10}, {1, 20}, {2, 30}}));
   EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 2}));
-  EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{0, 0}));  // no flow cell in the file
+  // No flow cell in the file: the curves are analysed as those of one flow cell.
+  EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{1, 1}));
   EXPECT_EQ(store.Info().Concentration, (std::vector<double>{0, 0}));
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(host.progress.back(), 6);  // 10 * 2 / 3 after the last line

@@ -74,7 +74,7 @@ TEST_F(RealExports, InsightExportWithByteOrderMarkAndTrailingSeparators) {
   EXPECT_EQ(Points(1).front().second, -0.260100370094733);
   EXPECT_EQ(Points(11).back(), std::make_pair(530.0, -0.0899000179269933));
   EXPECT_EQ(store.Info().Injection[11], 12);
-  EXPECT_EQ(store.Info().FlowCell[0], 0);
+  EXPECT_EQ(store.Info().FlowCell[0], 1);
 }
 
 TEST_F(RealExports, InsightAffinityTableGivesItsFitCurveWithoutTheReportRows) {

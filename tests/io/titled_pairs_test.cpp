@@ -44,7 +44,7 @@ TEST_F(TitledPairs, TitlesWithoutTheirFormGiveOwnInjectionsAndNoFlowCell) {
       "0 \t1 \t0 \t2 \t\r\n1 \t4 \t1 \t5 \t\r\n";
   ASSERT_TRUE(ReadTitledPairs(Write(text), context));
   ASSERT_EQ(store.Raw().CurveCount, 2);
-  EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{0, 0}));
+  EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{1, 1}));  // analysed as one flow cell
   EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 2}));
   EXPECT_EQ(Points(1), (PointList{{0, 2}, {1, 5}}));
 }
