@@ -10,44 +10,12 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/bound_chi_square.h"
+#include "cli/json_records.h"
 #include "fit/number_text.h"
 
 namespace delvorin::testing {
 namespace {
-
-using Record = std::map<std::string, std::string>;
-
-// The objects of a top-level array of the report, each as key -> raw value text.
-std::vector<Record> ArrayRecords(const std::string& json, const std::string& name) {
-  std::vector<Record> records;
-  const size_t start = json.find("\"" + name + "\": [");
-  if (start == std::string::npos || json.compare(start + name.size() + 4, 2, "[]") == 0)
-    return records;
-  const size_t end = json.find("\n  ]", start);
-  size_t pos = start;
-  while ((pos = json.find('{', pos)) != std::string::npos && pos < end) {
-    const size_t close = json.find('}', pos);
-    Record r;
-    std::istringstream lines(json.substr(pos + 1, close - pos - 1));
-    std::string line;
-    while (std::getline(lines, line)) {
-      const size_t q1 = line.find('"'), q2 = line.find('"', q1 + 1), colon = line.find(':', q2);
-      if (q1 == std::string::npos || colon == std::string::npos) continue;
-      std::string value = line.substr(colon + 2);
-      if (!value.empty() && value.back() == ',') value.pop_back();
-      if (value.size() >= 2 && value.front() == '"') value = value.substr(1, value.size() - 2);
-      r[line.substr(q1 + 1, q2 - q1 - 1)] = value;
-    }
-    records.push_back(r);
-    pos = close;
-  }
-  return records;
-}
-
-double Num(const Record& r, const std::string& key) {
-  const auto it = r.find(key);
-  return it == r.end() ? std::nan("") : std::stod(it->second);
-}
 
 std::string RunExample(std::vector<std::string> extra) {
   const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
@@ -60,48 +28,6 @@ std::string RunExample(std::vector<std::string> extra) {
   std::ostringstream out, err;
   EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
   return out.str();
-}
-
-// Chi-square over the individual responses of one flow cell's bound records: the scatter
-// inside each window, (n - 1) sd^2, plus n times the miss of its mean.
-struct BoundData {
-  std::vector<double> c, n, mean, sd;
-  double ChiSquare(double kd, double rmax) const {
-    double chi = 0;
-    for (size_t i = 0; i < c.size(); ++i) {
-      const double miss = mean[i] - rmax * c[i] / (c[i] + kd);
-      chi += (n[i] - 1) * sd[i] * sd[i] + n[i] * miss * miss;
-    }
-    return chi;
-  }
-  // Standard deviations of (KD, Rmax) from the Jacobian of the weighted misses.
-  std::pair<double, double> Sds(double kd, double rmax) const {
-    double a = 0, b = 0, d = 0, count = 0;
-    for (size_t i = 0; i < c.size(); ++i) {
-      const double w = std::sqrt(n[i]);
-      const double jk = w * rmax * c[i] / ((c[i] + kd) * (c[i] + kd));
-      const double jr = -w * c[i] / (c[i] + kd);
-      a += jk * jk;
-      b += jk * jr;
-      d += jr * jr;
-      count += n[i];
-    }
-    const double det = a * d - b * b;
-    const double s2 = ChiSquare(kd, rmax) / (count - 2);
-    return {std::sqrt(d / det * s2), std::sqrt(a / det * s2)};
-  }
-};
-
-BoundData BoundOf(const std::vector<Record>& bound, int fc) {
-  BoundData data;
-  for (const Record& r : bound) {
-    if (Num(r, "flowCell") != fc || r.at("excluded") == "true") continue;
-    data.c.push_back(Num(r, "concentration"));
-    data.n.push_back(Num(r, "points"));
-    data.mean.push_back(Num(r, "response"));
-    data.sd.push_back(Num(r, "sd"));
-  }
-  return data;
 }
 
 TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {

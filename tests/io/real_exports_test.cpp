@@ -16,7 +16,11 @@ namespace delvorin::testing {
 namespace {
 
 const std::string kShipped = std::string(DELVORIN_SOURCE_DIR) + "/examples/real/";
-const std::string kKeptElsewhere = "/work/shared/data/real/";
+// Beside the repository (as CI lays it out), or where the developers' machines keep it.
+const std::string kKeptElsewhere =
+    std::filesystem::exists(std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/real")
+        ? std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/real/"
+        : "/work/shared/data/real/";
 
 std::string RealFile(const std::string& relative) {
   return kShipped + relative;

@@ -1,0 +1,78 @@
+// Exports that name no flow cell (headed pair tables, the most common text export) are
+// analysed as a run of one flow cell: with the concentrations typed, the bound responses
+// and the affinity fit come out as for any other run.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/bound_chi_square.h"
+#include "cli/json_records.h"
+
+namespace delvorin::testing {
+namespace {
+
+// The public T200 titration export is kept beside the repository, not in it (its licence
+// statements disagree); a machine without it skips the test.
+std::string T200Export() {
+  const std::string name = "duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt";
+  for (const std::string& root : {std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/real/",
+                                 std::string("/work/shared/data/real/")})
+    if (std::filesystem::exists(root + name)) return root + name;
+  return {};
+}
+
+TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
+  const std::string path = T200Export();
+  if (path.empty()) GTEST_SKIP() << "the T200 export is not on this machine";
+  // Cycles 15 to 22 of the export: a two-fold series from 1.5625 to 200 (typed as nM).
+  const std::vector<std::string> conc = {"1.5625n", "3.125n", "6.25n", "12.5n",
+                                         "25n",     "50n",    "100n",  "200n"};
+  std::vector<std::string> args;
+  for (size_t i = 0; i < conc.size(); ++i) {
+    args.push_back("--set");
+    args.push_back("SchemeGrid[A" + std::to_string(i + 1) + "]=" + conc[i]);
+  }
+  for (const char* set : {"BoundCheck=1", "StartBoundBox=100", "StopBoundBox=170", "FitCheck=1"}) {
+    args.push_back("--set");
+    args.push_back(set);
+  }
+  args.push_back("--json");
+  args.push_back(path);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBatch(args, out, err), 0) << err.str();
+  const std::string json = out.str();
+
+  const std::vector<Record> bound = ArrayRecords(json, "bound");
+  ASSERT_EQ(bound.size(), 8u) << json;
+  for (size_t i = 0; i < bound.size(); ++i) {
+    EXPECT_EQ(Num(bound[i], "flowCell"), 1);
+    EXPECT_EQ(Num(bound[i], "injection"), static_cast<double>(i + 1));
+    EXPECT_NEAR(Num(bound[i], "concentration"), 1.5625e-9 * (1 << i), 1e-20);
+    if (i > 0) {
+      EXPECT_GT(Num(bound[i], "response"), Num(bound[i - 1], "response"));
+    }
+  }
+  const std::vector<Record> affinity = ArrayRecords(json, "affinity");
+  ASSERT_EQ(affinity.size(), 1u) << json;
+  EXPECT_EQ(affinity[0].at("fitted"), "true");
+  EXPECT_EQ(Num(affinity[0], "flowCell"), 1);
+  EXPECT_EQ(ArrayRecords(json, "warnings").size(), 0u) << json;
+  // The reported constants are the minimum of chi-square over the reported responses.
+  const double kd = Num(affinity[0], "kd1"), rmax = Num(affinity[0], "rmax1");
+  const BoundData data = BoundOf(bound, 1);
+  const double best = data.ChiSquare(kd, rmax);
+  for (double f : {1 - 1e-4, 1 + 1e-4}) {
+    EXPECT_GT(data.ChiSquare(kd * f, rmax), best);
+    EXPECT_GT(data.ChiSquare(kd, rmax * f), best);
+  }
+  const auto [sdKd, sdRmax] = data.Sds(kd, rmax);
+  EXPECT_NEAR(Num(affinity[0], "kd1Sd"), sdKd, sdKd * 1e-3);
+  EXPECT_NEAR(Num(affinity[0], "rmax1Sd"), sdRmax, sdRmax * 1e-3);
+}
+
+}  // namespace
+}  // namespace delvorin::testing
