@@ -53,6 +53,29 @@ void Analysis::SetStep(int k, std::unique_ptr<PipelineStep> step) {
   steps_[static_cast<size_t>(k)] = std::move(step);
 }
 
+bool Analysis::StageSwitchedOn(int k) const {
+  switch (k) {
+    case StageZero:
+      return Switch.Zero;
+    case StageCrop:
+      return Switch.Crop;
+    case StageAlign:
+      return Switch.Align;
+    case StageReference:
+      return Switch.Reference;
+    case StageSolvent:
+      return Switch.Solvent;
+    case StageBlank:
+      return Switch.Blank;
+    case StageScale:
+      return Switch.Multiply || Switch.DivideMW;
+    case StageBound:
+      return Switch.Bound;
+    default:
+      return true;
+  }
+}
+
 void Analysis::RunStep(int k) {
   PipelineStep& step = *steps_[static_cast<size_t>(k)];
   if (k >= StageZero) host_.SetBusyPointer(k);
@@ -68,6 +91,11 @@ void Analysis::RunStep(int k) {
       // A failing switch-off leaves the stage as it is; the message has been shown.
     }
   }
+  // A stage that is off, or that switched itself off half-way (a failure, a missing
+  // reference curve), leaves no slot behind: the later stages must read past it. Its
+  // switch-off handler frees the slot only when it acts, not while a load holds the
+  // controls still.
+  if (!StageSwitchedOn(k) && Store.Slot(k).Allocated()) Store.FreeStagesFrom(k);
 }
 
 void Analysis::RunPipeline(int start) {

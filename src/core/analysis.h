@@ -93,7 +93,7 @@ class Analysis : private StoreEvents {
   LoadOptions Load;
   int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
   std::string DataFilePath;
-  std::string LoadedReader;  // the reader the last load chose ("ReadTitledPairs", ...)
+  std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
   // Stock or dilution changed: the concentrations of dilution positions are out of date.
@@ -123,6 +123,10 @@ class Analysis : private StoreEvents {
   // The delay timer fired.
   void TimerExpired();
   void RefreshActivePage() { host_.RefreshActivePage(); }
+
+  // Whether the switch of stage k is on. The steps without a switch of their own (colours,
+  // cut, affinity, kinetics, result) count as on.
+  bool StageSwitchedOn(int k) const;
 
   // Replaces the step of stage k. The driver runs whatever step is registered.
   void SetStep(int k, std::unique_ptr<PipelineStep> step);

@@ -20,7 +20,7 @@ namespace {
 std::string T200Export() {
   const std::string name = "duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt";
   for (const std::string& root : {std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/real/",
-                                 std::string("/work/shared/data/real/")})
+                                  std::string("/work/shared/data/real/")})
     if (std::filesystem::exists(root + name)) return root + name;
   return {};
 }

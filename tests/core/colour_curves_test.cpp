@@ -52,8 +52,8 @@ TEST(ColourCurves, ByAnalyteByFlowCellAndOffAndLaterSlots) {
   ColourCurves(store, s);
   EXPECT_EQ(store.Raw().CurveFlags[0], 4 | CurveExcluded);
   EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[1]), 2);
-  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[2]), 0);  // a row whose cell is unreadable
-  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[3]), 5);  // analyte 4 has no row: kept
+  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[2]), 0);           // a row whose cell is unreadable
+  EXPECT_EQ(ColourIndex(store.Raw().CurveFlags[3]), 5);           // analyte 4 has no row: kept
   EXPECT_EQ(ColourIndex(store.Slot(StageCut).CurveFlags[1]), 2);  // follows its raw curve
 
   s.AnalyteMode = AnalyteColourMode::Off;

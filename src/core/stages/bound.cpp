@@ -40,6 +40,10 @@ bool Acts(const Analysis& a) {
   return a.DataLoaded && !a.UpdatingControls;
 }
 
+constexpr const char* kNoSamplesWarning =
+    "No samples found: no injection outside the reference flow cell has an analyte and a "
+    "concentration above 0.";
+
 void ShowWarning(Analysis& a, const char* text) {
   EditBox& label = a.Page.Bound.BoundWarningLabel;
   label.Text = text ? text : "";
@@ -199,6 +203,9 @@ void BoundStage(Analysis& a) {
   BoundPage& page = a.Page.Bound;
   FitTimeWindow(a, StageBound, page.StartBoundBox, nullptr, page.StopBoundBox);
   ShowWarning(a, nullptr);
+  // "Calc" still ticked while the stage is off means that the last run found no sample:
+  // look again, so that concentrations typed since then give their responses.
+  if (page.BoundCheck.Checked && a.DataLoaded) a.Switch.Bound = true;
   if (!StageIsOn(a.Store, StageBound, a.Switch.Bound)) return;
   CurveStore& store = a.Store;
   const int k = store.FindInputStage(StageBound);
@@ -209,7 +216,9 @@ void BoundStage(Analysis& a) {
   bool anyQualifying = false;
   std::vector<BoundRecord> records = SampleRecords(a, k, reference, start, stop, anyQualifying);
   if (!anyQualifying) {
-    // Nothing to reduce: "Calc" stays checked, the stage goes off until it is clicked.
+    // Nothing to reduce: "Calc" stays checked and the stage is off until a run finds a
+    // sample; the page says why.
+    ShowWarning(a, kNoSamplesWarning);
     CalcOff(a);
     return;
   }

@@ -156,13 +156,28 @@ TEST_F(Bound, NoAnalyteFallsBackToConcentrationOneAndEmptyWindowsWarn) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-TEST_F(Bound, NoSampleSwitchesCalcOffSilently) {
+TEST_F(Bound, NoSampleSwitchesCalcOffSaysWhyAndASampleBringsItBack) {
   LoadRun({{2, 1, "0", 3}, {2, 2, "d", 4}});
   Calc();
   EXPECT_FALSE(a.Switch.Bound);
   EXPECT_TRUE(a.Page.Bound.BoundCheck.Checked);
   EXPECT_EQ(a.TabCaption(PageId::Bound), "Bound");
   EXPECT_TRUE(host.messages.empty());
+  const EditBox& warning = a.Page.Bound.BoundWarningLabel;
+  EXPECT_TRUE(warning.Visible);
+  EXPECT_NE(warning.Text.find("No samples found"), std::string::npos) << warning.Text;
+  // Every run in that state says it again.
+  a.RunPipeline(StageRaw);
+  EXPECT_TRUE(warning.Visible);
+  EXPECT_FALSE(a.Store.Slot(StageBound).Allocated());
+  // A concentration typed since then gives its response without clicking "Calc" again.
+  SetConcentration(1, "5n");
+  a.RunPipeline(StageRaw);
+  EXPECT_TRUE(a.Switch.Bound);
+  EXPECT_EQ(a.TabCaption(PageId::Bound), "BOUND");
+  EXPECT_FALSE(warning.Visible);
+  ASSERT_EQ(Records().CurveCount, 1);
+  EXPECT_DOUBLE_EQ(Y(0, 0), 3.0);
 }
 
 TEST_F(Bound, DoubleClickExcludesAPointAndASecondOneRestoresIt) {

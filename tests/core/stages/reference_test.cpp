@@ -56,6 +56,29 @@ TEST_F(Reference, AMissingReferenceCurveSwitchesTheStageOff) {
   EXPECT_FALSE(a.Store.Slot(StageReference).Allocated());
 }
 
+TEST_F(Reference, AReferenceThatFailsDuringALoadLeavesNoSlotForTheLaterStages) {
+  std::vector<TestCurve> curves = TwoCells(5);
+  curves.push_back(SampledCurve(2, 6, 0.0, 1.0, 10, [](double t) { return t; }));
+  Load(curves);
+  // Settings of an earlier analysis, applied while the load holds the controls still.
+  a.UpdatingControls = true;
+  a.Page.Ref.RefNoneButton.Checked = false;
+  a.Page.Ref.Ref1Button.Checked = true;
+  a.Switch.Reference = true;
+  a.Page.Blank.BlankNoneButton.Checked = false;
+  a.Page.Blank.BlankClosestButton.Checked = true;
+  a.Switch.Blank = true;
+  a.RunPipeline(StageRaw);
+  a.UpdatingControls = false;
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Reference Error");
+  EXPECT_FALSE(a.Switch.Reference);
+  // The half-written referenced curves are gone: nothing after the stage reads them.
+  EXPECT_FALSE(a.Store.Slot(StageReference).Allocated());
+  EXPECT_EQ(a.Store.FindInputStage(StageSolvent), StageCut);
+  EXPECT_NE(a.Store.FindInputStage(StageBound), StageReference);
+}
+
 TEST_F(Reference, AJumpIsTakenOnlyFromTheInjection) {
   // The reference falls by 30 at 120 s and is flat on both sides; the sample is flat 100.
   Load({SampledCurve(1, 1, -20.0, 1.0, 241, [](double t) { return t <= 120 ? 50.0 : 20.0; }),
