@@ -81,6 +81,10 @@ void ReferenceStage(Analysis& a) {
   int n = 0;
   for (int c = 0; c < in.CurveCount; ++c)
     if (flowCell(c) != reference) ++n;
+  // Every curve on the reference flow cell (settings kept from a run with more flow cells):
+  // nothing is left to subtract from. The stage's own failure says so, rather than a
+  // refused allocation of no curves.
+  if (n == 0) throw std::runtime_error("no curve outside the reference flow cell");
   if (!PrepareSlot(store, StageReference, n, in.Capacity))
     throw std::runtime_error("no slot for the referenced curves");
   const bool jump = page.JumpRefButton.Checked;

@@ -79,6 +79,19 @@ TEST_F(Reference, AReferenceThatFailsDuringALoadLeavesNoSlotForTheLaterStages) {
   EXPECT_NE(a.Store.FindInputStage(StageBound), StageReference);
 }
 
+TEST_F(Reference, ReferenceOfTheOnlyFlowCellFailsWithTheStagesOwnMessage) {
+  Load({SampledCurve(1, 1, 0.0, 1.0, 10, [](double t) { return t; }),
+        SampledCurve(1, 2, 0.0, 1.0, 10, [](double t) { return t; })});
+  ChooseReference(a, 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Error");
+  EXPECT_EQ(host.messages[0].text,
+            "An error occurred while Referencing the data.\nThe Reference function has been "
+            "turned off.");
+  EXPECT_FALSE(a.Switch.Reference);
+  EXPECT_FALSE(a.Store.Slot(StageReference).Allocated());
+}
+
 TEST_F(Reference, AJumpIsTakenOnlyFromTheInjection) {
   // The reference falls by 30 at 120 s and is flat on both sides; the sample is flat 100.
   Load({SampledCurve(1, 1, -20.0, 1.0, 241, [](double t) { return t <= 120 ? 50.0 : 20.0; }),
