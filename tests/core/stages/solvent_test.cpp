@@ -168,10 +168,13 @@ TEST_F(Solvent, AFlowCellLeftWithTooFewPairsIsNotCorrected) {
   for (int injection : {1, 2, 3})
     a.Store.Raw().CurveFlags[static_cast<size_t>(Raw(injection, 3))] |= StandardExcluded;
   a.RunPipeline(StageSolvent);
+  // One pair is no line: flow cell 3 gets no calibration, and that is no error.
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
   EXPECT_EQ(a.Standards.PairsUsed[3], 1);
   EXPECT_FALSE(a.Standards.Calibration[3]);
   EXPECT_TRUE(a.Standards.Calibration[2]);
   const int c = Corrected(Raw(6, 3));
+  ASSERT_GE(c, 0);
   const std::vector<double> x = Xs(StageSolvent, c);
   const std::vector<double> y = Ys(StageSolvent, c);
   for (size_t j = 0; j < x.size(); ++j) {
