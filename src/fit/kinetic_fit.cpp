@@ -17,6 +17,12 @@ namespace {
 // then nearly Gauss-Newton steps, not the short gradient steps of a large lambda.
 constexpr double kConvergedLambda = 1e-4;
 constexpr int kFirstLambdaExponent = -3;  // lambda starts at 0.001
+// The fit is at its minimum when the Gauss-Newton step from the best values would move them
+// by at most this many standard deviations (in the metric of the covariance)...
+constexpr double kSettledSd = 0.01;
+// ...or would change the residuals by no more than the rounding of the model evaluations,
+// relative to the measured responses (a fit of noise-free data ends there).
+constexpr double kRoundingResidual = 1e-10;
 constexpr int kLambdaExponentRange = 300;
 
 // 10^e as the double that the literal 1e<e> denotes. Lambda moves by factors of ten; kept
@@ -183,10 +189,25 @@ void KineticFitEngine::SetLambdaExponent(int exponent) {
 }
 
 int KineticFitEngine::TryStep() {
+  for (size_t j = 0; j < N(); ++j) params_[j].Saved = *params_[j].Value;
+  step_ = da_;
+  // A step that does not lower chi-square is tried once more at half its length: in the
+  // long curved valleys of correlated fits the full step overshoots the valley floor where
+  // half of it still gains, and without that the fit crawls at lambda's coarse steps.
+  for (const double fraction : {1.0, 0.5}) {
+    const int status = TrialFraction(fraction);
+    if (status != FitOk || accepted_) return status;
+  }
+  // Not better (an equal chi-square included): back to the best values, longer lambda.
+  RestoreValues();
+  SetLambdaExponent(lambdaExponent_ + 1);
+  return lambda_ > control_.LambdaCeiling ? FitLimitExceeded : FitOk;
+}
+
+int KineticFitEngine::TrialFraction(double fraction) {
   for (size_t j = 0; j < N(); ++j) {
     FitParam& param = params_[j];
-    param.Saved = *param.Value;
-    *param.Value = SteppedValue(param.Kind, param.Saved, da_[j], control_);
+    *param.Value = SteppedValue(param.Kind, param.Saved, fraction * step_[j], control_);
   }
   double chiSquare = 0;
   int status = FitMathError;
@@ -200,7 +221,8 @@ int KineticFitEngine::TryStep() {
     RestoreValues();
     return status;
   }
-  if (chiSquare < best_) {
+  accepted_ = chiSquare < best_;
+  if (accepted_) {
     SetLambdaExponent(lambdaExponent_ - 1);
     best_ = chiSquare;
     std::swap(alpha_, covar_);
@@ -208,10 +230,7 @@ int KineticFitEngine::TryStep() {
     CommitSumsOfSquares();
     return lambda_ < control_.LambdaFloor ? FitLimitExceeded : FitOk;
   }
-  // Not better (an equal chi-square included): back to the best values, longer lambda.
-  RestoreValues();
-  SetLambdaExponent(lambdaExponent_ + 1);
-  return lambda_ > control_.LambdaCeiling ? FitLimitExceeded : FitOk;
+  return FitOk;
 }
 
 int KineticFitEngine::Iterate() {
@@ -230,9 +249,14 @@ int KineticFitEngine::Iterate() {
     const double change = previous == 0 ? 0 : (previous - best_) / previous;
     const bool redraw = control_.UpdateCycles >= 1 && iteration % control_.UpdateCycles == 0;
     stop_ = Report(iteration, redraw ? kProgressRedraw : kProgressIteration, lambda_, best_);
-    const bool converged =
+    if (stop_) break;
+    // A small change only counts when a step was taken: a rejected trial changes nothing and
+    // says nothing about how far the minimum is. It is then the values themselves that tell,
+    // by the Gauss-Newton step from them; so a fit that starts at its minimum, where every
+    // trial is rejected, ends there too.
+    const bool small =
         change >= 0 && change <= control_.EndChisqChange && lambda_ <= kConvergedLambda;
-    if (converged || stop_) break;
+    if ((small || !accepted_) && AtMinimum()) break;
   }
   lambda_ = 0;
   Report(0, kProgressFinish, 0, 0);
@@ -243,11 +267,50 @@ int KineticFitEngine::Iterate() {
   return stop_ ? FitUserBreak : FitOk;
 }
 
+KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
+  Window window;
+  for (const CurvePlan& plan : plans_) {
+    const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
+    if (!HasModel(record)) continue;
+    const double from =
+        record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+    const double* x = curves_.XOf(plan.Position);
+    const double* y = curves_.YOf(plan.Position);
+    const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
+    for (int i = 0; i < count; ++i) {
+      if (!(x[i] >= from)) continue;
+      ++window.Points;
+      window.SumOfSquares += y[i] * y[i];
+    }
+  }
+  return window;
+}
+
+bool KineticFitEngine::AtMinimum() {
+  // The Gauss-Newton step x solves alpha x = beta, and would lower chi-square by beta.x; in
+  // units of the variance factor that is the squared length of the step in sds.
+  const size_t n = N();
+  settleMatrix_ = alpha_;
+  settleStep_ = beta_;
+  if (GaussJordanSolve(settleMatrix_.data(), static_cast<int>(n), settleStep_.data(),
+                       gaussJordan_) != FitOk) {
+    return false;
+  }
+  double gain = 0;
+  for (size_t j = 0; j < n; ++j) gain += beta_[j] * settleStep_[j];
+  if (!std::isfinite(gain)) return false;
+  const Window window = FittedWindow();
+  const double freedom = static_cast<double>(window.Points) - static_cast<double>(n);
+  const double variance = freedom > 0 ? best_ / freedom : 0;
+  const double rounding = kRoundingResidual * kRoundingResidual * window.SumOfSquares;
+  return gain <= kSettledSd * kSettledSd * variance || gain <= rounding;
+}
+
 void KineticFitEngine::StoreStandardDeviations() {
   const size_t n = N();
-  long long points = 0;
-  for (int k = first_; k <= last_; ++k) points += curves_.PointCount[static_cast<size_t>(k)];
-  const auto freedom = static_cast<double>(points) - static_cast<double>(n);
+  // The degrees of freedom are those of chi-square: the points inside the fitting windows
+  // of the modelled curves, less the free parameters.
+  const auto freedom = static_cast<double>(FittedWindow().Points) - static_cast<double>(n);
   const double variance = freedom > 0 ? best_ / freedom : 0;
   for (double& c : covar_) c *= variance;
   for (size_t j = 0; j < n; ++j) {

@@ -23,6 +23,25 @@
 //   (0, -2, 0, 0)                      the fit finishes.
 // Only the answers to the -3 and -4 calls are acted on: the fit then ends after that
 // iteration, still computing the standard deviations, with status 8.
+//
+// Steps. A trial step that does not lower chi-square is tried once more at half its length
+// before it counts as failed (a one-step backtracking line search, J. E. Dennis and
+// R. B. Schnabel, "Numerical Methods for Unconstrained Optimization and Nonlinear
+// Equations", 1983, section 6.3): along the long curved valleys of correlated
+// mass-transport fits the full step overshoots where half of it still gains, and lambda's
+// tenfold changes alone make slow progress there.
+//
+// Convergence. The fit ends with status 0 at the minimum of chi-square, which it recognises
+// in two ways: a kept step changed chi-square by no more than EndChisqChange (relatively)
+// with lambda at most 1e-4, or a trial step was rejected; and in either case the
+// Gauss-Newton step from the best values, x = alpha^-1 beta, would move them by at most
+// 0.01 standard deviations (beta.x <= 1e-4 s^2), or change the residuals by no more than
+// their rounding. A rejected trial alone is no sign of the minimum: on correlated
+// mass-transport fits the full step overshoots long before it.
+//
+// Standard deviations: sd_j = s sqrt(inverse curvature_jj), with the variance factor
+// s^2 = chi-square / (N - n), N the points inside the fitting windows of the modelled curves
+// (the points that make up chi-square) and n the free parameters; with N <= n every sd is 0.
 #pragma once
 
 #include <array>
@@ -76,8 +95,9 @@ class KineticFitEngine {
                            double& chiSquare);
 
   // One Levenberg-Marquardt step: initialises on the first call (lambda < 0), leaves the
-  // inverse curvature in the covariance matrix when lambda is 0, and otherwise tries a step
-  // and keeps it only when it lowers chi-square. Returns 0, 2, 3, 4, 6 or 10.
+  // inverse curvature in the covariance matrix when lambda is 0, and otherwise tries a step,
+  // and half of it when the whole does not lower chi-square, keeping the first that does.
+  // Returns 0, 2, 3, 4, 6 or 10.
   int LmStep();
 
   // The whole fit after Setup; returns its status.
@@ -100,11 +120,22 @@ class KineticFitEngine {
     std::array<double, kMaxCurveBlocks> Step{};
   };
 
+  // The points that enter chi-square, and the sum of their squared responses.
+  struct Window {
+    long long Points = 0;
+    double SumOfSquares = 0;
+  };
+
   bool Report(int a, int b, double x, double y) const;
+  Window FittedWindow() const;
+  bool AtMinimum();
   void PlanCurves();
   int AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
                       std::span<double> gradient, double& sumOfSquares);
   int TryStep();
+  // Moves the free values to Saved + fraction * step_ and keeps them (lambda / 10) when
+  // chi-square falls; otherwise leaves them there for the caller to restore.
+  int TrialFraction(double fraction);
   void SetLambdaExponent(int exponent);
   void RestoreValues();
   void CommitSumsOfSquares();
@@ -120,13 +151,16 @@ class KineticFitEngine {
   std::vector<FitParam> params_;
   std::vector<CurvePlan> plans_;
   std::vector<double> alpha_, covar_, beta_, da_;
-  std::vector<double> sumsOfSquares_;   // per plan, of the last chi-square computed
-  std::vector<int32_t> sampleScratch_;  // two sample lists of one curve
+  std::vector<double> step_;                       // the trial step of TryStep
+  std::vector<double> settleMatrix_, settleStep_;  // AtMinimum's Gauss-Newton solve
+  std::vector<double> sumsOfSquares_;              // per plan, of the last chi-square computed
+  std::vector<int32_t> sampleScratch_;             // two sample lists of one curve
   GaussJordanWorkspace gaussJordan_;
   CurveGradientModel gradientModel_;
   double lambda_ = -1;  // < 0 before the first step, 0 for the final one
   int lambdaExponent_ = 0;
   double best_ = 0;
+  bool accepted_ = false;  // the last trial step lowered chi-square and was kept
   bool stop_ = false;
 };
 

@@ -25,8 +25,15 @@ void PrepareBinding(ModelTerms& m) {
 
 // The bound fraction under mass transport, 1 - W(alpha e^(alpha - beta tau)) / alpha, with
 // tau the time since the injection start; the association response is J + Scale times it.
+// A strongly transport-limited surface has a large alpha, and the argument of W then
+// exceeds the range of double for a long time after the injection start (alpha 800 gives
+// e^800): there W is taken in its logarithmic form, as its shortfall below alpha.
 double MassTransportFraction(const ModelTerms& m, double tau, bool& wFailed) {
-  return 1 - LambertW(m.Alpha * SafeExp(m.Alpha - m.Beta * tau), wFailed) / m.Alpha;
+  const double exponent = m.Alpha - m.Beta * tau;
+  if (m.LogAlpha + exponent > kLambertLogFormFrom) {
+    return LambertWShortfall(m.Alpha, m.Beta * tau, wFailed) / m.Alpha;
+  }
+  return 1 - LambertW(m.Alpha * SafeExp(exponent), wFailed) / m.Alpha;
 }
 
 void PrepareMassTransport(ModelTerms& m) {
@@ -39,6 +46,7 @@ void PrepareMassTransport(ModelTerms& m) {
   if (d == 0) return void(m.Status = FitMathError);
   m.Alpha = c * ka * ka * rmax / d;
   if (m.Alpha == 0) return void(m.Status = FitMathError);
+  m.LogAlpha = std::log(m.Alpha);
   m.Beta = m.K * m.K * km / d;
   const double g = ka * rmax + km;
   if (g == 0) return void(m.Status = FitMathError);

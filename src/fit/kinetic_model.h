@@ -4,7 +4,12 @@
 //   2 "ka kd"     1:1 binding: J + C ka Rmax (1 - exp(-k (t - ts))) / k during the injection,
 //                 then the bound response decays with kd (k = C ka + kd);
 //   3 "km ka kd"  1:1 binding limited by mass transport, solved in closed form through the
-//                 Lambert W function.
+//                 Lambert W function: J + Rmax f (1 - W(alpha e^(alpha - beta tau)) / alpha)
+//                 during the injection (W in logarithmic form where its argument passes
+//                 the range of double), -delta W(-(Re/delta) e^-(gamma kd (t - te) + Re/delta))
+//                 after it. The response is that of the rate equation
+//                 dR/dt = km (C - Cs), km (C - Cs) = ka Cs (Rmax - R) - kd R,
+//                 for every alpha.
 // Every model is 0 up to and including ts. Models 2 and 3 fall back to J during the
 // injection and 0 elsewhere when a constant they need is not positive.
 #pragma once
@@ -28,6 +33,7 @@ struct ModelTerms {
   double Re = 0;          // models 2 and 3: bound response at the injection end, without J
   double Scale = 0;       // model 3: Rmax C ka / k
   double Alpha = 0;       // model 3: C ka^2 Rmax / D, D = k km + ka kd Rmax
+  double LogAlpha = 0;    // model 3: ln alpha
   double Beta = 0;        // model 3: k^2 km / D
   double GammaKd = 0;     // model 3: kd km / (ka Rmax + km)
   double Delta = 0;       // model 3: (ka Rmax + km) / ka

@@ -12,6 +12,8 @@ namespace {
 constexpr double kBranchPoint = -0.36787944117144233;
 constexpr int kMaxHalleySteps = 20;
 constexpr double kTolerance = 4e-16;
+// The logarithmic form's terms are rounded to 2^-53 relative each.
+constexpr double kLogFormTolerance = 1e-15;
 
 double Exponential(double w) {
   return SafeExp(w);
@@ -69,6 +71,23 @@ double LambertW(double x, bool& failed) {
   if (Halley<double>(x, w)) return w;
   long double wExtended = 0;
   if (Halley<long double>(x, wExtended)) return static_cast<double>(wExtended);
+  failed = true;
+  return 0;
+}
+
+double LambertWShortfall(double a, double s, bool& failed) {
+  const double u = std::log(a) + a - s;
+  if (!std::isfinite(u) || !std::isfinite(s) || !(a > 0)) {
+    failed = true;
+    return 0;
+  }
+  // g(d) = d - s - ln(1 - d / a), g'(d) = 1 + 1 / (a - d).
+  double d = a - (u - std::log(u));
+  for (int i = 0; i < kMaxHalleySteps; ++i) {
+    const double delta = (d - s - std::log1p(-d / a)) / (1 + 1 / (a - d));
+    d -= delta;
+    if (std::fabs(delta) <= kLogFormTolerance * std::fabs(d)) return d;
+  }
   failed = true;
   return 0;
 }

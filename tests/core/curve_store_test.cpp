@@ -122,6 +122,24 @@ TEST(CurveStoreInterpolate, EndsPointsAndBetween) {
   EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 7, 1), 0);   // no such curve
 }
 
+TEST(CurveStoreInterpolate, AnOvershootingGuessIsWalkedBackOnACurvedResponse) {
+  // Uneven sampling and a sample interval guess of 0.25 s: the guessed index (t / 0.25)
+  // lies past the segment that holds t, and only the walk back finds it. On this curve the
+  // wrong segment's line gives a different value everywhere (a straight line would not).
+  CurveStore store;
+  ASSERT_TRUE(FillRaw(store, {TestCurve{1, 1, 0, {0, 1, 2, 4}, {10, 20, 40, 0}}}));
+  store.Info().SampleInterval[0] = 0.25;
+  // Segment [0, 1]: 10 + 10 t; [1, 2]: 20 + 20 (t - 1); [2, 4]: 40 - 20 (t - 2).
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 0.5), 15);   // guess 2, walked back to 0
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 0.9), 19);   // guess 3, walked back to 0
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 1.5), 30);   // guess 6, walked back to 1
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 1.75), 35);  // guess 7, walked back to 1
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 1), 20);     // on a point
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 2), 40);
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 3.5), 10);  // last segment
+  EXPECT_DOUBLE_EQ(store.InterpolateAt(0, 0, 4), 0);
+}
+
 TEST(CurveStoreInterpolate, BadGuessesStillFindTheSegment) {
   CurveStore store;
   auto curve = SampledCurve(1, 1, 0.0, 0.5, 200, [](double t) { return 3 * t; });

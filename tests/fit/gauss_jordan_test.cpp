@@ -58,6 +58,29 @@ TEST(GaussJordanSolve, PivotsPastZeroDiagonals) {
   EXPECT_EQ(b2[1], 4);
 }
 
+TEST(GaussJordanSolve, UnscramblesChainsOfInterchanges) {
+  // Each matrix's largest elements sit off the diagonal in a cycle (3, 4 and 5 long, and two
+  // interlocked), so the pivots take overlapping row interchanges and the columns come back
+  // right only when they are undone in reverse order.
+  const std::vector<std::vector<double>> matrices = {
+      {1, 9, 2, 3, 1, 8, 7, 2, 1},
+      {1, 2, 9, 1, 1, 1, 2, 8, 7, 1, 1, 2, 2, 6, 1, 1},
+      {1, 9, 1, 2, 1, 1, 1, 8, 1, 2, 2, 1, 1, 7, 1, 1, 2, 1, 1, 6, 5, 1, 2, 1, 1},
+      {2, 1, 1, 9, 8, 1, 1, 2, 1, 2, 7, 1, 1, 6, 2, 1},
+  };
+  for (const std::vector<double>& original : matrices) {
+    const auto n = static_cast<size_t>(std::lround(std::sqrt(original.size())));
+    // b = original * (1, 2, ..., n), so the solution is known.
+    std::vector<double> b(n, 0.0);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j) b[i] += original[i * n + j] * static_cast<double>(j + 1);
+    std::vector<double> a = original;
+    ASSERT_EQ(Solve(a, b), FitOk);
+    ExpectInverse(original, a, n, 1e-13);
+    for (size_t j = 0; j < n; ++j) EXPECT_NEAR(b[j], static_cast<double>(j + 1), 1e-13) << n;
+  }
+}
+
 TEST(GaussJordanSolve, BadlyScaledCurvatureMatrix) {
   // The scales of a kinetic fit's curvature: rate constants near 1e5 and 1e-3 next to a
   // capacity near 100 make diagonal elements from 1e-6 to 1e10, with strong correlations.

@@ -317,19 +317,69 @@ TEST(KineticFit, CommonFittedStartTimeIsOneParameter) {
   EXPECT_NEAR(start.Value, 12, 4 * start.Sd + 0.01);
 }
 
-TEST(KineticFit, StandardDeviationsCountEveryPointOfTheRange) {
-  // A third curve without a model adds its points to N (not to chi-square): the sds shrink
-  // by sqrt((N - n) / (N + extra - n)).
+TEST(KineticFit, StandardDeviationsCountOnlyTheFittedPoints) {
+  // The injection starts at 30 s: the 30 points before it are outside the fitting window,
+  // and the fit and its sds are those of the curves without them.
+  CurveGroup g = TwoBindingCurves(30);
+  ASSERT_EQ(RunKineticFit(0, 1, g.View(), {}, FitControl{}, g.Records), FitOk);
+  CurveGroup cut;
+  const std::vector<double> from30 = testdata::Seconds(30, 200);
+  for (size_t k = 0; k < 2; ++k) {
+    const auto y = g.Y.begin() + static_cast<std::ptrdiff_t>(k * 201 + 30);
+    cut.Add(from30, std::vector<double>(y, y + 171));
+    cut.Records.back() = TwoBindingCurves(30).Records[k];
+  }
+  ASSERT_EQ(RunKineticFit(0, 1, cut.View(), {}, FitControl{}, cut.Records), FitOk);
+  for (int b : {BlockKa, BlockKd, BlockRmax}) {
+    const ParameterBlock& whole = g.Records[0].Block(b);
+    const ParameterBlock& part = cut.Records[0].Block(b);
+    EXPECT_NEAR(whole.Value, part.Value, 1e-9 * std::fabs(part.Value)) << b;
+    EXPECT_NEAR(whole.Sd, part.Sd, 1e-6 * part.Sd) << b;
+  }
+  // A curve without a model adds no points either.
+  CurveGroup more = TwoBindingCurves(30);
+  more.Add(testdata::Seconds(0, 200), std::vector<double>(201, 1000.0));
+  ASSERT_EQ(RunKineticFit(0, 2, more.View(), {}, FitControl{}, more.Records), FitOk);
+  for (int b : {BlockKa, BlockKd, BlockRmax}) {
+    EXPECT_EQ(more.Records[0].Block(b).Sd, g.Records[0].Block(b).Sd) << b;
+  }
+}
+
+TEST(KineticFit, AFitStartedAtItsMinimumEndsThere) {
+  // Data made by the model itself, the fit started at the values that made them: chi-square
+  // is 0, no trial can lower it, and every step is rejected. That is the minimum: Fit OK.
+  CurveGroup exact = TwoBindingCurves();
+  for (size_t k = 0; k < 2; ++k) {
+    TCurveKinetics truth = exact.Records[k];
+    truth.Block(BlockKa).Value = 2e5;
+    truth.Block(BlockKd).Value = 3e-3;
+    truth.Block(BlockRmax).Value = 60;
+    exact.Records[k] = truth;
+    ASSERT_EQ(
+        EvaluateModel(truth, 201, exact.View().XOf(static_cast<int>(k)), exact.Y.data() + k * 201),
+        FitOk);
+  }
+  std::vector<double> lambdas;
+  const FitProgressFunction progress = [&](int, int b, double lambda, double) {
+    if (b == kProgressRedraw || b == kProgressIteration) lambdas.push_back(lambda);
+    return false;
+  };
+  EXPECT_EQ(RunKineticFit(0, 1, exact.View(), progress, FitControl{}, exact.Records), FitOk);
+  ASSERT_FALSE(lambdas.empty());
+  EXPECT_GT(lambdas.front(), 0.001);  // the first trial was rejected too
+  for (size_t i = 1; i < lambdas.size(); ++i) EXPECT_EQ(lambdas[i], 10 * lambdas[i - 1]);
+  EXPECT_EQ(exact.Records[0].Value(BlockKa), 2e5);
+  EXPECT_EQ(exact.Records[1].Value(BlockKd), 3e-3);
+  // Noisy data, started at the minimum an earlier fit found: it ends there again.
   CurveGroup g = TwoBindingCurves();
   ASSERT_EQ(RunKineticFit(0, 1, g.View(), {}, FitControl{}, g.Records), FitOk);
-  CurveGroup h = TwoBindingCurves();
-  h.Add(testdata::Seconds(0, 200), std::vector<double>(201, 1000.0));
-  ASSERT_EQ(RunKineticFit(0, 2, h.View(), {}, FitControl{}, h.Records), FitOk);
-  const double n = 6, points = 2 * 201, extra = 201;
-  for (int b : {BlockKa, BlockKd, BlockRmax}) {
-    EXPECT_EQ(h.Records[0].Value(b), g.Records[0].Value(b));
-    EXPECT_NEAR(h.Records[0].Block(b).Sd / g.Records[0].Block(b).Sd,
-                std::sqrt((points - n) / (points + extra - n)), 1e-12);
+  const std::vector<TCurveKinetics> found = g.Records;
+  ASSERT_EQ(RunKineticFit(0, 1, g.View(), {}, FitControl{}, g.Records), FitOk);
+  for (size_t k = 0; k < 2; ++k) {
+    for (int b : {BlockKa, BlockKd, BlockRmax}) {
+      EXPECT_NEAR(g.Records[k].Value(b), found[k].Value(b), 1e-3 * found[k].Block(b).Sd);
+      EXPECT_NEAR(g.Records[k].Block(b).Sd, found[k].Block(b).Sd, 1e-6 * found[k].Block(b).Sd);
+    }
   }
 }
 
@@ -373,16 +423,15 @@ TEST(KineticFit, FailuresReportTheirStatus) {
             FitMathError);
   EXPECT_EQ(thrown.Records[1].Value(BlockKd), thrown.Records[0].Value(BlockKd));
   EXPECT_EQ(thrown.Records[0].Block(BlockKd).Sd, 0);
-  // A Lambert W failure of the mass-transport model ends the fit with its status.
-  CurveGroup overflow = TwoBindingCurves();
-  for (TCurveKinetics& r : overflow.Records) {
+  // A Lambert W failure of the mass-transport model ends the fit with its status (an
+  // infinite capacity leaves alpha undefined).
+  CurveGroup undefined = TwoBindingCurves();
+  for (TCurveKinetics& r : undefined.Records) {
     r.ModelType = ModelMassTransport;
-    r.Block(BlockConc).Value = 1;
-    r.Block(BlockKm).Value = 1e-3;
-    r.Block(BlockKa).Value = 1e10;
-    r.Block(BlockKd).Value = 1e-10;
+    r.Block(BlockKm).Value = 1e7;
+    r.Block(BlockRmax).Value = HUGE_VAL;
   }
-  EXPECT_EQ(RunKineticFit(0, 1, overflow.View(), {}, FitControl{}, overflow.Records), FitWFailed);
+  EXPECT_EQ(RunKineticFit(0, 1, undefined.View(), {}, FitControl{}, undefined.Records), FitWFailed);
 }
 
 }  // namespace

@@ -117,18 +117,51 @@ TEST(MassTransportModel, StartsTheDissociationFromReAndApproachesPlainBinding) {
   for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(fast[i], plain[i], 1e-5) << t[i];
 }
 
+TEST(MassTransportModel, FollowsTheRateEquationWhereTheLambertArgumentPassesDoubles) {
+  // ka Rmax / km of 4000 and more: alpha = C ka^2 Rmax / D runs from 800 to 9000, and
+  // alpha e^(alpha - beta tau) is far beyond 1e308 for the first minutes (hours, for the
+  // last case) of the injection. The response still follows the rate equation there (the
+  // first case rises from 2.5 RU at 5 s to 150 RU at 300 s, fed by km C = 0.5 RU/s), and
+  // across the point where the argument comes back into range (590 s in the first case).
+  struct Case {
+    double c, km, ka, kd, rmax;
+  };
+  const std::vector<double> t = {0,   5,   10,  30,  60,  120, 300, 500,  580,
+                                 590, 600, 700, 800, 910, 911, 950, 1000, 1200};
+  for (const Case& k : {Case{1e-7, 5e6, 1e7, 1e-3, 2000}, Case{1e-7, 5e6, 1e7, 0, 2000},
+                        Case{1e-8, 1e6, 1e8, 1e-4, 1000}}) {
+    const double ts = 0, te = 910;
+    const std::vector<double> ode =
+        testdata::IntegrateTransport(t, k.c, k.km, k.ka, k.kd, k.rmax, ts, te, 100);
+    const std::vector<double> model =
+        Evaluate(Record(ModelMassTransport, k.c, k.km, k.ka, k.kd, k.rmax, ts, te), t);
+    for (size_t i = 0; i < t.size(); ++i) {
+      EXPECT_NEAR(model[i], ode[i], 1e-7 * k.rmax)
+          << "ka " << k.ka << " kd " << k.kd << " t " << t[i];
+    }
+  }
+}
+
 TEST(MassTransportModel, ReportsZeroDenominatorsAndLambertFailures) {
   // C ka^2 Rmax underflows to 0: alpha = 0 is a zero denominator, nothing is evaluated.
   const std::vector<double> zero =
       Evaluate(Record(ModelMassTransport, 1e-300, 1, 1e-20, 1, 1, 0, 10), {1, 20}, FitMathError);
   EXPECT_EQ(zero, (std::vector<double>{0, 0}));
-  // alpha e^(alpha - beta tau) overflows to infinity: W fails, every time is still written
-  // (0 before the injection; the association with W taken as 0).
-  const TCurveKinetics overflow = Record(ModelMassTransport, 1, 1e-3, 1e10, 1e-10, 1, 0, 40, 2);
-  const std::vector<double> v = Evaluate(overflow, {-1, 1e-12, 50}, FitWFailed);
+  // An infinite capacity leaves alpha undefined (infinity over infinity): W fails, every
+  // time is still written (0 before the injection).
+  const TCurveKinetics undefined =
+      Record(ModelMassTransport, 1e-8, 1e7, 1e5, 1e-3, HUGE_VAL, 0, 40, 2);
+  const std::vector<double> v = Evaluate(undefined, {-1, 1e-12, 50}, FitWFailed);
   EXPECT_EQ(v[0], 0);
-  EXPECT_NEAR(v[1], 2 + 1.0 * 1e10 / (1e10 + 1e-10), 1e-12);
+  EXPECT_NE(v[1], -999);
   EXPECT_NE(v[2], -999);
+  // A huge alpha (5e14) is no failure: the association starts from J and the bound response
+  // is continuous at te.
+  const TCurveKinetics steep = Record(ModelMassTransport, 1, 1e-3, 1e10, 1e-10, 1, 0, 40, 2);
+  const std::vector<double> w = Evaluate(steep, {-1, 1e-12, 40, 40 + 1e-9});
+  EXPECT_EQ(w[0], 0);
+  EXPECT_NEAR(w[1], 2, 1e-9);
+  EXPECT_NEAR(w[2] - 2, w[3], 1e-9);
 }
 
 TEST(EvaluateModel, WritesNothingWithoutModelOrTimes) {

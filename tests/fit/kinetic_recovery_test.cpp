@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "fit/fit_control.h"
@@ -74,46 +75,126 @@ void ExpectSameMinimum(const CurveGroup& g, double chiSquare, double correlation
               correlation, 0.02);
 }
 
-TEST(KineticFitRecovery, GlobalOneToOneFitMatchesLmfit) {
+// One simulated data set and lmfit's minimum on it.
+struct Reference {
+  uint64_t Seed;
+  double ChiSquare;
+  double Correlation;  // of ka and kd
+  std::vector<Expected> Values;
+};
+
+// A fit that reports "Fit OK" is at the minimum: within 0.05 sd of lmfit's values and
+// 1e-6 of its chi-square, with the same sds; whatever the noise.
+constexpr Closeness kAtTheMinimum = {1e-6, 0.05, 0.01};
+
+std::vector<std::vector<double>> BindingData(uint64_t seed, double ts, double te) {
   std::vector<std::vector<double>> clean;
   const std::vector<double> t = testdata::Seconds(0, 300);
   for (double c : Concentrations())
-    clean.push_back(testdata::BindingCurve(t, c, 2e5, 2e-3, 80, 0, 120));
-  CurveGroup g = testdata::GlobalDesign(ModelBinding, Noisy(clean, 12345), 0, 1e5, 1e-3, 50);
-  const int status = RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records);
-  ASSERT_EQ(status, FitOk) << FitStatusText(status);
-  // lmfit 1.1.0 leastsq on the same data (tests/fit/reference/kinetic_fit_reference.py).
-  ExpectSameMinimum(g, 2.461574439549e+02, -0.202215,
-                    {{BlockKa, 2e5, 2.002186837107e+05, 1.023159e+03},
-                     {BlockKd, 2e-3, 1.986418519397e-03, 9.213712e-06},
-                     {BlockRmax, 80, 7.987318740559e+01, 3.161864e-01}},
-                    {1e-6, 0.01, 0.01});
+    clean.push_back(testdata::BindingCurve(t, c, 2e5, 2e-3, 80, ts, te));
+  return Noisy(clean, seed);
 }
 
-TEST(KineticFitRecovery, GlobalMassTransportFitMatchesLmfit) {
-  std::vector<std::vector<double>> clean;
-  const std::vector<double> t = testdata::Seconds(0, 300);
-  for (double c : Concentrations()) {
-    clean.push_back(testdata::IntegrateTransport(t, c, 1e7, 2e5, 2e-3, 80, 0, 120));
+// The numbers below are printed by tests/fit/reference/kinetic_fit_reference.py
+// (/usr/bin/python3 with Debian's python3-lmfit 1.1.0 and python3-scipy: lmfit's leastsq,
+// xtol = ftol = 1e-12, SciPy's lambertw for the mass-transport model) on the same data.
+
+TEST(KineticFitRecovery, GlobalOneToOneFitsEndAtLmfitsMinimum) {
+  const Reference references[] = {
+      {12345,
+       2.461574439549e+02,
+       -0.202215,
+       {{BlockKa, 2e5, 2.002186837107e+05, 1.023159e+03},
+        {BlockKd, 2e-3, 1.986418519397e-03, 9.213712e-06},
+        {BlockRmax, 80, 7.987318740559e+01, 3.161864e-01}}},
+      {2024,
+       2.383936279001e+02,
+       -0.203208,
+       {{BlockKa, 2e5, 1.980181376080e+05, 1.006594e+03},
+        {BlockKd, 2e-3, 2.009597487590e-03, 9.083244e-06},
+        {BlockRmax, 80, 8.062232506247e+01, 3.182159e-01}}},
+      {31337,
+       2.521948496336e+02,
+       -0.202442,
+       {{BlockKa, 2e5, 2.002044223871e+05, 1.036477e+03},
+        {BlockKd, 2e-3, 2.001449630363e-03, 9.334690e-06},
+        {BlockRmax, 80, 7.996663834911e+01, 3.207348e-01}}},
+  };
+  for (const Reference& ref : references) {
+    SCOPED_TRACE(ref.Seed);
+    CurveGroup g =
+        testdata::GlobalDesign(ModelBinding, BindingData(ref.Seed, 0, 120), 0, 1e5, 1e-3, 50);
+    const int status = RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records);
+    ASSERT_EQ(status, FitOk) << FitStatusText(status);
+    ExpectSameMinimum(g, ref.ChiSquare, ref.Correlation, ref.Values, kAtTheMinimum);
   }
-  CurveGroup g = testdata::GlobalDesign(ModelMassTransport, Noisy(clean, 777), 2e7, 1e5, 1e-3, 60);
+}
+
+TEST(KineticFitRecovery, GlobalMassTransportFitsEndAtLmfitsMinimum) {
   // km, ka and Rmax correlate at 0.98 to 0.99 here: the minimum lies in a long curved
-  // valley, along which full Gauss-Newton steps overshoot, and the tenfold lambda changes
-  // make slow progress. The fit stops at the first failed step with lambda <= 1e-4, close
-  // to the minimum in chi-square but a fraction of an sd away from it. A tighter end
-  // change (the default 1e-4 stops still earlier) lets it get that far.
-  FitControl control;
-  control.EndChisqChange = 1e-8;
-  control.MaxIterations = 1000;
-  const int status = RunKineticFit(0, 4, g.View(), {}, control, g.Records);
-  ASSERT_EQ(status, FitOk) << FitStatusText(status);
-  // lmfit 1.1.0 leastsq with SciPy's lambertw on the same data (reference script).
-  ExpectSameMinimum(g, 2.293177809030e+02, 0.984144,
-                    {{BlockKm, 1e7, 9.489750507251e+06, 1.233993e+06},
-                     {BlockKa, 2e5, 2.145146615152e+05, 7.084581e+04},
-                     {BlockKd, 2e-3, 2.096910326470e-03, 3.870124e-04},
-                     {BlockRmax, 80, 8.019882885469e+01, 8.946890e+00}},
-                    {1e-4, 0.4, 0.15});
+  // valley, along which full Gauss-Newton steps overshoot; a rejected overshoot is no sign
+  // of the minimum. With the default controls.
+  const Reference references[] = {
+      {777,
+       2.293177809030e+02,
+       0.984144,
+       {{BlockKm, 1e7, 9.489750507251e+06, 1.233993e+06},
+        {BlockKa, 2e5, 2.145146615152e+05, 7.084581e+04},
+        {BlockKd, 2e-3, 2.096910326470e-03, 3.870124e-04},
+        {BlockRmax, 80, 8.019882885469e+01, 8.946890e+00}}},
+      {4242,
+       2.497812746950e+02,
+       0.984958,
+       {{BlockKm, 1e7, 1.082922491025e+07, 1.875040e+06},
+        {BlockKa, 2e5, 1.798403843753e+05, 5.950659e+04},
+        {BlockKd, 2e-3, 1.782354471753e-03, 3.203171e-04},
+        {BlockRmax, 80, 8.012023345258e+01, 9.247501e+00}}},
+      {9001,
+       2.415013938439e+02,
+       0.977641,
+       {{BlockKm, 1e7, 8.139898107169e+06, 6.068623e+05},
+        {BlockKa, 2e5, 3.630059437919e+05, 1.026095e+05},
+        {BlockKd, 2e-3, 2.812387656257e-03, 4.649533e-04},
+        {BlockRmax, 80, 6.663991210410e+01, 5.634802e+00}}},
+  };
+  const std::vector<double> t = testdata::Seconds(0, 300);
+  for (const Reference& ref : references) {
+    SCOPED_TRACE(ref.Seed);
+    std::vector<std::vector<double>> clean;
+    for (double c : Concentrations()) {
+      clean.push_back(testdata::IntegrateTransport(t, c, 1e7, 2e5, 2e-3, 80, 0, 120));
+    }
+    CurveGroup g =
+        testdata::GlobalDesign(ModelMassTransport, Noisy(clean, ref.Seed), 2e7, 1e5, 1e-3, 60);
+    const int status = RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records);
+    ASSERT_EQ(status, FitOk) << FitStatusText(status);
+    ExpectSameMinimum(g, ref.ChiSquare, ref.Correlation, ref.Values, kAtTheMinimum);
+  }
+}
+
+TEST(KineticFitRecovery, StandardDeviationsCountThePointsOfTheFittingWindow) {
+  // The injection from 90 to 210 s: the 90 points before it are not fitted, and do not
+  // count towards the degrees of freedom (lmfit fits only the 1055 points from 90 s on).
+  CurveGroup g = testdata::GlobalDesign(ModelBinding, BindingData(555, 90, 210), 0, 1e5, 1e-3, 50);
+  g.SetAll(BlockStart, 90);
+  g.SetAll(BlockStop, 210);
+  ASSERT_EQ(RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records), FitOk);
+  ExpectSameMinimum(g, 1.779396888945e+02, -0.268940,
+                    {{BlockKa, 2e5, 1.997423995589e+05, 1.254077e+03},
+                     {BlockKd, 2e-3, 1.977457968210e-03, 1.992527e-05},
+                     {BlockRmax, 80, 7.981437083556e+01, 4.074725e-01}},
+                    kAtTheMinimum);
+  // A curve without a model in the range adds nothing, its points included.
+  CurveGroup more =
+      testdata::GlobalDesign(ModelBinding, BindingData(555, 90, 210), 0, 1e5, 1e-3, 50);
+  more.SetAll(BlockStart, 90);
+  more.SetAll(BlockStop, 210);
+  more.Add(testdata::Seconds(0, 300), std::vector<double>(301, 1000.0));
+  ASSERT_EQ(RunKineticFit(0, 5, more.View(), {}, FitControl{}, more.Records), FitOk);
+  for (int b : {BlockKa, BlockKd, BlockRmax}) {
+    EXPECT_EQ(more.Records[0].Value(b), g.Records[0].Value(b));
+    EXPECT_EQ(more.Records[0].Block(b).Sd, g.Records[0].Block(b).Sd);
+  }
 }
 
 }  // namespace

@@ -71,6 +71,38 @@ TEST(LambertW, HugeArguments) {
   EXPECT_TRUE(failed);
 }
 
+TEST(LambertW, ShortfallBeyondTheRangeOfDoubles) {
+  // w = a - LambertWShortfall(a, s) is W(a e^(a - s)): w + ln w = ln a + a - s. Up to
+  // e^690 that is also LambertW's result.
+  struct Case {
+    double a, s;
+  };
+  bool failed = false;
+  for (const Case& c : {Case{800, 0}, Case{800, 100}, Case{800, 116}, Case{4000, 1}, Case{1e4, 5e3},
+                        Case{5e14, 1}, Case{5e14, 4e14}, Case{1e300, 1e299}}) {
+    const double d = LambertWShortfall(c.a, c.s, failed);
+    const double w = c.a - d;
+    // In terms of d, to keep the check's own rounding small: d = s + ln(1 - d/a).
+    EXPECT_NEAR(d, c.s + std::log1p(-d / c.a), 1e-15 * (std::fabs(d) + 1)) << c.a << " " << c.s;
+    EXPECT_GT(w, 680);
+  }
+  EXPECT_FALSE(failed);
+  // Where both apply they agree, and W near a is found to full relative precision of the
+  // shortfall (1 - W/a would lose it).
+  const double a = 700, s = 2;  // ln a + a - s = 704.55
+  const long double w = static_cast<long double>(a) - LambertWShortfall(a, s, failed);
+  EXPECT_NEAR(static_cast<double>(w + std::log(w)), std::log(a) + a - s, 1e-12);
+  const double near = LambertWShortfall(1e6, 1e-6, failed);  // W a hair below a
+  EXPECT_NEAR(near / 1e-6, 1 / (1 + 1 / (1e6 - 1e-6)), 1e-12);
+  EXPECT_FALSE(failed);
+  for (const Case& bad : {Case{HUGE_VAL, 1}, Case{800, std::numeric_limits<double>::quiet_NaN()},
+                          Case{std::numeric_limits<double>::quiet_NaN(), 1}}) {
+    failed = false;
+    EXPECT_EQ(LambertWShortfall(bad.a, bad.s, failed), 0);
+    EXPECT_TRUE(failed);
+  }
+}
+
 TEST(LambertW, FailureFlagIsSticky) {
   bool failed = false;
   LambertW(-1, failed);

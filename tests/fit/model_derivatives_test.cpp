@@ -9,6 +9,7 @@
 
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
+#include "kinetic_test_data.h"
 
 namespace delvorin {
 namespace {
@@ -104,6 +105,18 @@ TEST(ModelDerivatives, MassTransportModelMatchesFiniteDifferences) {
   const TCurveKinetics limited =
       Record(ModelMassTransport, {100e-9, 1e6, 1e6, 1e-3, 100, 0, 100, 0, 0});
   ExpectDerivativesMatch(limited, {50, 150}, 1e-5, "model 3, strongly limited");
+  // Where W's argument passes the range of doubles (alpha near 800, up to 590 s) and beyond.
+  TCurveKinetics saturated = Record(ModelMassTransport, {1e-7, 5e6, 1e7, 1e-3, 2000, 0, 910, 0, 0});
+  ExpectDerivativesMatch(saturated, {5, 300, 600, 1000}, 1e-5, "model 3, saturated");
+  // And they are the slopes of the rate equation's solution: d/dkm at 300 s, where the
+  // response is fed by km C alone, from two integrations 0.1 % apart.
+  std::vector<FitParam> params = AllBlocks(saturated);
+  ASSERT_EQ(ModelDerivatives(params, 0, saturated, 300), FitOk);
+  const double km = 5e6, dk = 5e3;
+  const double up = testdata::IntegrateTransport({300}, 1e-7, km + dk, 1e7, 1e-3, 2000, 0, 910)[0];
+  const double down =
+      testdata::IntegrateTransport({300}, 1e-7, km - dk, 1e7, 1e-3, 2000, 0, 910)[0];
+  EXPECT_NEAR(params[0].Derivative, (up - down) / (2 * dk), 1e-3 * (up - down) / (2 * dk));
 }
 
 TEST(ModelDerivatives, WithoutAnObservedRateOnlyTheJumpMoves) {

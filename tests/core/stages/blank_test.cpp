@@ -1,5 +1,6 @@
 // Blank subtraction: closest and average blanks, removed blanks, codes and the warnings.
 #include "core/stages/blank.h"
+#include "core/stages/zero_crop.h"
 #include "stage_fixture.h"
 
 namespace delvorin::testing {
@@ -34,6 +35,28 @@ TEST_F(Blank, ClosestBlankInTheRunAndTheEarlierOnATie) {
   EXPECT_DOUBLE_EQ(Ys(StageBlank, 1)[0], 200.0 - 100.0);  // injection 2: 1 (1 away)
   EXPECT_DOUBLE_EQ(Ys(StageBlank, 5)[0], 0.0);            // a blank less itself
   EXPECT_EQ(a.TabCaption(PageId::Blank), "BLANK");
+}
+
+TEST_F(Blank, ACurvedBlankIsSubtractedExactlyAfterAveragingInTimeBins) {
+  // A blank y = t^2 and a sample y = t^2 + 100, sampled every second and averaged into 5 s
+  // bins: the blank is read at the sample's bin times, where the sample interval of the
+  // raw data (1 s) guesses an index five times too far.
+  Load({SampledCurve(1, 1, 0.0, 1.0, 61, [](double t) { return t * t; }),
+        SampledCurve(1, 2, 0.0, 1.0, 61, [](double t) { return t * t + 100; })});
+  SetConcentration(1, "0");
+  SetConcentration(2, "1u");
+  a.Page.Crop.StartCropBox.Text = "0";
+  a.Page.Crop.StopCropBox.Text = "60";
+  a.Page.Crop.CropSecondsBox.Text = "5";
+  a.Page.Crop.CropAverageCheck.Checked = true;
+  a.Page.Crop.CropCheck.Checked = true;
+  CropCheckClick(a);
+  ASSERT_GE(Count(StageCrop, 1), 10);
+  Choose(a, true);
+  ASSERT_EQ(a.Store.FindInputStage(StageBlank), StageCrop);
+  const std::vector<double> y = Ys(StageBlank, 1);
+  ASSERT_EQ(y.size(), static_cast<size_t>(Count(StageCrop, 1)));
+  for (size_t i = 0; i < y.size(); ++i) EXPECT_EQ(y[i], 100.0) << Xs(StageBlank, 1)[i];
 }
 
 TEST_F(Blank, ASampleHalfWayBetweenBlanksTakesTheEarlierOne) {

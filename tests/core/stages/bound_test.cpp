@@ -77,6 +77,20 @@ TEST_F(Bound, RecordsCarryWindowStatisticsAndTheEightNanomolarEstimate) {
   EXPECT_EQ(GroupNumber(Records().CurveFlags[0]), 1);
 }
 
+TEST_F(Bound, ResponsesOnTheTenAndNinetyPercentMarksGiveNoEstimate) {
+  // Largest 100: 10 and 90 lie on 10 % and 90 % of it, not strictly between, so no point
+  // implies a KD and the group takes 10^trunc(mean log10 c) = 1e-8 (an inclusive test
+  // would give the mean of 1 nM * 90 / 10 and 10 nM * 10 / 90, 5.06 nM).
+  LoadRun({{2, 1, "1n", 10}, {2, 2, "10n", 90}, {2, 3, "100n", 100}});
+  Calc();
+  ASSERT_EQ(Records().CurveCount, 3);
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_DOUBLE_EQ(Y(c, 1), 100.0);
+    EXPECT_NEAR(X(c, 1), 1e-8, 1e-21);
+    EXPECT_NEAR(X(c, 6), 1e-8, 1e-21);
+  }
+}
+
 TEST_F(Bound, GroupsWithoutMidRangePointsTakeTheirMeanDecade) {
   // Analyte 1 flat at 100: nothing strictly inside 10..90 % of 100. Analyte 2 all
   // negative: the largest response is 0. Both get 10^trunc(mean log10 c) = 1e-8.

@@ -168,10 +168,13 @@ TEST_F(Solvent, AFlowCellLeftWithTooFewPairsIsNotCorrected) {
   for (int injection : {1, 2, 3})
     a.Store.Raw().CurveFlags[static_cast<size_t>(Raw(injection, 3))] |= StandardExcluded;
   a.RunPipeline(StageSolvent);
+  // One pair is no line: flow cell 3 gets no calibration, and that is no error.
+  EXPECT_TRUE(host.messages.empty()) << host.messages[0].text;
   EXPECT_EQ(a.Standards.PairsUsed[3], 1);
   EXPECT_FALSE(a.Standards.Calibration[3]);
   EXPECT_TRUE(a.Standards.Calibration[2]);
   const int c = Corrected(Raw(6, 3));
+  ASSERT_GE(c, 0);
   const std::vector<double> x = Xs(StageSolvent, c);
   const std::vector<double> y = Ys(StageSolvent, c);
   for (size_t j = 0; j < x.size(); ++j) {
@@ -198,6 +201,44 @@ TEST_F(Solvent, MoreSampleStandardsThanReferenceStandardsFailsAndTurnsOff) {
   EXPECT_FALSE(a.Switch.Solvent);
   EXPECT_FALSE(a.Store.Slot(StageSolvent).Allocated());
   EXPECT_EQ(a.TabCaption(PageId::Dmso), "Dmso");
+}
+
+TEST_F(Solvent, ThreeStandardsOfOneSampleFlowCellAreTheLeastThatCorrects) {
+  // Injections 1 to 3 are the standards (4 becomes a blank): three, enough for the
+  // parabola, which then removes flow cell 2's solvent error exactly.
+  LoadRun();
+  SetConcentration(4, "0");
+  Correct(2);
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+  ASSERT_TRUE(a.Switch.Solvent);
+  EXPECT_EQ(a.Standards.Lists[2].size(), 3u);
+  ASSERT_TRUE(a.Standards.Calibration[2]);
+  const int c = Corrected(Raw(6, 2));
+  ASSERT_GE(c, 0);
+  const std::vector<double> x = Xs(StageSolvent, c);
+  const std::vector<double> y = Ys(StageSolvent, c);
+  for (size_t j = 0; j < x.size(); ++j) EXPECT_NEAR(y[j], Binding(x[j]), 1e-9) << x[j];
+}
+
+TEST_F(Solvent, StandardsOfDifferentFlowCellsDoNotAddUp) {
+  // Three standard injections, but flow cell 2 has the curves of two of them and flow cell
+  // 3 of the third: no sample flow cell has three.
+  LoadRun([](std::vector<TestCurve>& curves) {
+    std::vector<TestCurve> kept;
+    for (const TestCurve& c : curves) {
+      const bool dropped = (c.flowCell == 2 && c.injection == 3) ||
+                           (c.flowCell == 3 && (c.injection == 1 || c.injection == 2));
+      if (!dropped) kept.push_back(c);
+    }
+    curves = kept;
+  });
+  SetConcentration(4, "0");
+  Correct(2);
+  ASSERT_FALSE(host.messages.empty());
+  EXPECT_EQ(host.messages[0].text,
+            "Not enough dmso standards found\nCheck concentration entries on Data page");
+  EXPECT_FALSE(a.Switch.Solvent);
+  EXPECT_FALSE(a.Store.Slot(StageSolvent).Allocated());
 }
 
 TEST_F(Solvent, SwitchingOnChecksStandardsReferenceAndInjectionEnd) {

@@ -4,7 +4,8 @@ SciPy's Lambert W, independently of Delvorin's code.
 The simulated data are built exactly as in tests/fit/kinetic_test_data.h: a 64-bit linear
 congruential generator drives the noise (sum of twelve uniforms minus six), the 1:1 curves
 are the closed form, the mass-transport curves a fourth-order Runge-Kutta integration of
-the rate equation. Run with /usr/bin/python3 and paste the printed numbers into the tests.
+the rate equation. Run with /usr/bin/python3 (Debian's python3-lmfit and python3-scipy)
+and paste the printed numbers into the tests (tests/fit/kinetic_recovery_test.cpp).
 """
 import math
 
@@ -32,7 +33,12 @@ class Noise:
 
 CONCS = [2.5e-9 * 2 ** i for i in range(5)]
 TIMES = [float(t) for t in range(301)]
-TS, TE = 0.0, 120.0
+TS, TE = 0.0, 120.0  # the injection; set_injection moves it
+
+
+def set_injection(ts, te):
+    global TS, TE
+    TS, TE = ts, te
 
 
 def binding_curve(c, ka, kd, rmax):
@@ -55,9 +61,12 @@ def transport_rate(r, c, km, ka, kd, rmax):
 
 
 def transport_curve(c, km, ka, kd, rmax, substeps=100):
-    out, r, t = [], 0.0, 0.0
+    out, r, t = [], 0.0, TS
     h = 1.0 / substeps
     for sample in TIMES:
+        if sample <= TS:
+            out.append(0.0)
+            continue
         while t < sample - 1e-9:
             cc = c if t < TE - 1e-9 else 0.0
             k1 = transport_rate(r, cc, km, ka, kd, rmax)
@@ -105,12 +114,15 @@ def model_transport(p, c):
 
 
 def fit(model, data, start):
+    """Fits the points that enter the engine's chi-square: t >= TS (the fitting window of
+    models 2 and 3)."""
     params = lmfit.Parameters()
     for name, value in start.items():
         params.add(name, value=value)
+    window = np.array(TIMES) >= TS
 
     def residual(p):
-        return np.concatenate([np.array(y) - model(p, c) for c, y in zip(CONCS, data)])
+        return np.concatenate([(np.array(y) - model(p, c))[window] for c, y in zip(CONCS, data)])
 
     result = lmfit.minimize(residual, params, method="leastsq", xtol=1e-12, ftol=1e-12)
     print(f"  chi-square {result.chisqr:.12e}  points {result.ndata}")
@@ -121,9 +133,17 @@ def fit(model, data, start):
 
 
 if __name__ == "__main__":
-    print("1:1 binding (seed 12345, sd 0.4)")
-    data = simulate(lambda c: binding_curve(c, 2e5, 2e-3, 80.0), 12345, 0.4)
+    for seed in (12345, 2024, 31337):
+        print(f"1:1 binding (seed {seed}, sd 0.4)")
+        data = simulate(lambda c: binding_curve(c, 2e5, 2e-3, 80.0), seed, 0.4)
+        fit(model_binding, data, {"ka": 1e5, "kd": 1e-3, "rmax": 50.0})
+    for seed in (777, 4242, 9001):
+        print(f"mass transport (seed {seed}, sd 0.4)")
+        data = simulate(lambda c: transport_curve(c, 1e7, 2e5, 2e-3, 80.0), seed, 0.4)
+        fit(model_transport, data, {"km": 2e7, "ka": 1e5, "kd": 1e-3, "rmax": 60.0})
+    # The injection from 90 to 210 s: the 90 points before it lie outside the fitting window,
+    # and lmfit's standard errors count only the points it fits.
+    set_injection(90.0, 210.0)
+    print("1:1 binding, injection 90 to 210 s (seed 555, sd 0.4)")
+    data = simulate(lambda c: binding_curve(c, 2e5, 2e-3, 80.0), 555, 0.4)
     fit(model_binding, data, {"ka": 1e5, "kd": 1e-3, "rmax": 50.0})
-    print("mass transport (seed 777, sd 0.4)")
-    data = simulate(lambda c: transport_curve(c, 1e7, 2e5, 2e-3, 80.0), 777, 0.4)
-    fit(model_transport, data, {"km": 2e7, "ka": 1e5, "kd": 1e-3, "rmax": 60.0})
