@@ -92,9 +92,8 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
 // and the values the user set while the data's time range holds them forced.
 void WriteWindows(const Analysis& a, JsonWriter& json) {
   json.BeginArray("windows");
-  auto window = [&a, &json](const char* page, int k, const EditBox& start, const EditBox& stop,
-                            const EditBox* injEnd) {
-    const std::array<const EditBox*, kWindowBoxes> boxes{&start, &stop, injEnd};
+  using Boxes = std::array<const EditBox*, kWindowBoxes>;  // start, stop, injection end
+  auto window = [&a, &json](const char* page, int k, const Boxes& boxes) {
     const std::array<const char*, kWindowBoxes> names{"start", "stop", "injEnd"};
     const std::array<const char*, kWindowBoxes> userNames{"userStart", "userStop", "userInjEnd"};
     const bool forced = a.HeldWindows[static_cast<size_t>(k)].Forced;
@@ -109,9 +108,18 @@ void WriteWindows(const Analysis& a, JsonWriter& json) {
     json.EndObject();
   };
   const Pages& p = a.Page;
-  window("Align", StageAlign, p.Align.StartAlignBox, p.Align.StopAlignBox, nullptr);
-  window("Dmso", StageSolvent, p.Dmso.StartDMSOBox, p.Dmso.StopDMSOBox, &p.Dmso.InjEndBox);
-  window("Bound", StageBound, p.Bound.StartBoundBox, p.Bound.StopBoundBox, nullptr);
+  window("Align", StageAlign, {&p.Align.StartAlignBox, &p.Align.StopAlignBox, nullptr});
+  // The Ref page's "Inj end" is held in the first place of its stage's window.
+  json.BeginObject();
+  json.String("page", "Ref");
+  json.String("injEnd", p.Ref.StopRefBox.Text);
+  json.Bool("setByUser", a.WindowSetByUser[StageReference]);
+  const bool refForced = a.HeldWindows[StageReference].Forced;
+  json.Bool("forced", refForced);
+  if (refForced) json.String("userInjEnd", UserWindowText(a, StageReference, 0, p.Ref.StopRefBox));
+  json.EndObject();
+  window("Dmso", StageSolvent, {&p.Dmso.StartDMSOBox, &p.Dmso.StopDMSOBox, &p.Dmso.InjEndBox});
+  window("Bound", StageBound, {&p.Bound.StartBoundBox, &p.Bound.StopBoundBox, nullptr});
   json.EndArray();
 }
 

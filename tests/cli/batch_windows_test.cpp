@@ -39,7 +39,7 @@ TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
       RunExample({"--run", "--set", "CropCheck=1", "--run", "--set", "CropCheck=0"});
 
   const std::vector<Record> windows = ArrayRecords(before, "windows");
-  ASSERT_EQ(windows.size(), 3u);
+  ASSERT_EQ(windows.size(), 4u);  // Align, Ref, Dmso, Bound
   EXPECT_EQ(Page(windows, "Align")->at("start"), "-10");
   EXPECT_EQ(Page(windows, "Dmso")->at("injEnd"), "90");
   EXPECT_EQ(Page(windows, "Bound")->at("start"), "70");
