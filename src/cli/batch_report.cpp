@@ -105,6 +105,7 @@ void WriteWindows(const Analysis& a, JsonWriter& json) {
     json.Bool("forced", forced);
     for (size_t i = 0; i < boxes.size() && forced; ++i)
       if (boxes[i]) json.String(userNames[i], UserWindowText(a, k, static_cast<int>(i), *boxes[i]));
+    if (forced) json.String("note", ForcedWindowNote(a, k));
     json.EndObject();
   };
   const Pages& p = a.Page;
@@ -116,7 +117,10 @@ void WriteWindows(const Analysis& a, JsonWriter& json) {
   json.Bool("setByUser", a.WindowSetByUser[StageReference]);
   const bool refForced = a.HeldWindows[StageReference].Forced;
   json.Bool("forced", refForced);
-  if (refForced) json.String("userInjEnd", UserWindowText(a, StageReference, 0, p.Ref.StopRefBox));
+  if (refForced) {
+    json.String("userInjEnd", UserWindowText(a, StageReference, 0, p.Ref.StopRefBox));
+    json.String("note", ForcedWindowNote(a, StageReference));
+  }
   json.EndObject();
   window("Dmso", StageSolvent, {&p.Dmso.StartDMSOBox, &p.Dmso.StopDMSOBox, &p.Dmso.InjEndBox});
   window("Bound", StageBound, {&p.Bound.StartBoundBox, &p.Bound.StopBoundBox, nullptr});

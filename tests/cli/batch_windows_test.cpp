@@ -55,6 +55,7 @@ TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
   EXPECT_EQ(align.at("userStop"), "10");
   EXPECT_EQ(Page(forced, "Dmso")->at("userInjEnd"), "90");
   EXPECT_EQ(Page(forced, "Bound")->at("userStop"), "88");
+  EXPECT_EQ(Page(forced, "Bound")->at("note"), "Window moved inside the data (set: 70 to 88)");
 
   EXPECT_EQ(ArrayRecords(after, "windows"), windows);
   EXPECT_EQ(ArrayRecords(after, "bound"), ArrayRecords(before, "bound"));

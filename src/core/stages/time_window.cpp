@@ -50,6 +50,16 @@ std::string UserWindowText(const Analysis& a, int k, int i, const EditBox& box) 
   return held.Forced && box.Text == held.Shown[j] ? held.User[j] : box.Text;
 }
 
+std::string ForcedWindowNote(const Analysis& a, int k) {
+  const HeldWindow& held = a.HeldWindows[static_cast<size_t>(k)];
+  if (!held.Forced) return {};
+  // The Ref page's window is its injection end alone, held in the first place.
+  if (k == StageReference) return "Injection end moved inside the data (set: " + held.User[0] + ")";
+  std::string note = "Window moved inside the data (set: " + held.User[0] + " to " + held.User[1];
+  if (!held.User[2].empty()) note += ", injection end " + held.User[2];
+  return note + ")";
+}
+
 void FitTimeWindow(Analysis& a, int k, EditBox& startBox, EditBox* thirdBox, EditBox& stopBox) {
   const auto [first, last] = a.Store.StageTimeRange(a.Store.FindInputStage(k));
   HeldWindow& held = a.HeldWindows[static_cast<size_t>(k)];

@@ -35,6 +35,10 @@ void FitTimeWindow(Analysis& a, int k, EditBox& startBox, EditBox* thirdBox, Edi
 // unless the data's range holds it forced.
 std::string UserWindowText(const Analysis& a, int k, int i, const EditBox& box);
 
+// What a page can say of its window while the data's time range holds it forced ("Window
+// moved inside the data (set: -10 to 10)"); empty while the window is as set.
+std::string ForcedWindowNote(const Analysis& a, int k);
+
 // The arithmetic of FitTimeWindow on values: a start, b stop, c third, given the data's
 // first and last time. c is b + 5 when there is no third box.
 struct TimeWindow {

@@ -1,5 +1,6 @@
 // Reference subtraction: whole curves and jumps, the missing reference, the buttons.
 #include "core/stages/reference.h"
+#include "core/stages/time_window.h"
 #include "core/stages/zero_crop.h"
 #include "fit/number_text.h"
 #include "stage_fixture.h"
@@ -98,6 +99,7 @@ TEST_F(Reference, AUsersInjectionEndComesBackWhenTheDataAllowIt) {
   a.Page.Crop.CropCheck.Checked = true;
   CropCheckClick(a);
   EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "2.00");  // the middle of 0..4 while cropped
+  EXPECT_EQ(ForcedWindowNote(a, StageReference), "Injection end moved inside the data (set: 7)");
   a.Page.Crop.CropCheck.Checked = false;
   CropCheckClick(a);
   EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "7");

@@ -48,12 +48,14 @@ TEST_F(TimeWindows, CropOnAndOffGivesBackTheUsersWindowAndTheAnalysis) {
   EXPECT_TRUE(a.HeldWindows[StageAlign].Forced);
   EXPECT_EQ(UserWindowText(a, StageAlign, 0, a.Page.Align.StartAlignBox), "50");
   EXPECT_EQ(UserWindowText(a, StageAlign, 1, a.Page.Align.StopAlignBox), "60");
+  EXPECT_EQ(ForcedWindowNote(a, StageAlign), "Window moved inside the data (set: 50 to 60)");
   a.RunPipeline(StageRaw);  // another run, forced again from the user's values
   EXPECT_EQ(AlignBoxes(), Texts(FormatByMagnitude(105.0), FormatByMagnitude(110.0)));
 
   Crop(false);
   EXPECT_EQ(AlignBoxes(), Texts("50", "60"));
   EXPECT_FALSE(a.HeldWindows[StageAlign].Forced);
+  EXPECT_EQ(ForcedWindowNote(a, StageAlign), "");
   EXPECT_DOUBLE_EQ(a.Store.Info().InjectionTime[0], injection);
 }
 
@@ -83,6 +85,8 @@ TEST_F(TimeWindows, TheThirdBoxOfTheDmsoWindowComesBackToo) {
   EXPECT_EQ(a.Page.Dmso.StartDMSOBox.Text, "30");
   EXPECT_DOUBLE_EQ(ParseNumber(a.Page.Dmso.StopDMSOBox.Text, 0), 54.0);
   EXPECT_DOUBLE_EQ(ParseNumber(a.Page.Dmso.InjEndBox.Text, 0), 59.0);
+  EXPECT_EQ(ForcedWindowNote(a, StageSolvent),
+            "Window moved inside the data (set: 30 to 80, injection end 90)");
   Crop(false);
   EXPECT_EQ(a.Page.Dmso.StopDMSOBox.Text, "80");
   EXPECT_EQ(a.Page.Dmso.InjEndBox.Text, "90");
