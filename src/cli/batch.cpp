@@ -23,7 +23,9 @@ struct SlotOutput {
 
 struct BatchOptions {
   std::string file;
-  std::vector<ControlSetting> settings;
+  // Settings in groups: the pipeline runs after each group, as the window runs it after a
+  // change (--run closes a group).
+  std::vector<std::vector<ControlSetting>> settings = std::vector<std::vector<ControlSetting>>(1);
   bool json = false;
   SlotOutput out;
   std::vector<SlotOutput> pngs;
@@ -62,15 +64,17 @@ bool ParseArguments(const std::vector<std::string>& args, BatchOptions& o, std::
       o.help = true;
     } else if (arg == "--json") {
       o.json = true;
+    } else if (arg == "--run") {
+      o.settings.emplace_back();
     } else if (arg == "--set") {
       const std::string* value = next("NAME=VALUE");
       ControlSetting setting;
       if (!value || !ParseSetting(*value, setting, error)) return false;
       setting.origin = "--set " + *value;
-      o.settings.push_back(std::move(setting));
+      o.settings.back().push_back(std::move(setting));
     } else if (arg == "--settings") {
       const std::string* path = next("a file");
-      if (!path || !ReadSettingsFile(*path, o.settings, error)) return false;
+      if (!path || !ReadSettingsFile(*path, o.settings.back(), error)) return false;
     } else if (arg == "--slot") {
       const std::string* value = next("a slot number");
       if (!value || !ParseSlot(*value, o.out.slot)) {
@@ -104,10 +108,11 @@ bool ParseArguments(const std::vector<std::string>& args, BatchOptions& o, std::
   if (o.help) return true;
   if (o.file.empty()) error = "no data file given";
   if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
-  for (const ControlSetting& s : o.settings) {
-    const std::string base = s.name.substr(0, s.name.find('['));
-    if (!Controls().Find(base)) error = s.origin + ": unknown control \"" + base + "\"";
-  }
+  for (const std::vector<ControlSetting>& group : o.settings)
+    for (const ControlSetting& s : group) {
+      const std::string base = s.name.substr(0, s.name.find('['));
+      if (!Controls().Find(base)) error = s.origin + ": unknown control \"" + base + "\"";
+    }
   return error.empty();
 }
 
@@ -145,11 +150,16 @@ options:
                                      --set CompoundGrid[B1]=250 (analyte 1's MW)
   --settings FILE    read NAME=VALUE lines from FILE (lines starting with # are comments)
                      and apply them like --set, in their place among the --set options
+  --run              run the pipeline on the settings given so far, as the window runs it
+                     after each change; the settings that follow apply to its result
+                     (--set CropCheck=1 --run --set CropCheck=0 ticks Crop and unticks it)
   --json             print a summary on standard output: the file, the reader, every
                      message shown, the loaded curves, the curve count of every slot,
                      the solvent calibration of each flow cell, the bound responses,
                      the affinity fit of every flow cell whose fit is on (one record
-                     per flow cell and analyte) and the pages' warnings
+                     per flow cell and analyte), the pages' warnings and the time
+                     windows of the Align, Dmso and Bound pages (with the values the
+                     user set, while the data's time range holds a window forced)
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
@@ -181,9 +191,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options.json) WriteBatchReport(analysis, host, run, out);
     return kBatchUnreadable;
   }
-  if (!options.settings.empty() && !ApplySettings(analysis, options.settings, error)) {
-    err << "delvorin-batch: " << error << '\n';
-    return kBatchUsage;
+  for (const std::vector<ControlSetting>& group : options.settings) {
+    if (group.empty()) continue;
+    if (!ApplySettings(analysis, group, error)) {
+      err << "delvorin-batch: " << error << '\n';
+      return kBatchUsage;
+    }
   }
   if (options.json) WriteBatchReport(analysis, host, run, out);
   if (options.out.slot >= 0 && !WriteSlot(analysis, options.out, err)) return kBatchUsage;

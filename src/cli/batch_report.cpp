@@ -4,6 +4,7 @@
 #include "cli/json_writer.h"
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/stages/time_window.h"
 
 namespace delvorin {
 
@@ -87,6 +88,45 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
   json.EndArray();
 }
 
+// The time windows of the pages that keep them inside the data, as their boxes show them,
+// and the values the user set while the data's time range holds them forced.
+void WriteWindows(const Analysis& a, JsonWriter& json) {
+  json.BeginArray("windows");
+  using Boxes = std::array<const EditBox*, kWindowBoxes>;  // start, stop, injection end
+  auto window = [&a, &json](const char* page, int k, const Boxes& boxes) {
+    const std::array<const char*, kWindowBoxes> names{"start", "stop", "injEnd"};
+    const std::array<const char*, kWindowBoxes> userNames{"userStart", "userStop", "userInjEnd"};
+    const bool forced = a.HeldWindows[static_cast<size_t>(k)].Forced;
+    json.BeginObject();
+    json.String("page", page);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i]) json.String(names[i], boxes[i]->Text);
+    json.Bool("setByUser", a.WindowSetByUser[static_cast<size_t>(k)]);
+    json.Bool("forced", forced);
+    for (size_t i = 0; i < boxes.size() && forced; ++i)
+      if (boxes[i]) json.String(userNames[i], UserWindowText(a, k, static_cast<int>(i), *boxes[i]));
+    if (forced) json.String("note", ForcedWindowNote(a, k));
+    json.EndObject();
+  };
+  const Pages& p = a.Page;
+  window("Align", StageAlign, {&p.Align.StartAlignBox, &p.Align.StopAlignBox, nullptr});
+  // The Ref page's "Inj end" is held in the first place of its stage's window.
+  json.BeginObject();
+  json.String("page", "Ref");
+  json.String("injEnd", p.Ref.StopRefBox.Text);
+  json.Bool("setByUser", a.WindowSetByUser[StageReference]);
+  const bool refForced = a.HeldWindows[StageReference].Forced;
+  json.Bool("forced", refForced);
+  if (refForced) {
+    json.String("userInjEnd", UserWindowText(a, StageReference, 0, p.Ref.StopRefBox));
+    json.String("note", ForcedWindowNote(a, StageReference));
+  }
+  json.EndObject();
+  window("Dmso", StageSolvent, {&p.Dmso.StartDMSOBox, &p.Dmso.StopDMSOBox, &p.Dmso.InjEndBox});
+  window("Bound", StageBound, {&p.Bound.StartBoundBox, &p.Bound.StopBoundBox, nullptr});
+  json.EndArray();
+}
+
 // One record per sample flow cell with solvent standards: its calibration (constant term
 // first; empty when it has too few pairs) and the pairs it was fitted to.
 void WriteSolvent(const Analysis& a, JsonWriter& json) {
@@ -144,6 +184,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   if (a.FlowRate > 0) json.Number("flowRate", a.FlowRate);
   WriteMessages(host, json);
   WriteWarnings(a, json);
+  WriteWindows(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
   WriteSolvent(a, json);

@@ -15,6 +15,7 @@
 #include "core/pipeline_step.h"
 #include "core/plot/graph_properties.h"
 #include "core/solvent_standards.h"
+#include "core/stages/time_window.h"
 #include "core/undo_history.h"
 
 namespace delvorin {
@@ -107,12 +108,13 @@ class Analysis : private StoreEvents {
   bool ScaleEdited = false;
   bool AffinityOptionsEdited = false;
   bool AllPointsState = false;
-  bool DataTabCaps = false;
+  bool DataTabCaps = false;  // the Data tab reads "DATA" once time windows were set
   // The solvent standards and calibrations of the Dmso page.
   SolventStandards Standards;
   // Per stage: the page's time window was set by the user (it no longer follows the data).
-  std::array<bool, kSlotCount>
-      WindowSetByUser{};  // the Data tab reads "DATA" once time windows were set
+  std::array<bool, kSlotCount> WindowSetByUser{};
+  // Per stage: the user's window texts while the data's time range holds the window forced.
+  std::array<HeldWindow, kSlotCount> HeldWindows{};
   int PendingStage = kNoPendingStage;
   PageId ActivePage = PageId::Data;
 

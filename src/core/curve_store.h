@@ -153,6 +153,9 @@ class CurveStore {
   // Adds curve q of slot r, interpolated, to every point of curve c of slot k.
   void AddCurve(int k, int c, int r, int q);
 
+  // A load: the loaded curves and their CurveInfo of another store (which a reader filled)
+  // replace this store's, every slot being freed first. The other store is left empty.
+  void TakeRawFrom(CurveStore& other);
   // Merge load: keep the loaded data aside while a second file is read.
   void SetAsideRaw();
   bool HasSetAside() const { return aside_.Present; }

@@ -1,10 +1,19 @@
-// The merge load: the loaded data are set aside while a second file is read, then either
-// restored (the read failed) or joined with the new curves (it succeeded).
+// Loads: the curves a reader read into a store of its own take the place of the loaded ones,
+// or, for a merge, the loaded data are set aside and joined with the new curves.
 #include <algorithm>
 
 #include "core/curve_store.h"
 
 namespace delvorin {
+
+void CurveStore::TakeRawFrom(CurveStore& other) {
+  FreeStagesFrom(0);
+  slots_[StageRaw] = std::move(other.slots_[StageRaw]);
+  info_ = std::move(other.info_);
+  other.slots_[StageRaw] = StageBuffer{};
+  other.info_ = CurveInfo{};
+  if (Raw().Allocated() && events_) events_->RawAllocated();
+}
 
 void CurveStore::SetAsideRaw() {
   if (events_) events_->BeforeFree();

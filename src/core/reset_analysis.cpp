@@ -31,6 +31,7 @@ void ResetAnalysis(Analysis& a) {
   a.DataFilePath.clear();
   a.DataTabCaps = false;
   a.WindowSetByUser.fill(false);
+  a.HeldWindows.fill(HeldWindow{});
   a.ActivePage = PageId::Data;
   a.host().ClearGraphFlags();
   a.GraphProps.SetDefaults();

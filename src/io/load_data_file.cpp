@@ -59,19 +59,50 @@ int LargestInjection(const CurveInfo& info) {
   return m;
 }
 
-// The chosen reader on the whole file; false when it failed or is not available.
-bool RunReader(Analysis& a, const std::string& path, const ReaderChoice& choice,
-               bool showMessages) {
-  ReadContext context{a.Store, a.host(), showMessages, {}, {}};
-  context.SetSchemeEntry = [&a](int injection, std::string_view name, std::string_view weight,
-                                std::string_view concentration) {
-    SetSchemeEntry(a, injection, name, weight, concentration);
+// What a reader leaves besides the curves, held back until the read has succeeded so that
+// a failed read leaves the analysis as it was.
+struct HeldEntries {
+  struct SchemeEntry {
+    int injection = 0;
+    std::string name, weight, concentration;
   };
-  context.SetFlowRate = [&a](double rate) { a.FlowRate = rate; };
-  if (const char* message = NotReadYet(choice.kind)) {
-    if (showMessages) a.host().Message(message, kFileReadError, Icon::Warning);
-    return false;
+  std::vector<SchemeEntry> scheme;
+  std::optional<double> flowRate;
+
+  void ApplyTo(Analysis& a) const {
+    for (const SchemeEntry& e : scheme)
+      SetSchemeEntry(a, e.injection, e.name, e.weight, e.concentration);
+    if (flowRate) a.FlowRate = *flowRate;
   }
+};
+
+// The store a reader fills beside the analysis: only a refused allocation is told.
+class IncomingEvents final : public StoreEvents {
+ public:
+  IncomingEvents(Host& host, bool showMessages) : host_(host), show_(showMessages) {}
+  void BadAllocation() override {
+    if (show_) host_.Message("Bad allocation request", "Warning", Icon::Warning);
+  }
+  void RawAllocated() override {}
+  void BeforeFree() override {}
+  void RawFreed() override {}
+  void StagesFreed(int) override {}
+
+ private:
+  Host& host_;
+  bool show_;
+};
+
+// The chosen text reader on the whole file, into the incoming store; false when it failed.
+bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
+               const ReaderChoice& choice, bool showMessages, HeldEntries& held) {
+  ReadContext context{incoming, a.host(), showMessages, {}, {}};
+  context.SetSchemeEntry = [&held](int injection, std::string_view name, std::string_view weight,
+                                   std::string_view concentration) {
+    held.scheme.push_back(
+        {injection, std::string(name), std::string(weight), std::string(concentration)});
+  };
+  context.SetFlowRate = [&held](double rate) { held.flowRate = rate; };
   const auto text = textscan::LoadFile(path, context);
   return text && ReadTextTable(choice, *text, context) == TextReadResult::Read;
 }
@@ -98,41 +129,40 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   host.NoteRecentPath(path);
   const ReaderChoice choice = ChooseReader(*first);
   a.LoadedReader = ReaderName(choice.kind);
+  // Formats without a reader yet are refused before anything is reset (a method file would
+  // otherwise start a fresh analysis first).
+  if (const char* message = NotReadYet(choice.kind)) {
+    a.Load.Merge = false;
+    return refuse(message);
+  }
   host.ProgressVisible(true);
   host.Progress(0);
   host.ProcessEvents();
 
-  if (choice.kind == ReaderKind::MethodFile) {
-    // A method file always starts a fresh analysis.
-    ResetAnalysis(a);
-    const bool read = RunReader(a, path, choice, showMessages);
-    host.ProgressVisible(false);
-    return read;
-  }
+  // The reader fills a store of its own: the analysis (curves, scheme, switches and
+  // settings) changes only once the new file has been read.
+  IncomingEvents events(host, showMessages);
+  CurveStore incoming(&events);
+  HeldEntries held;
+  const bool read = RunReader(a, incoming, path, choice, showMessages, held);
   const bool merge = a.Load.Merge && a.DataLoaded && a.Store.Raw().Allocated();
-  SchemeMergeLists lists;
-  if (merge) {
-    lists = SaveSchemeForMerge(a);
-    a.Store.SetAsideRaw();
-  }
-  if (a.Load.ClearMethod) ResetAnalysis(a);
-  if (!RunReader(a, path, choice, showMessages)) {
+  a.Load.Merge = false;
+  if (!read) {
     host.ProgressVisible(false);
-    if (merge) {
-      // The data loaded before are back, and with them the tools that work on them.
-      a.Store.RestoreRaw();
-      AfterRead(a);
-    }
-    a.Load.Merge = false;
     return false;
   }
+  SchemeMergeLists lists;
+  if (merge) lists = SaveSchemeForMerge(a);
+  if (a.Load.ClearMethod) ResetAnalysis(a);
+  held.ApplyTo(a);
+  if (merge) a.Store.SetAsideRaw();
+  a.Store.TakeRawFrom(incoming);
   a.DataLoaded = true;
   a.DataFilePath = path;
   if (merge) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
     if (!a.Store.MergeRaw()) a.host().Message("Bad allocation request", "Warning", Icon::Warning);
   }
-  a.Load.Merge = false;
   DefaultTimeWindows(a);
   if (WasTextTableWithConcentrations(choice.kind)) ConcentrationsToScheme(a);
   LayoutScheme(a);
@@ -143,9 +173,11 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
 
 bool LoadChosenFile(Analysis& a, const std::string& path) {
   a.UpdatingControls = true;
+  const int mode = a.InstrumentMode;
   a.InstrumentMode = 0;
   const bool read = LoadDataFile(a, path, true);
-  if (a.DataLoaded) {
+  if (!read) a.InstrumentMode = mode;  // a failed load changes nothing
+  if (read && a.DataLoaded) {
     RelabelForInstrument(a, a.InstrumentMode);
     a.RunPipeline(StageRaw);
     LayoutScheme(a);

@@ -1,8 +1,31 @@
 #include "io/text_dispatch.h"
 
+#include <algorithm>
+
 #include "io/text_readers.h"
+#include "io/text_scan.h"
 
 namespace delvorin {
+
+namespace {
+
+// A table whose lines gave no point at all (a title line over empty or unreadable lines)
+// holds nothing to analyse.
+bool HoldsAnyPoint(const CurveStore& store) {
+  const std::vector<int32_t>& counts = store.Raw().PointCount;
+  return std::any_of(counts.begin(), counts.end(), [](int32_t n) { return n > 0; });
+}
+
+TextReadResult Checked(bool read, ReadContext& context) {
+  if (!read) return TextReadResult::Failed;
+  if (!HoldsAnyPoint(context.Store)) {
+    textscan::Refuse(context, textscan::kUnreadableFormat, textscan::kFileReadError);
+    return TextReadResult::Failed;
+  }
+  return TextReadResult::Read;
+}
+
+}  // namespace
 
 bool IsTextTable(ReaderKind kind) {
   switch (kind) {
@@ -17,7 +40,7 @@ bool IsTextTable(ReaderKind kind) {
 
 TextReadResult ReadTextTable(const ReaderChoice& choice, std::string_view text,
                              ReadContext& context) {
-  auto result = [](bool read) { return read ? TextReadResult::Read : TextReadResult::Failed; };
+  auto result = [&context](bool read) { return Checked(read, context); };
   switch (choice.kind) {
     case ReaderKind::Version3Table:
       return result(ReadVersion3TableText(text, context));

@@ -13,6 +13,7 @@
 #include "cli/bound_chi_square.h"
 #include "cli/json_records.h"
 #include "fit/number_text.h"
+#include "report_records.h"
 
 namespace delvorin::testing {
 namespace {

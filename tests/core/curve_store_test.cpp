@@ -241,5 +241,26 @@ TEST(CurveStoreMerge, FailedReadRestoresEverything) {
   EXPECT_FALSE(store.HasSetAside());
 }
 
+TEST(CurveStoreLoad, ANewReadReplacesTheCurvesAndEveryLaterSlot) {
+  CountingEvents events;
+  CurveStore store(&events);
+  ASSERT_TRUE(FillRaw(store, {TestCurve{1, 1, 0, {0, 1}, {1, 2}}}));
+  ASSERT_TRUE(store.AllocateStage(StageZero, 1, 2));
+  CurveStore incoming;  // what a reader filled beside the analysis
+  ASSERT_TRUE(FillRaw(incoming, {TestCurve{2, 1, 0, {0, 1, 2}, {5, 6, 7}},
+                                 TestCurve{3, 1, 0, {0, 1, 2}, {8, 9, 10}}}));
+  const int allocatedBefore = events.rawAllocated;
+  const int freedBefore = events.rawFreed;
+  store.TakeRawFrom(incoming);
+  EXPECT_EQ(store.Raw().CurveCount, 2);
+  EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{2, 3}));
+  EXPECT_DOUBLE_EQ(store.Raw().Y(1)[2], 10);
+  EXPECT_FALSE(store.Slot(StageZero).Allocated());
+  EXPECT_EQ(events.rawFreed, freedBefore + 1);  // the undo history goes with the old curves
+  EXPECT_EQ(events.rawAllocated, allocatedBefore + 1);
+  EXPECT_FALSE(incoming.Raw().Allocated());
+  EXPECT_TRUE(incoming.Info().Empty());
+}
+
 }  // namespace
 }  // namespace delvorin

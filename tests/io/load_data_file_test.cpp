@@ -6,6 +6,7 @@
 #include "core/flags.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "core/stages/zero_crop.h"
 #include "fit/number_text.h"
 #include "io/load_data_file.h"
 #include "support/recording_host.h"
@@ -61,20 +62,99 @@ TEST_F(LoaderTest, UnopenableAndEmptyFirstLinesAreRefusedBeforeAnyReader) {
   EXPECT_FALSE(host.progressShown);
 }
 
-TEST_F(LoaderTest, FormatsNotReadYetSayWhatTheyAre) {
+TEST_F(LoaderTest, FormatsNotReadYetAreRefusedBeforeAnythingIsReset) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("run.txt", TitledRun({1, 2}))));
   const std::string method = Write("m.dlv", "Delvorin 2.00 Method File\nData file: x\n");
   a.Page.Zero.StartZeroBox.Text = "5";
-  EXPECT_FALSE(LoadDataFile(a, method, true));
+  a.Page.Data.SchemeGrid.UserWrite(1, 2, "50n");
+  EXPECT_FALSE(LoadChosenFile(a, method));
   EXPECT_NE(Only().find("method file"), std::string::npos);
-  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "");  // a method file always starts afresh
   EXPECT_EQ(a.LoadedReader, "ReadMethodFile");
-  EXPECT_EQ(a.WindowCaption(), "Delvorin");  // the reset forgot the data file
+  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "5");
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "50n");
+  EXPECT_EQ(a.WindowCaption(), "Delvorin - run");
+  EXPECT_TRUE(a.DataLoaded);
+  EXPECT_FALSE(host.progressShown);
   host.messages.clear();
   const std::string compound =
       Write("r.blr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
   EXPECT_FALSE(LoadDataFile(a, compound, true));
   EXPECT_NE(Only().find("instrument result file"), std::string::npos);
-  EXPECT_EQ(host.recentPaths.size(), 2u);
+  EXPECT_EQ(host.recentPaths.size(), 3u);
+}
+
+// The analysis a failed load must leave alone: curves, pipeline results, scheme, switches,
+// page settings, tools and the data file.
+struct AnalysisSnapshot {
+  std::vector<int32_t> points;
+  std::vector<int> injections;
+  std::vector<double> firstY;
+  int zeroCurves = 0;
+  std::string conc, stock, startZero, caption;
+  bool zeroOn = false, despike = false, loaded = false;
+  int mode = 0;
+
+  explicit AnalysisSnapshot(const Analysis& a)
+      : points(a.Store.Raw().PointCount),
+        injections(a.Store.Info().Injection),
+        zeroCurves(a.Store.Slot(StageZero).CurveCount),
+        conc(a.Page.Data.SchemeGrid.Text(1, 2)),
+        stock(a.Page.Data.StockConcBox.Text),
+        startZero(a.Page.Zero.StartZeroBox.Text),
+        caption(a.WindowCaption()),
+        zeroOn(a.Switch.Zero),
+        despike(a.Tools.DespikeEnabled),
+        loaded(a.DataLoaded),
+        mode(a.InstrumentMode) {
+    for (int c = 0; c < a.Store.Raw().CurveCount; ++c) firstY.push_back(a.Store.Raw().Y(c)[0]);
+  }
+  bool operator==(const AnalysisSnapshot&) const = default;
+};
+
+TEST_F(LoaderTest, AFailedLoadLeavesTheAnalysisAsItWasWhateverTheOptions) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("run.txt", TitledRun({1, 2, 3}))));
+  a.Page.Data.SchemeGrid.UserWrite(1, 2, "8n");
+  a.Page.Data.StockConcBox.Text = "1u";
+  a.Page.Zero.StartZeroBox.Text = "1";
+  a.Page.Zero.ZeroCheck.Checked = true;
+  ZeroCheckClick(a);
+  a.InstrumentMode = 2;
+  const AnalysisSnapshot before(a);
+  ASSERT_EQ(before.zeroCurves, 6);
+  // Refused before any curve is stored, and after the reader had stored some (a pair far
+  // too long for a number on the third line).
+  const std::vector<std::string> bad = {
+      Write("odd.txt", "Time\tResponse\tExtra\n1\t2\t3\n4\t5\t6\n"),
+      Write("long.txt", "Time\tResponse\n1\t2\n" + std::string(100, '1') + "\t3\n")};
+  for (const bool clear : {false, true})
+    for (const bool merge : {false, true})
+      for (const std::string& path : bad) {
+        a.Load.ClearMethod = clear;
+        a.Load.Merge = merge;
+        host.messages.clear();
+        EXPECT_FALSE(LoadChosenFile(a, path)) << path;
+        EXPECT_EQ(host.messages.size(), 1u) << path;
+        EXPECT_TRUE(AnalysisSnapshot(a) == before) << path << " clear " << clear;
+        EXPECT_FALSE(a.Load.Merge);
+        EXPECT_EQ(a.Load.ClearMethod, clear);  // the option keeps its state
+      }
+}
+
+TEST_F(LoaderTest, ATitleLineOverNoReadablePointIsAnUnreadableFormat) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("run.txt", TitledRun({1, 2}))));
+  const AnalysisSnapshot before(a);
+  for (const char* text : {"Time\tResponse\nabc\tdef\n\n", "Time\tResponse\n\n\n",
+                           "Run Fc=1 - 1_X\tRun Fc=1 - 1_Y\n\t\n\t\n"}) {
+    host.messages.clear();
+    EXPECT_FALSE(LoadChosenFile(a, Write("empty.txt", text))) << text;
+    EXPECT_EQ(Only(), "Unreadable format") << text;
+    EXPECT_EQ(host.messages[0].caption, "File Read Error");
+    EXPECT_TRUE(AnalysisSnapshot(a) == before) << text;
+  }
+  // Without messages the refusal is silent.
+  host.messages.clear();
+  EXPECT_FALSE(LoadDataFile(a, Write("quiet.txt", "Time\tResponse\n\n\n"), false));
+  EXPECT_TRUE(host.messages.empty());
 }
 
 TEST_F(LoaderTest, ATitledRunIsLoadedAndLaidOut) {

@@ -9,6 +9,7 @@
 #include "core/pipeline_steps.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
+#include "core/stages/time_window.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -58,17 +59,35 @@ void SwitchReferenceOff(Analysis& a) {
   a.Switch.Reference = false;
 }
 
+// "Inj end" inside the data: the middle of the data until the user sets it; a value the
+// user set outside the data gives way to the middle while the range forces it, and comes
+// back when the range allows it (as the windows of FitTimeWindow do).
+double FitInjectionEnd(Analysis& a, EditBox& box, double first, double last) {
+  HeldWindow& held = a.HeldWindows[StageReference];
+  const std::string user = UserWindowText(a, StageReference, 0, box);
+  held = HeldWindow{};
+  double t = ParseNumber(user, 0.0);
+  if (a.WindowSetByUser[StageReference] && t >= first && t <= last) {
+    box.Text = user;
+    return t;
+  }
+  t = (first + last) / 2;
+  WriteMiddleTime(box, t);
+  if (a.WindowSetByUser[StageReference]) {
+    held.Forced = true;
+    held.User[0] = user;
+    held.Shown[0] = box.Text;
+  }
+  return t;
+}
+
 void ReferenceStage(Analysis& a) {
   if (!StageIsOn(a.Store, StageReference, a.Switch.Reference)) return;
   CurveStore& store = a.Store;
   RefPage& page = a.Page.Ref;
   const int b = store.FindInputStage(StageReference);
   const auto [first, last] = store.StageTimeRange(b);
-  double t = ParseNumber(page.StopRefBox.Text, 0.0);
-  if (!a.WindowSetByUser[StageReference] || t < first || t > last) {
-    t = (first + last) / 2;
-    WriteMiddleTime(page.StopRefBox, t);
-  }
+  const double t = FitInjectionEnd(a, page.StopRefBox, first, last);
   const int reference = CheckedReferenceFlowCell(a);
   const CurveInfo& info = store.Info();
   const StageBuffer& in = store.Slot(b);

@@ -1,5 +1,7 @@
 // Reference subtraction: whole curves and jumps, the missing reference, the buttons.
 #include "core/stages/reference.h"
+#include "core/stages/time_window.h"
+#include "core/stages/zero_crop.h"
 #include "fit/number_text.h"
 #include "stage_fixture.h"
 
@@ -120,6 +122,23 @@ TEST_F(Reference, AnUntouchedInjectionEndIsTheMiddleOfTheData) {
   a.Page.Ref.StopRefBox.Text = "3";  // typed, but the window is not marked as the user's
   ChooseReference(a, 1);
   EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "4.50");
+}
+
+TEST_F(Reference, AUsersInjectionEndComesBackWhenTheDataAllowIt) {
+  Load(TwoCells(2));  // 0..9 s
+  a.Page.Ref.StopRefBox.Text = "7";
+  StopRefBoxChange(a);
+  ChooseReference(a, 1);
+  EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "7");
+  a.Page.Crop.StartCropBox.Text = "0";
+  a.Page.Crop.StopCropBox.Text = "4";
+  a.Page.Crop.CropCheck.Checked = true;
+  CropCheckClick(a);
+  EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "2.00");  // the middle of 0..4 while cropped
+  EXPECT_EQ(ForcedWindowNote(a, StageReference), "Injection end moved inside the data (set: 7)");
+  a.Page.Crop.CropCheck.Checked = false;
+  CropCheckClick(a);
+  EXPECT_EQ(a.Page.Ref.StopRefBox.Text, "7");
 }
 
 TEST_F(Reference, ButtonsFollowTheFlowCellsOfTheData) {

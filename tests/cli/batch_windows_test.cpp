@@ -1,0 +1,75 @@
+// The example run's time windows through delvorin-batch: ticking Crop forces the Align,
+// Dmso and Bound windows inside the cropped data, and unticking it gives back the windows,
+// the bound responses and the dissociation constants the run had before.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/batch.h"
+#include "report_records.h"
+
+namespace delvorin::testing {
+namespace {
+
+std::string RunExample(const std::vector<std::string>& extra) {
+  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
+  std::vector<std::string> args = {"--settings", examples + "example_run.settings",
+                                   "--settings", examples + "example_run_chain.settings",
+                                   "--settings", examples + "example_run_affinity.settings"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back("--json");
+  args.push_back(examples + "example_run.txt");
+  std::ostringstream out, err;
+  EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
+  return out.str();
+}
+
+const Record* Page(const std::vector<Record>& windows, const std::string& page) {
+  for (const Record& r : windows)
+    if (r.at("page") == page) return &r;
+  return nullptr;
+}
+
+TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
+  const std::string before = RunExample({});
+  const std::string cropped = RunExample({"--run", "--set", "CropCheck=1"});
+  const std::string after =
+      RunExample({"--run", "--set", "CropCheck=1", "--run", "--set", "CropCheck=0"});
+
+  const std::vector<Record> windows = ArrayRecords(before, "windows");
+  ASSERT_EQ(windows.size(), 4u);  // Align, Ref, Dmso, Bound
+  EXPECT_EQ(Page(windows, "Align")->at("start"), "-10");
+  EXPECT_EQ(Page(windows, "Dmso")->at("injEnd"), "90");
+  EXPECT_EQ(Page(windows, "Bound")->at("start"), "70");
+  EXPECT_EQ(Page(windows, "Bound")->at("forced"), "false");
+
+  // Cropped, the boxes show the windows the stages use, and the user's values beside them.
+  const std::vector<Record> forced = ArrayRecords(cropped, "windows");
+  const Record& align = *Page(forced, "Align");
+  EXPECT_EQ(align.at("forced"), "true");
+  EXPECT_DOUBLE_EQ(std::stod(align.at("start")), 50.0);
+  EXPECT_DOUBLE_EQ(std::stod(align.at("stop")), 55.0);
+  EXPECT_EQ(align.at("userStart"), "-10");
+  EXPECT_EQ(align.at("userStop"), "10");
+  EXPECT_EQ(Page(forced, "Dmso")->at("userInjEnd"), "90");
+  EXPECT_EQ(Page(forced, "Bound")->at("userStop"), "88");
+  EXPECT_EQ(Page(forced, "Bound")->at("note"), "Window moved inside the data (set: 70 to 88)");
+
+  EXPECT_EQ(ArrayRecords(after, "windows"), windows);
+  EXPECT_EQ(ArrayRecords(after, "bound"), ArrayRecords(before, "bound"));
+  const std::vector<Record> fits = ArrayRecords(before, "affinity");
+  const std::vector<Record> refits = ArrayRecords(after, "affinity");
+  ASSERT_EQ(fits.size(), 3u);
+  ASSERT_EQ(refits.size(), fits.size());
+  EXPECT_EQ(fits[0].at("kd1Text"), "74(1)nM");  // flow cell 2
+  for (size_t i = 0; i < fits.size(); ++i) {
+    EXPECT_EQ(refits[i].at("kd1Text"), fits[i].at("kd1Text"));
+    // The fit starts from the previous run's values: the same minimum, to its tolerance.
+    EXPECT_NEAR(Num(refits[i], "kd1"), Num(fits[i], "kd1"), 1e-4 * Num(fits[i], "kd1"));
+  }
+}
+
+}  // namespace
+}  // namespace delvorin::testing
