@@ -11,9 +11,8 @@
 
 #include "cli/batch.h"
 #include "cli/bound_chi_square.h"
-#include "cli/json_records.h"
+#include "cli/report_records.h"
 #include "fit/number_text.h"
-#include "report_records.h"
 
 namespace delvorin::testing {
 namespace {

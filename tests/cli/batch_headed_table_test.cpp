@@ -10,7 +10,7 @@
 
 #include "cli/batch.h"
 #include "cli/bound_chi_square.h"
-#include "cli/json_records.h"
+#include "cli/report_records.h"
 
 namespace delvorin::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/json_records.h"
+#include "cli/report_records.h"
 
 namespace delvorin::testing {
 
