@@ -2,6 +2,7 @@
 // then set controls by name as delvorin-batch does; "delvorin --check" starts the window,
 // checks that it came up and exits (used where there is no display).
 #include <QApplication>
+#include <QSize>
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   std::string file;
   std::string page;
   std::string grab;
+  std::vector<QSize> sizes;
   std::vector<delvorin::ControlSetting> settings;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -58,12 +60,21 @@ int main(int argc, char** argv) {
           "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
           "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
+          "  --size WxH        resize the window to W by H pixels before the picture (give\n"
+          "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
       return 0;
     } else if (arg == "--page" && i + 1 < argc) {
       page = argv[++i];
     } else if (arg == "--grab" && i + 1 < argc) {
       grab = argv[++i];
+    } else if (arg == "--size" && i + 1 < argc) {
+      int w = 0, h = 0;
+      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1) {
+        std::fprintf(stderr, "delvorin: --size wants WxH, e.g. 900x600\n");
+        return 2;
+      }
+      sizes.emplace_back(w, h);
     } else if (arg == "--settings" && i + 1 < argc) {
       if (!ReadSettings(argv[++i], settings)) return 2;
     } else if (arg == "--set" && i + 1 < argc) {
@@ -86,10 +97,15 @@ int main(int argc, char** argv) {
   form.SetCommandLineFile(file);
   form.SetStartSettings(std::move(settings));
   form.show();
-  if (!page.empty() || !grab.empty()) {
+  if (!page.empty() || !grab.empty() || !sizes.empty()) {
     // After the first paint has loaded the file and applied the settings.
-    QTimer::singleShot(300, &form, [&form, page, grab] {
+    QTimer::singleShot(300, &form, [&form, page, grab, sizes] {
       if (!page.empty()) form.ShowPageNamed(page);
+      // Each size in turn, with the events of each resize handled before the next.
+      for (const QSize& size : sizes) {
+        form.resize(size);
+        for (int k = 0; k < 5; ++k) QApplication::processEvents();
+      }
       if (grab.empty()) return;
       QTimer::singleShot(300, &form, [&form, grab] {
         const bool saved = form.grab().save(QString::fromStdString(grab));

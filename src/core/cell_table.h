@@ -187,6 +187,7 @@ class CellTable {
   // Writes a user change: OnCellChange, then the text. False when the text was unchanged.
   bool WriteCell(int col, int row, const std::string& text);
   void FinishWord();  // OnWordChange, EditPending cleared, HasChanged set
+  bool StartsWithHeaderRow(std::string_view text) const;
 
   int colCount_ = 0;
   int rowCount_ = 0;

@@ -188,13 +188,27 @@ std::string CellTable::CopySelected(bool withoutSd) const {
   return out;
 }
 
+// Whether text begins with this table's header row as CopySelected writes it (the first
+// line of a copy of the whole table).
+bool CellTable::StartsWithHeaderRow(std::string_view text) const {
+  std::string header;
+  for (int c = 0; c < colCount_; ++c) {
+    if (c > 0) header += '\t';
+    header += PlainText(Text(c, 0));
+  }
+  const size_t end = text.find_first_of("\r\n");
+  return text.substr(0, end) == header;
+}
+
 // Fields split at tabs and line ends (LF, CR LF or a lone CR); other control characters are
 // dropped. The block starts at the top-left selected body cell, so that a column picked by
 // its header takes a pasted column from row 1 on. With several cells selected
 // only those receive fields, so that a paste onto a chosen set of cells cannot spill over
-// others; with one cell or none selected, the whole block is pasted from there (from the
-// corner cell when nothing is selected, matching a copy of the whole table). The block is
-// clipped at the table's edges, and header, read-only and blocked cells are skipped in place.
+// others; with one cell or none selected, the whole block is pasted from there. With nothing
+// selected (a click on the corner cell) a block lands from A1, as a block copied from a
+// spreadsheet should; only a copy of this table with its header row and column starts at
+// the corner. The block is clipped at the table's edges, and header, read-only and blocked
+// cells are skipped in place.
 void CellTable::PasteSelected(std::string_view text) {
   int startCol = colCount_, startRow = rowCount_, selectedCount = 0;
   for (int r = 1; r < rowCount_; ++r) {
@@ -205,7 +219,7 @@ void CellTable::PasteSelected(std::string_view text) {
       startRow = std::min(startRow, r);
     }
   }
-  if (selectedCount == 0) startCol = startRow = 0;
+  if (selectedCount == 0) startCol = startRow = StartsWithHeaderRow(text) ? 0 : 1;
   const bool acceptAll = selectedCount <= 1;
 
   int col = startCol;

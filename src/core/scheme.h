@@ -79,6 +79,9 @@ std::string TextInUnit(const std::string& text, SchemeUnit unit);
 // The selection of the Data page's injection table changed: curves of selected injections
 // are drawn bold. Returns the loaded curves whose emphasis changed.
 std::vector<int> SchemeSelectionChange(Analysis& a);
+// Whether the Data page's injection table has a cell selected other than the injection cell
+// of loaded curve c: the Data graph then stops showing c alone.
+bool SelectionLeavesCurve(const Analysis& a, int curve);
 // A double click on loaded curve c of the Data graph selects its injection's cell alone;
 // c = -1 (beside the curves) clears the selection.
 void SelectInjectionOfCurve(Analysis& a, int curve);

@@ -121,6 +121,19 @@ std::vector<int> SchemeSelectionChange(Analysis& a) {
   return changed;
 }
 
+bool SelectionLeavesCurve(const Analysis& a, int curve) {
+  const CellTable& table = a.Page.Data.SchemeGrid;
+  const CurveInfo& info = a.Store.Info();
+  if (curve < 0 || static_cast<size_t>(curve) >= info.Injection.size()) return false;
+  const CellPos own = InjectionCell(info.Injection[static_cast<size_t>(curve)], a.Page.Data.Rows());
+  for (int c = 1; c < table.ColCount(); ++c) {
+    for (int r = 1; r < table.RowCount(); ++r) {
+      if (table.Selected(c, r) && !(c == own.col && r == own.row)) return true;
+    }
+  }
+  return false;
+}
+
 void SelectInjectionOfCurve(Analysis& a, int curve) {
   CellTable& table = a.Page.Data.SchemeGrid;
   table.ClearSelection();

@@ -5,12 +5,51 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
 
 namespace delvorin {
+
+namespace {
+
+// A value box that is always wide enough for the whole of its value: at least its nominal
+// width, wider when the text (a time such as 59.08, a value such as 0.5218) would be cut in
+// the font in use. Its width is fixed to that, so a layout cannot squeeze it below.
+class ValueBox final : public QLineEdit {
+ public:
+  explicit ValueBox(int nominalWidth) : nominal_(nominalWidth) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
+  }
+  QSize sizeHint() const override {
+    return {std::max(nominal_, FitWidth()), QLineEdit::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ private:
+  // The box width that shows the text with room for the cursor after it.
+  int FitWidth() const {
+    const QFontMetrics metrics(font());
+    const QMargins margins = textMargins();
+    // The editor keeps 2 pixels each side of the text inside the frame.
+    const int contents = metrics.horizontalAdvance(text()) +
+                         metrics.horizontalAdvance(QLatin1Char('0')) + margins.left() +
+                         margins.right() + 4;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    return style()
+        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(contents, metrics.height()), this)
+        .width();
+  }
+  int nominal_;
+};
+
+}  // namespace
 
 ControlBinding::ControlBinding(Analysis& analysis, QObject* parent)
     : QObject(parent), analysis_(analysis) {}
@@ -33,15 +72,25 @@ void ControlBinding::Track(QWidget* widget, const char* name, std::function<void
 }
 
 QLineEdit* ControlBinding::Edit(const char* name, int width) {
+  QLineEdit* box = new ValueBox(width);
+  Bind(box, name);
+  return box;
+}
+
+QLineEdit* ControlBinding::PathEdit(const char* name, int width) {
   auto* box = new QLineEdit;
-  box->setMaximumWidth(width);
+  box->setMinimumWidth(width);
+  Bind(box, name);
+  return box;
+}
+
+void ControlBinding::Bind(QLineEdit* box, const char* name) {
   Track(box, name, [this, box, name] {
     const QString text = QString::fromStdString(ControlValue(analysis_, name));
     if (box->text() != text) box->setText(text);
   });
   connect(box, &QLineEdit::textEdited, this,
           [this, name](const QString& text) { Set(name, text.toStdString()); });
-  return box;
 }
 
 QCheckBox* ControlBinding::Check(const char* name, const QString& caption) {
@@ -97,7 +146,8 @@ QSpinBox* ControlBinding::Counter(const char* name) {
       const auto [low, high] = entry->range(analysis_);
       counter->setRange(low, high);
     }
-    counter->setValue(static_cast<int>(std::strtol(ControlValue(analysis_, name).c_str(), nullptr, 10)));
+    counter->setValue(
+        static_cast<int>(std::strtol(ControlValue(analysis_, name).c_str(), nullptr, 10)));
   });
   connect(counter, &QSpinBox::valueChanged, this,
           [this, name](int value) { Set(name, std::to_string(value)); });

@@ -25,8 +25,11 @@ class ControlBinding final : public QObject {
  public:
   explicit ControlBinding(Analysis& analysis, QObject* parent = nullptr);
 
-  // Each widget gets the control's name as its object name.
+  // Each widget gets the control's name as its object name. A value box is at least
+  // `width` pixels wide and always wide enough for its whole value; a path box stretches
+  // from `width` on.
   QLineEdit* Edit(const char* name, int width = 70);
+  QLineEdit* PathEdit(const char* name, int width);
   QCheckBox* Check(const char* name, const QString& caption);
   QRadioButton* Radio(const char* name, const QString& caption);
   // Item `index` of a radio group control: checked while the group's index is `index`.
@@ -41,6 +44,7 @@ class ControlBinding final : public QObject {
 
  private:
   void Set(const char* name, const std::string& value);
+  void Bind(QLineEdit* box, const char* name);
   void Track(QWidget* widget, const char* name, std::function<void()> show);
 
   Analysis& analysis_;

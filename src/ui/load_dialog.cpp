@@ -1,6 +1,7 @@
 #include "ui/load_dialog.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,7 +31,9 @@ LoadDialog::LoadDialog(QWidget* parent, const QString& folder, int fileType, Loa
   setAcceptMode(QFileDialog::AcceptOpen);
   setDefaultSuffix("txt");
   setNameFilters(FileTypes());
-  if (!folder.isEmpty()) setDirectory(folder);
+  const QString start = StartFolder(folder);
+  if (!start.isEmpty()) setDirectory(start);
+  if (QFileInfo(folder).isFile()) selectFile(QFileInfo(folder).fileName());
   selectNameFilter(FileTypes().value(std::clamp(fileType, 1, 4) - 1));
 
   auto* row = new QWidget;
@@ -58,6 +61,20 @@ LoadDialog::LoadDialog(QWidget* parent, const QString& folder, int fileType, Loa
     FollowFileType();
     CopyOptions(options_);
   });
+}
+
+QString LoadDialog::StartFolder(const QString& path) {
+  if (path.isEmpty()) return {};
+  QFileInfo info(path);
+  if (info.isDir()) return info.absoluteFilePath();
+  // A file, or a path that no longer exists: the nearest folder above it that does.
+  QString folder = info.absolutePath();
+  while (!QFileInfo(folder).isDir()) {
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder) return {};
+    folder = parent;
+  }
+  return folder;
 }
 
 int LoadDialog::FileType() const {

@@ -16,7 +16,15 @@ class LoadDialog final : public QFileDialog {
 
  public:
   static constexpr int kMethodFileType = 3;  // position of "Delvorin files", from 1
+  // The type preselected until the user picks another: the text tables, the one kind of
+  // file this build reads (the instrument files and method files come with their readers).
+  static constexpr int kStartFileType = 2;
 
+  // Where the dialog opens for the remembered path: a folder as it is, the folder of a
+  // file (the path of the file chosen last), or the nearest folder of a path that is gone.
+  static QString StartFolder(const QString& path);
+
+  // folder: a folder or the path of the file chosen last (that file is then preselected).
   // fileType: 1..4, the entry preselected. dataLoaded enables Merge. The options are shown
   // and, whenever the user changes the file type, written back.
   LoadDialog(QWidget* parent, const QString& folder, int fileType, LoadOptions& options,

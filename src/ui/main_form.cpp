@@ -63,7 +63,11 @@ constexpr const char* kVersionPage = "https://delvorin.org/version/Version20c.ht
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
-    : QMainWindow(parent), host_(std::make_unique<QtHost>(this)), analysis_(*host_) {
+    : QMainWindow(parent),
+      host_(std::make_unique<QtHost>(this)),
+      analysis_(*host_),
+      fileType_(LoadDialog::kStartFileType),
+      defaultDataFolder_(QCoreApplication::applicationDirPath()) {
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     layoutScale_ = std::clamp(screen->availableGeometry().height() * 0.8 / 534.0, 1.0, 2.0);
   setWindowTitle("Delvorin");
@@ -76,12 +80,21 @@ TMainForm::TMainForm(QWidget* parent)
     for (TPlot* plot : Plots()) plot->ClearFlags();
   };
   host_->onRepaintGraphs = [this] {
+    // The Data graph showing one curve gives way to all curves once another injection is
+    // selected in the table, so that the new selection shows in bold.
+    if (dataPlot_->CurrCurve >= 0 && SelectionLeavesCurve(analysis_, dataPlot_->GetOriginal()))
+      dataPlot_->SetCurve(-1);
     for (TPlot* plot : Plots()) plot->Invalidate();
   };
   host_->onToolState = [this] { RefreshFromAnalysis(); };
   host_->onControls = [this] { RefreshControls(); };
   BuildToolBar();
   BuildPages();
+  // Each graph keeps a size at which its curves and labels can be read; the window cannot be
+  // made smaller than that and the pages' controls need.
+  for (TPlot* plot : Plots())
+    plot->setMinimumSize(static_cast<int>(220 * layoutScale_),
+                         static_cast<int>(160 * layoutScale_));
   resize(static_cast<int>(760 * layoutScale_), static_cast<int>(534 * layoutScale_));
   analysis_.Reset();
   RefreshFromAnalysis();
@@ -369,9 +382,19 @@ bool TMainForm::LoadChosen(const std::string& path) {
   return read;
 }
 
+std::unique_ptr<LoadDialog> TMainForm::CreateLoadDialog() {
+  return std::make_unique<LoadDialog>(this, defaultDataFolder_, fileType_, analysis_.Load,
+                                      analysis_.DataLoaded);
+}
+
 void TMainForm::LoadButtonClick() {
-  LoadDialog dialog(this, defaultDataFolder_, fileType_, analysis_.Load, analysis_.DataLoaded);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::unique_ptr<LoadDialog> dialog = CreateLoadDialog();
+  if (dialog->exec() != QDialog::Accepted) return;
+  LoadDialogAccepted(*dialog);
+}
+
+void TMainForm::LoadDialogAccepted(const LoadDialog& dialog) {
+  if (dialog.selectedFiles().isEmpty()) return;
   dialog.CopyOptions(analysis_.Load);
   fileType_ = dialog.FileType();
   const QString path = dialog.selectedFiles().constFirst();
@@ -403,6 +426,7 @@ void TMainForm::RefreshActivePage() {
     BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(slot)],
                    QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
                    analysis_.AllPointsState);
+    NameStageCurves(*plot, analysis_, slot);
   };
   if (page == PageId::Data) {
     bind(dataPlot_, StageRaw);
@@ -427,6 +451,7 @@ void TMainForm::RefreshActivePage() {
     BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(look)],
                    QString::fromUtf8(StageTitle[static_cast<size_t>(look)].data()),
                    analysis_.AllPointsState);
+    NameStageCurves(*plot, analysis_, slot);
   };
   bindAs(fromPlot_, input, display);
   if (store.Slot(stage).Allocated())

@@ -22,6 +22,7 @@ namespace delvorin {
 class AffinityPageView;
 class CompoundPageView;
 class DataPageView;
+class LoadDialog;
 class StagePageView;
 class TPlot;
 class StagePageControl;
@@ -53,6 +54,9 @@ class TMainForm final : public QMainWindow {
   StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
+  // The open dialog as the Load button shows it, and what confirming a file in it does.
+  std::unique_ptr<LoadDialog> CreateLoadDialog();
+  void LoadDialogAccepted(const LoadDialog& dialog);
   // Shows the page whose caption is name (any letter case); false when there is none or
   // the page cannot be left.
   bool ShowPageNamed(const std::string& name);
@@ -92,7 +96,8 @@ class TMainForm final : public QMainWindow {
   bool firstPaint_ = true;
   std::string commandLineFile_;
   std::vector<ControlSetting> startSettings_;
-  int fileType_ = 1;  // the file type chosen last in the open dialog
+  int fileType_;  // the file type chosen last in the open dialog
+  // Where the open dialog opens: the program's folder, then the file chosen last.
   QString defaultDataFolder_;
   DataPageView* dataPage_ = nullptr;
   CompoundPageView* compoundPage_ = nullptr;

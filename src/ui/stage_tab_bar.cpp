@@ -28,9 +28,9 @@ void StageTabBar::SetTabWidth(int width) {
   width = std::max(width, 24);
   if (width == tabWidth_) return;
   tabWidth_ = width;
-  // Re-laying out the tabs: a change of the font is the documented way to make the tab bar
-  // ask for every tab size again.
-  setFont(font());
+  // Setting the elide mode makes the bar ask for every tab size again and lay the tabs out
+  // at once (setting the same font is a no-op, so the tabs kept their old width).
+  setElideMode(elideMode());
   updateGeometry();
   update();
 }
@@ -38,6 +38,12 @@ void StageTabBar::SetTabWidth(int width) {
 QSize StageTabBar::tabSizeHint(int index) const {
   QSize size = QTabBar::tabSizeHint(index);
   return QSize(tabWidth_, size.height() + 4);
+}
+
+QFont StageTabBar::TabFont(int index) const {
+  QFont f = font();
+  f.setBold(TabIsBold(tabText(index)));
+  return f;
 }
 
 void StageTabBar::paintEvent(QPaintEvent*) {
@@ -48,9 +54,7 @@ void StageTabBar::paintEvent(QPaintEvent*) {
     const QString caption = option.text;
     option.text.clear();
     painter.drawControl(QStyle::CE_TabBarTabShape, option);
-    QFont f = font();
-    f.setBold(TabIsBold(caption));
-    painter.setFont(f);
+    painter.setFont(TabFont(i));
     const bool selected = i == currentIndex();
     painter.setPen(selected ? QColor(0, 0, 255) : QColor(0, 0, 0));
     QRect r = option.rect;

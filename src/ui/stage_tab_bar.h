@@ -23,6 +23,8 @@ class StageTabBar final : public QTabBar {
   std::function<bool(int from, int to)> canChange;
   // The width all tabs share.
   void SetTabWidth(int width);
+  // The font tab i is drawn in: bold while its stage is switched on.
+  QFont TabFont(int index) const;
 
  protected:
   QSize tabSizeHint(int index) const override;

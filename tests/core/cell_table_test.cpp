@@ -246,6 +246,19 @@ TEST_F(CellTableTest, PasteOntoSeveralCellsWritesOnlyThoseAndMarksValueSet) {
   EXPECT_FALSE(t.ValueSet(2, 1));
 }
 
+// A block copied from a spreadsheet and pasted with the corner cell clicked (nothing
+// selected) lands from A1 whole.
+TEST_F(CellTableTest, PasteWithNothingSelectedLandsFromA1) {
+  Click(0, 0);
+  t.PasteSelected("a\tb\nc\td\n");
+  EXPECT_EQ(t.Text(1, 1), "a");
+  EXPECT_EQ(t.Text(2, 1), "b");
+  EXPECT_EQ(t.Text(1, 2), "c");
+  EXPECT_EQ(t.Text(2, 2), "d");
+  EXPECT_EQ(t.Text(3, 3), "33");
+  EXPECT_EQ(changes.size(), 4u);
+}
+
 TEST_F(CellTableTest, CopyPasteRoundTrip) {
   t.SetText(2, 3, "1.5(2)e-7");
   t.SetText(1, 4, "");

@@ -159,6 +159,38 @@ TEST(PlotRanges, TrendAxisUsesInjectionNumbers) {
   EXPECT_DOUBLE_EQ(r.ymax, 6.6);
 }
 
+// Responses at the top of the doubles still give an axis with ticks: the 10 % margin stops
+// at the largest double, and a span that would overflow is cut to one that does not.
+TEST(PlotRanges, HugeFiniteDataGiveAFiniteAxisWithTicks) {
+  auto finiteAxis = [](const DataRange& r) {
+    EXPECT_TRUE(std::isfinite(r.ymin) && std::isfinite(r.ymax) && std::isfinite(r.ymax - r.ymin));
+    EXPECT_TRUE(std::isfinite(r.xmin) && std::isfinite(r.xmax) && std::isfinite(r.xmax - r.xmin));
+    EXPECT_LT(r.ymin, r.ymax);
+    const TickStep t = Subdivide(r.ymax - r.ymin);
+    EXPECT_TRUE(std::isfinite(t.step) && t.step > 0);
+    EXPECT_GE(TickValues(r.ymin, r.ymax, t.step).size(), 2u);
+  };
+  Slot s(1, 3);
+  s.Curve(0, {0, 1, 2}, {1e307, 1.7e308, 1.2e308});
+  DataRange r = GetMinMax(s.View(), {});
+  finiteAxis(r);
+  EXPECT_GE(r.ymax, 1.7e308);  // the highest response stays on the axis
+  EXPECT_LE(r.ymin, 1e307);
+
+  s.Curve(0, {0, 1, 2}, {-1.5e308, 1.7e308, 0});
+  finiteAxis(GetMinMax(s.View(), {}));
+
+  // Huge concentrations on the linear affinity axis, and huge times.
+  Slot records(2, 9);
+  records.Record(0, 1.5e308, 1e308);
+  records.Record(1, 1e308, 1.6e308);
+  RangeOptions affinity;
+  affinity.mode = PlotMode::Affinity;
+  finiteAxis(GetMinMax(records.View(), affinity));
+  s.Curve(0, {-1e308, 0, 1.7e308}, {1, 2, 3});
+  finiteAxis(GetMinMax(s.View(), {}));
+}
+
 TEST(PlotTicks, SubdivideGivesFourToTenTicksWithStepsOfOneTwoOrFive) {
   struct Case {
     double range, step;

@@ -241,5 +241,18 @@ TEST_F(SchemeTest, SelectedInjectionsAreDrawnBold) {
   EXPECT_FALSE(IsBold(a.Store.Raw().CurveFlags[0]));
 }
 
+// A curve shown alone on the Data graph gives way once another injection is selected.
+TEST_F(SchemeTest, SelectingAnotherInjectionLeavesTheChosenCurve) {
+  Load({1, 2, 3});
+  EXPECT_FALSE(SelectionLeavesCurve(a, 2));  // nothing selected
+  Conc().PressCell(1, 2, false, false);      // the curves of injection 2 (2 and 3)
+  EXPECT_FALSE(SelectionLeavesCurve(a, 2));
+  EXPECT_FALSE(SelectionLeavesCurve(a, 3));
+  EXPECT_TRUE(SelectionLeavesCurve(a, 0));
+  Conc().PressCell(1, 3, false, true);  // and injection 3
+  EXPECT_TRUE(SelectionLeavesCurve(a, 2));
+  EXPECT_FALSE(SelectionLeavesCurve(a, 99));
+}
+
 }  // namespace
 }  // namespace delvorin::testing

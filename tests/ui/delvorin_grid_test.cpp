@@ -89,6 +89,29 @@ TEST_F(DelvorinGridTest, ClicksSelectAndTypingWritesEverySelectedCell) {
   EXPECT_FALSE(table.Selected(2, 1));
 }
 
+// Delete in the editor restores what the edited cells held when the edit began.
+TEST_F(DelvorinGridTest, DeleteWhileEditingRestoresTheStartText) {
+  Click(2, 2);
+  Click(3, 2, Qt::ControlModifier);
+  Key(grid.get(), Qt::Key_4, "4");
+  auto* editor = grid->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  Key(editor, Qt::Key_2, "2");
+  EXPECT_EQ(table.Text(3, 2), "42");
+  EXPECT_EQ(table.Text(2, 2), "42");
+  editor->setCursorPosition(0);
+  Key(editor, Qt::Key_Delete);
+  EXPECT_EQ(table.Text(3, 2), "32");
+  EXPECT_EQ(table.Text(2, 2), "22");
+  EXPECT_EQ(editor->text(), QString("32"));
+  EXPECT_TRUE(grid->IsEditing());
+  // Outside the editor, Delete clears the selected cells.
+  Key(editor, Qt::Key_Return);
+  Key(grid.get(), Qt::Key_Delete);
+  EXPECT_EQ(table.Text(3, 2), "");
+  EXPECT_EQ(table.Text(2, 2), "");
+}
+
 TEST_F(DelvorinGridTest, CtrlKeysUseTheClipboardUnlessTheOwnerTakesThem) {
   Mouse(QEvent::MouseButtonPress, 1, 1);
   Mouse(QEvent::MouseMove, 2, 2);

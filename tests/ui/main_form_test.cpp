@@ -6,10 +6,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 
+#include "support/scratch_folder.h"
 #include "support/synthetic_run.h"
+#include "ui/load_dialog.h"
 #include "ui/stage_tab_bar.h"
 
 namespace delvorin {
@@ -69,13 +73,51 @@ TEST_F(MainFormTest, SwitchedOnCaptionDrawsBold) {
     return dark;
   };
   const int normal = darkPixels();
+  EXPECT_FALSE(bar->TabFont(1).bold());
   form.analysis().Switch.Zero = true;
   form.RefreshFromAnalysis();
   EXPECT_EQ(form.PageControl()->tabText(1), "ZERO");
-  const int bold = darkPixels();
-  EXPECT_GT(bold, normal) << "the ZERO tab should be drawn with heavier text";
+  EXPECT_TRUE(bar->TabFont(1).bold());
+  // Heavier text shows where the machine has a bold face to draw it with (a machine
+  // without fonts draws the same boxes either way).
+  if (QFontInfo(bar->TabFont(1)).bold()) {
+    const int bold = darkPixels();
+    EXPECT_GT(bold, normal) << "the ZERO tab should be drawn with heavier text";
+  }
   // All tabs share the width of the page control.
   EXPECT_EQ(bar->tabRect(0).width(), bar->tabRect(11).width());
+  form.host().autoAnswer = true;
+}
+
+// The open dialog starts on the text tables in the program's folder, and after a load it
+// opens again in the folder of the file chosen, with that file and type preselected.
+TEST_F(MainFormTest, LoadDialogOpensWhereTheLastFileWas) {
+  testing::ScratchFolder folder("load_dialog");
+  const std::string text =
+      "Vers 3.41 Data\nConc1\t1.00e-7\nStart1\t0\nStop1\t2\nFlow\t30\n"
+      "Time1\tData1\n0\t1.5\n1\t1.7\n2\t1.9\n";
+  const QString path = QString::fromStdString(folder.Write("run.txt", text));
+  TMainForm form;
+  std::unique_ptr<LoadDialog> first = form.CreateLoadDialog();
+  EXPECT_EQ(first->FileType(), 2);
+  EXPECT_EQ(first->selectedNameFilter(), "Data files (*.txt)");
+  EXPECT_EQ(first->directory().absolutePath(), QCoreApplication::applicationDirPath());
+
+  first->setDirectory(QFileInfo(path).absolutePath());
+  first->selectFile(path);
+  form.LoadDialogAccepted(*first);
+  EXPECT_TRUE(form.analysis().DataLoaded);
+
+  std::unique_ptr<LoadDialog> second = form.CreateLoadDialog();
+  EXPECT_EQ(second->directory().absolutePath(), QFileInfo(path).absolutePath());
+  EXPECT_EQ(second->selectedFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+  EXPECT_EQ(second->FileType(), 2);
+
+  // A folder is taken as it is; a path that has gone opens in the nearest folder above it.
+  EXPECT_EQ(LoadDialog::StartFolder(QFileInfo(path).absolutePath()),
+            QFileInfo(path).absolutePath());
+  EXPECT_EQ(LoadDialog::StartFolder(QFileInfo(path).absolutePath() + "/gone/run.txt"),
+            QFileInfo(path).absolutePath());
   form.host().autoAnswer = true;
 }
 

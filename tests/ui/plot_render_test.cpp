@@ -74,6 +74,22 @@ class PlotImageTest : public ::testing::Test {
       for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
     return n;
   }
+  // Whether the colour lies within `radius` pixels of p. Lines are probed this way, never by
+  // one pixel: where a line's pixels fall depends on the plot area, whose left edge follows
+  // the width of the tick labels in the fonts of the machine.
+  static bool Near(const QImage& image, QPoint p, QRgb colour, int radius = 2) {
+    for (int dy = -radius; dy <= radius; ++dy)
+      for (int dx = -radius; dx <= radius; ++dx) {
+        const QPoint q(p.x() + dx, p.y() + dy);
+        if (image.rect().contains(q) && image.pixel(q) == colour) return true;
+      }
+    return false;
+  }
+  // The pixel of a data point, as the graph maps it.
+  QPoint PixelOf(double x, double y) const {
+    return QPoint(static_cast<int>(graph.AreaLeft + (x - graph.XMin) * graph.XScale + 0.5),
+                  static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
+  }
   // Rows in column x that have the colour.
   static std::vector<int> RowsOf(const QImage& image, int x, QRgb colour) {
     std::vector<int> rows;
@@ -236,10 +252,11 @@ TEST_F(PlotImageTest, ModelsAreDrawnThroughTheHookWithinTheCurveTimes) {
   QImage image = Render(400, 300);
   EXPECT_TRUE(graph.HasSim());
   EXPECT_GT(evaluations, 0);
-  const int row = static_cast<int>(graph.AreaBottom + (5 - graph.YMin) * graph.YScale + 0.5);
+  // The model at 5 runs across the plot area (probed on the rows next to its own too).
+  const int row = PixelOf(0, 5).y();
   int orange = 0;
-  for (int x = 0; x < image.width(); ++x) orange += image.pixel(x, row) == kOrange ? 1 : 0;
-  EXPECT_GT(orange, 200);
+  for (int x = 0; x < image.width(); ++x) orange += Near(image, QPoint(x, row), kOrange, 1);
+  EXPECT_GT(orange, (graph.AreaRight - graph.AreaLeft) * 0.8);
 
   // Normalised models are in percent of Rmax: 5 of 20 is 25 %, off this axis (max 11).
   graph.SetNormModel(true);
@@ -257,6 +274,22 @@ TEST_F(PlotImageTest, ModelsAreDrawnThroughTheHookWithinTheCurveTimes) {
   EXPECT_FALSE(graph.HasSim());
 }
 
+// Responses at the top of the doubles are drawn on a finite axis with ticks.
+TEST_F(PlotImageTest, HugeResponsesStillGiveAnAxisAndTheCurve) {
+  Make(1, 40);
+  Curve(
+      0, 2, 40, [](int j) { return j; }, [](int j) { return 1.2e308 + j * 1.5e306; });
+  const QImage image = Render(400, 300);
+  EXPECT_TRUE(std::isfinite(graph.YMax) && std::isfinite(graph.YMin));
+  EXPECT_TRUE(std::isfinite(graph.YScale) && graph.YScale < 0);
+  EXPECT_GE(graph.YMax, 1.2e308 + 39 * 1.5e306);  // 10 % above it would overflow
+  EXPECT_GT(graph.YTick, 0);
+  EXPECT_GE(TickValues(graph.YMin, graph.YMax, graph.YTick).size(), 2u);
+  // The rising line is drawn from end to end.
+  EXPECT_TRUE(Near(image, PixelOf(2, 1.2e308 + 2 * 1.5e306), kBlue));
+  EXPECT_TRUE(Near(image, PixelOf(37, 1.2e308 + 37 * 1.5e306), kBlue));
+}
+
 TEST_F(PlotImageTest, TrendSeriesJoinsEachPointToTheNextOnly) {
   Make(3, 9);
   const int injections[] = {2, 5, 9};
@@ -269,14 +302,13 @@ TEST_F(PlotImageTest, TrendSeriesJoinsEachPointToTheNextOnly) {
     slot.CurveFlags[static_cast<size_t>(c)] = 2;
   }
   graph.SetTrendPlot(true);
-  const QImage image = Render(400, 300);
-  auto at = [&](double x, double y) {
-    return image.pixel(static_cast<int>(graph.AreaLeft + (x - graph.XMin) * graph.XScale + 0.5),
-                       static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
-  };
-  EXPECT_EQ(at(3.5, 5), kBlue);  // on the segment 2-5
-  EXPECT_EQ(at(7, 5), kBlue);    // on the segment 5-9
-  EXPECT_NE(at(5.5, 0), kBlue);  // no segment 2-9
+  // The same at several sizes, so that the segments cross the pixel grid differently.
+  for (const QSize size : {QSize(400, 300), QSize(333, 251), QSize(520, 410)}) {
+    const QImage image = Render(size.width(), size.height());
+    EXPECT_TRUE(Near(image, PixelOf(3.5, 5), kBlue)) << size.width();   // on the segment 2-5
+    EXPECT_TRUE(Near(image, PixelOf(7, 5), kBlue)) << size.width();     // on the segment 5-9
+    EXPECT_FALSE(Near(image, PixelOf(5.5, 0), kBlue)) << size.width();  // no segment 2-9
+  }
 }
 
 TEST_F(PlotImageTest, AffinitySeriesJoinsTheMeansOfReplicates) {
@@ -291,20 +323,12 @@ TEST_F(PlotImageTest, AffinitySeriesJoinsTheMeansOfReplicates) {
   graph.SetKdPlot(true);
   graph.ErrorBars = 3;
   const QImage image = Render(400, 300);
-  auto pixel = [&](double x, double y) {
-    return QPoint(static_cast<int>(graph.AreaLeft + (x - graph.XMin) * graph.XScale + 0.5),
-                  static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
-  };
   // Half way between the means at 1 and 2 lies on the line.
-  const QPoint mid = pixel(1.5, 15);
-  bool onLine = false;
-  for (int dy = -1; dy <= 1; ++dy) onLine |= image.pixel(mid.x(), mid.y() + dy) == kRed;
-  EXPECT_TRUE(onLine);
+  EXPECT_TRUE(Near(image, PixelOf(1.5, 15), kRed));
   // The standard deviation of 8, 10, 12 is 2: the bar reaches from 8 to 12 at x = 1.
-  const QPoint top = pixel(1, 12), bottom = pixel(1, 8), beyond = pixel(1, 13.5);
-  EXPECT_EQ(image.pixel(top.x(), top.y() + 1), kRed);
-  EXPECT_EQ(image.pixel(bottom.x(), bottom.y() - 1), kRed);
-  EXPECT_NE(image.pixel(beyond.x(), beyond.y()), kRed);
+  EXPECT_TRUE(Near(image, PixelOf(1, 12) + QPoint(0, 1), kRed, 1));
+  EXPECT_TRUE(Near(image, PixelOf(1, 8) - QPoint(0, 1), kRed, 1));
+  EXPECT_FALSE(Near(image, PixelOf(1, 13.5), kRed, 1));
 }
 
 TEST_F(PlotImageTest, VerticalLinesAtTheirTimes) {
@@ -356,16 +380,8 @@ TEST_F(PlotImageTest, FittedIsothermLegendInsetAndLabelsOnALogAxis) {
   graph.LegendItems = {{"Analyte [2]", {0, qRgb(0, 0, 255), 1}}};
   graph.InsetLines = {"KD = 20 nM"};
   const QImage image = Render(500, 350);
-  auto at = [&](double c, double y) {
-    return QPoint(
-        static_cast<int>(graph.AreaLeft + (std::log10(c) - graph.XMin) * graph.XScale + 0.5),
-        static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
-  };
   // The isotherm passes through its value at KD, half of Rmax, between the data points.
-  const QPoint half = at(kd, rmax / 2);
-  bool onCurve = false;
-  for (int dy = -2; dy <= 2; ++dy) onCurve |= image.pixel(half.x(), half.y() + dy) == kBlue;
-  EXPECT_TRUE(onCurve);
+  EXPECT_TRUE(Near(image, PixelOf(std::log10(kd), rmax / 2), kBlue));
   // The legend and the inset each cast a grey shadow; the log axis has no vertical zero line.
   EXPECT_GT(CountColour(image, kGrey), 20);
   EXPECT_EQ(graph.ShownTitle, "");

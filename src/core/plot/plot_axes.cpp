@@ -69,6 +69,18 @@ void WidenLogX(DataRange& r) {
   r.xmin -= std::fabs((r.xmax - r.xmin) * 0.1);
 }
 
+// Keeps an axis finite however large the data: a margin stops at the largest double, and
+// an axis whose span would overflow is cut to a span that does not, so every tick and
+// pixel computed from it is a number.
+void KeepFinite(double& lo, double& hi) {
+  constexpr double kMax = std::numeric_limits<double>::max();
+  lo = std::clamp(lo, -kMax, kMax);
+  hi = std::clamp(hi, -kMax, kMax);
+  if (std::isfinite(hi - lo)) return;
+  lo = std::max(lo, -kMax / 2);
+  hi = std::min(hi, kMax / 2);
+}
+
 void Include(DataRange& r, double t) {
   r.xmin = std::min(r.xmin, t);
   r.xmax = std::max(r.xmax, t);
@@ -151,8 +163,11 @@ DataRange GetMinMax(const PlotData& data, const RangeOptions& options) {
   if (options.startLine) Include(r, options.startTime);
   if (options.stopLine) Include(r, options.stopTime);
   if (options.endLine) Include(r, options.endTime);
-  r.ymax += std::fabs(r.ymax * 0.1);
-  r.ymin -= std::fabs(r.ymin * 0.1);
+  // A tenth of each end's magnitude, computed so that it cannot overflow itself.
+  r.ymax += std::fabs(r.ymax) * 0.1;
+  r.ymin -= std::fabs(r.ymin) * 0.1;
+  KeepFinite(r.xmin, r.xmax);
+  KeepFinite(r.ymin, r.ymax);
   return r;
 }
 

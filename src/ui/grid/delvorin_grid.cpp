@@ -348,6 +348,13 @@ bool TDelvorinGrid::eventFilter(QObject* watched, QEvent* event) {
         CloseEditor();
         table_->EndEdit();
         return true;
+      case Qt::Key_Delete:
+        // Delete while editing gives back the text the edit started with, in every cell
+        // the edit wrote; the editor stays open on it.
+        table_->RevertEdit();
+        editor_->setText(QString::fromStdString(table_->EditStartText()));
+        editor_->selectAll();
+        return true;
       case Qt::Key_Escape:
         table_->RevertEdit();
         editor_->setText(QString::fromStdString(table_->EditStartText()));

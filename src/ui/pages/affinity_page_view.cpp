@@ -266,31 +266,8 @@ void AffinityPageView::BindGraph() {
                  analysis_.GraphProps.StageProps[normalised ? StageAffinity : StageBound], title,
                  true);
   plot_->SetShowPoints(true);
-  // One legend entry per analyte shown: at the analyte's largest response.
-  plot_->LegendItems.clear();
-  const StageBuffer& out = analysis_.Store.Slot(StageAffinity);
-  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
-    int best = -1;
-    for (int q = 0; q < out.CurveCount; ++q) {
-      if (IsNotShown(out.CurveFlags[static_cast<size_t>(q)]) || out.PointFlags(q)[2] != g) continue;
-      if (best < 0 || out.Y(q)[0] > out.Y(best)[0]) best = q;
-    }
-    if (best < 0) continue;
-    LegendItem item;
-    item.Text = QString::fromStdString(compound.AnalyteName(g));
-    item.Entry.Curve = best;
-    // The analyte's colour; the flow cell's in flow-cell colour mode, black when the
-    // colours follow the concentration.
-    int colour = ColourNumber(compound.CompoundGrid.Text(kCompoundColour, g));
-    if (compound.LigandColourMode == 1)
-      colour = ColourNumber(compound.LigandGrid.Text(kLigandColour, fc));
-    else if (compound.AnalyteColourMode == 2)
-      colour = 1;
-    colour &= 0xf;
-    item.Entry.Colour = static_cast<QRgb>(0xff000000u | Palette[static_cast<size_t>(colour)]);
-    item.Entry.Symbol = fc - 1;
-    plot_->LegendItems.push_back(item);
-  }
+  // One legend entry per analyte shown, at its largest response.
+  NameStageCurves(*plot_, analysis_, StageAffinity);
   plot_->Invalidate();
 }
 

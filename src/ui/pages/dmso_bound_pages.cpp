@@ -89,7 +89,7 @@ DmsoPageView::DmsoPageView(Analysis& analysis, TPlot& from, TPlot& to)
   for (int i = 0; i < 4; ++i)
     type->addWidget(controls_.RadioItem("DMSOGroup", i, items[i]), i / 2, i % 2);
   auto* fileRow = new QHBoxLayout;
-  fileRow->addWidget(controls_.Edit("DMSOFileBox", 220));
+  fileRow->addWidget(controls_.PathEdit("DMSOFileBox", 220));
   auto* browse = new QPushButton("...");
   browse->setObjectName("DMSOFileButton");
   browse->setToolTip("Take the solvent standards of another method file");

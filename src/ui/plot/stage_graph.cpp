@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "core/plot/curve_names.h"
+
 namespace delvorin {
 
 void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
@@ -23,6 +25,19 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
   graph.SetDataPtrs(store.Slot(slot), models);
 }
 
+void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot) {
+  graph.ClearLegend();
+  for (CurveNameText& name : CurveNamesOf(analysis, slot))
+    graph.CurveNames.push_back({QString::fromStdString(name.Text), name.FlowCellStart});
+  const bool records = slot == StageBound || slot == StageAffinity;
+  for (const LegendText& entry :
+       records ? RecordLegend(analysis, slot) : SensorgramLegend(analysis, slot)) {
+    graph.LegendItems.push_back(
+        {QString::fromStdString(entry.Text),
+         {entry.Curve, static_cast<QRgb>(0xff000000u | entry.Colour), entry.Symbol}});
+  }
+}
+
 QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height, unsigned options,
                        const ModelSource* models) {
   if (slot < 0 || slot >= kSlotCount || width < 1 || height < 1 || width > 20000 || height > 20000)
@@ -32,6 +47,7 @@ QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height
                  analysis.GraphProps.StageProps[static_cast<size_t>(slot)],
                  QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
                  analysis.AllPointsState, models);
+  NameStageCurves(graph, analysis, slot);
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);

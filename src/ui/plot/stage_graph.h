@@ -18,6 +18,10 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
                     const TGraphPropData& properties, const QString& title, bool allPoints,
                     const ModelSource* models = nullptr);
 
+// Fills the graph's curve names and legend entries for slot k of the analysis (empty lists
+// for an empty slot): what titles of a chosen curve, point labels and legends read.
+void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot);
+
 // The graph of slot k as the window draws it (white background, the slot's title and
 // graph properties), in an image of the given size. Needs a QGuiApplication (the
 // offscreen platform will do). A null image for an invalid slot or size.

@@ -1,0 +1,46 @@
+// The names and legend entries of the curves a graph shows, computed from the curve store and
+// the scheme: the window's graphs and the batch command's pictures label their curves with
+// them (titles of a chosen curve, point labels, legends).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace delvorin {
+
+class Analysis;
+
+// "Inj A1: 50nM Analyte 1 - Fc 1": the injection's cell, the concentration and analyte, and
+// the flow cell's (ligand's) name, which starts at the 1-based position FlowCellStart.
+struct CurveNameText {
+  std::string Text;
+  int FlowCellStart = 0;
+};
+
+// One legend line: its text, the curve it stands for, its colour (0xRRGGBB) and the
+// symbol shape drawn beside it on affinity graphs.
+struct LegendText {
+  std::string Text;
+  int Curve = 0;
+  uint32_t Colour = 0;
+  int Symbol = 0;
+};
+
+// The name of every curve of slot k, in curve order. On the record slots (bound responses
+// and affinity) each record is named after its injection, analyte and flow cell. Empty
+// for an empty slot.
+std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot);
+
+// A sensorgram graph's legend: one entry per shown curve, "Analyte 1 - 50nM" in the
+// curve's colour.
+std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot);
+
+// A record graph's legend: one entry per flow cell and analyte with a shown record, placed at
+// that pair's largest response. It reads the analyte's name while one flow cell is shown,
+// the flow cell's name while one analyte is shown on several, and "Analyte 1 [2]" when both
+// vary. The colour is the analyte's (the flow cell's when colours follow the flow cells,
+// black when they follow the concentration); the symbol is the flow cell's.
+std::vector<LegendText> RecordLegend(const Analysis& a, int slot);
+
+}  // namespace delvorin
