@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
@@ -197,6 +198,45 @@ TEST_F(WindowLayoutTest, OneCurveIsTitledByItsInjectionAndGivesWayToANewSelectio
     EXPECT_EQ(IsBold(raw.CurveFlags[static_cast<size_t>(c)]),
               form.analysis().Store.Info().Injection[static_cast<size_t>(c)] == 11)
         << c;
+}
+
+// Crop pushes the windows of the later pages inside its range: each page says so, naming the
+// values the user set, and says nothing once Crop is off and the values are back.
+TEST_F(WindowLayoutTest, PagesSayWhenTheDataHoldTheirWindowsForced) {
+  TMainForm form;
+  form.host().autoAnswer = true;
+  Settle(form, 1100, 700);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  LoadExample(form);
+  Analysis& a = form.analysis();
+  ASSERT_EQ(SetControl(a, "StartBoundBox", "70"), "");
+  ASSERT_EQ(SetControl(a, "StopBoundBox", "88"), "");
+  ASSERT_EQ(SetControl(a, "CropCheck", "1"), "");
+  const char* pages[] = {"Align", "Dmso", "Bound"};
+  for (const char* page : pages) {
+    ASSERT_TRUE(form.ShowPageNamed(page)) << page;
+    QApplication::processEvents();
+    const QWidget* view = form.PageControl()->currentWidget();
+    const QLabel* note = view->findChild<QLabel*>("WindowNoteLabel");
+    ASSERT_NE(note, nullptr) << page;
+    EXPECT_TRUE(note->isVisible()) << page;
+    EXPECT_TRUE(note->text().startsWith("Window moved inside the data (set: ")) << page;
+  }
+  EXPECT_TRUE(form.PageControl()
+                  ->currentWidget()
+                  ->findChild<QLabel*>("WindowNoteLabel")
+                  ->text()
+                  .contains("70 to 88"));
+  ASSERT_EQ(SetControl(a, "CropCheck", "0"), "");
+  for (const char* page : pages) {
+    ASSERT_TRUE(form.ShowPageNamed(page)) << page;
+    QApplication::processEvents();
+    const QLabel* note = form.PageControl()->currentWidget()->findChild<QLabel*>("WindowNoteLabel");
+    EXPECT_FALSE(note->isVisible()) << page;
+  }
+  EXPECT_EQ(a.Page.Bound.StartBoundBox.Text, "70");
+  EXPECT_EQ(a.Page.Bound.StopBoundBox.Text, "88");
 }
 
 }  // namespace

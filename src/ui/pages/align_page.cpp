@@ -65,6 +65,7 @@ AlignPageView::AlignPageView(Analysis& analysis, TPlot& from, TPlot& to)
   handRow->addWidget(controls_.Check("AutoCheck", "Auto"));
   handRow->addWidget(controls_.Check("SingleCheck", "Single"));
   Row()->addWidget(controls_.Check("AlignCheck", "Align"));
+  AddWindowNote(StageAlign);
   connect(back, &QToolButton::clicked, this, [this] { Browse(-1); });
   connect(next, &QToolButton::clicked, this, [this] { Browse(1); });
   connect(up, &QToolButton::clicked, this, [this] { Nudge(true); });

@@ -96,6 +96,7 @@ DmsoPageView::DmsoPageView(Analysis& analysis, TPlot& from, TPlot& to)
   browse->setMaximumWidth(30);
   fileRow->addWidget(browse);
   type->addLayout(fileRow, 2, 0, 1, 2);
+  AddWindowNote(StageSolvent, controls);
   controls->addStretch(1);
   Row()->addWidget(column);
   chart_ = new StandardGraph(analysis_);
@@ -149,6 +150,7 @@ BoundPageView::BoundPageView(Analysis& analysis, TPlot& from, TPlot& to)
   warning_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
   warning_->setWordWrap(true);
   Row()->addWidget(warning_, 1);
+  AddWindowNote(StageBound);
   Refresh();
 }
 

@@ -31,6 +31,7 @@ RefPageView::RefPageView(Analysis& analysis, TPlot& from, TPlot& to)
   injEnd_ = new QLabel("Inj end");
   subtractRow->addWidget(injEnd_);
   subtractRow->addWidget(controls_.Edit("StopRefBox"));
+  AddWindowNote(StageReference);
   Refresh();
 }
 
@@ -115,10 +116,10 @@ void BlankPageView::ShowGraphs() {
   if (data.HasData()) {
     data.CurveFlags = analysis_.Store.Info().BlankStyle.data();
     from_.SetDataPtrs(data);
-    from_.SetTitle(QString::fromUtf8(StageTitle[static_cast<size_t>(
-                                                    analysis_.Store.FindDisplayStage(StageBlank))]
-                                         .data()) +
-                   " Blanks");
+    from_.SetTitle(
+        QString::fromUtf8(
+            StageTitle[static_cast<size_t>(analysis_.Store.FindDisplayStage(StageBlank))].data()) +
+        " Blanks");
   }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "core/stages/time_window.h"
 #include "fit/number_text.h"
 #include "ui/plot/t_plot.h"
 
@@ -17,6 +19,24 @@ StagePageView::StagePageView(Analysis& analysis, TPlot& from, TPlot& to, QWidget
   layout->setContentsMargins(8, 6, 8, 6);
   layout->setSpacing(12);
   layout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void StagePageView::Refresh() {
+  controls_.Refresh();
+  if (!windowNote_) return;
+  const std::string note = ForcedWindowNote(analysis_, windowNoteStage_);
+  windowNote_->setText(QString::fromStdString(note));
+  windowNote_->setVisible(!note.empty());
+}
+
+void StagePageView::AddWindowNote(int stage, QBoxLayout* into) {
+  windowNoteStage_ = stage;
+  windowNote_ = new QLabel;
+  windowNote_->setObjectName("WindowNoteLabel");
+  windowNote_->setStyleSheet("QLabel { color: #A05000; }");
+  windowNote_->setWordWrap(true);
+  windowNote_->setVisible(false);
+  (into ? into : Row())->addWidget(windowNote_, 1);
 }
 
 QHBoxLayout* StagePageView::Row() {

@@ -10,7 +10,9 @@
 #include "ui/control_binding.h"
 
 class QGroupBox;
+class QBoxLayout;
 class QHBoxLayout;
+class QLabel;
 
 namespace delvorin {
 
@@ -23,8 +25,8 @@ class StagePageView : public QWidget {
  public:
   StagePageView(Analysis& analysis, TPlot& from, TPlot& to, QWidget* parent = nullptr);
 
-  // The controls from the page model.
-  virtual void Refresh() { controls_.Refresh(); }
+  // The controls from the page model (and the note on a forced window).
+  virtual void Refresh();
   // Runs before the window binds the graphs to the slots (the page's show handler).
   virtual void BeforeBind() {}
   // After the graphs were bound: time lines, a single curve, the page's own drawing.
@@ -48,11 +50,19 @@ class StagePageView : public QWidget {
   void ShowLines(const char* startBox, const char* stopBox, const char* endBox = nullptr);
   QGroupBox* Group(const QString& title);
   QHBoxLayout* Row();
+  // A line beside the controls that says when the data's time range holds the window of
+  // stage k away from the values the user set (and which values those are); in the page's
+  // row unless another layout is given.
+  void AddWindowNote(int stage, QBoxLayout* into = nullptr);
 
   Analysis& analysis_;
   TPlot& from_;
   TPlot& to_;
   ControlBinding controls_;
+
+ private:
+  QLabel* windowNote_ = nullptr;
+  int windowNoteStage_ = -1;
 };
 
 }  // namespace delvorin
