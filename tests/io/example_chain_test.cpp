@@ -63,5 +63,40 @@ TEST(ExampleChain, DoubleReferencedSamplesAreFlatBeforeTheInjectionAndBlanksZero
   EXPECT_EQ(samples, 3 * 8);
 }
 
+// Another run loaded over the example without "Clear method" keeps the example's settings,
+// among them a reference flow cell that the new run cannot serve (a table without flow
+// cells is one flow cell). The reference stage says so and goes off; no later stage reads a
+// half-written slot, and the user's bound window stays where it was set.
+TEST(ExampleChain, ARunLoadedOverTheExampleLeavesNoHalfWrittenSlot) {
+  const std::string t200 = std::string(DELVORIN_SOURCE_DIR) +
+                           "/../shared/data/real/duke-titrationanalysis/t200/"
+                           "Example T200 Chip 1 Channel 2.txt";
+  if (!std::ifstream(t200)) GTEST_SKIP() << "the T200 export is not beside the repository";
+  RecordingHost host;
+  Analysis a(host);
+  a.Reset();
+  ASSERT_TRUE(LoadChosenFile(a, std::string(DELVORIN_SOURCE_DIR) + "/examples/example_run.txt"));
+  std::vector<ControlSetting> settings = SettingsOf("example_run.settings");
+  for (const char* name : {"example_run_chain.settings", "example_run_affinity.settings"})
+    for (const ControlSetting& s : SettingsOf(name)) settings.push_back(s);
+  std::string error;
+  ASSERT_TRUE(ApplySettings(a, settings, error)) << error;
+  ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
+
+  a.Load.ClearMethod = false;
+  ASSERT_TRUE(LoadChosenFile(a, t200));
+  ASSERT_EQ(a.Store.RawCurveCount(), 8);
+  EXPECT_FALSE(a.Switch.Reference);
+  EXPECT_FALSE(a.Store.Slot(StageReference).Allocated());
+  // Every curve of every slot up to the blank stage came from this run and has points.
+  for (int k = StageCut; k <= StageScale; ++k) {
+    const StageBuffer& slot = a.Store.Slot(k);
+    for (int c = 0; c < slot.CurveCount; ++c)
+      EXPECT_GT(slot.PointCount[static_cast<size_t>(c)], 0) << "slot " << k << " curve " << c;
+  }
+  EXPECT_EQ(a.Page.Bound.StartBoundBox.Text, "70");
+  EXPECT_EQ(a.Page.Bound.StopBoundBox.Text, "88");
+}
+
 }  // namespace
 }  // namespace delvorin::testing
