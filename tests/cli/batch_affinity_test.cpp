@@ -11,6 +11,7 @@
 
 #include "cli/batch.h"
 #include "cli/bound_chi_square.h"
+#include "cli/example_batch.h"
 #include "cli/report_records.h"
 #include "fit/number_text.h"
 
@@ -18,16 +19,8 @@ namespace delvorin::testing {
 namespace {
 
 std::string RunExample(std::vector<std::string> extra) {
-  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
-  std::vector<std::string> args = {"--settings", examples + "example_run.settings",
-                                   "--settings", examples + "example_run_chain.settings",
-                                   "--set",      "StartBoundBox=70"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back("--json");
-  args.push_back(examples + "example_run.txt");
-  std::ostringstream out, err;
-  EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
-  return out.str();
+  extra.insert(extra.begin(), {"--set", "StartBoundBox=70"});
+  return RunExampleBatch({"example_run.settings", "example_run_chain.settings"}, extra);
 }
 
 TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {

@@ -8,22 +8,16 @@
 #include <vector>
 
 #include "cli/batch.h"
-#include "report_records.h"
+#include "cli/example_batch.h"
+#include "cli/report_records.h"
 
 namespace delvorin::testing {
 namespace {
 
 std::string RunExample(const std::vector<std::string>& extra) {
-  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
-  std::vector<std::string> args = {"--settings", examples + "example_run.settings",
-                                   "--settings", examples + "example_run_chain.settings",
-                                   "--settings", examples + "example_run_affinity.settings"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  args.push_back("--json");
-  args.push_back(examples + "example_run.txt");
-  std::ostringstream out, err;
-  EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
-  return out.str();
+  return RunExampleBatch(
+      {"example_run.settings", "example_run_chain.settings", "example_run_affinity.settings"},
+      extra);
 }
 
 const Record* Page(const std::vector<Record>& windows, const std::string& page) {

@@ -4,35 +4,24 @@
 
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "core/analysis.h"
 #include "core/scheme.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
+#include "support/example_settings.h"
 #include "support/recording_host.h"
 
 namespace delvorin::testing {
 namespace {
 
-std::vector<ControlSetting> SettingsOf(const std::string& name) {
-  const std::string path = std::string(DELVORIN_SOURCE_DIR) + "/examples/" + name;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::vector<ControlSetting> settings;
-  std::string error;
-  EXPECT_TRUE(ParseSettingsText(text.str(), name, settings, error)) << error;
-  return settings;
-}
-
 TEST(ExampleChain, DoubleReferencedSamplesAreFlatBeforeTheInjectionAndBlanksZero) {
   RecordingHost host;
   Analysis a(host);
   a.Reset();
-  ASSERT_TRUE(LoadChosenFile(a, std::string(DELVORIN_SOURCE_DIR) + "/examples/example_run.txt"));
-  std::vector<ControlSetting> settings = SettingsOf("example_run.settings");
-  for (const ControlSetting& s : SettingsOf("example_run_chain.settings")) settings.push_back(s);
+  ASSERT_TRUE(LoadChosenFile(a, ExamplePath("example_run.txt")));
+  const std::vector<ControlSetting> settings =
+      ExampleSettings({"example_run.settings", "example_run_chain.settings"});
   std::string error;
   ASSERT_TRUE(ApplySettings(a, settings, error)) << error;
   ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
@@ -75,10 +64,9 @@ TEST(ExampleChain, ARunLoadedOverTheExampleLeavesNoHalfWrittenSlot) {
   RecordingHost host;
   Analysis a(host);
   a.Reset();
-  ASSERT_TRUE(LoadChosenFile(a, std::string(DELVORIN_SOURCE_DIR) + "/examples/example_run.txt"));
-  std::vector<ControlSetting> settings = SettingsOf("example_run.settings");
-  for (const char* name : {"example_run_chain.settings", "example_run_affinity.settings"})
-    for (const ControlSetting& s : SettingsOf(name)) settings.push_back(s);
+  ASSERT_TRUE(LoadChosenFile(a, ExamplePath("example_run.txt")));
+  const std::vector<ControlSetting> settings = ExampleSettings(
+      {"example_run.settings", "example_run_chain.settings", "example_run_affinity.settings"});
   std::string error;
   ASSERT_TRUE(ApplySettings(a, settings, error)) << error;
   ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;

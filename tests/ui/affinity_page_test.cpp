@@ -6,14 +6,13 @@
 #include <QImage>
 #include <QTabBar>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
 #include "core/control_registry.h"
 #include "core/settings_script.h"
 #include "core/stages/affinity_page.h"
+#include "support/example_settings.h"
 #include "support/qt_test_app.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/main_form.h"
@@ -25,27 +24,12 @@ namespace {
 
 using AffinityPageTest = testing::QtAppTest;
 
-void AddSettings(const std::string& path, std::vector<ControlSetting>& settings) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  ASSERT_TRUE(ParseSettingsText(text.str(), path, settings, error)) << error;
-}
-
 // The example run with its chain, bound responses over 70..88 s and flow cell 2 fitted.
 void LoadExample(TMainForm& form) {
-  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
-  ASSERT_TRUE(form.LoadChosen(examples + "example_run.txt"));
-  std::vector<ControlSetting> settings;
-  AddSettings(examples + "example_run.settings", settings);
-  AddSettings(examples + "example_run_chain.settings", settings);
-  for (const char* s : {"StartBoundBox=70", "FitFcTab=1", "FitCheck=1"}) {
-    ControlSetting setting;
-    std::string error;
-    ASSERT_TRUE(ParseSetting(s, setting, error));
-    settings.push_back(setting);
-  }
+  ASSERT_TRUE(form.LoadChosen(testing::ExamplePath("example_run.txt")));
+  const std::vector<ControlSetting> settings =
+      testing::ExampleSettings({"example_run.settings", "example_run_chain.settings"},
+                               {"StartBoundBox=70", "FitFcTab=1", "FitCheck=1"});
   std::string error;
   ASSERT_TRUE(ApplySettings(form.analysis(), settings, error)) << error;
 }

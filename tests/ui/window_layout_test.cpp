@@ -8,12 +8,11 @@
 #include <QLineEdit>
 #include <QStyle>
 #include <QTest>
-#include <fstream>
-#include <sstream>
 
 #include "core/control_registry.h"
 #include "core/scheme.h"
 #include "core/settings_script.h"
+#include "support/example_settings.h"
 #include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
 #include "ui/main_form.h"
@@ -26,21 +25,11 @@ namespace {
 
 using WindowLayoutTest = testing::QtAppTest;
 
-void AddSettings(const std::string& path, std::vector<ControlSetting>& settings) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  ASSERT_TRUE(ParseSettingsText(text.str(), path, settings, error)) << error;
-}
-
 // The example run with its injections described and the everyday chain switched on.
 void LoadExample(TMainForm& form) {
-  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
-  ASSERT_TRUE(form.LoadChosen(examples + "example_run.txt"));
-  std::vector<ControlSetting> settings;
-  AddSettings(examples + "example_run.settings", settings);
-  AddSettings(examples + "example_run_chain.settings", settings);
+  ASSERT_TRUE(form.LoadChosen(testing::ExamplePath("example_run.txt")));
+  const std::vector<ControlSetting> settings =
+      testing::ExampleSettings({"example_run.settings", "example_run_chain.settings"});
   std::string error;
   ASSERT_TRUE(ApplySettings(form.analysis(), settings, error)) << error;
 }
@@ -48,6 +37,15 @@ void LoadExample(TMainForm& form) {
 void Settle(TMainForm& form, int width, int height) {
   form.resize(width, height);
   QApplication::processEvents();
+}
+
+// The window shown at the given size, answering its questions, with the example loaded.
+void ShowExample(TMainForm& form, int width, int height) {
+  form.host().autoAnswer = true;
+  Settle(form, width, height);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  LoadExample(form);
 }
 
 // After shrinking and enlarging the window the twelve tabs share its width again, and a
@@ -128,11 +126,7 @@ TEST_F(WindowLayoutTest, BoxesShowTheirValuesAndGraphsKeepAUsableSize) {
 // the largest response of its flow cell, drawn in a box with a shadow.
 TEST_F(WindowLayoutTest, BoundGraphHasItsLegendAndNamedRecords) {
   TMainForm form;
-  form.host().autoAnswer = true;
-  Settle(form, 1100, 760);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  LoadExample(form);
+  ASSERT_NO_FATAL_FAILURE(ShowExample(form, 1100, 760));
   ASSERT_TRUE(form.ShowPageNamed("Bound"));
   TPlot* to = form.findChild<TPlot*>("ToPlot");
   ASSERT_NE(to, nullptr);
@@ -170,11 +164,7 @@ TEST_F(WindowLayoutTest, BoundGraphHasItsLegendAndNamedRecords) {
 // table brings the Data graph back to all curves with the new selection in bold.
 TEST_F(WindowLayoutTest, OneCurveIsTitledByItsInjectionAndGivesWayToANewSelection) {
   TMainForm form;
-  form.host().autoAnswer = true;
-  Settle(form, 1100, 760);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  LoadExample(form);
+  ASSERT_NO_FATAL_FAILURE(ShowExample(form, 1100, 760));
   TPlot* data = form.findChild<TPlot*>("DataPlot");
   ASSERT_NE(data, nullptr);
   ASSERT_EQ(static_cast<int>(data->CurveNames.size()), data->CurveCount());
@@ -204,11 +194,7 @@ TEST_F(WindowLayoutTest, OneCurveIsTitledByItsInjectionAndGivesWayToANewSelectio
 // values the user set, and says nothing once Crop is off and the values are back.
 TEST_F(WindowLayoutTest, PagesSayWhenTheDataHoldTheirWindowsForced) {
   TMainForm form;
-  form.host().autoAnswer = true;
-  Settle(form, 1100, 700);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  LoadExample(form);
+  ASSERT_NO_FATAL_FAILURE(ShowExample(form, 1100, 700));
   Analysis& a = form.analysis();
   ASSERT_EQ(SetControl(a, "StartBoundBox", "70"), "");
   ASSERT_EQ(SetControl(a, "StopBoundBox", "88"), "");
