@@ -1,39 +1,66 @@
 #!/bin/sh
-# Builds the fuzz targets with clang (build-fuzz) and runs the text reader fuzzer for the
-# given number of seconds (default 60). The working corpus lives in fuzz-corpus/, outside
-# git; it is seeded from the hand-made tables in fuzz/seeds, the test data and the example
-# runs, each behind every selector byte so that every reader starts from every layout.
-# Crashing inputs land in fuzz-corpus/artifacts/.
+# Builds the fuzz targets with clang (build-fuzz) and runs each of them for the given number
+# of seconds (default 60): sh scripts/fuzz.sh [SECONDS] [TARGET...], where a target is the
+# name after "delvorin-fuzz-" (text-readers, compound-document, xml-series); without names,
+# every target. The working corpora live in fuzz-corpus/<target>/, outside git. The text
+# reader target is seeded from the hand-made tables in fuzz/seeds, the test data and the
+# example runs, each behind every selector byte so that every reader starts from every
+# layout; every other target from fuzz/seeds-<target>/. Crashing inputs land in
+# fuzz-corpus/artifacts/.
 set -eu
 cd "$(dirname "$0")/.."
 RUN_SECONDS="${1:-60}"
+[ "$#" -gt 0 ] && shift
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDELVORIN_FUZZ=ON -DDELVORIN_BUILD_UI=OFF \
   -DDELVORIN_BENCH=OFF
-cmake --build build-fuzz -j "$JOBS" --target delvorin-fuzz-text-readers
+TARGETS="$*"
+if [ -z "$TARGETS" ]; then
+  TARGETS="$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp | tr _ -; done)"
+fi
+for target in $TARGETS; do
+  cmake --build build-fuzz -j "$JOBS" --target "delvorin-fuzz-$target"
+done
+mkdir -p fuzz-corpus/artifacts
 
-CORPUS=fuzz-corpus/text-readers
-SEEDS=fuzz-corpus/text-readers-seeds
-rm -rf "$SEEDS"
-mkdir -p "$CORPUS" "$SEEDS" fuzz-corpus/artifacts
-n=0
-for dir in fuzz/seeds tests/data examples; do [ -d "$dir" ] && echo "$dir"; done |
-  xargs -I{} find {} -type f ! -name '*.md' ! -name '*.settings' | sort | while IFS= read -r file; do
-    n=$((n + 1))
-    # Roads 0 to 9; road 7 (multi-channel) once more with each channel mask.
-    for selector in 0 1 2 3 4 5 6 7 8 9 17 27 37 47 57 67 77; do
-      out="$SEEDS/$n-$selector"
-      if [ "$selector" = 9 ]; then
-        printf '\011\000\000' >"$out"  # selector 9, stream position 0
-      else
-        printf "\\$(printf %03o "$selector")" >"$out"
-      fi
-      head -c 3800 "$file" >>"$out"
+seed_text_readers() {
+  seeds="$1"
+  n=0
+  for dir in fuzz/seeds tests/data examples; do [ -d "$dir" ] && echo "$dir"; done |
+    xargs -I{} find {} -type f ! -name '*.md' ! -name '*.settings' | sort |
+    while IFS= read -r file; do
+      n=$((n + 1))
+      # Roads 0 to 9; road 7 (multi-channel) once more with each channel mask.
+      for selector in 0 1 2 3 4 5 6 7 8 9 17 27 37 47 57 67 77; do
+        out="$seeds/$n-$selector"
+        if [ "$selector" = 9 ]; then
+          printf '\011\000\000' >"$out"  # selector 9, stream position 0
+        else
+          printf "\\$(printf %03o "$selector")" >"$out"
+        fi
+        head -c 3800 "$file" >>"$out"
+      done
     done
-  done
+}
 
-./build-fuzz/fuzz/delvorin-fuzz-text-readers -dict=fuzz/text_readers.dict -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
-  -max_total_time="$RUN_SECONDS" -print_final_stats=1 \
-  -artifact_prefix=fuzz-corpus/artifacts/ "$CORPUS" "$SEEDS"
+for target in $TARGETS; do
+  corpus="fuzz-corpus/$target"
+  seeds="fuzz-corpus/$target-seeds"
+  rm -rf "$seeds"
+  mkdir -p "$corpus" "$seeds"
+  if [ "$target" = text-readers ]; then
+    seed_text_readers "$seeds"
+    extra="-dict=fuzz/text_readers.dict"
+  else
+    [ -d "fuzz/seeds-$target" ] && cp -r "fuzz/seeds-$target/." "$seeds/"
+    extra=""
+    [ -f "fuzz/$(echo "$target" | tr - _).dict" ] && extra="-dict=fuzz/$(echo "$target" | tr - _).dict"
+  fi
+  echo "Fuzzing $target for $RUN_SECONDS s"
+  # shellcheck disable=SC2086
+  "./build-fuzz/fuzz/delvorin-fuzz-$target" $extra -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+    -max_total_time="$RUN_SECONDS" -print_final_stats=1 \
+    -artifact_prefix=fuzz-corpus/artifacts/ "$corpus" "$seeds"
+done

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: the full build (window included, widget tests on Qt's
 # offscreen platform), then the Qt-free libraries again under AddressSanitizer and UBSan,
-# then a minute of fuzzing the text readers.
+# then a minute of fuzzing each file reader target.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -17,5 +17,5 @@ cmake --build build-sanitize -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
 
-# A minute of fuzzing the text readers (clang, libFuzzer, ASan and UBSan; build-fuzz).
+# A minute of fuzzing each reader target (clang, libFuzzer, ASan and UBSan; build-fuzz).
 sh scripts/fuzz.sh 60
