@@ -75,58 +75,11 @@ bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes) {
 
 namespace {
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
 }  // namespace
-
-size_t ExactDecimalPrefix(std::string_view t, double& value) {
-  const char* const begin = t.data();
-  const char* p = begin;
-  const char* const end = p + t.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  uint64_t mantissa = 0;
-  const char* const integerStart = p;
-  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-  ptrdiff_t digits = p - integerStart;
-  int scale = 0;  // value = mantissa * 10^scale
-  if (p != end && (*p == '.' || *p == ',')) {
-    const char* const fractionStart = ++p;
-    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-    digits += p - fractionStart;
-    scale = -static_cast<int>(p - fractionStart);
-  }
-  // Up to 19 digits the integer cannot have wrapped around.
-  if (digits == 0 || digits > 19 || mantissa > (uint64_t{1} << 53)) return 0;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negativeExponent = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+')) ++p;
-    if (p == end || !IsDigit(*p)) return 0;
-    int exponent = 0;
-    while (p != end && IsDigit(*p)) {
-      if (exponent > 1000) return 0;
-      exponent = exponent * 10 + (*p++ - '0');
-    }
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  double magnitude = 0;
-  if (mantissa != 0) {
-    if (scale < -22 || scale > 22) return 0;
-    magnitude = static_cast<double>(mantissa);
-    magnitude =
-        scale < 0 ? magnitude / kExactPowersOfTen[-scale] : magnitude * kExactPowersOfTen[scale];
-  }
-  value = negative ? -magnitude : magnitude;
-  return static_cast<size_t>(p - begin);
-}
 
 double FastNumber(std::string_view token) {
   double value = 0;
