@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "fit/number_text.h"
 #include "io/text_file.h"
@@ -24,8 +27,52 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }
 
-bool LooksBinary(std::string_view text) {
+namespace {
+
+// Texts from this size on are searched in two halves at once where there is a second core.
+constexpr size_t kHalvedSearchBytes = size_t{1} << 22;
+
+// search(first half of text) and search(second half), the second on another thread when
+// the text is long. search must not throw.
+template <typename Search>
+auto SearchHalves(std::string_view text, Search search)
+    -> std::pair<decltype(search(text)), decltype(search(text))> {
+  const size_t half = text.size() / 2;
+  if (text.size() >= kHalvedSearchBytes && std::thread::hardware_concurrency() >= 2) {
+    decltype(search(text)) second{};
+    std::thread thread;
+    try {
+      thread = std::thread([&second, &search, text, half] { second = search(text.substr(half)); });
+    } catch (const std::system_error&) {
+      return {search(text.substr(0, half)), search(text.substr(half))};  // no thread to be had
+    }
+    const auto first = search(text.substr(0, half));
+    thread.join();
+    return {first, second};
+  }
+  return {search(text.substr(0, half)), search(text.substr(half))};
+}
+
+bool HoldsNul(std::string_view text) {
   return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+size_t LineFeedsIn(std::string_view text) {
+  size_t count = 0;
+  const char* end = text.data() + text.size();
+  // memchr skips the long stretches between line feeds many bytes at a time.
+  for (const char* p = text.data(); p != end; ++p, ++count) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool LooksBinary(std::string_view text) {
+  const auto [first, second] = SearchHalves(text, &HoldsNul);
+  return first || second;
 }
 
 bool Lines::Next(Line& line) {
@@ -43,14 +90,8 @@ bool Lines::Next(Line& line) {
 }
 
 size_t CountLineFeeds(std::string_view text, size_t from) {
-  size_t count = 0;
-  const char* end = text.data() + text.size();
-  // memchr skips the long stretches between line feeds many bytes at a time.
-  for (const char* p = text.data() + std::min(from, text.size()); p != end; ++p, ++count) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!p) break;
-  }
-  return count;
+  const auto [first, second] = SearchHalves(text.substr(std::min(from, text.size())), &LineFeedsIn);
+  return first + second;
 }
 
 int64_t PairedColumns(std::string_view line) {

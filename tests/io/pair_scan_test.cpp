@@ -253,6 +253,23 @@ TEST(ShortDecimal, TakesOnlyShortPlainDecimalsWithRoomToLookAhead) {
   }
 }
 
+TEST(TextSearch, FindsNulsAndCountsLineFeedsInLongTextsSearchedInHalves) {
+  // 6 MB: long enough to be searched in two halves at once.
+  std::string text(6'000'000, 'a');
+  for (size_t i = 0; i < text.size(); i += 997) text[i] = '\n';
+  const size_t feeds = (text.size() + 996) / 997;
+  EXPECT_FALSE(LooksBinary(text));
+  EXPECT_EQ(CountLineFeeds(text, 0), feeds);
+  EXPECT_EQ(CountLineFeeds(text, 1), feeds - 1);
+  EXPECT_EQ(CountLineFeeds(text, text.size() / 2), feeds - (text.size() / 2 + 996) / 997);
+  EXPECT_EQ(CountLineFeeds(text, text.size() + 5), 0u);
+  for (const size_t at : {size_t{0}, text.size() / 2 - 1, text.size() / 2, text.size() - 1}) {
+    std::string binary = text;
+    binary[at] = '\0';
+    EXPECT_TRUE(LooksBinary(binary)) << at;
+  }
+}
+
 TEST(PairedColumns, CountsPairsAndToleratesOneTrailingTab) {
   EXPECT_EQ(PairedColumns("a_X\ta_Y"), 1);
   EXPECT_EQ(PairedColumns("1\t2\t3\t4"), 2);
