@@ -295,10 +295,17 @@ bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
   Joined joined(thread, second);
   ProgressMeter meter(context.Ui, count);
   PairRows rows{raw, n, raw.PointCount.data()};
-  const bool firstRead = ReadRange(lines, firstLines, rows, [&meter](int64_t i) {
-    meter.After(i);
-    return true;
-  });
+  bool firstRead = false;
+  try {
+    firstRead = ReadRange(lines, firstLines, rows, [&meter](int64_t i) {
+      meter.After(i);
+      return true;
+    });
+  } catch (...) {
+    joined.Join();
+    JoinRows(second, raw, n, false);
+    throw;
+  }
   if (!firstRead) {
     joined.Join();
     JoinRows(second, raw, n, false);
