@@ -1,9 +1,9 @@
 // Load benchmark: a 75 MB tab-separated export of 1 600 curves (400 cycles on four flow
 // cells, titled X/Y pairs with 6 to 8 significant digits) is written to a temporary folder
 // and read the way the loader reads it: the file's bytes, the reader chosen from the first
-// line, that reader into a curve store. The same file is then read by pandas.read_csv
-// (sep='\t') in a Python subprocess, timing only the read inside Python, and the ratio of
-// the two times is printed.
+// line, that reader into a curve store (on two threads where the machine has two cores). The same
+// file is then read by pandas.read_csv (sep='\t') in a Python subprocess, timing only the read
+// inside Python, and the ratio of the two times is printed.
 //
 // Usage: delvorin-bench-load [repeats [megabytes]]   (default 5 runs, of which the best and
 // the median are shown, on 75 MB; a smaller file suits a profiler)
@@ -194,7 +194,8 @@ int main(int argc, char** argv) {
     const double ours = *std::min_element(totals.begin(), totals.end());
     std::printf("pandas.read_csv(sep='\\t'), %zu runs:\n  read   best %.3f s  median %.3f s\n",
                 pandas.size(), best, Median(pandas));
-    std::printf("ratio pandas / delvorin (best times): %.2f\n", best / ours);
+    std::printf("ratio pandas / delvorin: best times %.2f, median times %.2f\n", best / ours,
+                Median(pandas) / Median(totals));
   }
   fs::remove_all(folder);
   return 0;

@@ -66,39 +66,4 @@ bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag) {
   return true;
 }
 
-bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
-  ProgressMeter meter(context.Ui, count);
-  Line line;
-  for (int64_t i = 0; i < count && lines.Next(line); ++i) {
-    // Each counted line is one row of the table: a tab after the last pair, or more pairs
-    // than curves, never shifts the following rows.
-    const std::string_view text = line.text;
-    size_t pos = 0;
-    for (int c = 0; c < n; ++c) {
-      const size_t tab1 = text.find('\t', pos);
-      const size_t tab2 = tab1 == std::string_view::npos ? tab1 : text.find('\t', tab1 + 1);
-      const bool last = tab2 == std::string_view::npos;
-      const size_t end = last ? text.size() : tab2;
-      const std::string_view pair = text.substr(pos, end - pos);
-      if (pair.size() + 1 > kMaxCellCharacters) {
-        return Refuse(context, kUnreadableFormat, kFileReadError);
-      }
-      double x = 0;
-      double y = 0;
-      int32_t flag = 0;
-      int32_t& points = raw.PointCount[static_cast<size_t>(c)];
-      if (points < raw.Capacity && ScanPair(pair, x, y, flag)) {
-        raw.X(c)[static_cast<size_t>(points)] = x;
-        raw.Y(c)[static_cast<size_t>(points)] = y;
-        raw.PointFlags(c)[static_cast<size_t>(points)] = flag;
-        ++points;
-      }
-      if (last) break;
-      pos = end + 1;
-    }
-    meter.After(i);
-  }
-  return true;
-}
-
 }  // namespace delvorin::textscan

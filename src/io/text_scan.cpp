@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "fit/number_text.h"
 #include "io/text_file.h"
@@ -24,8 +27,52 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text;
 }
 
-bool LooksBinary(std::string_view text) {
+namespace {
+
+// Texts from this size on are searched in two halves at once where there is a second core.
+constexpr size_t kHalvedSearchBytes = size_t{1} << 22;
+
+// search(first half of text) and search(second half), the second on another thread when
+// the text is long. search must not throw.
+template <typename Search>
+auto SearchHalves(std::string_view text, Search search)
+    -> std::pair<decltype(search(text)), decltype(search(text))> {
+  const size_t half = text.size() / 2;
+  if (text.size() >= kHalvedSearchBytes && std::thread::hardware_concurrency() >= 2) {
+    decltype(search(text)) second{};
+    std::thread thread;
+    try {
+      thread = std::thread([&second, &search, text, half] { second = search(text.substr(half)); });
+    } catch (const std::system_error&) {
+      return {search(text.substr(0, half)), search(text.substr(half))};  // no thread to be had
+    }
+    const auto first = search(text.substr(0, half));
+    thread.join();
+    return {first, second};
+  }
+  return {search(text.substr(0, half)), search(text.substr(half))};
+}
+
+bool HoldsNul(std::string_view text) {
   return std::memchr(text.data(), '\0', text.size()) != nullptr;
+}
+
+size_t LineFeedsIn(std::string_view text) {
+  size_t count = 0;
+  const char* end = text.data() + text.size();
+  // memchr skips the long stretches between line feeds many bytes at a time.
+  for (const char* p = text.data(); p != end; ++p, ++count) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
+  return count;
+}
+
+}  // namespace
+
+bool LooksBinary(std::string_view text) {
+  const auto [first, second] = SearchHalves(text, &HoldsNul);
+  return first || second;
 }
 
 bool Lines::Next(Line& line) {
@@ -43,14 +90,8 @@ bool Lines::Next(Line& line) {
 }
 
 size_t CountLineFeeds(std::string_view text, size_t from) {
-  size_t count = 0;
-  const char* end = text.data() + text.size();
-  // memchr skips the long stretches between line feeds many bytes at a time.
-  for (const char* p = text.data() + std::min(from, text.size()); p != end; ++p, ++count) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!p) break;
-  }
-  return count;
+  const auto [first, second] = SearchHalves(text.substr(std::min(from, text.size())), &LineFeedsIn);
+  return first + second;
 }
 
 int64_t PairedColumns(std::string_view line) {
@@ -75,58 +116,11 @@ bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes) {
 
 namespace {
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
 }  // namespace
-
-size_t ExactDecimalPrefix(std::string_view t, double& value) {
-  const char* const begin = t.data();
-  const char* p = begin;
-  const char* const end = p + t.size();
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  uint64_t mantissa = 0;
-  const char* const integerStart = p;
-  while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-  ptrdiff_t digits = p - integerStart;
-  int scale = 0;  // value = mantissa * 10^scale
-  if (p != end && (*p == '.' || *p == ',')) {
-    const char* const fractionStart = ++p;
-    while (p != end && IsDigit(*p)) mantissa = mantissa * 10 + static_cast<uint64_t>(*p++ - '0');
-    digits += p - fractionStart;
-    scale = -static_cast<int>(p - fractionStart);
-  }
-  // Up to 19 digits the integer cannot have wrapped around.
-  if (digits == 0 || digits > 19 || mantissa > (uint64_t{1} << 53)) return 0;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negativeExponent = p != end && *p == '-';
-    if (p != end && (*p == '-' || *p == '+')) ++p;
-    if (p == end || !IsDigit(*p)) return 0;
-    int exponent = 0;
-    while (p != end && IsDigit(*p)) {
-      if (exponent > 1000) return 0;
-      exponent = exponent * 10 + (*p++ - '0');
-    }
-    scale += negativeExponent ? -exponent : exponent;
-  }
-  double magnitude = 0;
-  if (mantissa != 0) {
-    if (scale < -22 || scale > 22) return 0;
-    magnitude = static_cast<double>(mantissa);
-    magnitude =
-        scale < 0 ? magnitude / kExactPowersOfTen[-scale] : magnitude * kExactPowersOfTen[scale];
-  }
-  value = negative ? -magnitude : magnitude;
-  return static_cast<size_t>(p - begin);
-}
 
 double FastNumber(std::string_view token) {
   double value = 0;

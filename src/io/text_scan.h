@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/curve_store.h"
+#include "io/exact_decimal.h"
 #include "io/read_context.h"
 
 namespace delvorin::textscan {
@@ -45,6 +46,7 @@ class Lines {
   explicit Lines(std::string_view text, size_t position = 0) : text_(text), pos_(position) {}
   bool Next(Line& line);
   size_t Position() const { return pos_; }
+  std::string_view Text() const { return text_; }
 
  private:
   std::string_view text_;
@@ -65,13 +67,6 @@ bool FitsPointBudget(int64_t curves, int64_t capacity, size_t textBytes);
 
 // ParseNumber(token, 0) without an allocation for the plain numbers that fill data files.
 double FastNumber(std::string_view token);
-
-// The plain decimal at the start of text ("-0.00042411", "780.14", "1,5", "2.5E-07"), read
-// exactly: its digits (at most 19) make an integer up to 2^53 and its power of ten lies
-// within 1e-22..1e22, so both are exact doubles and one multiplication or division rounds
-// correctly, giving the correctly rounded value. Returns the number of characters read,
-// or 0 (value untouched) when the start of text is no such decimal.
-size_t ExactDecimalPrefix(std::string_view text, double& value);
 
 inline bool IsCellStop(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -112,7 +107,19 @@ bool PrepareText(std::string_view& text, ReadContext& context);
 bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext& context);
 
 // Reads up to count lines from lines with the pair scan into the n curves of raw. False
-// (with "Unreadable format") when a pair is too long.
+// (with "Unreadable format") when a pair is too long; the points before that pair stay, and
+// lines is left after the line that held it. A long table is read in two ranges of lines at
+// once (see ReadPairLinesSplitAt) when the machine has a second core.
 bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context);
+
+// ReadPairLines with the lines cut in two at the first line that starts at or after byte
+// splitAt of lines.Text(): a second thread reads the lines from there into the rows of raw
+// past the points the first range can give, the calling thread reads the first range, and
+// the second range's points are then moved down behind the first's. The result (points,
+// flags, counts, lines' position, the refusal and the loading bar's steps) is that of
+// reading the lines in order; only the calling thread talks to the host. Reads in order
+// when the cut leaves either range empty or a curve's row could not hold both ranges.
+bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
+                          ReadContext& context, size_t splitAt);
 
 }  // namespace delvorin::textscan

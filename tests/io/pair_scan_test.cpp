@@ -157,6 +157,119 @@ TEST(FastNumber, ReadsExportNumbersExactly) {
   EXPECT_EQ(FastNumber("1e400"), 0.0);
 }
 
+// The plain decimal read one character at a time: the reference for the quick reads, which
+// look at eight characters at once wherever eight remain.
+size_t PlainDecimalByCharacters(std::string_view t, double& value) {
+  size_t i = t.substr(0, 1) == "-" ? 1 : 0;
+  const bool negative = i == 1;
+  uint64_t mantissa = 0;
+  size_t digits = 0;
+  int scale = 0;
+  const auto digitAt = [&t](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+  for (; digitAt(i); ++i, ++digits) mantissa = mantissa * 10 + static_cast<uint64_t>(t[i] - '0');
+  if (i < t.size() && (t[i] == '.' || t[i] == ',')) {
+    for (++i; digitAt(i); ++i, ++digits, --scale) {
+      mantissa = mantissa * 10 + static_cast<uint64_t>(t[i] - '0');
+    }
+  }
+  if (digits == 0 || digits > 19 || mantissa > (uint64_t{1} << 53)) return 0;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    const bool negativeExponent = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    if (!digitAt(i)) return 0;
+    int exponent = 0;
+    for (; digitAt(i); ++i) {
+      if (exponent > 1000) return 0;
+      exponent = exponent * 10 + (t[i] - '0');
+    }
+    scale += negativeExponent ? -exponent : exponent;
+  }
+  double magnitude = 0;
+  if (mantissa != 0) {
+    if (scale < -22 || scale > 22) return 0;
+    magnitude = static_cast<double>(mantissa);
+    double power = 1;
+    for (int k = 0; k < (scale < 0 ? -scale : scale); ++k) power *= 10;  // exact up to 1e22
+    magnitude = scale < 0 ? magnitude / power : magnitude * power;
+  }
+  value = negative ? -magnitude : magnitude;
+  return i;
+}
+
+TEST(ExactDecimalPrefix, ReadsNumbersInsideLinesAsOneCharacterAtATimeAndAsTheLenientParse) {
+  // Numbers of every length followed by what follows them in a line (a tab, a carriage
+  // return, more digits after a second separator, letters, bytes above 127), so that the
+  // eight-character looks see every mix of digits and other bytes.
+  uint64_t state = 4242;
+  const auto next = [&state](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const std::string tail = std::string("\t\r\n .,eE+-x:/;0123456789") + "\xB5\xFA\xFF\x7F";
+  for (int k = 0; k < 300000; ++k) {
+    std::string text;
+    if (next(2) != 0u) text += '-';
+    for (uint64_t n = next(k % 3 == 0 ? 22 : 10); n > 0; --n) text += char('0' + next(10));
+    if (next(3) != 0u) text += next(4) != 0u ? '.' : ',';
+    for (uint64_t n = next(k % 3 == 1 ? 22 : 10); n > 0; --n) text += char('0' + next(10));
+    if (next(6) == 0u) {
+      text += next(2) != 0u ? 'e' : 'E';
+      if (next(2) != 0u) text += next(2) != 0u ? '-' : '+';
+      for (uint64_t n = next(4); n > 0; --n) text += char('0' + next(10));
+    }
+    for (uint64_t n = next(12); n > 0; --n) text += tail[next(tail.size())];
+    SCOPED_TRACE(text);
+    double expected = -7;
+    const size_t expectedLength = PlainDecimalByCharacters(text, expected);
+    double value = -7;
+    ASSERT_EQ(ExactDecimalPrefix(text, value), expectedLength);
+    ASSERT_EQ(std::bit_cast<uint64_t>(value), std::bit_cast<uint64_t>(expected));
+    if (expectedLength > 0) {
+      ASSERT_EQ(std::bit_cast<uint64_t>(value),
+                std::bit_cast<uint64_t>(ParseNumber(text.substr(0, expectedLength), 0)));
+    }
+    double quick = -7;
+    const char* end = ShortDecimal(text.data(), text.data() + text.size(), quick);
+    if (end == nullptr) {
+      ASSERT_EQ(quick, -7);
+    } else {
+      ASSERT_EQ(static_cast<size_t>(end - text.data()), expectedLength);
+      ASSERT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(expected));
+    }
+  }
+}
+
+TEST(ShortDecimal, TakesOnlyShortPlainDecimalsWithRoomToLookAhead) {
+  double v = 0;
+  const std::string_view room = "-1234.5678\t\t\t\t\t\t\t\t";
+  EXPECT_EQ(ShortDecimal(room.data(), room.data() + room.size(), v), room.data() + 10);
+  EXPECT_EQ(v, -1234.5678);
+  for (const std::string_view text :
+       {"1234.5\t", "12345678.5\t\t\t\t\t\t\t\t", "1.5e3\t\t\t\t\t", ".\t\t\t\t\t\t\t\t\t",
+        "-\t\t\t\t\t\t\t\t\t", "1.12345678\t\t\t\t\t\t\t"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ShortDecimal(text.data(), text.data() + text.size(), v), nullptr);
+  }
+}
+
+TEST(TextSearch, FindsNulsAndCountsLineFeedsInLongTextsSearchedInHalves) {
+  // 6 MB: long enough to be searched in two halves at once.
+  std::string text(6'000'000, 'a');
+  for (size_t i = 0; i < text.size(); i += 997) text[i] = '\n';
+  const size_t feeds = (text.size() + 996) / 997;
+  EXPECT_FALSE(LooksBinary(text));
+  EXPECT_EQ(CountLineFeeds(text, 0), feeds);
+  EXPECT_EQ(CountLineFeeds(text, 1), feeds - 1);
+  EXPECT_EQ(CountLineFeeds(text, text.size() / 2), feeds - (text.size() / 2 + 996) / 997);
+  EXPECT_EQ(CountLineFeeds(text, text.size() + 5), 0u);
+  for (const size_t at : {size_t{0}, text.size() / 2 - 1, text.size() / 2, text.size() - 1}) {
+    std::string binary = text;
+    binary[at] = '\0';
+    EXPECT_TRUE(LooksBinary(binary)) << at;
+  }
+}
+
 TEST(PairedColumns, CountsPairsAndToleratesOneTrailingTab) {
   EXPECT_EQ(PairedColumns("a_X\ta_Y"), 1);
   EXPECT_EQ(PairedColumns("1\t2\t3\t4"), 2);

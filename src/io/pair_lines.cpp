@@ -1,0 +1,331 @@
+// The data lines of the pair tables: the pair scan over whole lines, read in order or, for a
+// long table, in two ranges of lines on two threads.
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "io/text_scan.h"
+
+namespace delvorin::textscan {
+namespace {
+
+constexpr size_t kNone = std::string_view::npos;
+
+// Below this many bytes of data lines a second thread costs more than it saves.
+constexpr size_t kSplitBytes = size_t{1} << 20;
+
+// Where the points of a range of lines go: curve c's next point to index next[c] of its
+// row, as long as that lies within the row.
+struct PairRows {
+  StageBuffer& raw;
+  int n;
+  int32_t* next;
+};
+
+// The plain decimal at pos: the number of characters read, 0 when there is none there.
+size_t DecimalAt(std::string_view text, size_t pos, double& value) {
+  const char* const first = text.data() + pos;
+  const char* const stop = ShortDecimal(first, text.data() + text.size(), value);
+  return stop ? static_cast<size_t>(stop - first) : ExactDecimalPrefix(text.substr(pos), value);
+}
+
+// The common pair, two plain decimals with one tab between them, ended by a tab or the end
+// of the line, read straight from the line. Returns where the pair ends, or kNone for any
+// other pair, which ScanPair then reads (giving these pairs the same point).
+size_t QuickPair(std::string_view text, size_t pos, double& x, double& y) {
+  const size_t xLength = DecimalAt(text, pos, x);
+  size_t i = pos + xLength;
+  if (xLength == 0 || i >= text.size() || text[i] != '\t') return kNone;
+  ++i;
+  const size_t yLength = DecimalAt(text, i, y);
+  i += yLength;
+  if (yLength == 0 || (i < text.size() && text[i] != '\t')) return kNone;
+  return i;
+}
+
+// The pairs of a few lines, kept line by line until they go to the rows together. The rows
+// lie a whole curve's capacity apart, so storing each line's points as it is read would
+// touch a memory page per curve on every line; a block touches each page once.
+class PairBlock {
+ public:
+  explicit PairBlock(PairRows& rows)
+      : rows_(rows),
+        n_(static_cast<size_t>(rows.n)),
+        lines_(std::max<size_t>(1, kBlockPairs / std::max<size_t>(1, n_))),
+        pairs_(lines_ * n_),
+        reached_(lines_) {}
+
+  bool Full() const { return used_ == lines_; }
+
+  // Scans one line into the block. False when a pair, with the tab or line feed that ends
+  // it, is too long; the pairs before it are kept.
+  bool Scan(std::string_view text) {
+    Pair* const pairs = pairs_.data() + used_ * n_;
+    size_t& reached = reached_[used_++];
+    reached = 0;
+    // Each line is one row of the table: a tab after the last pair, or more pairs than
+    // curves, never shifts the following rows.
+    size_t pos = 0;
+    for (size_t c = 0; c < n_; ++c) {
+      Pair& pair = pairs[c];
+      pair.flag = 0;
+      size_t end = QuickPair(text, pos, pair.x, pair.y);
+      pair.point = end != kNone;
+      if (!pair.point) {
+        const size_t tab1 = text.find('\t', pos);
+        const size_t tab2 = tab1 == kNone ? tab1 : text.find('\t', tab1 + 1);
+        end = tab2 == kNone ? text.size() : tab2;
+        if (end - pos + 1 > kMaxCellCharacters) return false;
+        pair.point = ScanPair(text.substr(pos, end - pos), pair.x, pair.y, pair.flag);
+      } else if (end - pos + 1 > kMaxCellCharacters) {
+        return false;
+      }
+      reached = c + 1;
+      if (end == text.size()) break;  // the line's last pair
+      pos = end + 1;
+    }
+    return true;
+  }
+
+  // Stores the points of the block's lines, in line order, and empties the block.
+  void Flush() {
+    StageBuffer& raw = rows_.raw;
+    for (size_t c = 0; c < n_; ++c) {
+      int32_t& points = rows_.next[c];
+      const int curve = static_cast<int>(c);
+      for (size_t k = 0; k < used_; ++k) {
+        const Pair& pair = pairs_[k * n_ + c];
+        if (c >= reached_[k] || !pair.point || points >= raw.Capacity) continue;
+        const auto j = static_cast<size_t>(points);
+        raw.X(curve)[j] = pair.x;
+        raw.Y(curve)[j] = pair.y;
+        raw.PointFlags(curve)[j] = pair.flag;
+        ++points;
+      }
+    }
+    used_ = 0;
+  }
+
+ private:
+  // Up to this many pairs wait in a block, so that it stays within a core's cache.
+  static constexpr size_t kBlockPairs = size_t{1} << 15;
+  struct Pair {
+    double x;
+    double y;
+    int32_t flag;
+    bool point;
+  };
+  PairRows& rows_;
+  size_t n_;
+  size_t lines_;
+  std::vector<Pair> pairs_;
+  std::vector<size_t> reached_;  // per line, the number of curves its pairs reached
+  size_t used_ = 0;
+};
+
+// Reads up to count lines; afterLine(i) follows line i, once its points are in the rows,
+// and returns false to stop early. False when a pair is too long (lines is then past the
+// line that held it).
+bool ReadRange(Lines& lines, int64_t count, PairRows& rows,
+               const std::function<bool(int64_t)>& afterLine) {
+  PairBlock block(rows);
+  int64_t read = 0;
+  int64_t reported = 0;
+  bool tooLong = false;
+  Line line;
+  try {
+    while (read < count && lines.Next(line)) {
+      tooLong = !block.Scan(line.text);
+      if (tooLong) break;
+      ++read;
+      if (!block.Full()) continue;
+      block.Flush();
+      for (; reported < read; ++reported) {
+        if (!afterLine(reported)) return true;
+      }
+    }
+  } catch (...) {
+    block.Flush();  // the points read before the failure stay, as they do in order
+    throw;
+  }
+  block.Flush();
+  for (; reported < read; ++reported) {
+    if (!afterLine(reported)) return true;
+  }
+  return !tooLong;
+}
+
+bool ReadInOrder(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
+  ProgressMeter meter(context.Ui, count);
+  PairRows rows{raw, n, raw.PointCount.data()};
+  const bool read = ReadRange(lines, count, rows, [&meter](int64_t i) {
+    meter.After(i);
+    return true;
+  });
+  return read || Refuse(context, kUnreadableFormat, kFileReadError);
+}
+
+// The second range of lines, read on its own thread into the rows past the points that the
+// first range can give. It never talks to the host: the calling thread follows `state`.
+struct SecondRange {
+  SecondRange(Lines from, int64_t lineCount, int n) : lines(from), count(lineCount) {
+    first.resize(static_cast<size_t>(n));
+  }
+  Lines lines;
+  int64_t count;
+  std::vector<int32_t> first;  // per curve, the row index of its first point
+  std::vector<int32_t> next;   // per curve, the row index of its next point
+  // The number of lines read so far; -1 - that number once the thread has finished.
+  std::atomic<int64_t> state{0};
+  std::atomic<bool> stop{false};
+  bool tooLong = false;
+  std::exception_ptr error;
+};
+
+void ReadSecondRange(SecondRange& second, StageBuffer& raw, int n) {
+  PairRows rows{raw, n, second.next.data()};
+  int64_t done = 0;
+  try {
+    second.tooLong = !ReadRange(second.lines, second.count, rows, [&](int64_t i) {
+      done = i + 1;
+      second.state.store(done, std::memory_order_release);
+      second.state.notify_one();
+      return !second.stop.load(std::memory_order_relaxed);
+    });
+  } catch (...) {
+    second.error = std::current_exception();  // rethrown by the calling thread
+  }
+  second.state.store(-1 - done, std::memory_order_release);
+  second.state.notify_one();
+}
+
+// Stops and joins the second range's thread however the first range ends.
+class Joined {
+ public:
+  Joined(std::thread& thread, SecondRange& second) : thread_(thread), second_(second) {}
+  ~Joined() { Join(); }
+  void Join() {
+    if (!thread_.joinable()) return;
+    second_.stop.store(true, std::memory_order_relaxed);
+    thread_.join();
+  }
+
+ private:
+  std::thread& thread_;
+  SecondRange& second_;
+};
+
+// Moves each curve's points of the second range down behind those of the first, and
+// clears the rows they leave, so that the rows hold what reading in order leaves there.
+// With keep false the second range's points are only cleared.
+void JoinRows(const SecondRange& second, StageBuffer& raw, int n, bool keep) {
+  for (int c = 0; c < n; ++c) {
+    const auto i = static_cast<size_t>(c);
+    const auto from = static_cast<size_t>(second.first[i]);
+    const auto to = static_cast<size_t>(raw.PointCount[i]);
+    const size_t length = static_cast<size_t>(second.next[i]) - from;
+    const size_t kept = keep ? length : 0;
+    const auto x = raw.X(c);
+    const auto y = raw.Y(c);
+    const auto flags = raw.PointFlags(c);
+    if (keep && to != from) {
+      std::copy(x.begin() + from, x.begin() + from + length, x.begin() + to);
+      std::copy(y.begin() + from, y.begin() + from + length, y.begin() + to);
+      std::copy(flags.begin() + from, flags.begin() + from + length, flags.begin() + to);
+    }
+    // The points moved down leave their old places behind them; dropped ones leave theirs.
+    const size_t clearFrom = keep ? to + length : from;
+    const size_t clearTo = from + length;
+    if (clearFrom < clearTo) {
+      std::fill(x.begin() + clearFrom, x.begin() + clearTo, 0.0);
+      std::fill(y.begin() + clearFrom, y.begin() + clearTo, 0.0);
+      std::fill(flags.begin() + clearFrom, flags.begin() + clearTo, 0);
+    }
+    raw.PointCount[i] = static_cast<int32_t>(to + kept);
+  }
+}
+
+// Passes the second range's lines to the loading bar as they are read, in order, until
+// its thread has finished.
+void FollowSecondRange(SecondRange& second, ProgressMeter& meter, int64_t firstLines) {
+  int64_t reported = 0;
+  while (true) {
+    const int64_t state = second.state.load(std::memory_order_acquire);
+    const int64_t done = state < 0 ? -1 - state : state;
+    for (; reported < done; ++reported) meter.After(firstLines + reported);
+    if (state < 0) return;
+    second.state.wait(state, std::memory_order_acquire);
+  }
+}
+
+}  // namespace
+
+bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
+                          ReadContext& context, size_t splitAt) {
+  const std::string_view text = lines.Text();
+  const size_t start = lines.Position();
+  // The second range starts with the first line that starts at or after splitAt.
+  const size_t feed = splitAt > start ? text.find('\n', splitAt - 1) : kNone;
+  if (feed == kNone || feed + 1 >= text.size()) {
+    return ReadInOrder(lines, count, raw, n, context);
+  }
+  const size_t cut = feed + 1;
+  const auto firstLines = static_cast<int64_t>(CountLineFeeds(text.substr(0, cut), start));
+  bool fits = firstLines < count;
+  for (int c = 0; c < n && fits; ++c) {
+    fits = raw.PointCount[static_cast<size_t>(c)] + count <= raw.Capacity;
+  }
+  if (!fits) return ReadInOrder(lines, count, raw, n, context);
+
+  SecondRange second(Lines(text, cut), count - firstLines, n);
+  for (size_t c = 0; c < second.first.size(); ++c) {
+    second.first[c] = raw.PointCount[c] + static_cast<int32_t>(firstLines);
+  }
+  second.next = second.first;
+  std::thread thread;
+  try {
+    thread = std::thread(ReadSecondRange, std::ref(second), std::ref(raw), n);
+  } catch (const std::system_error&) {
+    return ReadInOrder(lines, count, raw, n, context);  // no thread to be had
+  }
+  Joined joined(thread, second);
+  ProgressMeter meter(context.Ui, count);
+  PairRows rows{raw, n, raw.PointCount.data()};
+  bool firstRead = false;
+  try {
+    firstRead = ReadRange(lines, firstLines, rows, [&meter](int64_t i) {
+      meter.After(i);
+      return true;
+    });
+  } catch (...) {
+    joined.Join();
+    JoinRows(second, raw, n, false);
+    throw;
+  }
+  if (!firstRead) {
+    joined.Join();
+    JoinRows(second, raw, n, false);
+    return Refuse(context, kUnreadableFormat, kFileReadError);
+  }
+  FollowSecondRange(second, meter, firstLines);
+  joined.Join();
+  JoinRows(second, raw, n, true);
+  lines = second.lines;
+  if (second.error) std::rethrow_exception(second.error);
+  return !second.tooLong || Refuse(context, kUnreadableFormat, kFileReadError);
+}
+
+bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
+  const size_t start = lines.Position();
+  const size_t size = lines.Text().size();
+  if (start < size && size - start >= kSplitBytes && std::thread::hardware_concurrency() >= 2) {
+    return ReadPairLinesSplitAt(lines, count, raw, n, context, start + (size - start) / 2);
+  }
+  return ReadInOrder(lines, count, raw, n, context);
+}
+
+}  // namespace delvorin::textscan
