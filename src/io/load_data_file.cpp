@@ -1,5 +1,6 @@
 #include "io/load_data_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -48,9 +49,15 @@ const char* NotReadYet(ReaderKind kind) {
   }
 }
 
-bool WasTextTableWithConcentrations(ReaderKind kind) {
-  return kind == ReaderKind::Version3Table || kind == ReaderKind::KeyedTable ||
-         kind == ReaderKind::MultiChannelTable;
+bool WasTextTableWithConcentrations(ReaderKind kind, const CurveInfo& info) {
+  if (kind == ReaderKind::Version3Table || kind == ReaderKind::KeyedTable ||
+      kind == ReaderKind::MultiChannelTable)
+    return true;
+  // A comma table whose response titles are amounts (a dilution series) fills the scheme
+  // too; one without leaves the scheme as the user typed it.
+  return kind == ReaderKind::CommaHeadedPairs &&
+         std::any_of(info.Concentration.begin(), info.Concentration.end(),
+                     [](double c) { return c > 0; });
 }
 
 int LargestInjection(const CurveInfo& info) {
@@ -164,7 +171,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     if (!a.Store.MergeRaw()) a.host().Message("Bad allocation request", "Warning", Icon::Warning);
   }
   DefaultTimeWindows(a);
-  if (WasTextTableWithConcentrations(choice.kind)) ConcentrationsToScheme(a);
+  if (WasTextTableWithConcentrations(choice.kind, a.Store.Info())) ConcentrationsToScheme(a);
   LayoutScheme(a);
   AfterRead(a);
   host.ProgressVisible(false);
