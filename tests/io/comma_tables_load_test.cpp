@@ -58,5 +58,20 @@ TEST_F(CommaLoad, TitlesThatNameNoAmountKeepTheSchemeTheUserTyped) {
   EXPECT_EQ(a.DataFilePath, other);
 }
 
+TEST_F(CommaLoad, MergingATableWithoutAmountsKeepsTheSchemeOfTheLoadedRun) {
+  ASSERT_TRUE(LoadChosenFile(a, kHuhnCr3022));
+  a.Page.Data.SchemeGrid.SetText(1, 1, "d");
+  a.Page.Data.SchemeGrid.SetText(1, 2, "0");
+  a.Load.Merge = true;
+  const std::string more = folder_.Write("more.csv", "Time,Response\r\n0,1\r\n1,2\r\n");
+  ASSERT_TRUE(LoadChosenFile(a, more));
+  ASSERT_EQ(a.Store.Raw().CurveCount, 4);
+  EXPECT_EQ(a.Store.Info().Injection, (std::vector<int>{1, 2, 3, 4}));
+  // The loaded run's cells stay as typed; the amounts of its titles are not written back.
+  EXPECT_EQ(Cell(1), "d");
+  EXPECT_EQ(Cell(2), "0");
+  EXPECT_EQ(Cell(3), FormatConcentrationExp(5e-9));
+}
+
 }  // namespace
 }  // namespace delvorin::testing
