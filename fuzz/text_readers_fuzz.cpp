@@ -5,7 +5,8 @@
 //                   1..8 one reader directly, whatever the first line says
 //                   9  the titled-pair reader on a text at an arbitrary position (the two
 //                      bytes after the selector), as the method file reader calls it
-//   selector / 10 % 8  the channel mask of the multi-channel reader (road 7)
+//   selector / 10 % 8  the channel mask of the multi-channel reader (road 7); on roads 2
+//                      and 3 an odd value reads the comma-separated form of the table
 //   bit 7              set: read with ShowMessages off
 //
 // Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract
@@ -22,6 +23,7 @@
 
 #include "core/curve_store.h"
 #include "core/host.h"
+#include "io/comma_tables.h"
 #include "io/format_detection.h"
 #include "io/read_context.h"
 #include "io/text_dispatch.h"
@@ -67,6 +69,10 @@ void CheckStore(const CurveStore& store) {
     const int32_t points = raw.PointCount[static_cast<size_t>(c)];
     if (points < 0 || points > raw.Capacity) CountingHost::Fail("point count beyond capacity");
     if (info.Injection[static_cast<size_t>(c)] < 1) CountingHost::Fail("injection below 1");
+    const int flowCell = info.FlowCell[static_cast<size_t>(c)];
+    if (flowCell < 0 || flowCell > 4) CountingHost::Fail("a flow cell the program has not");
+    if (!std::isfinite(info.Concentration[static_cast<size_t>(c)]))
+      CountingHost::Fail("a concentration that is not a finite number");
     for (int32_t j = 0; j < points; ++j) {
       if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
           !std::isfinite(raw.Y(c)[static_cast<size_t>(j)])) {
@@ -101,8 +107,10 @@ Outcome ReadOne(unsigned road, int mask, const uint8_t* data, size_t size, std::
     case 1:
       return Of(ReadBarePairsText(text, context));
     case 2:
+      if (mask & 1) return Of(ReadCommaHeadedPairsText(text, context));
       return Of(ReadHeadedPairsText(text, context));
     case 3: {
+      if (mask & 1) return Of(ReadCommaTitledPairsText(text, context));
       size_t position = 0;
       return Of(ReadTitledPairs(text, position, context));
     }

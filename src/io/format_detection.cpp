@@ -33,10 +33,15 @@ ReaderChoice ChooseReader(std::string_view t) {
   if (t.substr(0, 8) == "\xEF\xBB\xBF<?xml") return {ReaderKind::NumberedXmlFiles};
   if (t.substr(0, 6) == "Beta 2") return {ReaderKind::RoiBlocks};
   if (t.substr(0, 5) == "_Data") return {ReaderKind::TwoCellPairs};
+  // A title line with commas and no tab cannot pair its columns by tabs: it is the comma
+  // form of the same table.
+  const bool commas =
+      t.find('\t') == std::string_view::npos && t.find(',') != std::string_view::npos;
   if (t.find("Fc") != std::string_view::npos || t.find("FC") != std::string_view::npos)
-    return {ReaderKind::TitledPairs};
+    return {commas ? ReaderKind::CommaTitledPairs : ReaderKind::TitledPairs};
   for (char c : t)
-    if (IsLetter(c) && c != 'E' && c != 'e') return {ReaderKind::HeadedPairs};
+    if (IsLetter(c) && c != 'E' && c != 'e')
+      return {commas ? ReaderKind::CommaHeadedPairs : ReaderKind::HeadedPairs};
   return {ReaderKind::BarePairs};
 }
 
@@ -64,6 +69,10 @@ const char* ReaderName(ReaderKind kind) {
       return "ReadHeadedPairs";
     case ReaderKind::BarePairs:
       return "ReadBarePairs";
+    case ReaderKind::CommaTitledPairs:
+      return "ReadCommaTitledPairs";
+    case ReaderKind::CommaHeadedPairs:
+      return "ReadCommaHeadedPairs";
   }
   return "";
 }

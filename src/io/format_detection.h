@@ -16,6 +16,8 @@ enum class ReaderKind {
   TwoCellPairs,          // "_Data"
   TitledPairs,           // "Fc" or "FC" anywhere
   HeadedPairs,           // some other letter than an exponent
+  CommaTitledPairs,      // as TitledPairs, but cells separated by commas (no tab)
+  CommaHeadedPairs,      // as HeadedPairs, but cells separated by commas (no tab)
   BarePairs,             // numbers only
 };
 

@@ -1,5 +1,6 @@
 #include "io/load_data_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -48,9 +49,16 @@ const char* NotReadYet(ReaderKind kind) {
   }
 }
 
-bool WasTextTableWithConcentrations(ReaderKind kind) {
-  return kind == ReaderKind::Version3Table || kind == ReaderKind::KeyedTable ||
-         kind == ReaderKind::MultiChannelTable;
+// incoming: the curves the reader has just read (before any merge with loaded ones).
+bool WasTextTableWithConcentrations(ReaderKind kind, const CurveInfo& incoming) {
+  if (kind == ReaderKind::Version3Table || kind == ReaderKind::KeyedTable ||
+      kind == ReaderKind::MultiChannelTable)
+    return true;
+  // A comma table whose response titles are amounts (a dilution series) fills the scheme
+  // too; one without leaves the scheme as the user typed it.
+  return kind == ReaderKind::CommaHeadedPairs &&
+         std::any_of(incoming.Concentration.begin(), incoming.Concentration.end(),
+                     [](double c) { return c > 0; });
 }
 
 int LargestInjection(const CurveInfo& info) {
@@ -151,6 +159,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     host.ProgressVisible(false);
     return false;
   }
+  const bool concentrations = WasTextTableWithConcentrations(choice.kind, incoming.Info());
   SchemeMergeLists lists;
   if (merge) lists = SaveSchemeForMerge(a);
   if (a.Load.ClearMethod) ResetAnalysis(a);
@@ -164,7 +173,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     if (!a.Store.MergeRaw()) a.host().Message("Bad allocation request", "Warning", Icon::Warning);
   }
   DefaultTimeWindows(a);
-  if (WasTextTableWithConcentrations(choice.kind)) ConcentrationsToScheme(a);
+  if (concentrations) ConcentrationsToScheme(a);
   LayoutScheme(a);
   AfterRead(a);
   host.ProgressVisible(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "io/comma_tables.h"
 #include "io/text_readers.h"
 #include "io/text_scan.h"
 
@@ -60,6 +61,10 @@ TextReadResult ReadTextTable(const ReaderChoice& choice, std::string_view text,
       return result(ReadHeadedPairsText(text, context));
     case ReaderKind::BarePairs:
       return result(ReadBarePairsText(text, context));
+    case ReaderKind::CommaTitledPairs:
+      return result(ReadCommaTitledPairsText(text, context));
+    case ReaderKind::CommaHeadedPairs:
+      return result(ReadCommaHeadedPairsText(text, context));
     case ReaderKind::MethodFile:
     case ReaderKind::InstrumentResultFile:
     case ReaderKind::NumberedXmlFiles:

@@ -134,16 +134,17 @@ TEST_F(RealExports, EveryShippedTextFileLoadsOrIsRefusedWithTheReadersMessage) {
       {"wetlabtools-insight-txt/sample-1_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
       {"wetlabtools-insight-txt/sample-2_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
       {"wetlabtools-insight-txt/sample-3_affinity.txt", ReaderKind::HeadedPairs, 1, ""},
-      // Comma-separated: no tab pairs the columns.
-      {"gci-creoptix-zikv/ZIKV.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
-      {"gci-creoptix-zikv/ZIKV_DMSO.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
-      {"gci-creoptix-zikv/ZIKV_Subtraction.csv", ReaderKind::TitledPairs, 0, "Unreadable format"},
-      {"gci-creoptix-zikv/NLS.csv", ReaderKind::HeadedPairs, 0, "Unreadable format"},
+      // Comma-separated tables (comma_tables_test.cpp reads them point by point); the fit
+      // results table has no paired columns.
+      {"gci-creoptix-zikv/ZIKV.csv", ReaderKind::CommaTitledPairs, 60, ""},
+      {"gci-creoptix-zikv/ZIKV_DMSO.csv", ReaderKind::CommaTitledPairs, 16, ""},
+      {"gci-creoptix-zikv/ZIKV_Subtraction.csv", ReaderKind::CommaTitledPairs, 45, ""},
+      {"gci-creoptix-zikv/NLS.csv", ReaderKind::CommaHeadedPairs, 0, "Unreadable format"},
       {"huhn2023-spr-aligned/Data_FC2_310122_Protein02_FD5D_Ligand-RBD-15.3_aligned.csv",
-       ReaderKind::HeadedPairs, 0, "Unreadable format"},
+       ReaderKind::CommaHeadedPairs, 6, ""},
       {"huhn2023-spr-aligned/Data_FC4_141022_Protein03_CR3022_Ligand-RBD-10.1_aligned.csv",
-       ReaderKind::HeadedPairs, 0, "Unreadable format"},
-      {"huhn2023-spr-aligned/input_file.txt", ReaderKind::HeadedPairs, 0, "Unreadable format"},
+       ReaderKind::CommaHeadedPairs, 3, ""},
+      {"huhn2023-spr-aligned/input_file.txt", ReaderKind::CommaHeadedPairs, 0, "Unreadable format"},
       // XML without a byte-order mark is no numbered XML series; it holds no tab table.
       {"pykingenie-octet-frd/230309_001.frd", ReaderKind::HeadedPairs, 0, "Unreadable format"},
       {"pykingenie-octet-frd/230309_ExpMethod.fmf", ReaderKind::HeadedPairs, 0,
