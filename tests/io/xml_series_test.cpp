@@ -259,5 +259,44 @@ TEST_F(XmlSeries, CountsOutOfProportionToTheFilesAreRefused) {
   EXPECT_TRUE(PreloadIntact());
 }
 
+// The eight files of a real run (one sensor each, A1 to H1, nine association steps each;
+// the sensors dipped into a 130 to 1 ug/ml series and buffer).
+TEST_F(XmlSeries, RealAssayRunLoadsOneCurvePerSensorAndAssociation) {
+  const std::string folder =
+      std::string(DELVORIN_SOURCE_DIR) + "/examples/real/pykingenie-octet-frd/";
+  ASSERT_TRUE(ReadNumberedXmlFiles(folder + "230309_005.frd", context));
+  EXPECT_TRUE(host.messages.empty());
+  const StageBuffer& raw = store.Raw();
+  ASSERT_EQ(raw.CurveCount, 72);
+  EXPECT_EQ(raw.Capacity, 4200);  // 180 s of baseline, 300 s association, 360 s dissociation
+  for (int c = 0; c < 72; ++c) {
+    EXPECT_EQ(store.Info().Injection[static_cast<size_t>(c)], c + 1);
+    // Steps 3, 6 and 9 follow a 180 s baseline, the others a 50 s one; 5 points a second.
+    EXPECT_EQ(Count(c), (c / 8) % 3 == 2 ? 4200 : 3550) << c;
+  }
+  // Sensor A1, association 1: baseline from -50 s, the association from 0 s.
+  EXPECT_EQ(Points(0).front(), std::make_pair(-50.0, 1.631101131439209));
+  EXPECT_EQ(Points(0)[250].first, 0.0);
+  EXPECT_EQ(Points(0).back(), std::make_pair(659.8000183105469, 1.7800463438034058));
+  // Sensor H1 (buffer) of association 3, and of the last association.
+  EXPECT_EQ(Points(23).front(), std::make_pair(-179.9990234375, 1.5728237628936768));
+  EXPECT_EQ(Points(23).back(), std::make_pair(659.79931640625, 1.578639268875122));
+  EXPECT_EQ(Points(71).back(), std::make_pair(659.798828125, 2.1856796741485596));
+  EXPECT_EQ(store.Info().SampleInterval[0], 0.199005126953125);
+  // The injection table: a column per association step, a row per sensor. The files give
+  // mass concentrations without molecular weights, so the amounts keep the molar unit's
+  // letter (nM) as the files' molar unit says.
+  ASSERT_EQ(entries.size(), 72u);
+  const char* series[] = {"130n", "69.2n", "29.9n", "13n", "5.6n", "2.4n", "1n", "0n"};
+  const char* samples[] = {"wt", "mut", "wt dtt 2.5 mM"};
+  for (const Entry& e : entries) {
+    const int c = std::get<0>(e) - 1;
+    EXPECT_EQ(std::get<1>(e), samples[(c / 8) % 3]) << c;
+    EXPECT_EQ(std::get<2>(e), "0");
+    EXPECT_EQ(std::get<3>(e), series[c % 8]) << c;
+  }
+  EXPECT_EQ(rows, 8);
+}
+
 }  // namespace
 }  // namespace delvorin::testing
