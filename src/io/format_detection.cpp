@@ -30,7 +30,9 @@ ReaderChoice ChooseReader(std::string_view t) {
   }
   if (t.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
     return {ReaderKind::InstrumentResultFile};
-  if (t.substr(0, 8) == "\xEF\xBB\xBF<?xml") return {ReaderKind::NumberedXmlFiles};
+  // Newer exports of the same series leave out the byte-order mark.
+  if (t.substr(0, 8) == "\xEF\xBB\xBF<?xml" || t.substr(0, 5) == "<?xml")
+    return {ReaderKind::NumberedXmlFiles};
   if (t.substr(0, 6) == "Beta 2") return {ReaderKind::RoiBlocks};
   if (t.substr(0, 5) == "_Data") return {ReaderKind::TwoCellPairs};
   // A title line with commas and no tab cannot pair its columns by tabs: it is the comma

@@ -10,6 +10,7 @@
 #include "core/scheme.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
+#include "io/xml_series.h"
 
 namespace delvorin {
 
@@ -42,8 +43,6 @@ const char* NotReadYet(ReaderKind kind) {
     case ReaderKind::InstrumentResultFile:
       return "This is an instrument result file. Reading instrument result files is not "
              "supported yet.";
-    case ReaderKind::NumberedXmlFiles:
-      return "This is an XML kinetics file. Reading XML kinetics files is not supported yet.";
     default:
       return nullptr;
   }
@@ -76,11 +75,14 @@ struct HeldEntries {
   };
   std::vector<SchemeEntry> scheme;
   std::optional<double> flowRate;
+  std::optional<int> schemeRows;
 
   void ApplyTo(Analysis& a) const {
     for (const SchemeEntry& e : scheme)
       SetSchemeEntry(a, e.injection, e.name, e.weight, e.concentration);
     if (flowRate) a.FlowRate = *flowRate;
+    // The load lays the tables out afresh, each injection keeping its entries.
+    if (schemeRows) a.Page.Data.RowUpDown.Position = *schemeRows;
   }
 };
 
@@ -111,6 +113,8 @@ bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
         {injection, std::string(name), std::string(weight), std::string(concentration)});
   };
   context.SetFlowRate = [&held](double rate) { held.flowRate = rate; };
+  context.SetSchemeRows = [&held](int rows) { held.schemeRows = rows; };
+  if (choice.kind == ReaderKind::NumberedXmlFiles) return ReadNumberedXmlFiles(path, context);
   const auto text = textscan::LoadFile(path, context);
   return text && ReadTextTable(choice, *text, context) == TextReadResult::Read;
 }

@@ -24,6 +24,9 @@ struct ReadContext {
   // The flow rate setting ("FlowRate:" of the method file), in ul/min. Called only with a
   // value that the file actually gives (not 0).
   std::function<void(double flowRate)> SetFlowRate;
+  // The number of rows of the injection tables, for readers whose injections fall into
+  // natural rows (one per sensor). May be empty.
+  std::function<void(int rows)> SetSchemeRows = {};
 };
 
 }  // namespace delvorin

@@ -28,6 +28,8 @@ TEST(ChooseReader, FirstLineTable) {
       {"Vers 3.3.3", ReaderKind::KeyedTable, 0},  // position 8 is no digit
       {compound, ReaderKind::InstrumentResultFile, 0},
       {"\xEF\xBB\xBF<?xml version=\"1.0\"?>", ReaderKind::NumberedXmlFiles, 0},
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", ReaderKind::NumberedXmlFiles, 0},
+      {" <?xml", ReaderKind::HeadedPairs, 0},
       {"Beta 2.1 ROI", ReaderKind::RoiBlocks, 0},
       {"_Data\t1", ReaderKind::TwoCellPairs, 0},
       {"Time\tFc=1 Resp", ReaderKind::TitledPairs, 0},

@@ -125,7 +125,8 @@ TEST_F(LoaderTest, AFailedLoadLeavesTheAnalysisAsItWasWhateverTheOptions) {
   // too long for a number on the third line).
   const std::vector<std::string> bad = {
       Write("odd.txt", "Time\tResponse\tExtra\n1\t2\t3\n4\t5\t6\n"),
-      Write("long.txt", "Time\tResponse\n1\t2\n" + std::string(100, '1') + "\t3\n")};
+      Write("long.txt", "Time\tResponse\n1\t2\n" + std::string(100, '1') + "\t3\n"),
+      Write("empty_001.xml", "<?xml version=\"1.0\"?><ExperimentResults/>")};
   for (const bool clear : {false, true})
     for (const bool merge : {false, true})
       for (const std::string& path : bad) {

@@ -145,10 +145,9 @@ TEST_F(RealExports, EveryShippedTextFileLoadsOrIsRefusedWithTheReadersMessage) {
       {"huhn2023-spr-aligned/Data_FC4_141022_Protein03_CR3022_Ligand-RBD-10.1_aligned.csv",
        ReaderKind::CommaHeadedPairs, 3, ""},
       {"huhn2023-spr-aligned/input_file.txt", ReaderKind::CommaHeadedPairs, 0, "Unreadable format"},
-      // XML without a byte-order mark is no numbered XML series; it holds no tab table.
-      {"pykingenie-octet-frd/230309_001.frd", ReaderKind::HeadedPairs, 0, "Unreadable format"},
-      {"pykingenie-octet-frd/230309_ExpMethod.fmf", ReaderKind::HeadedPairs, 0,
-       "Unreadable format"},
+      // XML with or without a byte-order mark goes to the XML series reader.
+      {"pykingenie-octet-frd/230309_001.frd", ReaderKind::NumberedXmlFiles, -1, ""},
+      {"pykingenie-octet-frd/230309_ExpMethod.fmf", ReaderKind::NumberedXmlFiles, -1, ""},
       {"allotropy-t200-blr/ED_Fig.1a_B2 binding.blr", ReaderKind::InstrumentResultFile, -1, ""},
   };
   for (const Expected& e : expected) {

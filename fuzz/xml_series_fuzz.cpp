@@ -1,0 +1,118 @@
+// libFuzzer target for the XML kinetics readers: one document in memory, read as a series
+// of one file. The first byte of an input picks the road:
+//
+//   selector % 3 = 0  the document reader on the rest of the input
+//                  1  the base64 float decoder on the rest (its size agrees with the count)
+//                  2  the series naming on the rest taken as a path
+//   bit 7             set: read with ShowMessages off
+//
+// Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract:
+// a refusal says exactly one thing (nothing without ShowMessages), a success says nothing
+// and leaves a consistent StageRaw with finite points, the loading bar stays within 0..10.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "core/curve_store.h"
+#include "core/host.h"
+#include "io/base64_floats.h"
+#include "io/read_context.h"
+#include "io/xml_series.h"
+
+namespace delvorin {
+namespace {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "reader contract broken: %s\n", what);
+  std::abort();
+}
+
+class CountingHost : public QuietHost, public StoreEvents {
+ public:
+  void Message(std::string_view, std::string_view, Icon) override { ++messages; }
+  void Progress(int step) override {
+    if (step < 0 || step > 10) Fail("progress step out of range");
+  }
+  void BadAllocation() override { ++messages; }
+  void RawAllocated() override {}
+  void BeforeFree() override {}
+  void RawFreed() override {}
+  void StagesFreed(int) override {}
+
+  int messages = 0;
+};
+
+void CheckStore(const CurveStore& store) {
+  const StageBuffer& raw = store.Raw();
+  const CurveInfo& info = store.Info();
+  if (!raw.Allocated()) Fail("success without curves");
+  const auto n = static_cast<size_t>(raw.CurveCount);
+  if (raw.PointCount.size() != n || info.Injection.size() != n || info.FlowCell.size() != n)
+    Fail("curve tables of different lengths");
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    const int32_t points = raw.PointCount[static_cast<size_t>(c)];
+    if (points < 0 || points > raw.Capacity) Fail("point count beyond capacity");
+    if (info.Injection[static_cast<size_t>(c)] != c + 1) Fail("injections out of order");
+    for (int32_t j = 0; j < points; ++j)
+      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
+          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)]))
+        Fail("a point that is not a finite number");
+  }
+}
+
+void ReadDocument(std::string_view text, bool showMessages) {
+  CountingHost host;
+  CurveStore store(&host);
+  int entries = 0, rows = 0;
+  ReadContext context{
+      store,
+      host,
+      showMessages,
+      [&entries](int injection, std::string_view, std::string_view, std::string_view) {
+        if (injection < 1) Fail("scheme entry below injection 1");
+        ++entries;
+      },
+      [](double) {},
+      [&rows](int r) { rows = r; }};
+  if (ReadXmlKineticsText(text, context)) {
+    if (host.messages != 0) Fail("a message on success");
+    CheckStore(store);
+    if (rows < 1 || rows > 20) Fail("injection table rows out of range");
+  } else if (host.messages != (showMessages ? 1 : 0)) {
+    Fail(showMessages ? "a refusal without exactly one message"
+                      : "a message with ShowMessages off");
+  }
+}
+
+void DecodeFloats(std::string_view text) {
+  const auto bytes = Base64DecodedSize(text);
+  const auto values = DecodeBase64Floats(text, SIZE_MAX);
+  if (bytes.has_value() != values.has_value()) Fail("size and decoding disagree");
+  if (values && values->size() != *bytes / 4) Fail("decoded a different number of values");
+  if (bytes && *bytes > text.size()) Fail("more bytes than characters");
+}
+
+void NameSeries(std::string_view path) {
+  for (int k : {1, 7, 99, 1000}) {
+    const auto name = SeriesFileName(path, k);
+    if (name && name->size() != path.size()) Fail("a series name of another length");
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace delvorin;
+  if (size < 1) return 0;
+  const unsigned road = (data[0] & 0x7f) % 3;
+  const bool showMessages = (data[0] & 0x80) == 0;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (road == 0) ReadDocument(text, showMessages);
+  if (road == 1) DecodeFloats(text);
+  if (road == 2) NameSeries(text);
+  return 0;
+}

@@ -1,0 +1,267 @@
+#include "io/xml_kinetics_document.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "io/base64_floats.h"
+
+namespace delvorin::xmlkinetics {
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+bool Named(const XMLElement* e, std::string_view start) {
+  return std::string_view(e->Name()).substr(0, start.size()) == start;
+}
+
+// The element's text: its first child, when that is a text node.
+std::optional<std::string_view> TextOf(const XMLElement* e) {
+  const tinyxml2::XMLNode* first = e->FirstChild();
+  if (first == nullptr || first->ToText() == nullptr) return std::nullopt;
+  return std::string_view(first->Value());
+}
+
+bool StartsWith(std::optional<std::string_view> text, std::string_view start) {
+  return text && text->substr(0, start.size()) == start;
+}
+
+// A number as "%lf" reads it: leading white space and a plus sign allowed, anything may
+// follow. Only finite values count; the rest leave value as it was.
+bool ScanNumber(std::optional<std::string_view> text, double& value) {
+  if (!text) return false;
+  std::string_view t = *text;
+  while (!t.empty() && (t[0] == ' ' || t[0] == '\t' || t[0] == '\r' || t[0] == '\n'))
+    t.remove_prefix(1);
+  if (!t.empty() && t[0] == '+' && t.size() > 1 && t[1] != '-') t.remove_prefix(1);
+  double v = 0;
+  const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (error != std::errc() || end == t.data() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+template <typename Visit>
+void ForChildren(const XMLElement* parent, std::string_view start, Visit visit) {
+  for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement())
+    if (Named(e, start)) visit(e);
+}
+
+// The step's sample as the data-point layout reads it: the children of "CommonData" in
+// their order, each unit appending its letter to the concentration text as it then stands.
+void ReadCommonData(const XMLElement* common, SampleEntry& sample) {
+  for (const XMLElement* e = common->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const std::optional<std::string_view> text = TextOf(e);
+    if (Named(e, "SampleID")) {
+      if (text) sample.name = std::string(*text);
+    } else if (std::string_view(e->Name()) == "Concentration" || Named(e, "MolarConcentration")) {
+      if (text && !StartsWith(text, "-1")) sample.concentration = std::string(*text);
+    } else if (Named(e, "MolarConcUnits")) {
+      if (text) sample.concentration += MolarUnitLetter(*text);
+    }
+  }
+}
+
+bool IsAssociation(const XMLElement* step) {
+  bool association = false;
+  ForChildren(step, "StepType", [&](const XMLElement* e) {
+    if (StartsWith(TextOf(e), "ASSOC")) association = true;
+  });
+  return association;
+}
+
+bool HasStepType(const XMLElement* step, std::string_view type) {
+  const XMLElement* e = step->FirstChildElement();
+  for (; e; e = e->NextSiblingElement())
+    if (Named(e, "StepType")) return StartsWith(TextOf(e), type);
+  return false;
+}
+
+// Grams per litre of one unit of a mass concentration text; 0 for other texts.
+double GramsPerLitre(std::string_view unit) {
+  if (unit == "mg/ml" || unit == "g/l" || unit == "mg/mL" || unit == "g/L") return 1;
+  if (unit == "\xB5g/ml" || unit == "\xC2\xB5g/ml" || unit == "ug/ml" || unit == "mg/l" ||
+      unit == "\xC2\xB5g/mL" || unit == "ug/mL" || unit == "mg/L")
+    return 1e-3;
+  if (unit == "ng/ml" || unit == "ng/mL") return 1e-6;
+  return 0;
+}
+
+// The texts of CommonData's children by exact name (the first of each).
+struct CommonTexts {
+  std::optional<std::string_view> sample, concentration, concentrationUnits, molar, molarUnits,
+      weight;
+};
+
+CommonTexts ReadCommonTexts(const XMLElement* common) {
+  CommonTexts t;
+  auto take = [](std::optional<std::string_view>& slot, const XMLElement* e) {
+    if (!slot) slot = TextOf(e);
+  };
+  for (const XMLElement* e = common->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const std::string_view name = e->Name();
+    if (name == "SampleID") take(t.sample, e);
+    if (name == "Concentration") take(t.concentration, e);
+    if (name == "ConcentrationUnits") take(t.concentrationUnits, e);
+    if (name == "MolarConcentration") take(t.molar, e);
+    if (name == "MolarConcUnits") take(t.molarUnits, e);
+    if (name == "MolecularWeight") take(t.weight, e);
+  }
+  return t;
+}
+
+bool Given(std::optional<std::string_view> text) {
+  return text && !text->empty() && !StartsWith(text, "-1");
+}
+
+// The assay layout's sample: a molar concentration when the file gives one; otherwise the
+// concentration in its own unit, turned into a molar one when it is a mass concentration
+// and the molecular weight is known; otherwise the number with the molar unit's letter
+// (the file's molar unit stands for the unit of the number).
+SampleEntry AssaySample(const XMLElement* step) {
+  SampleEntry sample;
+  const XMLElement* common = nullptr;
+  ForChildren(step, "CommonData", [&](const XMLElement* e) {
+    if (!common) common = e;
+  });
+  if (!common) return sample;
+  const CommonTexts t = ReadCommonTexts(common);
+  if (t.sample) sample.name = std::string(*t.sample);
+  double weight = 0;
+  if (ScanNumber(t.weight, weight) && weight > 0) sample.weight = std::string(*t.weight);
+  const std::string_view molarLetter = MolarUnitLetter(t.molarUnits.value_or(""));
+  if (Given(t.molar)) {
+    sample.concentration = std::string(*t.molar) + std::string(molarLetter);
+  } else if (Given(t.concentration)) {
+    const std::string_view unit = t.concentrationUnits.value_or("");
+    const double gramsPerLitre = GramsPerLitre(unit);
+    double amount = 0;
+    if (!MolarUnitLetter(unit).empty()) {
+      sample.concentration = std::string(*t.concentration) + std::string(MolarUnitLetter(unit));
+    } else if (gramsPerLitre > 0 && weight > 0 && ScanNumber(t.concentration, amount)) {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.4gn", amount * gramsPerLitre / weight * 1e9);
+      sample.concentration = text;
+    } else {
+      sample.concentration = std::string(*t.concentration) + std::string(molarLetter);
+    }
+  }
+  return sample;
+}
+
+// The step's arrays: as many points as both hold.
+int64_t StepPoints(const XMLElement* step) {
+  const XMLElement* xs = step->FirstChildElement("AssayXData");
+  const XMLElement* ys = step->FirstChildElement("AssayYData");
+  if (!xs || !ys) return 0;
+  const auto xBytes = Base64DecodedSize(TextOf(xs).value_or(""));
+  const auto yBytes = Base64DecodedSize(TextOf(ys).value_or(""));
+  if (!xBytes || !yBytes) return 0;
+  return static_cast<int64_t>(std::min(*xBytes, *yBytes) / 4);
+}
+
+std::vector<float> StepArray(const XMLElement* step, const char* name, size_t maxValues) {
+  const XMLElement* e = step->FirstChildElement(name);
+  if (!e) return {};
+  return DecodeBase64Floats(TextOf(e).value_or(""), maxValues).value_or(std::vector<float>{});
+}
+
+}  // namespace
+
+std::string_view MolarUnitLetter(std::string_view unit) {
+  if (unit == "nM") return "n";
+  if (unit == "M") return "M";
+  if (unit == "mM") return "m";
+  if (unit == "\xB5M" || unit == "\xC2\xB5M") return "u";
+  if (unit == "pM") return "p";
+  return "";
+}
+
+KineticsDocument::KineticsDocument(std::string_view text) {
+  if (doc_.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
+  const XMLElement* root = doc_.FirstChildElement("ExperimentResults");
+  if (!root) return;
+  ForChildren(root, "KineticsData", [this](const XMLElement* data) {
+    ForChildren(data, "Step", [this](const XMLElement* step) { steps_.push_back(step); });
+  });
+}
+
+int64_t CountDataPoints(const KineticsDocument& doc) {
+  int64_t n = 0;
+  for (const XMLElement* step : doc.Steps())
+    ForChildren(step, "DataPoint", [&n](const XMLElement*) { ++n; });
+  return n;
+}
+
+int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::span<double> y,
+                       std::vector<SampleEntry>& associations) {
+  const size_t capacity = std::min(x.size(), y.size());
+  size_t i = 0;
+  for (const XMLElement* step : doc.Steps()) {
+    bool association = false;
+    SampleEntry sample;
+    for (const XMLElement* e = step->FirstChildElement(); e; e = e->NextSiblingElement()) {
+      if (Named(e, "StepType")) {
+        if (StartsWith(TextOf(e), "ASSOC")) association = true;
+      } else if (Named(e, "CommonData")) {
+        ReadCommonData(e, sample);
+      } else if (Named(e, "DataPoint")) {
+        if (i >= capacity) continue;
+        ForChildren(e, "SensorTime", [&](const XMLElement* t) { ScanNumber(TextOf(t), x[i]); });
+        ForChildren(e, "nshift", [&](const XMLElement* r) { ScanNumber(TextOf(r), y[i]); });
+        ++i;
+      }
+    }
+    if (association) associations.push_back(std::move(sample));
+  }
+  return static_cast<int32_t>(i);
+}
+
+std::vector<AssayCurve> AssayCurves(const KineticsDocument& doc) {
+  std::vector<AssayCurve> curves;
+  const auto& steps = doc.Steps();
+  for (size_t s = 0; s < steps.size(); ++s) {
+    if (!IsAssociation(steps[s])) continue;
+    AssayCurve curve;
+    curve.association = s;
+    curve.first = s > 0 && HasStepType(steps[s - 1], "BASELINE") ? s - 1 : s;
+    curve.last = s + 1 < steps.size() && HasStepType(steps[s + 1], "DISASSOC") ? s + 1 : s;
+    curve.sample = AssaySample(steps[s]);
+    curves.push_back(std::move(curve));
+  }
+  return curves;
+}
+
+int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve) {
+  int64_t n = 0;
+  for (size_t s = curve.first; s <= curve.last && s < doc.Steps().size(); ++s)
+    n += StepPoints(doc.Steps()[s]);
+  return n;
+}
+
+int32_t ReadAssayPoints(const KineticsDocument& doc, const AssayCurve& curve, std::span<double> x,
+                        std::span<double> y) {
+  const auto& steps = doc.Steps();
+  if (curve.last >= steps.size()) return 0;
+  const size_t capacity = std::min(x.size(), y.size());
+  const std::vector<float> start = StepArray(steps[curve.association], "AssayXData", 1);
+  const double origin = !start.empty() && std::isfinite(start[0]) ? start[0] : 0.0;
+  size_t i = 0;
+  for (size_t s = curve.first; s <= curve.last && i < capacity; ++s) {
+    const auto n = static_cast<size_t>(StepPoints(steps[s]));
+    const std::vector<float> xs = StepArray(steps[s], "AssayXData", std::min(n, capacity - i));
+    const std::vector<float> ys = StepArray(steps[s], "AssayYData", xs.size());
+    for (size_t j = 0; j < ys.size() && i < capacity; ++j) {
+      if (!std::isfinite(xs[j]) || !std::isfinite(ys[j])) continue;
+      x[i] = static_cast<double>(xs[j]) - origin;
+      y[i] = ys[j];
+      ++i;
+    }
+  }
+  return static_cast<int32_t>(i);
+}
+
+}  // namespace delvorin::xmlkinetics

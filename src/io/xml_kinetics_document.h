@@ -1,0 +1,80 @@
+// One XML kinetics file: the steps of its run and the two ways the files hold their points.
+//
+//   - The data-point layout: every "DataPoint" element of every step holds one point as the
+//     texts of its "SensorTime" (X) and "nshift" (Y) children; all points of a file make
+//     one curve.
+//   - The assay-array layout of newer files: each step holds its times and responses as
+//     base64 text of little-endian float32 arrays ("AssayXData", "AssayYData"); each
+//     association step makes a curve of its own, together with the baseline step just
+//     before it and the dissociation step just after it, its times counted from the start
+//     of the association.
+//
+// Element names are matched by their beginning, as the instruments' files vary the ends.
+// Nothing here trusts the file: counts come from the text actually present, and every
+// write is bounded by the arrays the caller passes.
+#pragma once
+
+#include <tinyxml2.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace delvorin::xmlkinetics {
+
+// What an association step tells the injection table.
+struct SampleEntry {
+  std::string name = "Analyte1";
+  std::string weight = "0";
+  std::string concentration = "0.0";
+};
+
+class KineticsDocument {
+ public:
+  // Parses the text; a text that does not parse, or whose root is no "ExperimentResults",
+  // gives a document without steps.
+  explicit KineticsDocument(std::string_view text);
+  KineticsDocument(const KineticsDocument&) = delete;
+  KineticsDocument& operator=(const KineticsDocument&) = delete;
+
+  // The "Step" elements of every "KineticsData" element, in document order.
+  const std::vector<const tinyxml2::XMLElement*>& Steps() const { return steps_; }
+
+ private:
+  tinyxml2::XMLDocument doc_;
+  std::vector<const tinyxml2::XMLElement*> steps_;
+};
+
+// The data-point layout.
+int64_t CountDataPoints(const KineticsDocument& doc);
+// Writes point i of the file to x[i], y[i] for i below the arrays' size (a missing or
+// unreadable time or response leaves the value there as it was) and returns the number of
+// points of the file, at most the arrays' size. Every association step adds its sample to
+// associations.
+int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::span<double> y,
+                       std::vector<SampleEntry>& associations);
+
+// The assay-array layout: one curve per association step, as indices into Steps().
+struct AssayCurve {
+  size_t first = 0;  // the baseline step before the association, or the association
+  size_t association = 0;
+  size_t last = 0;  // the dissociation step after the association, or the association
+  SampleEntry sample;
+};
+std::vector<AssayCurve> AssayCurves(const KineticsDocument& doc);
+// Points of the curve's steps: each step gives as many points as both its arrays hold.
+int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve);
+// Writes the curve's points (times less the first time of the association step) and
+// returns how many, at most the arrays' size. Points that are not finite numbers are left
+// out.
+int32_t ReadAssayPoints(const KineticsDocument& doc, const AssayCurve& curve, std::span<double> x,
+                        std::span<double> y);
+
+// The prefix letter that a molar unit text adds to a concentration text ("nM" gives "n");
+// empty for a text that is no molar unit. Both the 8-bit and the UTF-8 micro sign read as
+// micro.
+std::string_view MolarUnitLetter(std::string_view unit);
+
+}  // namespace delvorin::xmlkinetics
