@@ -17,6 +17,7 @@ class CompoundBuilder {
   static constexpr uint32_t kEnd = 0xFFFFFFFE;
   static constexpr uint32_t kFree = 0xFFFFFFFF;
   static constexpr uint32_t kFatMark = 0xFFFFFFFD;
+  static constexpr uint32_t kDifatMark = 0xFFFFFFFC;
 
   CompoundBuilder() { entries_.push_back({"Root Entry", 5, {}, -1, {}}); }
 
@@ -57,9 +58,12 @@ class CompoundBuilder {
     const auto miniFatSectors = static_cast<uint32_t>((miniFat.size() + 127) / 128);
     const auto miniSectors = static_cast<uint32_t>((mini.size() + 511) / 512);
     const uint32_t others = dirSectors + miniFatSectors + miniSectors + bigSectors;
-    uint32_t fatSectors = 1;
-    while (fatSectors * 128 < fatSectors + others) ++fatSectors;
-    const uint32_t total = fatSectors + others;
+    // FAT sectors beyond the header's 109 are listed in DIFAT sectors, 127 to a sector.
+    uint32_t fatSectors = 1, difatSectors = 0;
+    auto difatFor = [](uint32_t fat) { return fat > 109 ? (fat - 109 + 126) / 127 : 0u; };
+    while (fatSectors * 128 < fatSectors + difatFor(fatSectors) + others) ++fatSectors;
+    difatSectors = difatFor(fatSectors);
+    const uint32_t total = fatSectors + difatSectors + others;
 
     std::vector<uint32_t> fat(fatSectors * 128, kFree);
     uint32_t next = 0;
@@ -69,6 +73,8 @@ class CompoundBuilder {
       return count ? first : kEnd;
     };
     for (uint32_t i = 0; i < fatSectors; ++i, ++next) fat[next] = kFatMark;
+    difatStart_ = difatSectors ? next : kEnd;
+    for (uint32_t i = 0; i < difatSectors; ++i, ++next) fat[next] = kDifatMark;
     directoryStart_ = chain(dirSectors);
     const uint32_t miniFatStart = chain(miniFatSectors);
     const uint32_t miniStart = chain(miniSectors);
@@ -90,9 +96,17 @@ class CompoundBuilder {
     Put32(0x38, 4096);
     Put32(0x3C, miniFatStart);
     Put32(0x40, miniFatSectors);
-    Put32(0x44, kEnd);
-    Put32(0x48, 0);
+    Put32(0x44, difatStart_);
+    Put32(0x48, difatSectors);
     for (uint32_t k = 0; k < 109; ++k) Put32(0x4C + 4 * k, k < fatSectors ? k : kFree);
+    for (uint32_t d = 0; d < difatSectors; ++d) {
+      const size_t at = SectorOffset(difatStart_ + d);
+      for (uint32_t i = 0; i < 127; ++i) {
+        const uint32_t k = 109 + 127 * d + i;
+        Put32(at + 4 * i, k < fatSectors ? k : kFree);
+      }
+      Put32(at + 508, d + 1 < difatSectors ? difatStart_ + d + 1 : kEnd);
+    }
     for (size_t i = 0; i < fat.size(); ++i) Put32(SectorOffset(0) + 4 * i, fat[i]);
     for (size_t i = 0; i < miniFat.size(); ++i)
       Put32(SectorOffset(miniFatStart) + 4 * i, miniFat[i]);
@@ -113,6 +127,7 @@ class CompoundBuilder {
     return SectorOffset(directoryStart_ + static_cast<uint32_t>(e) / 4) + 128 * (size_t(e) % 4);
   }
   uint32_t StartOf(int e) const { return start_[static_cast<size_t>(e)]; }
+  uint32_t DifatStart() const { return difatStart_; }
 
   static void Put32(std::string& image, size_t pos, uint32_t v) {
     for (int i = 0; i < 4; ++i) image[pos + size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
@@ -160,6 +175,7 @@ class CompoundBuilder {
   std::vector<Item> entries_;
   std::vector<uint32_t> start_, size_;
   uint32_t directoryStart_ = 0;
+  uint32_t difatStart_ = kEnd;
   std::string image_;
 };
 

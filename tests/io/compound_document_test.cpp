@@ -207,6 +207,27 @@ TEST(CompoundDocument, EntriesSharingTheirSectorsCannotMultiplyTheFile) {
   EXPECT_EQ(file.Fault(), "The file's streams share their sectors");
 }
 
+TEST(CompoundDocument, LargeFilesFindTheirLaterFatSectorsThroughTheDifatChain) {
+  // 7.5 MB need 115 FAT sectors: six of them are listed in a DIFAT sector.
+  CompoundBuilder b;
+  const std::string big = Pattern(7500000, 4);
+  b.Stream("Big", big);
+  b.Stream("Small", "tail");
+  std::string image = b.Build();
+  ASSERT_NE(b.DifatStart(), CompoundBuilder::kEnd);
+  {
+    const TCompoundFile file = TCompoundFile::FromBytes(image);
+    EXPECT_TRUE(file.FindStream("Big") == big);
+    EXPECT_EQ(file.FindStream("Small"), "tail");
+    EXPECT_EQ(file.Fault(), "");
+  }
+  // A DIFAT chain that starts beyond the file.
+  CompoundBuilder::Put32(image, 0x44, 0x00FFFFFF);
+  const TCompoundFile lost = TCompoundFile::FromBytes(image);
+  EXPECT_EQ(lost.FindStream("Small"), "");
+  EXPECT_EQ(lost.Fault(), "A sector chain points beyond the end of the file");
+}
+
 TEST(CompoundDocument, AFileThatCannotBeOpenedFindsNothing) {
   const TCompoundFile file = TCompoundFile::FromPath("/nonexistent/run.blr");
   EXPECT_FALSE(file.HasImage());
