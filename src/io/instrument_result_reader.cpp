@@ -91,6 +91,8 @@ class ResultFileReader {
 
   void ReadRunConditions(int& mode, char& letter);
   void TakeSample(std::string_view keywords, int injection, char letter, bool needsConcentration);
+  struct CycleState;
+  bool AcceptCurve(int32_t e, int mode, char letter, CycleState& cycle, Curve& curve);
   bool ReadCycleFile(std::vector<Entry> cycles);
   bool ReadCurveFile(std::vector<Entry> curves);
   bool DecodeSegment(std::string_view bytes, Curve& curve);
@@ -155,6 +157,62 @@ void ResultFileReader::TakeSample(std::string_view keywords, int injection, char
   context_.SetSchemeEntry(injection, name, weight, concentration);
 }
 
+// Where one cycle's curves go: its injection number and whether its sample was taken.
+struct ResultFileReader::CycleState {
+  size_t n = 0;              // the cycle's place in numeric order, from 0
+  int* injection = nullptr;  // the injection counter of spot and four-flow-cell files
+  bool counted = false;      // the cycle has its injection number
+  bool sampleTaken = false;
+};
+
+// Whether a curve of a cycle is kept, and with which flow cell and injection: spot files
+// keep spots 1, 2 and R; four-flow-cell files the curves with keywords; others every curve.
+bool ResultFileReader::AcceptCurve(int32_t e, int mode, char letter, CycleState& cycle,
+                                   Curve& curve) {
+  if (mode == 1) {
+    const std::string keywords = StreamIn(e, "_Keywords");
+    const std::string spot = KeyValue(keywords, "Spot");
+    if (spot != "1" && spot != "2" && spot != "r") return false;
+    if (!cycle.counted) {
+      cycle.counted = true;
+      ++*cycle.injection;
+      if (run_.TakeSamples && context_.SetSchemeEntry) {
+        context_.SetSchemeEntry(*cycle.injection, KeyValue(keywords, "Name"),
+                                KeyValue(keywords, "Mw"),
+                                ApplyUnitLetter(KeyValue(keywords, "Conc"), letter));
+      }
+    }
+    curve.flowCell = spot == "r" ? 3 : spot[0] - '0';
+    curve.injection = *cycle.injection;
+    return true;
+  }
+  if (mode == 2) {
+    bool found = false;
+    const std::string keywords = StreamIn(e, "_Keywords", &found);
+    if (!found) return false;
+    if (!cycle.counted) {
+      cycle.counted = true;
+      ++*cycle.injection;
+      TakeSample(keywords, *cycle.injection, letter, false);
+    }
+    curve.flowCell = FlowCellOfLabels(StreamIn(e, "Labels"));
+    curve.injection = *cycle.injection;
+    return true;
+  }
+  // Newer instruments keep the sample of each cycle in the same keywords; the first curve
+  // that names one gives the cycle's injection table entry.
+  curve.injection = static_cast<int>(cycle.n) + 1;
+  if (!cycle.sampleTaken && run_.TakeSamples) {
+    const std::string keywords = StreamIn(e, "_Keywords");
+    if (!KeyValue(keywords, "Sample_1_Sample").empty()) {
+      cycle.sampleTaken = true;
+      TakeSample(keywords, curve.injection, letter, true);
+    }
+  }
+  curve.flowCell = FlowCellOfLabels(StreamIn(e, "Labels"));
+  return true;
+}
+
 bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
   int mode = run_.InstrumentMode;
   char letter = 0;
@@ -169,8 +227,7 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
     std::vector<Entry> curves;
     file_.ListEntriesIn(cycles[n].number, "_Curve", curves);
     SortByName(curves);
-    bool cycleCounted = false;
-    bool sampleTaken = false;
+    CycleState cycle{n, &injection};
     for (const Entry& entry : curves) {
       std::vector<Entry> segments;
       file_.ListEntriesIn(entry.number, "Segment", segments);
@@ -178,46 +235,8 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
         context_.Ui.Message("Multiple segments not read", kOleError, Icon::None);
         warn = false;
       }
-      if (segments.size() != 1) continue;
       Curve curve;
-      if (mode == 1) {
-        const std::string keywords = StreamIn(entry.number, "_Keywords");
-        const std::string spot = KeyValue(keywords, "Spot");
-        if (spot != "1" && spot != "2" && spot != "r") continue;
-        if (!cycleCounted) {
-          ++injection;
-          cycleCounted = true;
-          if (run_.TakeSamples && context_.SetSchemeEntry) {
-            context_.SetSchemeEntry(injection, KeyValue(keywords, "Name"), KeyValue(keywords, "Mw"),
-                                    ApplyUnitLetter(KeyValue(keywords, "Conc"), letter));
-          }
-        }
-        curve.flowCell = spot == "r" ? 3 : spot[0] - '0';
-        curve.injection = injection;
-      } else if (mode == 2) {
-        bool found = false;
-        const std::string keywords = StreamIn(entry.number, "_Keywords", &found);
-        if (!found) continue;
-        if (!cycleCounted) {
-          ++injection;
-          cycleCounted = true;
-          TakeSample(keywords, injection, letter, false);
-        }
-        curve.flowCell = FlowCellOfLabels(StreamIn(entry.number, "Labels"));
-        curve.injection = injection;
-      } else {
-        // Newer instruments keep the sample of each cycle in the same keywords; the first
-        // curve that names one gives the cycle's injection table entry.
-        if (!sampleTaken && run_.TakeSamples) {
-          const std::string keywords = StreamIn(entry.number, "_Keywords");
-          if (!KeyValue(keywords, "Sample_1_Sample").empty()) {
-            sampleTaken = true;
-            TakeSample(keywords, static_cast<int>(n) + 1, letter, true);
-          }
-        }
-        curve.flowCell = FlowCellOfLabels(StreamIn(entry.number, "Labels"));
-        curve.injection = static_cast<int>(n) + 1;
-      }
+      if (segments.size() != 1 || !AcceptCurve(entry.number, mode, letter, cycle, curve)) continue;
       bool found = false;
       const std::string segment = StreamIn(entry.number, "Segment", &found);
       if (!found) continue;
