@@ -32,6 +32,11 @@ constexpr const char* kDirectoryLoops = "The file's directory loops";
 constexpr const char* kEntryBeyond = "A directory entry lies beyond the directory";
 constexpr const char* kNoSmallBlock = "No small block defined";
 constexpr const char* kStreamsShare = "The file's streams share their sectors";
+constexpr const char* kNestedTooDeeply = "The file's storages are nested too deeply";
+// A reader walks a sound file's directory a few times over (the whole tree, then each
+// cycle, then each curve); storages nested in one another without end would make that
+// quadratic in the file's size.
+constexpr uint64_t kVisitsPerEntry = 32;
 
 // Directory entry fields.
 constexpr uint64_t kTypeByte = 66;
@@ -271,6 +276,10 @@ void TCompoundFile::Walk(int32_t start, Visit visit) const {
       return;
     }
     mark = pass_;
+    if (++visits_ > kVisitsPerEntry * entryMarks_.size() + 4096) {
+      SetFault(kNestedTooDeeply);
+      return;
+    }
     if (!IsWalkable(EntryType(e))) continue;
     if (visit(e)) return;
     pending.push_back(EntryLink(e, kChild));

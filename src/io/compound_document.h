@@ -13,8 +13,9 @@
 //
 // Every number taken from the file is checked before it is used: a sector or an entry
 // beyond the file, a chain that loops or ends early, a directory tree that reaches an entry
-// twice, a stream longer than the file. The first such fault is kept (Fault()); from then
-// on the damaged part reads as absent, and a reader must refuse the file. Work and memory
+// twice, a stream longer than the file, storages nested so deep that walking them again
+// and again would take time out of proportion to the file. The first such fault is kept (Fault());
+// from then on the damaged part reads as absent, and a reader must refuse the file. Work and memory
 // stay proportional to the file's size whatever its numbers say.
 #pragma once
 
@@ -107,6 +108,7 @@ class TCompoundFile {
   mutable std::vector<uint32_t> sectorMarks_, miniMarks_, entryMarks_;
   mutable uint32_t pass_ = 0;
   mutable uint64_t bytesRead_ = 0;  // by every stream read so far
+  mutable uint64_t visits_ = 0;     // entries met by every walk so far
   mutable std::string fault_;
 };
 

@@ -273,6 +273,18 @@ TEST_F(ResultFileTest, ADamagedContainerIsRefusedEvenWhenSomeCurvesRead) {
   EXPECT_TRUE(PreloadIntact());
 }
 
+TEST_F(ResultFileTest, StoragesNestedWithoutEndAreRefusedInsteadOfWalkedOverAndOver) {
+  // Each cycle holds the next: listing the curves of every cycle would visit n^2 / 2
+  // entries for a file of n.
+  CompoundBuilder b;
+  int parent = 0;
+  for (int n = 1; n <= 3000; ++n) parent = b.Storage("_Cycle " + std::to_string(n), parent);
+  Curve(b, parent, "_Curve 1", "Fc=1", "");
+  EXPECT_FALSE(Read(b));
+  EXPECT_EQ(OnlyMessage(), "The file's storages are nested too deeply");
+  EXPECT_EQ(OnlyCaption(), "OLE Error");
+}
+
 TEST(InstrumentTexts, EventLogLabelsHistoryAndUnits) {
   using namespace instrument;
   const std::string log = "2\nF0;93;bA\nF0;110;\nF0;13;t25.005\nF109900;33;pR2C1;f50\nF0;28;f30\n";
