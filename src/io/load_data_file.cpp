@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "io/instrument_result_reader.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
 #include "io/xml_series.h"
@@ -40,9 +41,6 @@ const char* NotReadYet(ReaderKind kind) {
   switch (kind) {
     case ReaderKind::MethodFile:
       return "This is a Delvorin method file. Reading method files is not supported yet.";
-    case ReaderKind::InstrumentResultFile:
-      return "This is an instrument result file. Reading instrument result files is not "
-             "supported yet.";
     default:
       return nullptr;
   }
@@ -76,6 +74,8 @@ struct HeldEntries {
   std::vector<SchemeEntry> scheme;
   std::optional<double> flowRate;
   std::optional<int> schemeRows;
+  std::optional<int> instrumentMode;
+  std::optional<double> temperature;
 
   void ApplyTo(Analysis& a) const {
     for (const SchemeEntry& e : scheme)
@@ -83,6 +83,8 @@ struct HeldEntries {
     if (flowRate) a.FlowRate = *flowRate;
     // The load lays the tables out afresh, each injection keeping its entries.
     if (schemeRows) a.Page.Data.RowUpDown.Position = *schemeRows;
+    if (instrumentMode) a.InstrumentMode = *instrumentMode;
+    if (temperature) a.Temperature = *temperature;
   }
 };
 
@@ -103,7 +105,15 @@ class IncomingEvents final : public StoreEvents {
   bool show_;
 };
 
-// The chosen text reader on the whole file, into the incoming store; false when it failed.
+bool SchemeIsEmpty(const Analysis& a) {
+  const CellTable& table = a.Page.Data.SchemeGrid;
+  for (int col = 1; col < table.ColCount(); ++col)
+    for (int row = 1; row < table.RowCount(); ++row)
+      if (!table.Text(col, row).empty()) return false;
+  return true;
+}
+
+// The chosen reader on the whole file, into the incoming store; false when it failed.
 bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
                const ReaderChoice& choice, bool showMessages, HeldEntries& held) {
   ReadContext context{incoming, a.host(), showMessages, {}, {}};
@@ -115,6 +125,15 @@ bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
   context.SetFlowRate = [&held](double rate) { held.flowRate = rate; };
   context.SetSchemeRows = [&held](int rows) { held.schemeRows = rows; };
   if (choice.kind == ReaderKind::NumberedXmlFiles) return ReadNumberedXmlFiles(path, context);
+  if (choice.kind == ReaderKind::InstrumentResultFile) {
+    // The file's samples fill the injection table when the user asked for a fresh method,
+    // or when there is no table yet to keep.
+    InstrumentRun run{a.InstrumentMode, a.Load.ClearMethod || SchemeIsEmpty(a), {}};
+    if (!ReadInstrumentResultFile(path, context, run)) return false;
+    held.instrumentMode = run.InstrumentMode;
+    held.temperature = run.Temperature;
+    return true;
+  }
   const auto text = textscan::LoadFile(path, context);
   return text && ReadTextTable(choice, *text, context) == TextReadResult::Read;
 }

@@ -79,7 +79,7 @@ TEST_F(LoaderTest, FormatsNotReadYetAreRefusedBeforeAnythingIsReset) {
   const std::string compound =
       Write("r.blr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
   EXPECT_FALSE(LoadDataFile(a, compound, true));
-  EXPECT_NE(Only().find("instrument result file"), std::string::npos);
+  EXPECT_EQ(Only(), "The file is not a compound document");
   EXPECT_EQ(host.recentPaths.size(), 3u);
 }
 

@@ -1,0 +1,132 @@
+// libFuzzer target for the compound document container and the instrument result reader.
+// The first byte of an input sets the read, the rest is the file:
+//
+//   bit 0      set: read with ShowMessages off
+//   bits 1, 2  the instrument mode before the read (0, 1, 2; 3 counts as 0)
+//   bit 3      set: the file's samples go into the injection table
+//   bit 4      set: the container alone (listings and stream reads), not the reader
+//
+// Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract
+// and aborts when it is broken: a refusal says exactly one thing (nothing without
+// ShowMessages), a success says nothing but the once-a-file note on curves of several
+// segments, and leaves a consistent StageRaw with finite points; injection table entries
+// name injections from 1 on; the loading bar stays within 0..10.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/curve_store.h"
+#include "core/host.h"
+#include "io/compound_document.h"
+#include "io/instrument_result_reader.h"
+#include "io/read_context.h"
+
+namespace delvorin {
+namespace {
+
+void Fail(const char* what) {
+  std::fprintf(stderr, "reader contract broken: %s\n", what);
+  std::abort();
+}
+
+class CountingHost : public QuietHost, public StoreEvents {
+ public:
+  void Message(std::string_view text, std::string_view, Icon) override {
+    if (text == "Multiple segments not read") {
+      ++notes;
+    } else {
+      ++messages;
+    }
+  }
+  void Progress(int step) override {
+    if (step < 0 || step > 10) Fail("progress step out of range");
+  }
+  void BadAllocation() override { ++messages; }
+  void RawAllocated() override {}
+  void BeforeFree() override {}
+  void RawFreed() override {}
+  void StagesFreed(int) override {}
+
+  int messages = 0;
+  int notes = 0;
+};
+
+void CheckStore(const CurveStore& store) {
+  const StageBuffer& raw = store.Raw();
+  const CurveInfo& info = store.Info();
+  if (!raw.Allocated()) return;
+  if (raw.CurveCount < 1 || raw.Capacity < 1) Fail("an empty table allocated");
+  const auto n = static_cast<size_t>(raw.CurveCount);
+  if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n)
+    Fail("curve tables of different lengths");
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    const auto i = static_cast<size_t>(c);
+    if (raw.PointCount[i] < 0 || raw.PointCount[i] > raw.Capacity) Fail("count beyond capacity");
+    if (info.Injection[i] < 1) Fail("injection below 1");
+    if (info.FlowCell[i] < 0 || info.FlowCell[i] > 4) Fail("flow cell outside 0..4");
+    for (int32_t j = 0; j < raw.PointCount[i]; ++j)
+      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
+          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)]))
+        Fail("a point that is not a finite number");
+  }
+}
+
+// Every listing and stream read the reader could ask for, on the container alone.
+void WalkContainer(std::string_view bytes) {
+  const TCompoundFile file = TCompoundFile::FromBytes(bytes);
+  std::vector<TCompoundFile::Entry> all;
+  file.ListEntries("", all);
+  size_t total = 0;
+  for (const TCompoundFile::Entry& e : all) {
+    std::vector<TCompoundFile::Entry> inside;
+    file.ListEntriesIn(e.number, "", inside);
+    total += file.FindStreamIn(e.number, "").size();
+  }
+  total += file.FindStream("Segment").size();
+  // Streams never add up to more than a few times the file.
+  if (total > 4 * bytes.size() + (size_t{1} << 20)) Fail("streams larger than the file");
+}
+
+}  // namespace
+}  // namespace delvorin
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace delvorin;
+  if (size < 1) return 0;
+  const uint8_t selector = data[0];
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+  if (selector & 0x10) {
+    WalkContainer(bytes);
+    return 0;
+  }
+  const bool showMessages = (selector & 0x01) == 0;
+  CountingHost host;
+  CurveStore store(&host);
+  bool badEntry = false;
+  ReadContext context{store, host, showMessages,
+                      [&badEntry](int injection, std::string_view, std::string_view,
+                                  std::string_view) { badEntry |= injection < 1; },
+                      [](double rate) {
+                        if (!std::isfinite(rate) || rate == 0.0) Fail("a flow rate of nothing");
+                      }};
+  InstrumentRun run;
+  run.InstrumentMode = ((selector >> 1) & 3) % 3;
+  run.TakeSamples = (selector & 0x08) != 0;
+  const bool read = ReadInstrumentResultBytes(bytes, context, run);
+  if (badEntry) Fail("an injection table entry below injection 1");
+  CheckStore(store);
+  if (!showMessages && host.notes != 0) Fail("a note with ShowMessages off");
+  if (read) {
+    if (host.messages != 0) Fail("a message on success");
+    if (!store.Raw().Allocated()) Fail("success without curves");
+  } else if (host.messages != (showMessages ? 1 : 0)) {
+    Fail(showMessages ? "a refusal without exactly one message"
+                      : "a message with ShowMessages off");
+  }
+  return 0;
+}

@@ -1,0 +1,139 @@
+#include "io/instrument_texts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+#include "fit/number_text.h"
+
+namespace delvorin::instrument {
+
+namespace {
+
+constexpr size_t kMaxField = 79;
+
+std::string_view LineAt(std::string_view text, size_t pos, size_t& next) {
+  size_t end = text.find('\n', pos);
+  if (end == std::string_view::npos) end = text.size();
+  next = end + 1;
+  std::string_view line = text.substr(pos, end - pos);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end == text.data()) return std::nullopt;
+  return value;
+}
+
+// The text without its last byte (the streams end in a terminator).
+std::string_view WithoutLastByte(std::string_view text) {
+  return text.empty() ? text : text.substr(0, text.size() - 1);
+}
+
+}  // namespace
+
+bool ContainsNoCase(std::string_view text, std::string_view word) {
+  return std::search(text.begin(), text.end(), word.begin(), word.end(),
+                     [](char a, char b) { return Lower(a) == Lower(b); }) != text.end();
+}
+
+std::string KeyValue(std::string_view text, std::string_view key) {
+  for (size_t pos = 0, next = 0; pos < text.size(); pos = next) {
+    const std::string_view line = LineAt(text, pos, next);
+    if (line.size() > key.size() && line.substr(0, key.size()) == key && line[key.size()] == '=')
+      return std::string(line.substr(key.size() + 1));
+  }
+  return {};
+}
+
+std::optional<double> EventValue(std::string_view log, int code) {
+  size_t pos = 2;
+  while (pos < log.size()) {
+    size_t next = 0;
+    const std::string_view line = LineAt(log, pos, next);
+    const size_t f = line.find('F');
+    if (f != std::string_view::npos) {
+      const size_t first = line.find(';', f);
+      const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
+      if (second != std::string_view::npos) {
+        const std::optional<int> number =
+            WholeNumber(line.substr(first + 1, std::min(second - first - 1, kMaxField)));
+        if (number == code) {
+          const std::string_view value = line.substr(std::min(line.size(), second + 2));
+          return ParseNumber(value.substr(0, kMaxField), 0.0);
+        }
+      }
+    }
+    pos = next;
+  }
+  return std::nullopt;
+}
+
+int FlowCellOfLabels(std::string_view labels) {
+  const std::string_view text = WithoutLastByte(labels);
+  const size_t at = text.find("Fc=");
+  if (at == std::string_view::npos || at + 3 >= text.size()) return 1;
+  const char digit = text[at + 3];
+  return digit >= '1' && digit <= '4' ? digit - '0' : 0;
+}
+
+std::optional<int> CycleOfHistory(std::string_view history) {
+  const std::string_view text = WithoutLastByte(history);
+  const size_t at = text.find("Cycle");
+  if (at == std::string_view::npos || at + 6 > text.size()) return std::nullopt;
+  return WholeNumber(text.substr(at + 6));
+}
+
+char UnitLetter(std::string_view concUnit) {
+  if (concUnit.size() <= 1) return 0;
+  return static_cast<unsigned char>(concUnit[0]) == 0xB5 ? 'u' : concUnit[0];
+}
+
+std::string ApplyUnitLetter(std::string_view text, char letter) {
+  std::string result(text);
+  if (letter == 0 || text.empty()) return result;
+  if (text.find_first_of("pPnNuUmM") != std::string_view::npos) return result;
+  const double value = ParseNumber(text, 0.0);
+  if (value == 0.0) return result;
+  // A number in exponent form is already in mol/l: it is written with its own prefix.
+  const size_t e = text.find_first_of("eE");
+  if (e != std::string_view::npos && e + 1 < text.size()) {
+    result = FormatConcentration(value, '.');
+    const size_t molar = result.find('M');
+    if (molar != std::string::npos) result.resize(molar);
+    return result;
+  }
+  return result + letter;
+}
+
+void SortByNumber(std::vector<TCompoundFile::Entry>& entries) {
+  auto key = [](const std::string& name) {
+    std::string digits = name.size() > 7 ? name.substr(7) : std::string();
+    if (digits.size() < 5) digits.insert(0, 5 - digits.size(), '0');
+    return digits;
+  };
+  std::stable_sort(entries.begin(), entries.end(),
+                   [&key](const TCompoundFile::Entry& a, const TCompoundFile::Entry& b) {
+                     return key(a.name) < key(b.name);
+                   });
+}
+
+void SortByName(std::vector<TCompoundFile::Entry>& entries) {
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const TCompoundFile::Entry& a, const TCompoundFile::Entry& b) {
+                     return std::lexicographical_compare(
+                         a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                         [](char x, char y) { return Lower(x) < Lower(y); });
+                   });
+}
+
+}  // namespace delvorin::instrument
