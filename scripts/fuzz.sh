@@ -52,15 +52,15 @@ for target in $TARGETS; do
   mkdir -p "$corpus" "$seeds"
   if [ "$target" = text-readers ]; then
     seed_text_readers "$seeds"
-    extra="-dict=fuzz/text_readers.dict"
+    extra="-dict=fuzz/text_readers.dict -max_len=4096"
   else
     [ -d "fuzz/seeds-$target" ] && cp -r "fuzz/seeds-$target/." "$seeds/"
-    extra=""
-    [ -f "fuzz/$(echo "$target" | tr - _).dict" ] && extra="-dict=fuzz/$(echo "$target" | tr - _).dict"
+    extra="-max_len=16384"  # containers and XML documents need room for their structure
+    [ -f "fuzz/$(echo "$target" | tr - _).dict" ] && extra="$extra -dict=fuzz/$(echo "$target" | tr - _).dict"
   fi
   echo "Fuzzing $target for $RUN_SECONDS s"
   # shellcheck disable=SC2086
-  "./build-fuzz/fuzz/delvorin-fuzz-$target" $extra -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+  "./build-fuzz/fuzz/delvorin-fuzz-$target" $extra -rss_limit_mb=2048 -timeout=10 \
     -max_total_time="$RUN_SECONDS" -print_final_stats=1 \
     -artifact_prefix=fuzz-corpus/artifacts/ "$corpus" "$seeds"
 done
