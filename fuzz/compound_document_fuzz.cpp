@@ -21,40 +21,16 @@
 #include <vector>
 
 #include "core/curve_store.h"
-#include "core/host.h"
 #include "io/compound_document.h"
 #include "io/instrument_result_reader.h"
 #include "io/read_context.h"
+#include "reader_contract.h"
 
 namespace delvorin {
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "reader contract broken: %s\n", what);
-  std::abort();
-}
-
-class CountingHost : public QuietHost, public StoreEvents {
- public:
-  void Message(std::string_view text, std::string_view, Icon) override {
-    if (text == "Multiple segments not read") {
-      ++notes;
-    } else {
-      ++messages;
-    }
-  }
-  void Progress(int step) override {
-    if (step < 0 || step > 10) Fail("progress step out of range");
-  }
-  void BadAllocation() override { ++messages; }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
-  int messages = 0;
-  int notes = 0;
-};
+using fuzzing::CountingHost;
+using fuzzing::Fail;
 
 void CheckStore(const CurveStore& store) {
   const StageBuffer& raw = store.Raw();
@@ -105,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const bool showMessages = (selector & 0x01) == 0;
-  CountingHost host;
+  CountingHost host("Multiple segments not read");
   CurveStore store(&host);
   bool badEntry = false;
   ReadContext context{store, host, showMessages,

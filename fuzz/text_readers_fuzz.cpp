@@ -22,61 +22,42 @@
 #include <string_view>
 
 #include "core/curve_store.h"
-#include "core/host.h"
 #include "io/comma_tables.h"
 #include "io/format_detection.h"
 #include "io/read_context.h"
 #include "io/text_dispatch.h"
 #include "io/text_readers.h"
+#include "reader_contract.h"
 
 namespace delvorin {
 namespace {
 
-class CountingHost : public QuietHost, public StoreEvents {
- public:
-  void Message(std::string_view, std::string_view, Icon) override { ++messages; }
-  void Progress(int step) override {
-    if (step < 0 || step > 10) Fail("progress step out of range");
-  }
-
-  // The window shows "Bad allocation request" for a refused allocation.
-  void BadAllocation() override { ++messages; }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
-  static void Fail(const char* what) {
-    std::fprintf(stderr, "reader contract broken: %s\n", what);
-    std::abort();
-  }
-
-  int messages = 0;
-};
+using fuzzing::CountingHost;
+using fuzzing::Fail;
 
 // What a reader leaves in StageRaw, whether it succeeded or stopped half way.
 void CheckStore(const CurveStore& store) {
   const StageBuffer& raw = store.Raw();
   const CurveInfo& info = store.Info();
   if (!raw.Allocated()) return;
-  if (raw.CurveCount < 1 || raw.Capacity < 1) CountingHost::Fail("an empty table allocated");
+  if (raw.CurveCount < 1 || raw.Capacity < 1) Fail("an empty table allocated");
   const auto n = static_cast<size_t>(raw.CurveCount);
   if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n ||
       info.Concentration.size() != n) {
-    CountingHost::Fail("curve tables of different lengths");
+    Fail("curve tables of different lengths");
   }
   for (int c = 0; c < raw.CurveCount; ++c) {
     const int32_t points = raw.PointCount[static_cast<size_t>(c)];
-    if (points < 0 || points > raw.Capacity) CountingHost::Fail("point count beyond capacity");
-    if (info.Injection[static_cast<size_t>(c)] < 1) CountingHost::Fail("injection below 1");
+    if (points < 0 || points > raw.Capacity) Fail("point count beyond capacity");
+    if (info.Injection[static_cast<size_t>(c)] < 1) Fail("injection below 1");
     const int flowCell = info.FlowCell[static_cast<size_t>(c)];
-    if (flowCell < 0 || flowCell > 4) CountingHost::Fail("a flow cell the program has not");
+    if (flowCell < 0 || flowCell > 4) Fail("a flow cell the program has not");
     if (!std::isfinite(info.Concentration[static_cast<size_t>(c)]))
-      CountingHost::Fail("a concentration that is not a finite number");
+      Fail("a concentration that is not a finite number");
     for (int32_t j = 0; j < points; ++j) {
       if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
           !std::isfinite(raw.Y(c)[static_cast<size_t>(j)])) {
-        CountingHost::Fail("a point that is not a finite number");
+        Fail("a point that is not a finite number");
       }
     }
   }
@@ -129,7 +110,7 @@ Outcome ReadOne(unsigned road, int mask, const uint8_t* data, size_t size, std::
       size_t position = size < 2 ? 0 : (data[0] | (size_t{data[1]} << 8)) % (size - 2 + 4);
       const std::string_view rest = text.substr(std::min<size_t>(2, size));
       const bool read = ReadTitledPairs(rest, position, context);
-      if (read && position > rest.size()) CountingHost::Fail("stream position beyond the text");
+      if (read && position > rest.size()) Fail("stream position beyond the text");
       return Of(read);
     }
   }
@@ -156,11 +137,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (outcome == Outcome::NotText) return 0;
   CheckStore(store);
   if (outcome == Outcome::Read) {
-    if (host.messages != 0) CountingHost::Fail("a message on success");
-    if (!store.Raw().Allocated()) CountingHost::Fail("success without curves");
+    if (host.messages != 0) Fail("a message on success");
+    if (!store.Raw().Allocated()) Fail("success without curves");
   } else if (host.messages != (showMessages ? 1 : 0)) {
-    CountingHost::Fail(showMessages ? "a refusal without exactly one message"
-                                    : "a message with ShowMessages off");
+    Fail(showMessages ? "a refusal without exactly one message"
+                      : "a message with ShowMessages off");
   }
   return 0;
 }

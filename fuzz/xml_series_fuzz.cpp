@@ -17,33 +17,16 @@
 #include <string_view>
 
 #include "core/curve_store.h"
-#include "core/host.h"
 #include "io/base64_floats.h"
 #include "io/read_context.h"
 #include "io/xml_series.h"
+#include "reader_contract.h"
 
 namespace delvorin {
 namespace {
 
-void Fail(const char* what) {
-  std::fprintf(stderr, "reader contract broken: %s\n", what);
-  std::abort();
-}
-
-class CountingHost : public QuietHost, public StoreEvents {
- public:
-  void Message(std::string_view, std::string_view, Icon) override { ++messages; }
-  void Progress(int step) override {
-    if (step < 0 || step > 10) Fail("progress step out of range");
-  }
-  void BadAllocation() override { ++messages; }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
-  int messages = 0;
-};
+using fuzzing::CountingHost;
+using fuzzing::Fail;
 
 void CheckStore(const CurveStore& store) {
   const StageBuffer& raw = store.Raw();
