@@ -29,28 +29,9 @@
 namespace delvorin {
 namespace {
 
+using fuzzing::CheckStore;
 using fuzzing::CountingHost;
 using fuzzing::Fail;
-
-void CheckStore(const CurveStore& store) {
-  const StageBuffer& raw = store.Raw();
-  const CurveInfo& info = store.Info();
-  if (!raw.Allocated()) return;
-  if (raw.CurveCount < 1 || raw.Capacity < 1) Fail("an empty table allocated");
-  const auto n = static_cast<size_t>(raw.CurveCount);
-  if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n)
-    Fail("curve tables of different lengths");
-  for (int c = 0; c < raw.CurveCount; ++c) {
-    const auto i = static_cast<size_t>(c);
-    if (raw.PointCount[i] < 0 || raw.PointCount[i] > raw.Capacity) Fail("count beyond capacity");
-    if (info.Injection[i] < 1) Fail("injection below 1");
-    if (info.FlowCell[i] < 0 || info.FlowCell[i] > 4) Fail("flow cell outside 0..4");
-    for (int32_t j = 0; j < raw.PointCount[i]; ++j)
-      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
-          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)]))
-        Fail("a point that is not a finite number");
-  }
-}
 
 // Every listing and stream read the reader could ask for, on the container alone.
 void WalkContainer(std::string_view bytes) {

@@ -4,6 +4,8 @@
 // rule aborts, which libFuzzer reports with the input that broke it.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -47,5 +49,33 @@ class CountingHost : public QuietHost, public StoreEvents {
  private:
   std::string_view note_;
 };
+
+// What a reader leaves in StageRaw, whether it succeeded or stopped half way.
+inline void CheckStore(const CurveStore& store) {
+  const StageBuffer& raw = store.Raw();
+  const CurveInfo& info = store.Info();
+  if (!raw.Allocated()) return;
+  if (raw.CurveCount < 1 || raw.Capacity < 1) Fail("an empty table allocated");
+  const auto n = static_cast<size_t>(raw.CurveCount);
+  if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n ||
+      info.Concentration.size() != n) {
+    Fail("curve tables of different lengths");
+  }
+  for (int c = 0; c < raw.CurveCount; ++c) {
+    const int32_t points = raw.PointCount[static_cast<size_t>(c)];
+    if (points < 0 || points > raw.Capacity) Fail("point count beyond capacity");
+    if (info.Injection[static_cast<size_t>(c)] < 1) Fail("injection below 1");
+    const int flowCell = info.FlowCell[static_cast<size_t>(c)];
+    if (flowCell < 0 || flowCell > 4) Fail("a flow cell the program has not");
+    if (!std::isfinite(info.Concentration[static_cast<size_t>(c)]))
+      Fail("a concentration that is not a finite number");
+    for (int32_t j = 0; j < points; ++j) {
+      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
+          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)])) {
+        Fail("a point that is not a finite number");
+      }
+    }
+  }
+}
 
 }  // namespace delvorin::fuzzing

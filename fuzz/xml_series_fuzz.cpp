@@ -28,22 +28,12 @@ namespace {
 using fuzzing::CountingHost;
 using fuzzing::Fail;
 
-void CheckStore(const CurveStore& store) {
-  const StageBuffer& raw = store.Raw();
-  const CurveInfo& info = store.Info();
-  if (!raw.Allocated()) Fail("success without curves");
-  const auto n = static_cast<size_t>(raw.CurveCount);
-  if (raw.PointCount.size() != n || info.Injection.size() != n || info.FlowCell.size() != n)
-    Fail("curve tables of different lengths");
-  for (int c = 0; c < raw.CurveCount; ++c) {
-    const int32_t points = raw.PointCount[static_cast<size_t>(c)];
-    if (points < 0 || points > raw.Capacity) Fail("point count beyond capacity");
-    if (info.Injection[static_cast<size_t>(c)] != c + 1) Fail("injections out of order");
-    for (int32_t j = 0; j < points; ++j)
-      if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
-          !std::isfinite(raw.Y(c)[static_cast<size_t>(j)]))
-        Fail("a point that is not a finite number");
-  }
+// A read series: the store as every reader leaves it, one injection per curve in order.
+void CheckSeries(const CurveStore& store) {
+  if (!store.Raw().Allocated()) Fail("success without curves");
+  fuzzing::CheckStore(store);
+  for (int c = 0; c < store.Raw().CurveCount; ++c)
+    if (store.Info().Injection[static_cast<size_t>(c)] != c + 1) Fail("injections out of order");
 }
 
 void ReadDocument(std::string_view text, bool showMessages) {
@@ -62,7 +52,7 @@ void ReadDocument(std::string_view text, bool showMessages) {
       [&rows](int r) { rows = r; }};
   if (ReadXmlKineticsText(text, context)) {
     if (host.messages != 0) Fail("a message on success");
-    CheckStore(store);
+    CheckSeries(store);
     if (rows < 1 || rows > 20) Fail("injection table rows out of range");
   } else if (host.messages != (showMessages ? 1 : 0)) {
     Fail(showMessages ? "a refusal without exactly one message"
