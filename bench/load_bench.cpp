@@ -21,10 +21,10 @@
 
 #include "core/curve_store.h"
 #include "core/host.h"
+#include "io/file_text.h"
 #include "io/format_detection.h"
 #include "io/read_context.h"
 #include "io/text_dispatch.h"
-#include "io/text_file.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ struct LoadTimes {
 
 bool LoadOnce(const std::string& path, LoadTimes& times, int64_t& points) {
   const auto start = Clock::now();
-  const auto text = ReadTextFile(path, size_t{1} << 30);
+  const auto text = ReadFileText(path, size_t{1} << 30);  // as the loader reads a file
   const auto read = Clock::now();
   if (!text) return false;
   SilentHost host;

@@ -17,8 +17,8 @@ bool Refuse(ReadContext& context, std::string_view text, std::string_view captio
   return false;
 }
 
-std::optional<std::string> LoadFile(const std::string& path, ReadContext& context) {
-  auto text = ReadTextFile(path, kMaxTextBytes);
+std::optional<FileText> LoadFile(const std::string& path, ReadContext& context) {
+  auto text = ReadFileText(path, kMaxTextBytes);
   if (!text) Refuse(context, kCouldNotOpen, kFileReadError);
   return text;
 }

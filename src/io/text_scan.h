@@ -10,6 +10,7 @@
 
 #include "core/curve_store.h"
 #include "io/exact_decimal.h"
+#include "io/file_text.h"
 #include "io/read_context.h"
 
 namespace delvorin::textscan {
@@ -30,7 +31,7 @@ inline constexpr size_t kMaxCellCharacters = 79;
 bool Refuse(ReadContext& context, std::string_view text, std::string_view caption);
 
 // The file's bytes, or nothing (and "Could not open data file") when it cannot be read.
-std::optional<std::string> LoadFile(const std::string& path, ReadContext& context);
+std::optional<FileText> LoadFile(const std::string& path, ReadContext& context);
 // The text without a UTF-8 byte-order mark.
 std::string_view WithoutByteOrderMark(std::string_view text);
 // A text table never holds a NUL byte; binary files and UTF-16 text do.

@@ -1,0 +1,31 @@
+// The bytes of a data file for the readers, read as fast as the machine allows: into a
+// buffer that is not cleared first, and for a large file in two halves on two threads, so
+// that copying the bytes and mapping the buffer's pages are shared between the cores. The
+// readers take it as a string_view.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace delvorin {
+
+class FileText {
+ public:
+  std::string_view View() const { return {data_.get(), size_}; }
+  operator std::string_view() const { return View(); }  // NOLINT: the readers' own type
+  size_t size() const { return size_; }
+
+ private:
+  friend std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes);
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+};
+
+// The whole file, or nothing when it cannot be opened or is larger than maxBytes. A file
+// that changes its size while it is read is read again the plain way (ReadTextFile).
+std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes);
+
+}  // namespace delvorin
