@@ -78,12 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (badEntry) Fail("an injection table entry below injection 1");
   CheckStore(store);
   if (!showMessages && host.notes != 0) Fail("a note with ShowMessages off");
-  if (read) {
-    if (host.messages != 0) Fail("a message on success");
-    if (!store.Raw().Allocated()) Fail("success without curves");
-  } else if (host.messages != (showMessages ? 1 : 0)) {
-    Fail(showMessages ? "a refusal without exactly one message"
-                      : "a message with ShowMessages off");
-  }
+  fuzzing::CheckOutcome(read, host, store, showMessages);
   return 0;
 }

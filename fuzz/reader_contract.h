@@ -78,4 +78,17 @@ inline void CheckStore(const CurveStore& store) {
   }
 }
 
+// A read says nothing and leaves curves; a refusal says exactly one thing, and nothing with
+// ShowMessages off.
+inline void CheckOutcome(bool read, const CountingHost& host, const CurveStore& store,
+                         bool showMessages) {
+  if (read) {
+    if (host.messages != 0) Fail("a message on success");
+    if (!store.Raw().Allocated()) Fail("success without curves");
+  } else if (host.messages != (showMessages ? 1 : 0)) {
+    Fail(showMessages ? "a refusal without exactly one message"
+                      : "a message with ShowMessages off");
+  }
+}
+
 }  // namespace delvorin::fuzzing

@@ -109,12 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Outcome outcome = ReadOne(road, mask, data, size, text, context);
   if (outcome == Outcome::NotText) return 0;
   CheckStore(store);
-  if (outcome == Outcome::Read) {
-    if (host.messages != 0) Fail("a message on success");
-    if (!store.Raw().Allocated()) Fail("success without curves");
-  } else if (host.messages != (showMessages ? 1 : 0)) {
-    Fail(showMessages ? "a refusal without exactly one message"
-                      : "a message with ShowMessages off");
-  }
+  fuzzing::CheckOutcome(outcome == Outcome::Read, host, store, showMessages);
   return 0;
 }

@@ -50,13 +50,11 @@ void ReadDocument(std::string_view text, bool showMessages) {
       },
       [](double) {},
       [&rows](int r) { rows = r; }};
-  if (ReadXmlKineticsText(text, context)) {
-    if (host.messages != 0) Fail("a message on success");
+  const bool read = ReadXmlKineticsText(text, context);
+  fuzzing::CheckOutcome(read, host, store, showMessages);
+  if (read) {
     CheckSeries(store);
     if (rows < 1 || rows > 20) Fail("injection table rows out of range");
-  } else if (host.messages != (showMessages ? 1 : 0)) {
-    Fail(showMessages ? "a refusal without exactly one message"
-                      : "a message with ShowMessages off");
   }
 }
 

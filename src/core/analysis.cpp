@@ -235,7 +235,7 @@ ColourSettings Analysis::Colours() const {
 }
 
 void Analysis::BadAllocation() {
-  host_.Message("Bad allocation request", "Warning", Icon::Warning);
+  host_.Message(kBadAllocationMessage, "Warning", Icon::Warning);
 }
 
 void Analysis::RawAllocated() {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct SetAsideData {
   CurveInfo Info;
   bool Present = false;
 };
+
+// What the owner of a store shows, caption "Warning", when an allocation was refused.
+inline constexpr std::string_view kBadAllocationMessage = "Bad allocation request";
 
 // What the store tells its owner. The store itself shows nothing and knows no window.
 class StoreEvents {

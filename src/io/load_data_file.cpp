@@ -93,7 +93,7 @@ class IncomingEvents final : public StoreEvents {
  public:
   IncomingEvents(Host& host, bool showMessages) : host_(host), show_(showMessages) {}
   void BadAllocation() override {
-    if (show_) host_.Message("Bad allocation request", "Warning", Icon::Warning);
+    if (show_) host_.Message(kBadAllocationMessage, "Warning", Icon::Warning);
   }
   void RawAllocated() override {}
   void BeforeFree() override {}
@@ -193,7 +193,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   a.DataFilePath = path;
   if (merge) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
-    if (!a.Store.MergeRaw()) a.host().Message("Bad allocation request", "Warning", Icon::Warning);
+    if (!a.Store.MergeRaw()) a.host().Message(kBadAllocationMessage, "Warning", Icon::Warning);
   }
   DefaultTimeWindows(a);
   if (concentrations) ConcentrationsToScheme(a);
