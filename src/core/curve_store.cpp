@@ -24,6 +24,7 @@ void CurveInfo::Create(int curves) {
   LocalRmax1.assign(n, 0.0);
   LocalRmax2.assign(n, 0.0);
   AffinityFlags.assign(n, 0);
+  Kinetics.assign(n, TCurveKinetics{});
 }
 
 void CurveInfo::Clear() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/stage_id.h"
+#include "fit/kinetic_record.h"
 
 namespace delvorin {
 
@@ -71,6 +72,8 @@ struct CurveInfo {
   std::vector<double> LocalRmax1;
   std::vector<double> LocalRmax2;
   std::vector<int> AffinityFlags;
+  // The kinetic fit: each loaded curve's model record (fit/kinetic_record.h).
+  std::vector<TCurveKinetics> Kinetics;
 
   void Create(int curves);
   void Clear();

@@ -5,10 +5,13 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/cell_table.h"
 #include "core/controls.h"
+#include "fit/fit_control.h"
 
 namespace delvorin {
 
@@ -125,10 +128,66 @@ struct AffinityPage {
   }
 };
 
+// The kinetic fit settings of one flow cell.
+struct KineticsCellSettings {
+  int KineticModel = 0;         // 0 none, 1 "kd", 2 "ka kd", 3 "km ka kd"
+  double CommonStart = 0.0;     // "Inj start": the injection start shared by the curves (s)
+  double CommonEnd = 40.0;      // "Inj end"
+  bool StartForAll = true;      // Begin tab "All" (false: "Separate")
+  bool EndForAll = true;        // End tab "All"
+  bool FitCommonStart = false;  // Begin tab "Fit"
+  bool FitCommonEnd = false;    // End tab "Fit"
+  bool OwnTimes = false;        // the user set this flow cell's times
+  bool FitDone = false;         // the last fit ended with "Fit OK": the lamp is green
+  double ResidualRatio = 0.2;   // the residual graph's share of the graph area
+};
+
 struct KineticsPage {
+  // Flow cells 1 to 4 at index 0 to 3 (Settings(fc) takes the number).
+  std::array<KineticsCellSettings, 4> Cell;
+  KineticsCellSettings& Settings(int fc) { return Cell[static_cast<size_t>(CellIndex(fc))]; }
+  const KineticsCellSettings& Settings(int fc) const {
+    return Cell[static_cast<size_t>(CellIndex(fc))];
+  }
+  static int CellIndex(int fc) { return fc < 1 ? 0 : (fc > 4 ? 3 : fc - 1); }
+  // The flow cell of the chosen tab (1 to 4).
+  int FlowCell() const { return KinFcTab.ItemIndex + 1; }
+  bool AnyModel() const {
+    for (const KineticsCellSettings& c : Cell)
+      if (c.KineticModel != 0) return true;
+    return false;
+  }
+
+  // For every flow cell: the fit's numbers and three switches of the options dialog.
+  FitControl Control;
+  bool DisplayPercentRmax = false;  // "Display as % Rmax"
+  bool ShowZeroConc = false;        // "Show zero conc curves"
+  bool RestartIfStalled = false;    // "Restart if stalled"
+  bool NoUnits = false;             // the table's pop-up item "No units"
+
+  // The controls show the settings of the chosen flow cell.
   EditBox StartKinBox;
   EditBox EndKinBox;
   ListBox KinFcTab{{"Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
+  RadioButton NoKinButton{true};
+  RadioButton KinkdButton;
+  RadioButton KinkakdButton;
+  RadioButton KinkmkakdButton;
+  CellTable KineticsGrid{1, 1};
+  EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility
+  bool NoKinWarnVisible = true;              // NoKinWarnPanel
+  std::string ChisqLabel;                    // the overall residual sd beside "Res sd"
+  std::string DiagnosticsLabel;              // ka-kd correlation, bounds, noise ratio
+  // Per curve of the slot the page shows: its curve flags with CurveNotShown recomputed
+  // by the page and CurveBold while the options dialog picks it.
+  std::vector<uint32_t> KineticsCurveFlags;
+  int ShownSlot = -1;  // the slot the graphs are bound to (11, or the input of 11), -1 none
+
+  // The fit run: true while the engine runs; Stop clears it. The first and last positions
+  // of the flow cell being fitted, for the progress bar.
+  bool FitRunning = false;
+  int FitFirst = 0;
+  int FitLast = 0;
 };
 
 }  // namespace delvorin
