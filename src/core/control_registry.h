@@ -73,5 +73,6 @@ void RegisterSelectorControls(ControlRegistry& registry);
 void RegisterStageControls(ControlRegistry& registry);
 void RegisterCompoundPageControls(ControlRegistry& registry);
 void RegisterAffinityControls(ControlRegistry& registry);
+void RegisterKineticsOptionsControls(ControlRegistry& registry);
 
 }  // namespace delvorin
