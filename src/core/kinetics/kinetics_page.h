@@ -30,8 +30,6 @@ inline constexpr const char* kKinWarnZeroConc =
 std::vector<std::string> KineticsColumnTitles(int model);
 // The number of parameter columns (1 .. count) of a model: 0, 1, 3 or 4.
 int KineticsParameterColumns(int model);
-// The block that parameter column `col` of a model shows, or -1 for another column.
-int KineticsColumnBlock(int model, int col);
 // The column of KineticsGrid with that title for the chosen flow cell's model, or -1.
 int KineticsColumn(const Analysis& a, const char* title);
 
