@@ -40,6 +40,7 @@ const ControlRegistry& Controls() {
     ControlRegistry r;
     RegisterDataPageControls(r);
     RegisterSelectorControls(r);
+    RegisterKineticsPageControls(r);
     RegisterStageControls(r);
     RegisterCompoundPageControls(r);
     RegisterAffinityControls(r);
