@@ -44,6 +44,7 @@ const ControlRegistry& Controls() {
     RegisterStageControls(r);
     RegisterCompoundPageControls(r);
     RegisterAffinityControls(r);
+    RegisterKineticsOptionsControls(r);
     return r;
   }();
   return registry;
