@@ -9,6 +9,7 @@
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -49,7 +50,7 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
   CellTable& grid = page.KineticsGrid;
   const int model = ShownModel(a);
   for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
-    const ParameterBlock& block = record.Block(ParameterColumnBlock(model, col));
+    const ParameterBlock& block = record.Block(KineticsColumnBlock(model, col));
     grid.SetText(col, row, block.Text);
     grid.SetFitFixed(col, row, block.Fit == 0);
   }
@@ -132,7 +133,7 @@ void WriteKinTimeBox(Analysis& a, int fc, int block) {
       return;
     }
   }
-  box.Text = FixedPointText(start ? cell.CommonStart : cell.CommonEnd, 2, 4);
+  box.Text = KineticsTimeText(start ? cell.CommonStart : cell.CommonEnd);
 }
 
 // The sums of the rows of the table for the flow cell: sum of squares and degrees of
@@ -497,7 +498,7 @@ void KineticsGridSwitchChanged(Analysis& a) {
 
 void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& text) {
   const int fc = KineticsFlowCell(a);
-  const int block = ParameterColumnBlock(ShownModel(a), col);
+  const int block = KineticsColumnBlock(ShownModel(a), col);
   if (block < 0 || row < 1) return;
   a.SchemeEdited = true;
   a.Tools.SaveMethodEnabled = true;
