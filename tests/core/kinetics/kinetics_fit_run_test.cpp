@@ -6,7 +6,7 @@
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_fit.h"
-#include "kinetics_fixture.h"
+#include "kinetics_page_fixture.h"
 
 namespace delvorin::testing {
 namespace {
@@ -21,7 +21,7 @@ std::vector<SimCurve> Series() {
   return sims;
 }
 
-class KineticsFitRunTest : public KineticsTest {
+class KineticsFitRunTest : public KineticsPageFixture {
  protected:
   void SetUp() override {
     Load(Series(), kNoise);
@@ -209,7 +209,7 @@ TEST_F(KineticsFitRunTest, DiagnosticsOfAFit) {
 
 // With the Zero stage on, the residual sd is compared with the sd of the baseline before
 // the injection: white noise of the same sd gives a ratio near 1.
-class KineticsNoiseTest : public KineticsTest {};
+class KineticsNoiseTest : public KineticsPageFixture {};
 
 TEST_F(KineticsNoiseTest, ResidualSdOverNoiseIsNearOneForAGoodFit) {
   Load(Series(), kNoise);

@@ -3,7 +3,7 @@
 // the page's controls by name.
 #include <cmath>
 
-#include "kinetics_fixture.h"
+#include "kinetics_page_fixture.h"
 
 namespace delvorin::testing {
 namespace {
@@ -19,7 +19,7 @@ std::vector<SimCurve> TwoAnalytes() {
           {2, 7, 0.0, 1}};
 }
 
-class KineticsPageTest : public KineticsTest {};
+class KineticsPageTest : public KineticsPageFixture {};
 
 TEST_F(KineticsPageTest, OneRowPerAnalyteWithTheModelsColumns) {
   Load(TwoAnalytes(), 0.3);
