@@ -133,6 +133,31 @@ TEST_F(KineticsFitRunTest, AStalledFitIsRestartedOnceWhenAsked) {
   EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
 }
 
+// The restart moves only the values of the flow cell being fitted: another flow cell's
+// results stay as its own fit left them.
+class KineticsRestartTest : public KineticsPageFixture {};
+
+TEST_F(KineticsRestartTest, ARestartLeavesOtherFlowCellsAlone) {
+  std::vector<SimCurve> sims = Series();
+  for (int i = 0; i < 5; ++i) sims.push_back({4, i + 1, sims[static_cast<size_t>(i)].conc});
+  Load(sims, kNoise);
+  a.Page.Kinetics.Settings(4).KineticModel = 2;
+  Prepare(3, 2);
+  ASSERT_EQ(FitFlowCell(a, 3, nullptr).Status, 0);
+  const std::vector<TCurveKinetics> fitted = Info().Kinetics;
+  a.Page.Kinetics.RestartIfStalled = true;
+  a.Page.Kinetics.Control.MaxIterations = 0;
+  const FitRunResult result = FitFlowCell(a, 4, nullptr);
+  EXPECT_EQ(result.Attempts, 2);
+  for (int i = 0; i < 5; ++i)
+    for (int block : {BlockKa, BlockKd, BlockRmax}) {
+      EXPECT_EQ(Rec(i).Value(block), fitted[static_cast<size_t>(i)].Value(block));
+      EXPECT_EQ(Rec(i).Block(block).Sd, fitted[static_cast<size_t>(i)].Block(block).Sd);
+    }
+  EXPECT_TRUE(a.Page.Kinetics.Settings(3).FitDone);
+  EXPECT_FALSE(a.Page.Kinetics.Settings(4).FitDone);
+}
+
 TEST_F(KineticsFitRunTest, AFitFromTheMinimumConvergesAtOnce) {
   ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
   const double ka = Rec(0).Value(BlockKa);

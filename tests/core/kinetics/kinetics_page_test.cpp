@@ -292,5 +292,27 @@ TEST_F(KineticsPageTest, ModelButtonsAndFlowCellTabByName) {
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, 3);
 }
 
+TEST_F(KineticsPageTest, TheTabReadsInCapitalsWhileAFlowCellHasAModel) {
+  Load(TwoAnalytes(), 0.3);
+  EXPECT_EQ(a.TabCaption(PageId::Kinetics), "Kinetics");
+  Prepare(2, 2);
+  EXPECT_EQ(a.TabCaption(PageId::Kinetics), "KINETICS");
+}
+
+TEST_F(KineticsPageTest, TheDelayedRefreshInvalidatesTheFit) {
+  Load(TwoAnalytes(), 0.3);
+  Prepare(2, 2);
+  ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
+  ASSERT_TRUE(a.Page.Kinetics.Settings(2).FitDone);
+  ASSERT_GT(Rec(0).Block(BlockKa).Sd, 0);
+  a.ScheduleRun(StageKinetics);
+  a.TimerExpired();
+  EXPECT_FALSE(a.Page.Kinetics.Settings(2).FitDone);
+  EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
+  EXPECT_EQ(Grid().Text(1, 1).find('('), std::string::npos);
+  EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
+  EXPECT_TRUE(a.Store.Slot(StageKinetics).Allocated());
+}
+
 }  // namespace
 }  // namespace delvorin::testing
