@@ -147,6 +147,23 @@ void ApplyLinks(Analysis& a, int row, int curve) {
   }
 }
 
+// A row of the dialog shows its curve bold in the kinetics graph while one of its cells is
+// selected in any of the four grids (they have the same rows).
+void HighlightRow(Analysis& a, int row) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  bool selected = false;
+  for (const CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    for (int col = 0; col < grid->ColCount(); ++col)
+      selected = selected || grid->Selected(col, row);
+  HighlightKineticCurve(a, WholeNumber(d.LinkGrid.Text(0, row), 0) - 1, selected);
+}
+
+void ConnectGrids(Analysis& a) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    grid->OnSelectionChange = [&a](CellTable&, int, int row) { HighlightRow(a, row); };
+}
+
 std::string LinkMessage(const char* text, int v) {
   return std::string(text) + std::to_string(v) + ")";
 }
@@ -167,6 +184,7 @@ CellTable& ActiveFixGrid(KineticsOptionsDialog& d) {
 void FillKineticsOptions(Analysis& a) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
   const KineticsPage& page = a.Page.Kinetics;
+  ConnectGrids(a);
   ResetGrid(d.BeginGrid, {"", "Inj", "Curve", "Begin inj"});
   ResetGrid(d.EndGrid, {"", "Inj", "Curve", "End inj"});
   ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline"});
@@ -310,6 +328,9 @@ void ApplyKineticsOptions(Analysis& a) {
 }
 
 void CloseKineticsOptions(Analysis& a) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    grid->ClearSelection();
   a.RunPipeline(StageResult);
 }
 

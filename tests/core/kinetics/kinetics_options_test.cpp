@@ -4,6 +4,7 @@
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "core/flags.h"
 #include "core/load_services.h"
 #include "kinetics_fixture.h"
 
@@ -86,6 +87,27 @@ TEST_F(KineticsOptions, FixAndFloatMarkTheActiveTabsGrid) {
   KineticsOptionsFix(a, false);
   EXPECT_FALSE(D().BulkGrid.FitFixed(3, 2));
   EXPECT_TRUE(D().EndGrid.FitFixed(3, 2));
+}
+
+TEST_F(KineticsOptions, SelectedRowsShowTheirCurveBoldWhileTheDialogIsOpen) {
+  SetupDialog(2);
+  const auto bold = [this](int curve) {
+    const StageBuffer& s = Slot();
+    for (int q = 0; q < s.CurveCount; ++q)
+      if (s.RawCurve[static_cast<size_t>(q)] == curve)
+        return IsBold(s.CurveFlags[static_cast<size_t>(q)]);
+    return false;
+  };
+  D().EndGrid.PressCell(3, 2, false, false);
+  EXPECT_TRUE(bold(2));
+  D().BulkGrid.SetSelected(3, 2, true);
+  D().EndGrid.SetSelected(3, 2, false);
+  EXPECT_TRUE(bold(2));  // still picked in another grid
+  D().LinkGrid.SetSelected(4, 3, true);
+  EXPECT_TRUE(bold(3));
+  CloseKineticsOptions(a);
+  EXPECT_FALSE(bold(2));
+  EXPECT_FALSE(bold(3));
 }
 
 TEST_F(KineticsOptions, LinkCheckMessages) {
