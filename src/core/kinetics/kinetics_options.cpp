@@ -310,8 +310,15 @@ void ApplyKineticsOptions(Analysis& a) {
   cell.StartForAll = d.BeginAllButton.Checked;
   cell.FitCommonEnd = d.FitStopCheck.Checked;
   cell.EndForAll = d.EndAllButton.Checked;
-  if (cell.StartForAll) cell.CommonStart = ParseNumber(d.BeginAllBox.Text, 0);
-  if (cell.EndForAll) cell.CommonEnd = ParseNumber(d.EndAllBox.Text, 0);
+  // A time typed here is the user's own, as one typed on the page: the kinetics stage no
+  // longer puts the data's default end in its place.
+  auto setTime = [&cell](double& time, const std::string& text) {
+    const double v = ParseNumber(text, 0);
+    if (v != time) cell.OwnTimes = true;
+    time = v;
+  };
+  if (cell.StartForAll) setTime(cell.CommonStart, d.BeginAllBox.Text);
+  if (cell.EndForAll) setTime(cell.CommonEnd, d.EndAllBox.Text);
 
   CurveInfo& info = a.Store.Info();
   for (int row = 1; row < d.LinkGrid.RowCount(); ++row) {

@@ -176,6 +176,7 @@ TEST_F(KineticsOptions, ApplyWritesSeparateTimesBulkAndLinks) {
   EXPECT_DOUBLE_EQ(Block(1, BlockJump).Value, 1.25);
   EXPECT_EQ(Block(1, BlockJump).Fit, 1);
   EXPECT_DOUBLE_EQ(Cell(1).CommonEnd, 35);
+  EXPECT_TRUE(Cell(1).OwnTimes);  // the next stage run keeps the typed end
   for (int curve : {1, 2, 3}) {
     EXPECT_DOUBLE_EQ(Block(curve, BlockStop).Value, 35) << curve;
     EXPECT_EQ(Block(curve, BlockStop).LinkTarget, 1) << curve;
@@ -190,6 +191,7 @@ TEST_F(KineticsOptions, ApplyWritesSeparateTimesBulkAndLinks) {
   Run();
   EXPECT_EQ(Block(2, BlockKd).Linked, 0);
   EXPECT_EQ(Block(3, BlockKa).LinkTarget, 1);
+  EXPECT_DOUBLE_EQ(Block(3, BlockStop).Value, 35);
 }
 
 TEST_F(KineticsOptions, ModelOneNeverWritesBeginRowsNorFreesTheJump) {
