@@ -4,6 +4,7 @@
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "core/flags.h"
 #include "core/load_services.h"
 #include "kinetics_fixture.h"
 
@@ -88,6 +89,27 @@ TEST_F(KineticsOptions, FixAndFloatMarkTheActiveTabsGrid) {
   EXPECT_TRUE(D().EndGrid.FitFixed(3, 2));
 }
 
+TEST_F(KineticsOptions, SelectedRowsShowTheirCurveBoldWhileTheDialogIsOpen) {
+  SetupDialog(2);
+  const auto bold = [this](int curve) {
+    const StageBuffer& s = Slot();
+    for (int q = 0; q < s.CurveCount; ++q)
+      if (s.RawCurve[static_cast<size_t>(q)] == curve)
+        return IsBold(s.CurveFlags[static_cast<size_t>(q)]);
+    return false;
+  };
+  D().EndGrid.PressCell(3, 2, false, false);
+  EXPECT_TRUE(bold(2));
+  D().BulkGrid.SetSelected(3, 2, true);
+  D().EndGrid.SetSelected(3, 2, false);
+  EXPECT_TRUE(bold(2));  // still picked in another grid
+  D().LinkGrid.SetSelected(4, 3, true);
+  EXPECT_TRUE(bold(3));
+  CloseKineticsOptions(a);
+  EXPECT_FALSE(bold(2));
+  EXPECT_FALSE(bold(3));
+}
+
 TEST_F(KineticsOptions, LinkCheckMessages) {
   SetupDialog(2);
   CellTable& link = D().LinkGrid;
@@ -154,6 +176,7 @@ TEST_F(KineticsOptions, ApplyWritesSeparateTimesBulkAndLinks) {
   EXPECT_DOUBLE_EQ(Block(1, BlockJump).Value, 1.25);
   EXPECT_EQ(Block(1, BlockJump).Fit, 1);
   EXPECT_DOUBLE_EQ(Cell(1).CommonEnd, 35);
+  EXPECT_TRUE(Cell(1).OwnTimes);  // the next stage run keeps the typed end
   for (int curve : {1, 2, 3}) {
     EXPECT_DOUBLE_EQ(Block(curve, BlockStop).Value, 35) << curve;
     EXPECT_EQ(Block(curve, BlockStop).LinkTarget, 1) << curve;
@@ -168,6 +191,7 @@ TEST_F(KineticsOptions, ApplyWritesSeparateTimesBulkAndLinks) {
   Run();
   EXPECT_EQ(Block(2, BlockKd).Linked, 0);
   EXPECT_EQ(Block(3, BlockKa).LinkTarget, 1);
+  EXPECT_DOUBLE_EQ(Block(3, BlockStop).Value, 35);
 }
 
 TEST_F(KineticsOptions, ModelOneNeverWritesBeginRowsNorFreesTheJump) {
