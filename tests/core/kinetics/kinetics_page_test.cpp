@@ -77,6 +77,27 @@ TEST_F(KineticsPageTest, CurvesWithConstantsOfTheirOwnGetRowsLabelledWithTheirNu
   EXPECT_EQ(Rec(3).TableRow, 3);
 }
 
+TEST_F(KineticsPageTest, AnAnalyteWhoseConstantsAllFollowAnotherHasOneRowForAllItsCurves) {
+  Load(TwoAnalytes(), 0.3);
+  Prepare(2, 2);
+  // Analyte 2's curves follow analyte 1's first curve in every constant.
+  for (int i = 3; i < 6; ++i)
+    for (int block : {BlockKa, BlockKd, BlockRmax}) {
+      Rec(i).Block(block).Linked = 1;
+      Rec(i).Block(block).LinkTarget = 0;
+      Rec(i).Block(block).LinkSetByUser = 1;
+    }
+  Rec(4).TableRow = 1;  // left from an earlier layout: analyte 1's row
+  KineticsPageShow(a);
+  ASSERT_EQ(Grid().RowCount(), 3);
+  EXPECT_EQ(Grid().Text(0, 2), "Analyte 2");
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(Rec(i).TableRow, 2) << i;
+  // An edit of analyte 1's row does not reach analyte 2's curves.
+  Grid().UserWrite(3, 1, "60");
+  EXPECT_EQ(Rec(0).Value(BlockRmax), 60);
+  EXPECT_NE(Rec(4).Value(BlockRmax), 60);
+}
+
 TEST_F(KineticsPageTest, KDTextsWithAndWithoutUnitsAndThePropagatedSd) {
   TCurveKinetics r;
   r.Block(BlockKa).Value = 1e5;
