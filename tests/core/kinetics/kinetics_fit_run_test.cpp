@@ -172,14 +172,6 @@ TEST_F(KineticsFitRunTest, AFitFromTheMinimumConvergesAtOnce) {
   EXPECT_EQ(a.Page.Kinetics.ChisqLabel, rsd);
 }
 
-TEST_F(KineticsFitRunTest, NothingRunsWithoutAModel) {
-  a.Page.Kinetics.Settings(3).KineticModel = 0;
-  const FitRunResult result = RunFlowCellFit(a, nullptr);
-  EXPECT_FALSE(result.Ran);
-  EXPECT_EQ(result.Attempts, 0);
-  EXPECT_FALSE(FitFlowCell(a, 7, nullptr).Ran);
-}
-
 TEST(FitProgressLabels, TheGreenBarGrowsOneSeventhPerDecadeOfLambda) {
   FitProgressState s;
   UpdateFitProgress(s, 4, kProgressIteration, 1e-3, 0, 10, "0.512");

@@ -275,23 +275,6 @@ TEST_F(KineticsPageTest, ResidualsFollowTheModelAndTheSplitter) {
   EXPECT_LT(a.Store.KineticResidualY(PositionOf(0))[100], -1.0);
 }
 
-TEST_F(KineticsPageTest, ClearingTheUncertaintyRewritesTextsWithAnSd) {
-  Load(TwoAnalytes(), 0.3);
-  Prepare(2, 2);
-  Rec(0).Block(BlockKa).Value = 123456;
-  Rec(0).Block(BlockKa).Sd = 1000;
-  SetBlockText(Rec(0).Block(BlockKa), ValueText(1000, 123456));
-  Rec(0).KaKdCovariance = 1e-3;
-  SetBlockText(Rec(0).Block(BlockKd), "typed 5e-3");
-  a.Page.Kinetics.Settings(2).FitDone = true;
-  ClearFitUncertainty(a);
-  EXPECT_FALSE(a.Page.Kinetics.Settings(2).FitDone);
-  EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
-  EXPECT_EQ(Rec(0).KaKdCovariance, 0.0);
-  EXPECT_EQ(std::string(Rec(0).Block(BlockKa).Text), FormatCompactWithSd(0, 123456));
-  EXPECT_STREQ(Rec(0).Block(BlockKd).Text, "typed 5e-3");
-}
-
 TEST_F(KineticsPageTest, ModelButtonsAndFlowCellTabByName) {
   Load(TwoAnalytes(), 0.3);
   Prepare(2, 2);
@@ -326,11 +309,16 @@ TEST_F(KineticsPageTest, TheDelayedRefreshInvalidatesTheFit) {
   ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
   ASSERT_TRUE(a.Page.Kinetics.Settings(2).FitDone);
   ASSERT_GT(Rec(0).Block(BlockKa).Sd, 0);
+  SetBlockText(Rec(0).Block(BlockJump), "typed (0)");
+  SetBlockText(Rec(0).Block(BlockA0), "typed 5");
   a.ScheduleRun(StageKinetics);
   a.TimerExpired();
   EXPECT_FALSE(a.Page.Kinetics.Settings(2).FitDone);
   EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
   EXPECT_EQ(Grid().Text(1, 1).find('('), std::string::npos);
+  // Only texts with an sd are rewritten.
+  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text), ValueText(0, Rec(0).Value(BlockJump)));
+  EXPECT_STREQ(Rec(0).Block(BlockA0).Text, "typed 5");
   EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
   EXPECT_TRUE(a.Store.Slot(StageKinetics).Allocated());
 }
