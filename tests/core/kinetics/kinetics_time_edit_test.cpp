@@ -3,6 +3,7 @@
 #include "core/analysis.h"
 #include "core/control_registry.h"
 #include "core/flags.h"
+#include "core/settings_script.h"
 #include "kinetics_fixture.h"
 
 namespace delvorin::testing {
@@ -66,12 +67,19 @@ TEST_F(KineticsTimes, EndEditAndUnreadableText) {
   EXPECT_TRUE(Cell(4).OwnTimes);
 }
 
-TEST_F(KineticsTimes, EditsWhileControlsAreSetDoNothing) {
+TEST_F(KineticsTimes, TextsSetByCodeAreIgnoredButScriptsEditLikeTheUser) {
   SetupFourCells();
   a.UpdatingControls = true;
-  TypeStart(1, "9");
+  a.Page.Kinetics.StartKinBox.Text = "9";
+  StartKinBoxChange(a);
   EXPECT_DOUBLE_EQ(Cell(1).CommonStart, 0);
   EXPECT_FALSE(Cell(1).OwnTimes);
+
+  a.UpdatingControls = false;
+  std::string error;
+  ASSERT_TRUE(ApplySettings(a, {{"StartKinBox", "9", ""}}, error)) << error;
+  EXPECT_DOUBLE_EQ(Cell(1).CommonStart, 9);
+  EXPECT_DOUBLE_EQ(Block(0, BlockStart).Value, 9);  // the run that follows keeps it
 }
 
 TEST_F(KineticsTimes, DraggedLinesWriteTheBoxAndScheduleOnlyWithAModel) {
