@@ -45,6 +45,7 @@ const ControlRegistry& Controls() {
     RegisterCompoundPageControls(r);
     RegisterAffinityControls(r);
     RegisterKineticsOptionsControls(r);
+    RegisterKineticsFixControls(r);
     return r;
   }();
   return registry;

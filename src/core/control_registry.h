@@ -75,5 +75,6 @@ void RegisterStageControls(ControlRegistry& registry);
 void RegisterCompoundPageControls(ControlRegistry& registry);
 void RegisterAffinityControls(ControlRegistry& registry);
 void RegisterKineticsOptionsControls(ControlRegistry& registry);
+void RegisterKineticsFixControls(ControlRegistry& registry);
 
 }  // namespace delvorin
