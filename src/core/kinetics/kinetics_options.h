@@ -20,6 +20,9 @@ struct KineticsOptionsDialog {
   CellTable EndGrid{4, 1};
   CellTable BulkGrid{4, 1};
   CellTable LinkGrid{7, 1};  // k^m, k^a, k^d, R^m: the target's number when linked
+  // "All" disables the tab's grid, "Separate" enables it.
+  bool BeginGridEnabled = true;
+  bool EndGridEnabled = true;
 
   RadioButton BeginAllButton{true};
   RadioButton BeginSeparateButton;
@@ -40,6 +43,10 @@ struct KineticsOptionsDialog {
 
   int ActiveTab = BeginTab;
 };
+
+// The grid the dialog's Fix and Float act on: BeginGrid on Begin, EndGrid on End, BulkGrid
+// on any other tab.
+CellTable& ActiveFixGrid(KineticsOptionsDialog& dialog);
 
 // Fills the dialog from the chosen flow cell, before it is shown.
 void FillKineticsOptions(Analysis& a);

@@ -58,7 +58,7 @@ void KinFcTabChange(Analysis& a);
 // One of NoKinButton, KinkdButton, KinkakdButton, KinkmkakdButton was checked: the checked
 // one gives the flow cell's model.
 void KinCheckClick(Analysis& a);
-// The table's "No units" item.
+// The table's "No units" item was clicked: NoUnits toggles and the KD texts follow.
 void KinNoUnitsClick(Analysis& a);
 // The residual graph's splitter moved: ratio = residual graph height / graph area height.
 void KinPlotSplitterMoved(Analysis& a, double ratio);
@@ -80,9 +80,10 @@ void ClearFitUncertainty(Analysis& a);
 // A switch of column 0 changed: the rows left active decide which curves are shown and
 // modelled.
 void KineticsGridSwitchChanged(Analysis& a);
-// A cell of KineticsGrid was written (by typing or clearing): its row's curves take the text
-// and value. Connected to the grid's cell-change report.
-void KineticsGridCellWritten(Analysis& a, int col, int row);
+// A cell of KineticsGrid is being written (typing, clearing, pasting) with `text`: its row's
+// curves of the flow cell take the text and its value. Connected to the grid's cell-change
+// report.
+void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& text);
 // The edit ended (also after Delete cleared cells).
 void KineticsGridEditFinished(Analysis& a);
 // Connects KineticsGrid's edit reports to the two handlers above (once, at start-up).

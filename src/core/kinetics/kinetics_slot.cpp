@@ -1,0 +1,110 @@
+#include "core/kinetics/kinetics_slot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/analysis.h"
+#include "core/scheme.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+size_t At(int i) {
+  return static_cast<size_t>(i);
+}
+
+}  // namespace
+
+KineticCurves KineticSlotCurves(const CurveStore& store) {
+  const StageBuffer& s = store.Slot(StageKinetics);
+  KineticCurves curves;
+  if (!s.Allocated()) return curves;
+  const auto n = At(s.CurveCount);
+  curves.X = s.XData;
+  curves.Y = s.YData;
+  curves.PointCount = std::span<const int32_t>(s.PointCount).first(n);
+  curves.RecordOf = std::span<const int32_t>(s.RawCurve).first(n);
+  curves.Capacity = s.Capacity;
+  return curves;
+}
+
+int ParameterColumnBlock(int model, int col) {
+  switch (model) {
+    case ModelDissociation:
+      return col == 1 ? BlockKd : -1;
+    case ModelBinding:
+      return col == 1 ? BlockKa : col == 2 ? BlockKd : col == 3 ? BlockRmax : -1;
+    case ModelMassTransport:
+      return col == 1   ? BlockKm
+             : col == 2 ? BlockKa
+             : col == 3 ? BlockKd
+             : col == 4 ? BlockRmax
+                        : -1;
+    default:
+      return -1;
+  }
+}
+
+int KineticSlotCount(const Analysis& a) {
+  const StageBuffer& s = a.Store.Slot(StageKinetics);
+  return s.Allocated() ? s.CurveCount : 0;
+}
+
+int LoadedCurveAt(const Analysis& a, int k) {
+  return a.Store.Slot(StageKinetics).RawCurve[At(k)];
+}
+
+int FlowCellAt(const Analysis& a, int k) {
+  const CurveInfo& info = a.Store.Info();
+  const int raw = LoadedCurveAt(a, k);
+  return raw >= 0 && At(raw) < info.FlowCell.size() ? info.FlowCell[At(raw)] : 0;
+}
+
+int AnalyteAt(const Analysis& a, int k) {
+  const CurveInfo& info = a.Store.Info();
+  const int raw = LoadedCurveAt(a, k);
+  return raw >= 0 && At(raw) < info.Injection.size()
+             ? AnalyteOfInjection(a, info.Injection[At(raw)])
+             : 0;
+}
+
+double ConcentrationAt(const Analysis& a, int k) {
+  const CurveInfo& info = a.Store.Info();
+  const int raw = LoadedCurveAt(a, k);
+  return raw >= 0 && At(raw) < info.Concentration.size() ? info.Concentration[At(raw)] : 0.0;
+}
+
+TCurveKinetics& RecordAt(Analysis& a, int k) {
+  return a.Store.Info().Kinetics[At(LoadedCurveAt(a, k))];
+}
+
+const TCurveKinetics& RecordAt(const Analysis& a, int k) {
+  return a.Store.Info().Kinetics[At(LoadedCurveAt(a, k))];
+}
+
+std::string ValueText(double sd, double value) {
+  std::string text = FormatCompactWithSd(sd, value);
+  if (text.size() > 63) text.resize(63);
+  return text;
+}
+
+void SetBlockText(ParameterBlock& block, const std::string& text) {
+  const size_t n = std::min(text.size(), static_cast<size_t>(kBlockTextSize - 1));
+  std::memcpy(block.Text, text.data(), n);
+  block.Text[n] = '\0';
+}
+
+std::string FixedPointText(double value, int decimals, int digits) {
+  char s[64];
+  if (std::isfinite(value) && std::fabs(value) >= std::pow(10.0, digits))
+    std::snprintf(s, sizeof s, "%.*e", digits - 1, value);
+  else
+    std::snprintf(s, sizeof s, "%.*f", decimals, value);
+  return s;
+}
+
+}  // namespace delvorin
