@@ -160,9 +160,8 @@ int main(int argc, char** argv) {
         return;
       }
       if (grab.empty()) return;
-      QTimer::singleShot(300, &form, [&form, grab, save] {
-        QApplication::exit(save(&form, grab) ? 0 : 1);
-      });
+      QTimer::singleShot(300, &form,
+                         [&form, grab, save] { QApplication::exit(save(&form, grab) ? 0 : 1); });
     };
   }
   return QApplication::exec();

@@ -44,9 +44,10 @@ TFitProgDialog::TFitProgDialog(QWidget* parent) : QDialog(parent) {
   curveLabel_ = ValueLabel("CurveLabel");
   rsdLabel_ = ValueLabel("RsdLabel");
   statusLabel_ = ValueLabel("StatusLabel");
-  const std::array<std::pair<const char*, QLabel*>, 4> rows = {
-      {{"Cycle:", cycleLabel_}, {"Curve:", curveLabel_}, {"Res sd:", rsdLabel_},
-       {"Status:", statusLabel_}}};
+  const std::array<std::pair<const char*, QLabel*>, 4> rows = {{{"Cycle:", cycleLabel_},
+                                                                {"Curve:", curveLabel_},
+                                                                {"Res sd:", rsdLabel_},
+                                                                {"Status:", statusLabel_}}};
   for (int i = 0; i < 4; ++i) {
     grid->addWidget(new QLabel(rows[static_cast<size_t>(i)].first), i, 0);
     grid->addWidget(rows[static_cast<size_t>(i)].second, i, 1);

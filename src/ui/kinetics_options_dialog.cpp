@@ -170,10 +170,9 @@ QWidget* TKinOptionsDlg::TimesTab(int tab) {
   connect(allButtons_[i], &QRadioButton::clicked, this, [this, tab] { TimesChoice(tab, true); });
   connect(separateButtons_[i], &QRadioButton::clicked, this,
           [this, tab] { TimesChoice(tab, false); });
-  connect(allBoxes_[i], &QLineEdit::textEdited, this,
-          [this, &box](const QString& text) {
-            if (!refreshing_) box.Text = text.toStdString();
-          });
+  connect(allBoxes_[i], &QLineEdit::textEdited, this, [this, &box](const QString& text) {
+    if (!refreshing_) box.Text = text.toStdString();
+  });
   connect(fitChecks_[i], &QCheckBox::clicked, this, [this, &check](bool on) {
     if (!refreshing_) check.Checked = on;
   });
@@ -226,7 +225,8 @@ QWidget* TKinOptionsDlg::OptionsPage() {
   form->addRow("Update display (cycles)", OptionBox("UpdateBox", &m.UpdateBox.Text));
   layout->addLayout(form);
   layout->addSpacing(8);
-  layout->addWidget(OptionCheck("RestartKinCheck", "Restart if stalled", &m.RestartKinCheck.Checked));
+  layout->addWidget(
+      OptionCheck("RestartKinCheck", "Restart if stalled", &m.RestartKinCheck.Checked));
   layout->addWidget(OptionCheck("NormalizeCheck", "Display as % Rmax", &m.NormalizeCheck.Checked));
   layout->addWidget(
       OptionCheck("ZeroConcKinCheck", "Show zero conc curves", &m.ZeroConcKinCheck.Checked));

@@ -19,14 +19,14 @@
 #include "core/selectors.h"
 #include "io/load_data_file.h"
 #include "ui/data_page.h"
-#include "ui/load_dialog.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/kinetics_options_dialog.h"
+#include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
-#include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/align_page.h"
 #include "ui/pages/compound_page_view.h"
 #include "ui/pages/dmso_bound_pages.h"
+#include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/ref_blank_pages.h"
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/stage_graph.h"
@@ -114,6 +114,12 @@ TMainForm::~TMainForm() {
   host_->onControls = nullptr;
   host_->onRepaintGraphs = nullptr;
   host_->onClearGraphFlags = nullptr;
+  // The pages and dialogs hold the analysis' tables (a grid unhooks itself from its table
+  // when destroyed): they go while the analysis is still there, not after it with the
+  // window's other children.
+  delete fitProgDialog_;
+  delete kinOptionsDlg_;
+  delete takeCentralWidget();
 }
 
 QAction* TMainForm::Action(const char* name) const {

@@ -3,8 +3,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -135,12 +137,12 @@ QWidget* KineticsPageView::BuildControls() {
   grid_->SetDefaultColWidth(static_cast<int>(89 * layoutScale_));
   grid_->SetAutoWidth(true);
   CellTable& table = analysis_.Page.Kinetics.KineticsGrid;
-  // A switch of column 0 restricts the analysis to the rows whose switches are pressed.
+  // A switch of column 0 restricts the analysis to the rows whose switches are pressed (the
+  // table's own handler applies it); the page shows the outcome.
   auto previous = table.OnSelectionChange;
   table.OnSelectionChange = [this, previous](CellTable& sender, int col, int row) {
     if (previous) previous(sender, col, row);
-    if (col != 0 || analysis_.UpdatingControls) return;
-    KineticsGridSwitchChanged(analysis_);
+    if (col != 0 || showing_) return;
     Refresh();
     RepaintGraphs();
   };
@@ -231,7 +233,7 @@ QWidget* KineticsPageView::BuildGraphs() {
 void KineticsPageView::SetDialogs(TKinOptionsDlg* options, TFitProgDialog* progress) {
   optionsDialog_ = options;
   progressDialog_ = progress;
-  if (optionsDialog_) optionsDialog_->onHighlight = [this] { BindGraphs(); };
+  if (optionsDialog_) optionsDialog_->onHighlight = [this] { RepaintGraphs(); };
 }
 
 void KineticsPageView::ControlChanged(const char* name) {
@@ -280,8 +282,8 @@ void KineticsPageView::Refresh() {
   controls_.Refresh();
   warning_->setText(QString::fromStdString(page.KinWarningLabel.Text));
   warning_->setVisible(page.KinWarningLabel.Visible && !page.KinWarningLabel.Text.empty());
-  lamp_->setStyleSheet(QString("#FitStatusPanel { background: %1; }")
-                           .arg(cell.FitDone ? kLampGreen : kLampRed));
+  lamp_->setStyleSheet(
+      QString("#FitStatusPanel { background: %1; }").arg(cell.FitDone ? kLampGreen : kLampRed));
   chisqLabel_->setText(QString::fromStdString(page.ChisqLabel));
   diagnostics_->setText(QString::fromStdString(page.DiagnosticsLabel));
   diagnostics_->setVisible(!page.DiagnosticsLabel.empty());
@@ -324,8 +326,8 @@ void KineticsPageView::BindGraphs() {
   }
   const StageBuffer& buffer = store.Slot(slot);
   const int display = std::max(0, store.FindDisplayStage(StageBound));
-  const QString title = QString::fromStdString(
-      analysis_.Page.Compound.LigandGrid.Text(kLigandName, fc));
+  const QString title =
+      QString::fromStdString(analysis_.Page.Compound.LigandGrid.Text(kLigandName, fc));
   BindStageGraph(*kineticsPlot_, store, slot,
                  analysis_.GraphProps.StageProps[static_cast<size_t>(display)], title,
                  analysis_.AllPointsState, &models_);
@@ -363,7 +365,7 @@ void KineticsPageView::BindGraphs() {
     residualPlot_->SetShowTitle(false);
     residualPlot_->SetDataPtrs(res, nullptr);
   }
-  RepaintGraphs();
+  InvalidateGraphs();
 }
 
 void KineticsPageView::UnbindGraphs() {
@@ -372,6 +374,21 @@ void KineticsPageView::UnbindGraphs() {
 }
 
 void KineticsPageView::RepaintGraphs() {
+  // The page model's curve flags may have changed (a row switch, a curve picked in the
+  // options dialog): the graphs' copy follows, or the graphs are bound again.
+  if (!isVisible()) return;  // showing the page binds them
+  const std::vector<uint32_t>& flags = analysis_.Page.Kinetics.KineticsCurveFlags;
+  const int count = kineticsPlot_->CurveCount();
+  if (count > 0 && static_cast<int>(curveFlags_.size()) == count &&
+      flags.size() >= curveFlags_.size()) {
+    std::copy(flags.begin(), flags.begin() + count, curveFlags_.begin());
+    InvalidateGraphs();
+  } else {
+    BindGraphs();
+  }
+}
+
+void KineticsPageView::InvalidateGraphs() {
   kineticsPlot_->Invalidate();
   residualPlot_->Invalidate();
   const KineticsPage& page = analysis_.Page.Kinetics;
@@ -430,19 +447,17 @@ FitRunResult KineticsPageView::RunInDialog(
 void KineticsPageView::FitProgressed() {
   // The table, the lamp and the graphs follow the fit while it runs.
   grid_->viewport()->update();
-  BindGraphs();
+  RepaintGraphs();
 }
 
 FitRunResult KineticsPageView::FitActionExecute() {
-  return RunInDialog([this](FitProgressDisplay* display) {
-    return RunFlowCellFit(analysis_, display);
-  });
+  return RunInDialog(
+      [this](FitProgressDisplay* display) { return RunFlowCellFit(analysis_, display); });
 }
 
 FitRunResult KineticsPageView::FitFlowCellInDialog(int fc) {
-  return RunInDialog([this, fc](FitProgressDisplay* display) {
-    return FitFlowCell(analysis_, fc, display);
-  });
+  return RunInDialog(
+      [this, fc](FitProgressDisplay* display) { return FitFlowCell(analysis_, fc, display); });
 }
 
 bool KineticsPageView::OptionActionExecute() {

@@ -79,6 +79,7 @@ class KineticsPageView final : public QWidget {
   QWidget* BuildGraphs();
   void ControlChanged(const char* name);
   void RefreshTabs();
+  void InvalidateGraphs();
   void SizeTable();
   void SizeResidualGraph(bool onlyWhenClosed);
   void PlotSplitterMoved();
