@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/control_registry.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
@@ -403,12 +404,15 @@ int TMainForm::FitFlowCells(int fc) {
   if (!analysis_.DataLoaded) return 0;
   // The fits are watched on the Kinetics page, one flow cell after the other.
   ShowPageNamed("Kinetics");
+  const int chosen = analysis_.Page.Kinetics.KinFcTab.ItemIndex;
   int done = 0;
   for (int cell = 1; cell <= 4; ++cell) {
     if ((fc != 0 && cell != fc) || analysis_.Page.Kinetics.Settings(cell).KineticModel == 0)
       continue;
     done += kineticsPage_->FitFlowCellInDialog(cell).Status == 0 ? 1 : 0;
   }
+  // The page goes back to the flow cell that was chosen before the fits.
+  SetControl(analysis_, "KinFcTab", std::to_string(chosen));
   RefreshActivePage();
   return done;
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -51,14 +52,16 @@ KineticsPageView::KineticsPageView(Analysis& analysis, double layoutScale, QWidg
       residualProps_(DefaultGraphProperties(gtCurveRes)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
-  auto* splitter = new QSplitter(Qt::Horizontal);
-  splitter->setObjectName("KinSplitter");
-  splitter->setChildrenCollapsible(false);
-  splitter->addWidget(BuildControls());
-  splitter->addWidget(BuildGraphs());
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  layout->addWidget(splitter);
+  kinSplitter_ = new QSplitter(Qt::Horizontal);
+  kinSplitter_->setObjectName("KinSplitter");
+  kinSplitter_->setChildrenCollapsible(false);
+  kinSplitter_->addWidget(BuildControls());
+  kinSplitter_->addWidget(BuildGraphs());
+  kinSplitter_->setStretchFactor(0, 0);
+  kinSplitter_->setStretchFactor(1, 1);
+  layout->addWidget(kinSplitter_);
+  // Once the user has placed the splitter, the page leaves it where it is.
+  connect(kinSplitter_, &QSplitter::splitterMoved, this, [this] { splitterPlaced_ = true; });
   controls_.onChanged = [this](const char* name) { ControlChanged(name); };
   Refresh();
 }
@@ -134,7 +137,7 @@ QWidget* KineticsPageView::BuildControls() {
   grid_->setObjectName("KineticsGrid");
   grid_->SetTable(&analysis_.Page.Kinetics.KineticsGrid);
   grid_->SetDefaultRowHeight(21);
-  grid_->SetDefaultColWidth(static_cast<int>(89 * layoutScale_));
+  grid_->SetDefaultColWidth(89);  // wider where a text needs it
   grid_->SetAutoWidth(true);
   CellTable& table = analysis_.Page.Kinetics.KineticsGrid;
   // A switch of column 0 restricts the analysis to the rows whose switches are pressed (the
@@ -312,6 +315,19 @@ void KineticsPageView::SizeTable() {
   for (int col = 0; col < table.ColCount(); ++col) width += grid_->ColWidth(col) + 1;
   if (width > grid_->width() && grid_->width() > 0) height += 16;
   grid_->setMaximumHeight(height);
+  if (!splitterPlaced_) FitTableWidth(width);
+}
+
+void KineticsPageView::FitTableWidth(int tableWidth) {
+  // The controls get the table's whole width, but never more than half the page.
+  const QList<int> sizes = kinSplitter_->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (total <= 0) return;
+  const int controls = kinSplitter_->widget(0)->minimumSizeHint().width();
+  const int wanted = std::min(std::max(tableWidth + 8, controls), total / 2);
+  if (wanted == sizes.value(0)) return;
+  const QSignalBlocker block(kinSplitter_);
+  kinSplitter_->setSizes({wanted, total - wanted});
 }
 
 void KineticsPageView::BindGraphs() {

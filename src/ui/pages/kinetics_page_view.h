@@ -81,6 +81,7 @@ class KineticsPageView final : public QWidget {
   void RefreshTabs();
   void InvalidateGraphs();
   void SizeTable();
+  void FitTableWidth(int tableWidth);
   void SizeResidualGraph(bool onlyWhenClosed);
   void PlotSplitterMoved();
   void EnableFitButtons();
@@ -108,6 +109,8 @@ class KineticsPageView final : public QWidget {
   QLabel* chisqLabel_ = nullptr;
   QLabel* diagnostics_ = nullptr;
   QLabel* warning_ = nullptr;
+  QSplitter* kinSplitter_ = nullptr;
+  bool splitterPlaced_ = false;
   QSplitter* plotSplitter_ = nullptr;
   TPlot* kineticsPlot_ = nullptr;
   TPlot* residualPlot_ = nullptr;
