@@ -190,7 +190,7 @@ std::string Analysis::TabCaption(PageId page) const {
     case PageId::Affinity:
       return caption("Affinity", Page.Affinity.AnyFitOn());
     case PageId::Kinetics:
-      return "Kinetics";
+      return caption("Kinetics", Page.Kinetics.AnyModel());
     case PageId::Result:
       return "Result";
   }

@@ -105,6 +105,16 @@ void AddGrid(ControlRegistry& r, const char* name, Reachable reachable = Always)
   r.Add(name, DialogVisit(TableCellControl(Grid<member>), reachable));
 }
 
+// A box set by name is the user's edit, also while a script holds the other handlers still:
+// the kinetics stage does not read the box, so an ignored edit would be lost.
+template <void (*handler)(Analysis&)>
+void UserEdit(Analysis& a) {
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = false;
+  handler(a);
+  a.UpdatingControls = updating;
+}
+
 }  // namespace
 
 void RegisterKineticsOptionsControls(ControlRegistry& r) {
@@ -141,8 +151,9 @@ void RegisterKineticsOptionsControls(ControlRegistry& r) {
   AddGrid<&Dialog::BulkGrid>(r, "BulkGrid");
   AddGrid<&Dialog::LinkGrid>(r, "LinkGrid");
 
-  r.Add("StartKinBox", EditBoxControl(PageBox<&KineticsPage::StartKinBox>, StartKinBoxChange));
-  r.Add("EndKinBox", EditBoxControl(PageBox<&KineticsPage::EndKinBox>, EndKinBoxChange));
+  r.Add("StartKinBox",
+        EditBoxControl(PageBox<&KineticsPage::StartKinBox>, UserEdit<StartKinBoxChange>));
+  r.Add("EndKinBox", EditBoxControl(PageBox<&KineticsPage::EndKinBox>, UserEdit<EndKinBoxChange>));
 }
 
 }  // namespace delvorin

@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_estimates.h"
@@ -58,7 +59,7 @@ void FollowFittedTimes(Analysis& a, int fc, int first, int last, int block) {
     for (int k = first; k <= last; ++k, ++n) sum += RecordAt(a, k).Value(block);
     if (n > 0) {
       common = sum / n;
-      box.Text = FixedPointText(common, 2, 4);
+      box.Text = KineticsTimeText(common);
     }
   }
 }
@@ -115,7 +116,7 @@ void EstimateActionExecute(Analysis& a) {
   for (int row = 1; row < grid.RowCount(); ++row) {
     for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
       if (HasDigit(grid.Text(col, row))) continue;
-      const int block = ParameterColumnBlock(model, col);
+      const int block = KineticsColumnBlock(model, col);
       if (block < 0) continue;
       for (int k = 0; k < count; ++k) {
         if (FlowCellAt(a, k) != fc || !(ConcentrationAt(a, k) > 0)) continue;

@@ -147,6 +147,23 @@ void ApplyLinks(Analysis& a, int row, int curve) {
   }
 }
 
+// A row of the dialog shows its curve bold in the kinetics graph while one of its cells is
+// selected in any of the four grids (they have the same rows).
+void HighlightRow(Analysis& a, int row) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  bool selected = false;
+  for (const CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    for (int col = 0; col < grid->ColCount(); ++col)
+      selected = selected || grid->Selected(col, row);
+  HighlightKineticCurve(a, WholeNumber(d.LinkGrid.Text(0, row), 0) - 1, selected);
+}
+
+void ConnectGrids(Analysis& a) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    grid->OnSelectionChange = [&a](CellTable&, int, int row) { HighlightRow(a, row); };
+}
+
 std::string LinkMessage(const char* text, int v) {
   return std::string(text) + std::to_string(v) + ")";
 }
@@ -167,6 +184,7 @@ CellTable& ActiveFixGrid(KineticsOptionsDialog& d) {
 void FillKineticsOptions(Analysis& a) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
   const KineticsPage& page = a.Page.Kinetics;
+  ConnectGrids(a);
   ResetGrid(d.BeginGrid, {"", "Inj", "Curve", "Begin inj"});
   ResetGrid(d.EndGrid, {"", "Inj", "Curve", "End inj"});
   ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline"});
@@ -292,8 +310,15 @@ void ApplyKineticsOptions(Analysis& a) {
   cell.StartForAll = d.BeginAllButton.Checked;
   cell.FitCommonEnd = d.FitStopCheck.Checked;
   cell.EndForAll = d.EndAllButton.Checked;
-  if (cell.StartForAll) cell.CommonStart = ParseNumber(d.BeginAllBox.Text, 0);
-  if (cell.EndForAll) cell.CommonEnd = ParseNumber(d.EndAllBox.Text, 0);
+  // A time typed here is the user's own, as one typed on the page: the kinetics stage no
+  // longer puts the data's default end in its place.
+  auto setTime = [&cell](double& time, const std::string& text) {
+    const double v = ParseNumber(text, 0);
+    if (v != time) cell.OwnTimes = true;
+    time = v;
+  };
+  if (cell.StartForAll) setTime(cell.CommonStart, d.BeginAllBox.Text);
+  if (cell.EndForAll) setTime(cell.CommonEnd, d.EndAllBox.Text);
 
   CurveInfo& info = a.Store.Info();
   for (int row = 1; row < d.LinkGrid.RowCount(); ++row) {
@@ -310,6 +335,9 @@ void ApplyKineticsOptions(Analysis& a) {
 }
 
 void CloseKineticsOptions(Analysis& a) {
+  KineticsOptionsDialog& d = a.Page.KineticsOptions;
+  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+    grid->ClearSelection();
   a.RunPipeline(StageResult);
 }
 

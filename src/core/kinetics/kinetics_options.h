@@ -48,7 +48,9 @@ struct KineticsOptionsDialog {
 // on any other tab.
 CellTable& ActiveFixGrid(KineticsOptionsDialog& dialog);
 
-// Fills the dialog from the chosen flow cell, before it is shown.
+// Fills the dialog from the chosen flow cell, before it is shown. The four grids' selection
+// events are the dialog's own from then on: a row with a selected cell shows its curve bold
+// in the kinetics graph.
 void FillKineticsOptions(Analysis& a);
 
 // "All" enables the tab's box and "Fit" check and disables its grid; "Separate" the reverse.
@@ -67,7 +69,8 @@ std::string CheckKineticLinks(Analysis& a);
 // Applies the dialog after OK (the caller then rebuilds the Kinetics page).
 void ApplyKineticsOptions(Analysis& a);
 
-// The dialog closed, with OK or Cancel: the result stage is recomputed.
+// The dialog closed, with OK or Cancel: the picked curves lose their emphasis and the
+// result stage is recomputed.
 void CloseKineticsOptions(Analysis& a);
 
 // The dialog's fallback numbers for texts that are not numbers.

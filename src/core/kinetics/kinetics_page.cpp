@@ -9,6 +9,7 @@
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -49,7 +50,7 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
   CellTable& grid = page.KineticsGrid;
   const int model = ShownModel(a);
   for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
-    const ParameterBlock& block = record.Block(ParameterColumnBlock(model, col));
+    const ParameterBlock& block = record.Block(KineticsColumnBlock(model, col));
     grid.SetText(col, row, block.Text);
     grid.SetFitFixed(col, row, block.Fit == 0);
   }
@@ -98,7 +99,13 @@ int FillTableRows(Analysis& a, int fc) {
       grid.SetText(0, row, label);
       if (own == 0) break;
     }
-    if (own == 0) continue;
+    if (own == 0) {
+      // Every constant of the analyte's curves follows curves elsewhere: its first curve has
+      // the row, and the others share it rather than keep a row number of an earlier
+      // layout, which may now be another analyte's (an edit of that row would reach them).
+      for (int k : curves) RecordAt(a, k).TableRow = rows;
+      continue;
+    }
     std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
     for (int k : curves) {
       TCurveKinetics& record = RecordAt(a, k);
@@ -132,7 +139,7 @@ void WriteKinTimeBox(Analysis& a, int fc, int block) {
       return;
     }
   }
-  box.Text = FixedPointText(start ? cell.CommonStart : cell.CommonEnd, 2, 4);
+  box.Text = KineticsTimeText(start ? cell.CommonStart : cell.CommonEnd);
 }
 
 // The sums of the rows of the table for the flow cell: sum of squares and degrees of
@@ -497,7 +504,7 @@ void KineticsGridSwitchChanged(Analysis& a) {
 
 void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& text) {
   const int fc = KineticsFlowCell(a);
-  const int block = ParameterColumnBlock(ShownModel(a), col);
+  const int block = KineticsColumnBlock(ShownModel(a), col);
   if (block < 0 || row < 1) return;
   a.SchemeEdited = true;
   a.Tools.SaveMethodEnabled = true;

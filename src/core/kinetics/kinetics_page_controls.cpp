@@ -5,8 +5,9 @@
 // when the page's handlers hold back; the model buttons still store the chosen model, which
 // the pipeline run after the script applies. The table is laid out for the chosen flow cell
 // before one of its cells is set, as the user sees it on the page: "KineticsGrid[B1]=2e5"
-// types into the first row's second column, "KineticsGrid[A2]=1" presses the second row's
-// switch (0 releases it).
+// types into the first row's first parameter column, "KineticsGrid[A2]=1" presses the second
+// row's switch (0 releases it): column A is the table's first column, the analytes' names
+// with their switches.
 #include "core/analysis.h"
 #include "core/control_builders.h"
 #include "core/kinetics/kinetics_page.h"
@@ -34,11 +35,18 @@ void ModelButtonClick(Analysis& a) {
   page.Settings(page.FlowCell()).KineticModel = model;
 }
 
+// The table's cell of a name: column A is column 0.
+std::optional<CellPos> GridCell(std::string_view name) {
+  auto cell = ParseCellName(name);
+  if (cell) cell->col -= 1;
+  return cell;
+}
+
 ControlEntry KineticsGridEntry() {
   ControlEntry e;
   e.kind = ControlKind::Table;
   e.set = [](Analysis& a, std::string_view name, std::string_view value) -> std::string {
-    const auto cell = ParseCellName(name);
+    const auto cell = GridCell(name);
     if (!cell) return "\"" + std::string(name) + "\" is no cell name (such as B3)";
     KineticsPageShow(a);
     CellTable& grid = a.Page.Kinetics.KineticsGrid;
@@ -58,7 +66,7 @@ ControlEntry KineticsGridEntry() {
     return {};
   };
   e.get = [](const Analysis& a, std::string_view name) -> std::string {
-    const auto cell = ParseCellName(name);
+    const auto cell = GridCell(name);
     if (!cell) return {};
     const CellTable& grid = a.Page.Kinetics.KineticsGrid;
     if (cell->col == 0 && cell->row > 0) return grid.ButtonDown(0, cell->row) ? "1" : "0";

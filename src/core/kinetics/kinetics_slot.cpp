@@ -32,23 +32,6 @@ KineticCurves KineticSlotCurves(const CurveStore& store) {
   return curves;
 }
 
-int ParameterColumnBlock(int model, int col) {
-  switch (model) {
-    case ModelDissociation:
-      return col == 1 ? BlockKd : -1;
-    case ModelBinding:
-      return col == 1 ? BlockKa : col == 2 ? BlockKd : col == 3 ? BlockRmax : -1;
-    case ModelMassTransport:
-      return col == 1   ? BlockKm
-             : col == 2 ? BlockKa
-             : col == 3 ? BlockKd
-             : col == 4 ? BlockRmax
-                        : -1;
-    default:
-      return -1;
-  }
-}
-
 int KineticSlotCount(const Analysis& a) {
   const StageBuffer& s = a.Store.Slot(StageKinetics);
   return s.Allocated() ? s.CurveCount : 0;
@@ -90,12 +73,6 @@ std::string ValueText(double sd, double value) {
   std::string text = FormatCompactWithSd(sd, value);
   if (text.size() > 63) text.resize(63);
   return text;
-}
-
-void SetBlockText(ParameterBlock& block, const std::string& text) {
-  const size_t n = std::min(text.size(), static_cast<size_t>(kBlockTextSize - 1));
-  std::memcpy(block.Text, text.data(), n);
-  block.Text[n] = '\0';
 }
 
 std::string FixedPointText(double value, int decimals, int digits) {

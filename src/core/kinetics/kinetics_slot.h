@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/kinetics/kinetics_support.h"
 #include "fit/kinetic_curves.h"
 #include "fit/kinetic_record.h"
 
@@ -25,17 +26,11 @@ double ConcentrationAt(const Analysis& a, int k);
 TCurveKinetics& RecordAt(Analysis& a, int k);
 const TCurveKinetics& RecordAt(const Analysis& a, int k);
 
-// The block shown in parameter column `col` of the kinetics table for `model`: model 1:
-// 1 kd; model 2: 1 ka, 2 kd, 3 Rmax; model 3: 1 km, 2 ka, 3 kd, 4 Rmax. -1 for any other.
-int ParameterColumnBlock(int model, int col);
-
 // Number of curves in StageKinetics (0 when the slot does not exist).
 int KineticSlotCount(const Analysis& a);
 
 // A block's text: FormatCompactWithSd of sd and value, cut to 63 characters.
 std::string ValueText(double sd, double value);
-// Stores a text in a block, cut to the 70 characters its field holds.
-void SetBlockText(ParameterBlock& block, const std::string& text);
 
 // A fixed-point text with `decimals` decimals, or the exponent form once the value has more
 // than `digits` digits before the point.
