@@ -6,7 +6,6 @@
 #include <QSize>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -87,27 +86,13 @@ int main(int argc, char** argv) {
         return 2;
       }
     } else if (arg == "--fit") {
+      // An optional flow cell number (1 to 4) follows, as for delvorin-batch.
       fit = 0;
-      // An optional flow cell number follows.
-      if (i + 1 < argc) {
-        char* end = nullptr;
-        const long n = std::strtol(argv[i + 1], &end, 10);
-        if (end != argv[i + 1] && *end == '\0') {
-          if (n < 1 || n > 4) {
-            std::fprintf(stderr, "delvorin: --fit N wants a flow cell from 1 to 4\n");
-            return 2;
-          }
-          fit = static_cast<int>(n);
-          ++i;
-        }
+      const std::string next = i + 1 < argc ? argv[i + 1] : "";
+      if (next.size() == 1 && next[0] >= '1' && next[0] <= '4') {
+        fit = next[0] - '0';
+        ++i;
       }
-    } else if (arg == "--size" && i + 1 < argc) {
-      int w = 0, h = 0;
-      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1) {
-        std::fprintf(stderr, "delvorin: --size wants WxH, e.g. 900x600\n");
-        return 2;
-      }
-      sizes.emplace_back(w, h);
     } else if (arg == "--settings" && i + 1 < argc) {
       if (!ReadSettings(argv[++i], settings)) return 2;
     } else if (arg == "--set" && i + 1 < argc) {

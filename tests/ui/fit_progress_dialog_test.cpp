@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "support/qt_test_app.h"
 
@@ -40,6 +41,9 @@ TEST_F(FitProgressDialogTest, ASuccessfulFitClosesTheDialogAndTheReportsAreShown
         display->ShowProgress(state);
         display->FitValuesChanged();
         statusSeen = dialog.StatusLabel()->text();
+        // DELVORIN_PLOT_DUMP=folder keeps a picture of the dialog for a look.
+        if (const char* dump = std::getenv("DELVORIN_PLOT_DUMP"))
+          dialog.grab().save(QString("%1/fit_progress_dialog.png").arg(dump));
         greenSeen = dialog.GreenShape()->width();
         progressSeen = dialog.CurveProgress()->value();
         return FitRunResult{0, true, 1, 3};
