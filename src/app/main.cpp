@@ -93,6 +93,13 @@ int main(int argc, char** argv) {
         fit = next[0] - '0';
         ++i;
       }
+    } else if (arg == "--size" && i + 1 < argc) {
+      int w = 0, h = 0;
+      if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1) {
+        std::fprintf(stderr, "delvorin: --size wants WxH, e.g. 900x600\n");
+        return 2;
+      }
+      sizes.emplace_back(w, h);
     } else if (arg == "--settings" && i + 1 < argc) {
       if (!ReadSettings(argv[++i], settings)) return 2;
     } else if (arg == "--set" && i + 1 < argc) {
@@ -121,32 +128,36 @@ int main(int argc, char** argv) {
   if (!page.empty() || !grab.empty() || !sizes.empty() || !grabDialog.empty()) {
     // After the first paint has loaded the file, applied the settings and run the fits.
     form.onStartDone = [&form, page, grab, sizes, grabDialog, grabDialogFile] {
-      if (!page.empty()) form.ShowPageNamed(page);
-      // Each size in turn, with the events of each resize handled before the next.
-      for (const QSize& size : sizes) {
-        form.resize(size);
-        for (int k = 0; k < 5; ++k) QApplication::processEvents();
-      }
-      auto save = [](QWidget* widget, const std::string& path) {
-        const bool saved = widget->grab().save(QString::fromStdString(path));
-        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
-                     path.c_str());
-        return saved;
-      };
-      if (!grabDialog.empty()) {
-        delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
-        dialog->ShowFilled();
-        QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
-          const bool saved = save(dialog, grabDialogFile);
-          dialog->hide();
-          const bool all = saved && (grab.empty() || save(&form, grab));
-          QApplication::exit(all ? 0 : 1);
-        });
-        return;
-      }
-      if (grab.empty()) return;
-      QTimer::singleShot(300, &form,
-                         [&form, grab, save] { QApplication::exit(save(&form, grab) ? 0 : 1); });
+      // A moment later, once the window system has settled the window's first geometry (a
+      // resize sent before that can be undone by it).
+      QTimer::singleShot(300, &form, [&form, page, grab, sizes, grabDialog, grabDialogFile] {
+        if (!page.empty()) form.ShowPageNamed(page);
+        // Each size in turn, with the events of each resize handled before the next.
+        for (const QSize& size : sizes) {
+          form.resize(size);
+          for (int k = 0; k < 5; ++k) QApplication::processEvents();
+        }
+        auto save = [](QWidget* widget, const std::string& path) {
+          const bool saved = widget->grab().save(QString::fromStdString(path));
+          std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
+                       path.c_str());
+          return saved;
+        };
+        if (!grabDialog.empty()) {
+          delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
+          dialog->ShowFilled();
+          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
+            const bool saved = save(dialog, grabDialogFile);
+            dialog->hide();
+            const bool all = saved && (grab.empty() || save(&form, grab));
+            QApplication::exit(all ? 0 : 1);
+          });
+          return;
+        }
+        if (grab.empty()) return;
+        QTimer::singleShot(300, &form,
+                           [&form, grab, save] { QApplication::exit(save(&form, grab) ? 0 : 1); });
+      });
     };
   }
   return QApplication::exec();

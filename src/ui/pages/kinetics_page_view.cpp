@@ -260,7 +260,7 @@ void KineticsPageView::Show() {
   if (analysis_.DataLoaded) KineticsPageShow(analysis_);
   Refresh();
   BindGraphs();
-  SizeResidualGraph(true);
+  SizeResidualGraph();
 }
 
 void KineticsPageView::RefreshTabs() {
@@ -415,17 +415,16 @@ void KineticsPageView::InvalidateGraphs() {
                            .arg(page.Settings(page.FlowCell()).FitDone ? kLampGreen : kLampRed));
 }
 
-void KineticsPageView::SizeResidualGraph(bool onlyWhenClosed) {
+void KineticsPageView::SizeResidualGraph() {
   const KineticsPage& page = analysis_.Page.Kinetics;
   const KineticsCellSettings& cell = page.Settings(page.FlowCell());
   const QList<int> sizes = plotSplitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   if (total <= 0) return;
   int bottom = 0;
-  if (cell.KineticModel != 0) {
-    if (onlyWhenClosed && sizes.value(1) > 0) return;
+  // The flow cell's ratio, which a move of the splitter by the user sets.
+  if (cell.KineticModel != 0)
     bottom = static_cast<int>(std::floor(total * cell.ResidualRatio + 0.5));
-  }
   const QSignalBlocker block(plotSplitter_);
   plotSplitter_->setSizes({total - bottom, bottom});
 }
@@ -440,7 +439,7 @@ void KineticsPageView::PlotSplitterMoved() {
 
 void KineticsPageView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  SizeResidualGraph(false);
+  SizeResidualGraph();
   SizeTable();
 }
 

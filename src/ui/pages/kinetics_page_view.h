@@ -82,7 +82,7 @@ class KineticsPageView final : public QWidget {
   void InvalidateGraphs();
   void SizeTable();
   void FitTableWidth(int tableWidth);
-  void SizeResidualGraph(bool onlyWhenClosed);
+  void SizeResidualGraph();
   void PlotSplitterMoved();
   void EnableFitButtons();
   FitRunResult RunInDialog(const std::function<FitRunResult(FitProgressDisplay*)>& run);
