@@ -118,6 +118,11 @@ TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
   ASSERT_GT(sizes.value(0) + sizes.value(1), 0);
   EXPECT_NEAR(static_cast<double>(sizes.value(1)) / (sizes.value(0) + sizes.value(1)), 0.2, 0.02);
 
+  // Dragging the start line writes its time into "Inj start".
+  plot->OnStartChange(plot, 12.5);
+  EXPECT_EQ(page->findChild<QLineEdit*>("StartKinBox")->text(), "12.50");
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).CommonStart, 12.5);
+
   // "kd": the half-life takes the place of the association columns.
   QTest::mouseClick(radio("KinkdButton"), Qt::LeftButton);
   QApplication::processEvents();
