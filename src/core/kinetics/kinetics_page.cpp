@@ -540,6 +540,20 @@ void ConnectKineticsGrid(Analysis& a) {
   };
 }
 
+void ClearKineticsPage(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  page.KineticsGrid.ClearSelection();
+  page.KineticsGrid.ClearAll();
+  page.KineticsGrid.SetSize(1, 1);
+  page.ChisqLabel.clear();
+  page.DiagnosticsLabel.clear();
+  page.KinWarningLabel.Text.clear();
+  page.KinWarningLabel.Visible = false;
+  page.NoKinWarnVisible = true;
+  page.KineticsCurveFlags.clear();
+  page.ShownSlot = -1;
+}
+
 void KineticsDelayedRefresh(Analysis& a) {
   ClearFitUncertainty(a);
   a.host().RepaintGraphs();

@@ -56,6 +56,17 @@ TEST_F(KineticsOptions, FillListsTheModelledCurvesOfTheFlowCell) {
   EXPECT_FALSE(D().BeginGridEnabled);
 }
 
+TEST_F(KineticsOptions, TimeBoxesShowTheFittedSharedTime) {
+  SetupDialog(2);
+  Cell(1).FitCommonEnd = true;
+  Cell(1).CommonStart = 2.345;
+  Block(1, BlockStop).Value = 24.81;
+  Block(1, BlockStop).Sd = 0.02;
+  FillKineticsOptions(a);
+  EXPECT_EQ(D().BeginAllBox.Text, "2.35");
+  EXPECT_EQ(D().EndAllBox.Text, "24.81(2)");
+}
+
 TEST_F(KineticsOptions, AllSeparateAndTheToolButtons) {
   SetupDialog(2);
   BeginSeparateButtonClick(a);
@@ -183,8 +194,11 @@ TEST_F(KineticsOptions, CancelChangesNothingButRecomputesTheResult) {
 
 TEST_F(KineticsOptions, ControlsByNameAreOneVisitOfTheDialog) {
   SetupDialog(2);
+  a.Page.Kinetics.StartKinBox.Text = "25.00";  // as the load fills it, before the page shows
   EXPECT_EQ(SetControl(a, "MaxRateBox", "abc"), "");
   EXPECT_DOUBLE_EQ(a.Page.Kinetics.Control.RateLimit, 1e9);
+  EXPECT_DOUBLE_EQ(Cell(1).CommonStart, 0);  // the untouched boxes change no time
+  EXPECT_FALSE(Cell(1).OwnTimes);
   EXPECT_EQ(SetControl(a, "ZeroConcKinCheck", "1"), "");
   EXPECT_TRUE(a.Page.Kinetics.ShowZeroConc);
 

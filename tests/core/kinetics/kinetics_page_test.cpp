@@ -3,6 +3,7 @@
 // the page's controls by name.
 #include <cmath>
 
+#include "core/load_services.h"
 #include "kinetics_page_fixture.h"
 
 namespace delvorin::testing {
@@ -170,6 +171,15 @@ TEST_F(KineticsPageTest, PressingOneAnalytesSwitchLeavesTheOthersOut) {
   ASSERT_EQ(SetControl(a, "KineticsGrid[A1]", "0"), "");
   EXPECT_EQ(Rec(3).ModelType, 2);
   EXPECT_FALSE(IsNotShown(static_cast<int32_t>(ShownFlags(3))));
+
+  // A reset forgets the table, its switches and read-outs.
+  Grid().RadioClick(0, 2, false);
+  ResetAnalysis(a);
+  EXPECT_EQ(Grid().RowCount(), 1);
+  EXPECT_FALSE(Grid().ButtonDown(0, 2));
+  EXPECT_TRUE(a.Page.Kinetics.ChisqLabel.empty());
+  EXPECT_TRUE(a.Page.Kinetics.DiagnosticsLabel.empty());
+  EXPECT_TRUE(a.Page.Kinetics.NoKinButton.Checked);
 }
 
 TEST_F(KineticsPageTest, TypedValuesGoToTheRowsCurvesAndAnEmptiedCellIsEstimatedAgain) {
