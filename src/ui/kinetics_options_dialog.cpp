@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolBar>
@@ -85,6 +86,7 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
     grid->SetDefaultRowHeight(21);
     grid->SetTable(&GridTable(Model(analysis_), tab));
     grids_[static_cast<size_t>(tab)] = grid;
+    grid->installEventFilter(this);
     ConnectGrid(GridTable(Model(analysis_), tab));
     QWidget* page = nullptr;
     if (tab == BeginTab || tab == EndTab) {
@@ -267,6 +269,7 @@ void TKinOptionsDlg::Refresh() {
   refreshing_ = true;
   for (const auto& refresh : refreshers_) refresh();
   tabs_->setCurrentIndex(Model(analysis_).ActiveTab);
+  FitNameColumns();
   for (TDelvorinGrid* grid : grids_) grid->viewport()->update();
   refreshing_ = false;
 }
@@ -288,17 +291,30 @@ void TKinOptionsDlg::SetFilledWidths() {
 }
 
 void TKinOptionsDlg::FitNameColumns() {
-  // The "Curve" column takes the width the other columns leave, less a scroll bar's width
-  // when not every row is in view.
-  for (TDelvorinGrid* grid : grids_) {
-    const CellTable& table = grid->Table();
-    int others = 0;
-    for (int col = 0; col < table.ColCount(); ++col)
-      if (col != 2) others += grid->ColWidth(col) + 1;
-    const int rowsHeight = table.RowCount() * (grid->DefaultRowHeight() + 1);
-    const bool allRowsShown = grid->height() <= 0 || rowsHeight <= grid->height() - 2;
-    grid->SetColWidth(2, std::max(10, grid->width() - others - (allRowsShown ? 2 : 18)));
-  }
+  for (TDelvorinGrid* grid : grids_) FitNameColumn(grid);
+}
+
+void TKinOptionsDlg::FitNameColumn(TDelvorinGrid* grid) {
+  // A grid on a tab not shown has no size of its own yet: it is fitted when it gets one.
+  if (!grid->isVisible()) return;
+  // The "Curve" column takes the width the other columns leave inside the frame, less a
+  // scroll bar's width when not every row is in view.
+  const CellTable& table = grid->Table();
+  int others = 1;
+  for (int col = 0; col < table.ColCount(); ++col)
+    if (col != 2) others += grid->ColWidth(col) + 1;
+  const int inside = grid->width() - 2 * grid->frameWidth();
+  const int rowsHeight = table.RowCount() * (grid->DefaultRowHeight() + 1);
+  const bool allRowsShown = rowsHeight <= grid->height() - 2 * grid->frameWidth();
+  const int scrollBar = allRowsShown ? 0 : grid->verticalScrollBar()->sizeHint().width();
+  grid->SetColWidth(2, std::max(10, inside - others - scrollBar));
+}
+
+bool TKinOptionsDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+    for (TDelvorinGrid* grid : grids_)
+      if (watched == grid) FitNameColumn(grid);
+  return QDialog::eventFilter(watched, event);
 }
 
 void TKinOptionsDlg::ShowFilled() {

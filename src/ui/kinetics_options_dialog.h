@@ -50,6 +50,7 @@ class TKinOptionsDlg final : public QDialog {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* TimesTab(int tab);
@@ -59,6 +60,7 @@ class TKinOptionsDlg final : public QDialog {
   void TimesChoice(int tab, bool all);
   void Fix(bool fix);
   void FitNameColumns();
+  void FitNameColumn(TDelvorinGrid* grid);
   void SetFilledWidths();
   void ConnectGrid(CellTable& table);
 

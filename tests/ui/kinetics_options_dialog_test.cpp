@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
 
 #include "core/control_registry.h"
 #include "core/kinetics/kinetics_options.h"
@@ -77,6 +78,16 @@ TEST_F(KineticsOptionsDialogTest, OkRefusesABadLinkWithTheLinkErrorBoxAndKeepsTh
   EXPECT_EQ(form.host().shownMessages.back().text, "Curve is linked to itself (2)");
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(dialog->Tabs()->currentIndex(), static_cast<int>(LinkTab));
+  // Shown, the Link grid's "Curve" column takes what is left: every column is in view.
+  QApplication::processEvents();
+  TDelvorinGrid* links = dialog->Grid(LinkTab);
+  int columns = 0;
+  for (int col = 0; col < m.LinkGrid.ColCount(); ++col) columns += links->ColWidth(col) + 1;
+  EXPECT_LE(columns, links->viewport()->width());
+  EXPECT_GT(links->ColWidth(2), 40);
+  // DELVORIN_PLOT_DUMP=folder keeps a picture of the dialog for a look.
+  if (const char* dump = std::getenv("DELVORIN_PLOT_DUMP"))
+    dialog->grab().save(QString("%1/kinetics_options_link.png").arg(dump));
 
   // A curve that no row shows.
   m.LinkGrid.UserWrite(5, second, "9");
