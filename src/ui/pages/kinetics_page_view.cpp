@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
@@ -309,22 +310,28 @@ void KineticsPageView::EnableFitButtons() {
 void KineticsPageView::SizeTable() {
   // The table is as tall as its rows (and a scroll bar when its columns do not fit).
   const CellTable& table = analysis_.Page.Kinetics.KineticsGrid;
-  int height = 2;
+  int height = 0;
   for (int row = 0; row < table.RowCount(); ++row) height += grid_->DefaultRowHeight() + 1;
-  int width = 2;
+  int width = 0;
   for (int col = 0; col < table.ColCount(); ++col) width += grid_->ColWidth(col) + 1;
-  if (width > grid_->width() && grid_->width() > 0) height += 16;
-  grid_->setMaximumHeight(height);
   if (!splitterPlaced_) FitTableWidth(width);
+  // Room for the horizontal scroll bar when the columns do not fit.
+  const int room = kinSplitter_->sizes().value(0) - 4;
+  if (room > 0 && width + 2 * grid_->frameWidth() > room)
+    height += grid_->horizontalScrollBar()->sizeHint().height();
+  grid_->setMaximumHeight(height + 2 * grid_->frameWidth());
 }
 
 void KineticsPageView::FitTableWidth(int tableWidth) {
-  // The controls get the table's whole width, but never more than half the page.
+  // The controls get the table's whole width, but the graphs keep at least two fifths.
   const QList<int> sizes = kinSplitter_->sizes();
   const int total = sizes.value(0) + sizes.value(1);
   if (total <= 0) return;
   const int controls = kinSplitter_->widget(0)->minimumSizeHint().width();
-  const int wanted = std::min(std::max(tableWidth + 8, controls), total / 2);
+  // The columns' widths follow their texts at the next drawing: a scroll bar's width spare.
+  const int table =
+      tableWidth + 2 * grid_->frameWidth() + grid_->verticalScrollBar()->sizeHint().width() + 8;
+  const int wanted = std::min(std::max(table, controls), total * 3 / 5);
   if (wanted == sizes.value(0)) return;
   const QSignalBlocker block(kinSplitter_);
   kinSplitter_->setSizes({wanted, total - wanted});
