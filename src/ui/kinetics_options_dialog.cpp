@@ -12,12 +12,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <cstdlib>
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/kinetics_page.h"
-#include "core/kinetics/kinetics_setup.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/tool_icons.h"
 
@@ -87,7 +85,6 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
     grid->SetTable(&GridTable(Model(analysis_), tab));
     grids_[static_cast<size_t>(tab)] = grid;
     grid->installEventFilter(this);
-    ConnectGrid(GridTable(Model(analysis_), tab));
     QWidget* page = nullptr;
     if (tab == BeginTab || tab == EndTab) {
       page = TimesTab(tab);
@@ -127,12 +124,6 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   connect(okButton_, &QPushButton::clicked, this, &TKinOptionsDlg::accept);
   connect(cancelButton_, &QPushButton::clicked, this, &TKinOptionsDlg::reject);
   resize(348, 421);
-}
-
-TKinOptionsDlg::~TKinOptionsDlg() {
-  // The grids' tables belong to the analysis: leave them without the dialog's hooks.
-  for (int tab = BeginTab; tab <= LinkTab; ++tab)
-    GridTable(Model(analysis_), tab).OnSelectionChange = nullptr;
 }
 
 QWidget* TKinOptionsDlg::TimesTab(int tab) {
@@ -178,7 +169,8 @@ QWidget* TKinOptionsDlg::TimesTab(int tab) {
   connect(fitChecks_[i], &QCheckBox::clicked, this, [this, &check](bool on) {
     if (!refreshing_) check.Checked = on;
   });
-  refreshers_.push_back([this, i, tab, &box, &check, &all] {
+  const bool& gridEnabled = begin ? m.BeginGridEnabled : m.EndGridEnabled;
+  refreshers_.push_back([this, i, tab, &box, &check, &all, &gridEnabled] {
     allButtons_[i]->setChecked(all.Checked);
     separateButtons_[i]->setChecked(!all.Checked);
     if (allBoxes_[i]->text().toStdString() != box.Text)
@@ -188,7 +180,7 @@ QWidget* TKinOptionsDlg::TimesTab(int tab) {
     allBoxes_[i]->setEnabled(box.Enabled);
     fitChecks_[i]->setChecked(check.Checked);
     fitChecks_[i]->setEnabled(check.Enabled);
-    grids_[static_cast<size_t>(tab)]->setEnabled(!all.Checked);
+    grids_[static_cast<size_t>(tab)]->setEnabled(gridEnabled);
   });
   return page;
 }
@@ -236,23 +228,9 @@ QWidget* TKinOptionsDlg::OptionsPage() {
   return page;
 }
 
-void TKinOptionsDlg::ConnectGrid(CellTable& table) {
-  // Picking a cell makes its curve stand out in the kinetics graph while the dialog is open.
-  table.OnSelectionChange = [this](CellTable& sender, int col, int row) {
-    const int curve = std::atoi(sender.Text(0, row).c_str()) - 1;
-    if (curve < 0) return;
-    HighlightKineticCurve(analysis_, curve, sender.Selected(col, row));
-    if (onHighlight) onHighlight();
-  };
-}
-
 void TKinOptionsDlg::TimesChoice(int tab, bool all) {
   if (refreshing_) return;
-  KineticsOptionsDialog& m = Model(analysis_);
-  RadioButton& allButton = tab == BeginTab ? m.BeginAllButton : m.EndAllButton;
-  RadioButton& separate = tab == BeginTab ? m.BeginSeparateButton : m.EndSeparateButton;
-  allButton.Checked = all;
-  separate.Checked = !all;
+  // The handlers check the one button and uncheck the other.
   if (tab == BeginTab)
     all ? BeginAllButtonClick(analysis_) : BeginSeparateButtonClick(analysis_);
   else

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -27,7 +29,6 @@ class TKinOptionsDlg final : public QDialog {
 
  public:
   explicit TKinOptionsDlg(Analysis& analysis, QWidget* parent = nullptr);
-  ~TKinOptionsDlg() override;
 
   // Fills the dialog from the chosen flow cell and shows it; true after OK.
   bool Execute();
@@ -35,9 +36,6 @@ class TKinOptionsDlg final : public QDialog {
   void ShowFilled();
   // The widgets from the model (no handler runs).
   void Refresh();
-
-  // A curve was picked or dropped in a grid: the kinetics graph draws it bold or not.
-  std::function<void()> onHighlight;
 
   QTabWidget* Tabs() const { return tabs_; }
   TDelvorinGrid* Grid(int tab) const { return grids_[static_cast<size_t>(tab)]; }
@@ -62,7 +60,6 @@ class TKinOptionsDlg final : public QDialog {
   void FitNameColumns();
   void FitNameColumn(TDelvorinGrid* grid);
   void SetFilledWidths();
-  void ConnectGrid(CellTable& table);
 
   Analysis& analysis_;
   QTabWidget* tabs_ = nullptr;

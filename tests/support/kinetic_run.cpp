@@ -1,5 +1,6 @@
 #include "support/kinetic_run.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/scheme.h"

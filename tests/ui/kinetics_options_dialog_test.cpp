@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/control_registry.h"
+#include "core/flags.h"
 #include "core/kinetics/kinetics_options.h"
 #include "support/kinetic_run.h"
 #include "support/qt_test_app.h"
@@ -19,6 +20,7 @@
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/pages/kinetics_page_view.h"
+#include "ui/plot/t_plot.h"
 
 namespace delvorin {
 namespace {
@@ -68,6 +70,21 @@ TEST_F(KineticsOptionsDialogTest, OkRefusesABadLinkWithTheLinkErrorBoxAndKeepsTh
   const int second = RowOf(2);
   ASSERT_GT(second, 0);
   EXPECT_EQ(m.LinkGrid.Text(5, second), "1");
+
+  // Picking a cell of a row makes its curve bold in the kinetics graph, and dropping it
+  // ends that.
+  auto shownBold = [&] {
+    const PlotData& shown = form.KineticsPage()->KineticsPlot()->Data();
+    for (int q = 0; q < shown.CurveCount; ++q)
+      if (shown.RawCurve[q] == 1) return IsBold(shown.CurveFlags[q]);
+    return false;
+  };
+  EXPECT_FALSE(shownBold());
+  m.LinkGrid.PressCell(2, second, false, false);
+  m.LinkGrid.ReleaseDrag();
+  EXPECT_TRUE(shownBold());
+  m.LinkGrid.ClearSelection();
+  EXPECT_FALSE(shownBold());
 
   // Curve 2 linked to itself.
   dialog->Tabs()->setCurrentIndex(BeginTab);

@@ -237,7 +237,6 @@ QWidget* KineticsPageView::BuildGraphs() {
 void KineticsPageView::SetDialogs(TKinOptionsDlg* options, TFitProgDialog* progress) {
   optionsDialog_ = options;
   progressDialog_ = progress;
-  if (optionsDialog_) optionsDialog_->onHighlight = [this] { RepaintGraphs(); };
 }
 
 void KineticsPageView::ControlChanged(const char* name) {
