@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds Delvorin and opens it on the example run (examples/example_run.txt with the
-# injection table and processing of its two settings files). Arguments replace the
-# example: sh scripts/run.sh FILE opens FILE. Where there is no display, the batch command
+# injection table, processing, affinity and kinetics of its settings files, the kinetic
+# fits done). Arguments replace the example: sh scripts/run.sh FILE opens FILE. Where there is no display, the batch command
 # analyses the example instead and prints its summary, and the window is checked on Qt's
 # offscreen platform.
 set -eu
@@ -12,6 +12,7 @@ cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target delvorin delvor
 if [ "$#" -eq 0 ]; then
   set -- --settings examples/example_run.settings --settings examples/example_run_chain.settings \
     --settings examples/example_run_affinity.settings \
+    --settings examples/example_run_kinetics.settings --fit \
     examples/example_run.txt
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,6 +1,7 @@
 // The Delvorin window. "delvorin FILE" opens FILE at start; "--settings F" and "--set N=V"
-// then set controls by name as delvorin-batch does; "delvorin --check" starts the window,
-// checks that it came up and exits (used where there is no display).
+// then set controls by name as delvorin-batch does, and "--fit" fits the kinetics as the
+// Fit button does; "delvorin --check" starts the window, checks that it came up and exits
+// (used where there is no display).
 #include <QApplication>
 #include <QSize>
 #include <QTimer>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "core/settings_script.h"
+#include "ui/fit_progress_dialog.h"
+#include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/stage_tab_bar.h"
 
@@ -46,6 +49,9 @@ int main(int argc, char** argv) {
   std::string file;
   std::string page;
   std::string grab;
+  std::string grabDialog;
+  std::string grabDialogFile;
+  int fit = -1;
   std::vector<QSize> sizes;
   std::vector<delvorin::ControlSetting> settings;
   for (int i = 1; i < argc; ++i) {
@@ -58,8 +64,12 @@ int main(int argc, char** argv) {
           "  FILE              a data or method file to open at start\n"
           "  --settings FILE   NAME=VALUE lines that set controls after FILE is loaded\n"
           "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
+          "  --fit [N]         after the settings, fit the kinetics of every flow cell that\n"
+          "                    has a model (or of flow cell N only), as the Fit button does\n"
           "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
+          "  --grab-dialog kinetics-options FILE.png\n"
+          "                    save a picture of that dialog as it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
@@ -68,6 +78,21 @@ int main(int argc, char** argv) {
       page = argv[++i];
     } else if (arg == "--grab" && i + 1 < argc) {
       grab = argv[++i];
+    } else if (arg == "--grab-dialog" && i + 2 < argc) {
+      grabDialog = argv[++i];
+      grabDialogFile = argv[++i];
+      if (grabDialog != "kinetics-options") {
+        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options\n");
+        return 2;
+      }
+    } else if (arg == "--fit") {
+      // An optional flow cell number (1 to 4) follows, as for delvorin-batch.
+      fit = 0;
+      const std::string next = i + 1 < argc ? argv[i + 1] : "";
+      if (next.size() == 1 && next[0] >= '1' && next[0] <= '4') {
+        fit = next[0] - '0';
+        ++i;
+      }
     } else if (arg == "--size" && i + 1 < argc) {
       int w = 0, h = 0;
       if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2 || w < 1 || h < 1) {
@@ -96,24 +121,44 @@ int main(int argc, char** argv) {
   if (check) return Check(form);
   form.SetCommandLineFile(file);
   form.SetStartSettings(std::move(settings));
+  form.SetStartFit(fit);
+  // A picture is taken without anyone to close a fit that failed.
+  if (!grab.empty() || !grabDialog.empty()) form.FitProgressDialog()->closeWhenFinished = true;
   form.show();
-  if (!page.empty() || !grab.empty() || !sizes.empty()) {
-    // After the first paint has loaded the file and applied the settings.
-    QTimer::singleShot(300, &form, [&form, page, grab, sizes] {
-      if (!page.empty()) form.ShowPageNamed(page);
-      // Each size in turn, with the events of each resize handled before the next.
-      for (const QSize& size : sizes) {
-        form.resize(size);
-        for (int k = 0; k < 5; ++k) QApplication::processEvents();
-      }
-      if (grab.empty()) return;
-      QTimer::singleShot(300, &form, [&form, grab] {
-        const bool saved = form.grab().save(QString::fromStdString(grab));
-        std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
-                     grab.c_str());
-        QApplication::exit(saved ? 0 : 1);
+  if (!page.empty() || !grab.empty() || !sizes.empty() || !grabDialog.empty()) {
+    // After the first paint has loaded the file, applied the settings and run the fits.
+    form.onStartDone = [&form, page, grab, sizes, grabDialog, grabDialogFile] {
+      // A moment later, once the window system has settled the window's first geometry (a
+      // resize sent before that can be undone by it).
+      QTimer::singleShot(300, &form, [&form, page, grab, sizes, grabDialog, grabDialogFile] {
+        if (!page.empty()) form.ShowPageNamed(page);
+        // Each size in turn, with the events of each resize handled before the next.
+        for (const QSize& size : sizes) {
+          form.resize(size);
+          for (int k = 0; k < 5; ++k) QApplication::processEvents();
+        }
+        auto save = [](QWidget* widget, const std::string& path) {
+          const bool saved = widget->grab().save(QString::fromStdString(path));
+          std::fprintf(saved ? stdout : stderr, "%s %s\n", saved ? "saved" : "could not save",
+                       path.c_str());
+          return saved;
+        };
+        if (!grabDialog.empty()) {
+          delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
+          dialog->ShowFilled();
+          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
+            const bool saved = save(dialog, grabDialogFile);
+            dialog->hide();
+            const bool all = saved && (grab.empty() || save(&form, grab));
+            QApplication::exit(all ? 0 : 1);
+          });
+          return;
+        }
+        if (grab.empty()) return;
+        QTimer::singleShot(300, &form,
+                           [&form, grab, save] { QApplication::exit(save(&form, grab) ? 0 : 1); });
       });
-    });
+    };
   }
   return QApplication::exec();
 }

@@ -15,15 +15,19 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "core/control_registry.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
 #include "ui/data_page.h"
+#include "ui/fit_progress_dialog.h"
+#include "ui/kinetics_options_dialog.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
 #include "ui/pages/align_page.h"
 #include "ui/pages/compound_page_view.h"
 #include "ui/pages/dmso_bound_pages.h"
+#include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/ref_blank_pages.h"
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/stage_graph.h"
@@ -75,6 +79,7 @@ TMainForm::TMainForm(QWidget* parent)
   host_->onRefresh = [this] { RefreshActivePage(); };
   host_->onUnbind = [this] {
     for (TPlot* plot : Plots()) plot->Unbind();
+    if (kineticsPage_) kineticsPage_->UnbindGraphs();
   };
   host_->onClearGraphFlags = [this] {
     for (TPlot* plot : Plots()) plot->ClearFlags();
@@ -85,6 +90,7 @@ TMainForm::TMainForm(QWidget* parent)
     if (dataPlot_->CurrCurve >= 0 && SelectionLeavesCurve(analysis_, dataPlot_->GetOriginal()))
       dataPlot_->SetCurve(-1);
     for (TPlot* plot : Plots()) plot->Invalidate();
+    if (kineticsPage_) kineticsPage_->RepaintGraphs();
   };
   host_->onToolState = [this] { RefreshFromAnalysis(); };
   host_->onControls = [this] { RefreshControls(); };
@@ -109,6 +115,12 @@ TMainForm::~TMainForm() {
   host_->onControls = nullptr;
   host_->onRepaintGraphs = nullptr;
   host_->onClearGraphFlags = nullptr;
+  // The pages and dialogs hold the analysis' tables (a grid unhooks itself from its table
+  // when destroyed): they go while the analysis is still there, not after it with the
+  // window's other children.
+  delete fitProgDialog_;
+  delete kinOptionsDlg_;
+  delete takeCentralWidget();
 }
 
 QAction* TMainForm::Action(const char* name) const {
@@ -258,6 +270,16 @@ void TMainForm::BuildStagePages() {
   affinityLayout->setContentsMargins(0, 0, 0, 0);
   affinityLayout->addWidget(affinityPage_);
 
+  // The Kinetics page holds its graphs and table; its dialogs live as long as the window.
+  kineticsPage_ = new KineticsPageView(analysis_, layoutScale_);
+  kineticsPage_->onRefreshAll = [this] { RefreshFromAnalysis(); };
+  kinOptionsDlg_ = new TKinOptionsDlg(analysis_, this);
+  fitProgDialog_ = new TFitProgDialog(this);
+  kineticsPage_->SetDialogs(kinOptionsDlg_, fitProgDialog_);
+  auto* kineticsLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Kinetics)));
+  kineticsLayout->setContentsMargins(0, 0, 0, 0);
+  kineticsLayout->addWidget(kineticsPage_);
+
   // The stage graphs report to the page that shows them.
   auto line = [this](int which) {
     return [this, which](PlotGraph*, double t) {
@@ -328,6 +350,7 @@ void TMainForm::RefreshControls() {
   dataPage_->Refresh();
   compoundPage_->Refresh();
   affinityPage_->Refresh();
+  kineticsPage_->Refresh();
   const int page = static_cast<int>(analysis_.ActivePage);
   if (pageControl_->currentIndex() != page) pageControl_->setCurrentIndex(page);
   RefreshFromAnalysis();
@@ -362,15 +385,36 @@ void TMainForm::showEvent(QShowEvent* event) {
 
 void TMainForm::FirstPaint() {
   pageControl_->setCurrentIndex(0);
-  if (commandLineFile_.empty()) return;
   // A file named at start is loaded as the Load button loads it, so that it is shown and
   // processed the same way.
-  if (!LoadChosen(commandLineFile_) || startSettings_.empty()) return;
-  std::string error;
-  if (!ApplySettings(analysis_, startSettings_, error))
-    host_->Message(error, "Settings Error", Icon::Warning);
-  RefreshControls();
+  if (!commandLineFile_.empty() && LoadChosen(commandLineFile_)) {
+    if (!startSettings_.empty()) {
+      std::string error;
+      if (!ApplySettings(analysis_, startSettings_, error))
+        host_->Message(error, "Settings Error", Icon::Warning);
+      RefreshControls();
+      RefreshActivePage();
+    }
+    if (startFit_ >= 0) FitFlowCells(startFit_);
+  }
+  if (onStartDone) onStartDone();
+}
+
+int TMainForm::FitFlowCells(int fc) {
+  if (!analysis_.DataLoaded) return 0;
+  // The fits are watched on the Kinetics page, one flow cell after the other.
+  ShowPageNamed("Kinetics");
+  const int chosen = analysis_.Page.Kinetics.KinFcTab.ItemIndex;
+  int done = 0;
+  for (int cell = 1; cell <= 4; ++cell) {
+    if ((fc != 0 && cell != fc) || analysis_.Page.Kinetics.Settings(cell).KineticModel == 0)
+      continue;
+    done += kineticsPage_->FitFlowCellInDialog(cell).Status == 0 ? 1 : 0;
+  }
+  // The page goes back to the flow cell that was chosen before the fits.
+  SetControl(analysis_, "KinFcTab", std::to_string(chosen));
   RefreshActivePage();
+  return done;
 }
 
 bool TMainForm::LoadChosen(const std::string& path) {
@@ -438,6 +482,10 @@ void TMainForm::RefreshActivePage() {
   }
   if (page == PageId::Affinity) {
     affinityPage_->Show();
+    return;
+  }
+  if (page == PageId::Kinetics) {
+    kineticsPage_->Show();
     return;
   }
   if (!HasBottomPanel(page)) return;

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,9 @@ namespace delvorin {
 class AffinityPageView;
 class CompoundPageView;
 class DataPageView;
+class KineticsPageView;
+class TFitProgDialog;
+class TKinOptionsDlg;
 class LoadDialog;
 class StagePageView;
 class TPlot;
@@ -48,7 +52,19 @@ class TMainForm final : public QMainWindow {
   void SetStartSettings(std::vector<ControlSetting> settings) {
     startSettings_ = std::move(settings);
   }
+  // After the start settings: fit flow cell fc (0: every flow cell with a model) as the Fit
+  // button does, through the progress dialog. -1 (the default): no fit.
+  void SetStartFit(int fc) { startFit_ = fc; }
+  // Called once the first paint has loaded the command-line file, applied the settings and
+  // run the start fits.
+  std::function<void()> onStartDone;
+  // Fits every flow cell that has a model (or only fc), each in the progress dialog; the
+  // number of fits that ended with "Fit OK".
+  int FitFlowCells(int fc);
   DataPageView* DataPage() const { return dataPage_; }
+  KineticsPageView* KineticsPage() const { return kineticsPage_; }
+  TKinOptionsDlg* KinOptionsDialog() const { return kinOptionsDlg_; }
+  TFitProgDialog* FitProgressDialog() const { return fitProgDialog_; }
   CompoundPageView* CompoundPage() const { return compoundPage_; }
   AffinityPageView* AffinityPage() const { return affinityPage_; }
   StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
@@ -102,6 +118,10 @@ class TMainForm final : public QMainWindow {
   DataPageView* dataPage_ = nullptr;
   CompoundPageView* compoundPage_ = nullptr;
   AffinityPageView* affinityPage_ = nullptr;
+  KineticsPageView* kineticsPage_ = nullptr;
+  TKinOptionsDlg* kinOptionsDlg_ = nullptr;
+  TFitProgDialog* fitProgDialog_ = nullptr;
+  int startFit_ = -1;
   std::array<StagePageView*, kPageCount> stageViews_{};
 
   StagePageControl* pageControl_ = nullptr;

@@ -1,0 +1,77 @@
+// TKinOptionsDlg, "Kinetics options": the injection times (Begin, End), the bulk jumps
+// (Bulk RI), the links between curves (Link) and the fit's numbers (Options) of the chosen
+// flow cell. The widgets mirror the dialog's model (Pages::KineticsOptions); OK checks the
+// links, applies the dialog and rebuilds the Kinetics page; Cancel applies nothing. Either
+// way the result stage is recomputed.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+
+namespace delvorin {
+
+class Analysis;
+class CellTable;
+class TDelvorinGrid;
+
+class TKinOptionsDlg final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TKinOptionsDlg(Analysis& analysis, QWidget* parent = nullptr);
+
+  // Fills the dialog from the chosen flow cell and shows it; true after OK.
+  bool Execute();
+  // Fills the dialog and shows it without waiting (for a picture of it).
+  void ShowFilled();
+  // The widgets from the model (no handler runs).
+  void Refresh();
+
+  QTabWidget* Tabs() const { return tabs_; }
+  TDelvorinGrid* Grid(int tab) const { return grids_[static_cast<size_t>(tab)]; }
+  QPushButton* OkButton() const { return okButton_; }
+  QPushButton* CancelButton() const { return cancelButton_; }
+
+ public slots:
+  void accept() override;
+  void reject() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* TimesTab(int tab);
+  QWidget* OptionsPage();
+  QLineEdit* OptionBox(const char* name, std::string* text);
+  QCheckBox* OptionCheck(const char* name, const QString& caption, bool* checked);
+  void TimesChoice(int tab, bool all);
+  void Fix(bool fix);
+  void FitNameColumns();
+  void FitNameColumn(TDelvorinGrid* grid);
+  void SetFilledWidths();
+
+  Analysis& analysis_;
+  QTabWidget* tabs_ = nullptr;
+  std::array<TDelvorinGrid*, 4> grids_{};
+  std::array<QRadioButton*, 2> allButtons_{};
+  std::array<QRadioButton*, 2> separateButtons_{};
+  std::array<QLineEdit*, 2> allBoxes_{};
+  std::array<QCheckBox*, 2> fitChecks_{};
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  std::vector<std::function<void()>> refreshers_;
+  bool refreshing_ = false;
+};
+
+}  // namespace delvorin
