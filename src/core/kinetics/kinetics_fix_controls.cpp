@@ -92,6 +92,9 @@ ControlEntry DialogButton(bool fix) {
     std::string error;
     if (!grid)
       error = "the dialog's Fix and Float act on BeginGrid, EndGrid or BulkGrid";
+    else if ((grid == &d.BeginGrid && !d.BeginGridEnabled) ||
+             (grid == &d.EndGrid && !d.EndGridEnabled))
+      error = std::string(value.substr(0, open)) + " is disabled while \"All\" is chosen";
     else if (!block)
       error = "\"" + std::string(value) + "\" names no cells (such as BulkGrid[C1:C8])";
     else if (!SelectBlock(*grid, *block))
