@@ -10,6 +10,7 @@
 #ifdef DELVORIN_BATCH_PNG
 #include <QGuiApplication>
 
+#include "core/plot/kinetic_model_source.h"
 #include "ui/plot/stage_graph.h"
 
 namespace {
@@ -30,7 +31,10 @@ bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::strin
     *application = std::make_unique<QGuiApplication>(argc, argv);
     std::setlocale(LC_ALL, locale.c_str());
   }
-  return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error);
+  // The kinetics graph draws the fitted models over the curves, as the Kinetics page does.
+  const delvorin::ModelSource models = delvorin::KineticModelSource(&a.Store.Info().Kinetics);
+  return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error, 0,
+                                 k == delvorin::StageKinetics ? &models : nullptr);
 }
 
 }  // namespace

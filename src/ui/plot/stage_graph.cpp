@@ -48,6 +48,7 @@ QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height
                  QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
                  analysis.AllPointsState, models);
   NameStageCurves(graph, analysis, slot);
+  graph.SetShowModels(models != nullptr);
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);

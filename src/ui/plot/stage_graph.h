@@ -24,7 +24,8 @@ void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot);
 
 // The graph of slot k as the window draws it (white background, the slot's title and
 // graph properties), in an image of the given size. Needs a QGuiApplication (the
-// offscreen platform will do). A null image for an invalid slot or size.
+// offscreen platform will do). With a model source, the curves' models are drawn over
+// them. A null image for an invalid slot or size.
 QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height,
                        unsigned options = 0, const ModelSource* models = nullptr);
 
