@@ -74,5 +74,41 @@ TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
   EXPECT_NEAR(Num(affinity[0], "rmax1Sd"), sdRmax, sdRmax * 1e-3);
 }
 
+// The 1:1 kinetic fit of the same export with its molar concentrations, the injection from
+// 0 to 180 s and a free bulk jump per curve, beside the independent tool's global-Rmax fit
+// of these curves (ka 1883(9) 1/(M s), kd 1.189(13)e-4 1/s). The curves are not a clean 1:1
+// interaction, so the tools differ by their windows and weights: within 15 %.
+TEST(BatchHeadedTable, T200KineticFitAgreesWithTheIndependentTool) {
+  const std::string path = T200Export();
+  if (path.empty()) GTEST_SKIP() << "the T200 export is not on this machine";
+  const std::vector<std::string> conc = {"27.71n", "55.43n", "110.9n", "221.7n",
+                                         "443.4n", "886.8n", "1.774u", "3.547u"};
+  std::vector<std::string> args;
+  for (size_t i = 0; i < conc.size(); ++i) {
+    args.push_back("--set");
+    args.push_back("SchemeGrid[A" + std::to_string(i + 1) + "]=" + conc[i]);
+  }
+  for (const char* set : {"StartZeroBox=-50", "StopZeroBox=-5", "ZeroCheck=1", "KinkakdButton=1",
+                          "StartKinBox=0", "EndKinBox=180"}) {
+    args.push_back("--set");
+    args.push_back(set);
+  }
+  for (const char* arg :
+       {"--run", "--set", "OptionsFloatButton=BulkGrid[C1:C8]", "--fit", "--json"})
+    args.push_back(arg);
+  args.push_back(path);
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBatch(args, out, err), 0) << err.str();
+  const std::string json = out.str();
+  const std::vector<Record> cells = ArrayRecords(json, "kinetics");
+  ASSERT_EQ(cells.size(), 1u) << json;
+  EXPECT_EQ(cells[0].at("statusText"), "Fit OK") << json;
+  const std::vector<Record> rows = ArrayRecords(json, "kineticsRows");
+  ASSERT_EQ(rows.size(), 1u) << json;
+  EXPECT_NEAR(Num(rows[0], "ka"), 1883.0, 0.15 * 1883.0);
+  EXPECT_NEAR(Num(rows[0], "kd"), 1.1886e-4, 0.15 * 1.1886e-4);
+  EXPECT_NEAR(Num(rows[0], "kD"), 6.312e-8, 0.16 * 6.312e-8);
+}
+
 }  // namespace
 }  // namespace delvorin::testing
