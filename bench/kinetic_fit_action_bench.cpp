@@ -297,9 +297,7 @@ void RunScaleLine() {
 
 int main(int argc, char** argv) {
   const std::string script =
-      argc > 1 ? argv[1]
-               : (std::filesystem::path(__FILE__).parent_path() / "kinetic_fit_action_lmfit.py")
-                     .string();
+      argc > 1 ? argv[1] : std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
   const Series s = Simulate(SeriesDesign{});
   std::printf(
       "Simulated: 3 flow cells (Rmax 40, 80, 120 RU), analyte 1 km 3e8 ka 4e5 kd 2e-3 "

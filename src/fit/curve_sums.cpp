@@ -219,6 +219,22 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
   return FitOk;
 }
 
+int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
+                      double windowStart, double& sumOfSquares) {
+  sumOfSquares = 0;
+  const ModelTerms model = PrepareModel(record);
+  if (model.Status == FitMathError) return FitMathError;
+  bool wFailed = false;
+  double ss = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!(x[i] >= windowStart)) continue;
+    const double r = y[i] - ModelValueAt(model, x[i], wFailed);
+    ss += r * r;
+  }
+  sumOfSquares = ss;
+  return wFailed ? FitWFailed : FitOk;
+}
+
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums) {
   std::array<double, kMaxCurveBlocks> d{};

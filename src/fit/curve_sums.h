@@ -35,4 +35,11 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums);
 
+// The sum of squared residuals alone over the samples at or after windowStart of a curve
+// of the mass-transport model: the SumOfSquares that SumGeneralCurve gives, bit for bit,
+// for one model evaluation per sample instead of one for each derivative as well.
+// Returns 0 or the status of a model evaluation.
+int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
+                      double windowStart, double& sumOfSquares);
+
 }  // namespace delvorin

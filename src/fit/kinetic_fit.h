@@ -127,6 +127,12 @@ class KineticFitEngine {
   };
 
   bool Report(int a, int b, double x, double y) const;
+  // BuildNormalEquations, reporting each curve to the progress callback or not.
+  int Accumulate(std::span<double> curvature, std::span<double> gradient, double& chiSquare,
+                 bool report);
+  // Chi-square of the current values alone (each curve reported), with the curves' sums of
+  // squares; the same numbers BuildNormalEquations gives. Returns 0, 6 or 10.
+  int ChiSquareOnly(double& chiSquare);
   Window FittedWindow() const;
   bool AtMinimum();
   void PlanCurves();
@@ -161,6 +167,10 @@ class KineticFitEngine {
   int lambdaExponent_ = 0;
   double best_ = 0;
   bool accepted_ = false;  // the last trial step lowered chi-square and was kept
+  // Trial steps take chi-square first and the derivatives only when the step is kept: set
+  // when some curve has the mass-transport model, whose derivatives cost eight model
+  // evaluations per sample (half the trials of a long fit are rejected).
+  bool chiSquareFirst_ = false;
   bool stop_ = false;
 };
 
