@@ -219,6 +219,32 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
   return FitOk;
 }
 
+namespace {
+
+// The samples of the window in groups of four: calls visit(index, lanes, times) with the
+// indices and times of up to four samples, the last group filled up with its last sample.
+template <typename Visit>
+int ForWindowQuads(const double* x, int count, double windowStart, Visit visit) {
+  int index[4];
+  double times[4];
+  int lanes = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!(x[i] >= windowStart)) continue;
+    index[lanes] = i;
+    times[lanes] = x[i];
+    if (++lanes == 4) {
+      const int status = visit(index, lanes, times);
+      if (status != FitOk) return status;
+      lanes = 0;
+    }
+  }
+  if (lanes == 0) return FitOk;
+  for (int l = lanes; l < 4; ++l) times[l] = times[lanes - 1];
+  return visit(index, lanes, times);
+}
+
+}  // namespace
+
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares) {
   sumOfSquares = 0;
@@ -226,19 +252,42 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
   if (model.Status == FitMathError) return FitMathError;
   bool wFailed = false;
   double ss = 0;
-  for (int i = 0; i < count; ++i) {
-    if (!(x[i] >= windowStart)) continue;
-    const double r = y[i] - ModelValueAt(model, x[i], wFailed);
-    ss += r * r;
-  }
+  ForWindowQuads(x, count, windowStart, [&](const int* index, int lanes, const double* t) -> int {
+    double value[4];
+    ModelValuesAt4(model, t, value, wFailed);
+    for (int l = 0; l < lanes; ++l) {
+      const double r = y[index[l]] - value[l];
+      ss += r * r;
+    }
+    return FitOk;
+  });
   sumOfSquares = ss;
   return wFailed ? FitWFailed : FitOk;
 }
 
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums) {
-  std::array<double, kMaxCurveBlocks> d{};
   double ss = 0;
+  if (model.Base.Model == ModelMassTransport) {
+    // Four samples at a time, summed in sample order.
+    const int status = ForWindowQuads(
+        x, count, windowStart, [&](const int* index, int lanes, const double* t) -> int {
+          double value[4];
+          std::array<double, 4 * kMaxCurveBlocks> d4{};
+          const int evaluated = CurveGradientAt4(model, t, value, d4.data());
+          if (evaluated != FitOk) return evaluated;
+          for (int l = 0; l < lanes; ++l) {
+            const double r = y[index[l]] - value[l];
+            ss += r * r;
+            AddSample(r, d4.data() + l * kMaxCurveBlocks, m, sums);
+          }
+          return FitOk;
+        });
+    if (status != FitOk) return status;
+    sums.SumOfSquares += ss;
+    return FitOk;
+  }
+  std::array<double, kMaxCurveBlocks> d{};
   for (int i = 0; i < count; ++i) {
     if (!(x[i] >= windowStart)) continue;
     double value = 0;

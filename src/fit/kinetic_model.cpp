@@ -88,7 +88,53 @@ double MassTransportValue(const ModelTerms& m, double t, bool& wFailed) {
   return -m.Delta * LambertW(-q * SafeExp(-(m.GammaKd * (t - te) + q)), wFailed);
 }
 
+// MassTransportValue at four times; where the value needs W, its argument goes into one
+// call of the four-lane W.
+void MassTransportValues4(const ModelTerms& m, const double* t, double* out, bool& wFailed) {
+  enum Form { kDone, kAssociation, kDissociation };
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  Form form[4] = {kDone, kDone, kDone, kDone};
+  double x[4] = {0, 0, 0, 0}, w[4] = {0, 0, 0, 0};
+  const double q = m.Binds ? m.Re / m.Delta : 0;
+  for (int l = 0; l < 4; ++l) {
+    out[l] = 0;
+    if (t[l] <= ts) continue;
+    if (!m.Binds) {
+      out[l] = t[l] <= te ? m.V[BlockJump] : 0;
+      continue;
+    }
+    if (m.Status == FitWFailed) wFailed = true;
+    if (t[l] <= te) {
+      const double tau = t[l] - ts;
+      const double exponent = m.Alpha - m.Beta * tau;
+      if (m.LogAlpha + exponent > kLambertLogFormFrom) {
+        out[l] = m.V[BlockJump] +
+                 m.Scale * (LambertWShortfall(m.Alpha, m.Beta * tau, wFailed) / m.Alpha);
+        continue;
+      }
+      form[l] = kAssociation;
+      x[l] = m.Alpha * SafeExp(exponent);
+    } else {
+      form[l] = kDissociation;
+      x[l] = -q * SafeExp(-(m.GammaKd * (t[l] - te) + q));
+    }
+  }
+  LambertW4(x, w, wFailed);
+  for (int l = 0; l < 4; ++l) {
+    if (form[l] == kAssociation) out[l] = m.V[BlockJump] + m.Scale * (1 - w[l] / m.Alpha);
+    if (form[l] == kDissociation) out[l] = -m.Delta * w[l];
+  }
+}
+
 }  // namespace
+
+void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed) {
+  if (terms.Model == ModelMassTransport && terms.Status != FitMathError) {
+    MassTransportValues4(terms, t, out, wFailed);
+    return;
+  }
+  for (int l = 0; l < 4; ++l) out[l] = ModelValueAt(terms, t[l], wFailed);
+}
 
 ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values) {
   ModelTerms m;

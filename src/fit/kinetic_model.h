@@ -47,6 +47,10 @@ ModelTerms PrepareModel(const TCurveKinetics& record);
 // or the terms carry the failure of Re. Terms with status 10 give 0.
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed);
 
+// ModelValueAt at four times t[0..3] into out[0..3], bit for bit the same values; the
+// mass-transport model takes the four Lambert W evaluations side by side.
+void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed);
+
 // Writes the model response at times[0..count) into out[0..count) and returns 0, 6 (a
 // Lambert W evaluation failed; its responses are computed with W = 0 and every time is
 // still written) or 10 (a zero denominator of the mass-transport model; out is filled with

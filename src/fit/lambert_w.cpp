@@ -1,9 +1,20 @@
 #include "fit/lambert_w.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "fit/exp_kernel.h"
 #include "fit/safe_exp.h"
+
+// Per-processor builds of the lane loop where the toolchain can dispatch them at load time
+// (GCC on x86-64 ELF; not under the address sanitizer).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define DELVORIN_LANE_CLONES
+#endif
 
 namespace delvorin {
 namespace {
@@ -59,7 +70,89 @@ bool Halley(double x, Real& w) {
   return false;
 }
 
+using Mask4 = int64_t __attribute__((vector_size(32)));
+
+bool AnyLane(const Mask4& m) {
+  return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+
+// |v| of every lane. (Wide vectors go through out parameters: returned by value they would
+// be passed differently by builds with and without AVX.)
+void AbsLanes(const Double4& v, Double4& out) {
+  const Bits4 magnitude = __builtin_bit_cast(Bits4, v) & 0x7fffffffffffffffULL;
+  out = __builtin_bit_cast(Double4, magnitude);
+}
+
+// SafeExp of every lane.
+void SafeExpLanes(const Double4& x, Double4& out) {
+  ExpKernelLanes<Double4, Bits4>(x, out);
+  const Double4 huge = x * 0 + 1e300, zero = x * 0;
+  out = x > 700 ? huge : out;
+  out = x < -700 ? zero : out;
+}
+
+// Halley<double> of the lanes in `active`, from the start values in w: the same operations
+// in the same order as the scalar iteration. On return `settled` holds the lanes that
+// converged, with their results in w.
+DELVORIN_LANE_CLONES
+void HalleyLanes(const double* x, double* w, const int64_t* active, int64_t* settled) {
+  Double4 xv{x[0], x[1], x[2], x[3]}, wv{w[0], w[1], w[2], w[3]};
+  Mask4 running{active[0], active[1], active[2], active[3]};
+  Mask4 done{};
+  const Double4 one = xv * 0 + 1, two = one + 1, tolerance = one * kTolerance;
+  for (int i = 0; i < kMaxHalleySteps && AnyLane(running); ++i) {
+    Double4 ew;
+    SafeExpLanes(wv, ew);
+    const Double4 f = wv * ew - xv;
+    const Mask4 exact = running & (f == 0);
+    done |= exact;
+    running &= ~exact;
+    const Double4 wPlus1 = wv + one;
+    const Double4 delta = f / (ew * wPlus1 - (wv + two) * f / (two * wPlus1));
+    const Double4 stepped = wv - delta;
+    wv = running != 0 ? stepped : wv;
+    Double4 size, stepSize;
+    AbsLanes(stepped, size);
+    AbsLanes(delta, stepSize);
+    const Mask4 small = running & (stepSize < tolerance * (size + one));
+    done |= small;
+    running &= ~small;
+  }
+  for (int l = 0; l < 4; ++l) {
+    w[l] = wv[l];
+    settled[l] = done[l];
+  }
+}
+
 }  // namespace
+
+void LambertW4(const double* x, double* w, bool& failed) {
+  double start[4] = {0, 0, 0, 0};
+  int64_t active[4] = {0, 0, 0, 0}, settled[4] = {0, 0, 0, 0};
+  for (int l = 0; l < 4; ++l) {
+    w[l] = 0;
+    if (!(x[l] >= kBranchPoint)) {
+      failed = true;
+    } else if (x[l] != 0) {
+      start[l] = StartValue<double>(x[l]);
+      active[l] = -1;
+    }
+  }
+  HalleyLanes(x, start, active, settled);
+  for (int l = 0; l < 4; ++l) {
+    if (active[l] == 0) continue;
+    if (settled[l] != 0) {
+      w[l] = start[l];
+      continue;
+    }
+    long double wExtended = 0;
+    if (Halley<long double>(x[l], wExtended)) {
+      w[l] = static_cast<double>(wExtended);
+    } else {
+      failed = true;
+    }
+  }
+}
 
 double LambertW(double x, bool& failed) {
   if (!(x >= kBranchPoint)) {  // also NaN

@@ -31,7 +31,42 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
   return wFailed ? FitWFailed : FitOk;
 }
 
+int MassTransportGradient4(const CurveGradientModel& model, const double* t, double* value,
+                           double* d) {
+  bool wFailed = false;
+  ModelValuesAt4(model.Base, t, value, wFailed);
+  const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
+  double high[4], low[4];
+  for (int i = 0; i < model.Count; ++i) {
+    const auto s = static_cast<size_t>(i);
+    if (model.Blocks[s] == BlockJump) {
+      for (int l = 0; l < 4; ++l) d[l * kMaxCurveBlocks + i] = t[l] > ts && t[l] <= te ? 1 : 0;
+      continue;
+    }
+    if (model.InverseSpan[s] == 0) {
+      for (int l = 0; l < 4; ++l) d[l * kMaxCurveBlocks + i] = 0;
+      continue;
+    }
+    ModelValuesAt4(model.High[s], t, high, wFailed);
+    ModelValuesAt4(model.Low[s], t, low, wFailed);
+    for (int l = 0; l < 4; ++l) {
+      d[l * kMaxCurveBlocks + i] = (high[l] - low[l]) * model.InverseSpan[s];
+    }
+  }
+  return wFailed ? FitWFailed : FitOk;
+}
+
 }  // namespace
+
+int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d) {
+  if (model.Base.Model == ModelMassTransport) return MassTransportGradient4(model, t, value, d);
+  int status = FitOk;
+  for (int l = 0; l < 4; ++l) {
+    const int s = CurveGradientAt(model, t[l], value[l], d + l * kMaxCurveBlocks);
+    if (status == FitOk) status = s;
+  }
+  return status;
+}
 
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
                          std::span<const double> steps, CurveGradientModel& model) {

@@ -42,6 +42,11 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
 // Returns 0 or 6 (a Lambert W evaluation failed).
 int CurveGradientAt(const CurveGradientModel& model, double t, double& value, double* d);
 
+// CurveGradientAt at four times t[0..3]: values into value[0..3], the derivatives of time l
+// into d[l * kMaxCurveBlocks ..], bit for bit the same numbers; the mass-transport model
+// evaluates W at the four times side by side. Returns 0 or the status of a model evaluation.
+int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d);
+
 // Fills the Derivative of every parameter for the record of loaded curve `curve` at time
 // t: the model's derivative when the parameter acts on the curve (ActsOnCurve), else 0.
 // Returns 0 or the status of a model evaluation (6 or 10).

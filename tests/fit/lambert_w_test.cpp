@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace delvorin {
 namespace {
@@ -108,6 +111,57 @@ TEST(LambertW, FailureFlagIsSticky) {
   LambertW(-1, failed);
   LambertW(1, failed);  // a success does not clear an earlier failure
   EXPECT_TRUE(failed);
+}
+
+// The four-lane W replaces the scalar one inside the fit, whose path through a long
+// mass-transport fit follows every last bit of the model: it must give the same doubles,
+// lanes converging after different numbers of steps, failing, or needing the extended pass.
+TEST(LambertW, FourLanesGiveTheScalarResultsBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> arguments{
+      0.3,
+      -0.1,
+      1,
+      std::numbers::e,
+      3.5,
+      1e5,
+      1e300,
+      1e-300,
+      1e-12,
+      -0.4,
+      0,
+      nan,
+      -0.36787944117144233,
+      -0.3678794411714,
+      -0.367879441171,
+      2e-3,
+      0.0625,
+      10,
+      -1e-9,
+      -0.25,
+      7.25e-5,
+      0.9999,
+      1.0001,
+      123.5,
+  };
+  // Every argument in every lane, next to different company.
+  for (size_t shift = 0; shift < 4; ++shift) {
+    for (size_t i = 0; i + 4 <= arguments.size() + shift; i += 4) {
+      double x[4], w[4];
+      bool expectedFailed = false;
+      for (size_t l = 0; l < 4; ++l)
+        x[l] = arguments[(i + l + arguments.size() - shift) % arguments.size()];
+      double expected[4];
+      for (size_t l = 0; l < 4; ++l) expected[l] = LambertW(x[l], expectedFailed);
+      bool failed = false;
+      LambertW4(x, w, failed);
+      EXPECT_EQ(failed, expectedFailed) << "group at " << i << " shift " << shift;
+      for (size_t l = 0; l < 4; ++l) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(w[l]), std::bit_cast<uint64_t>(expected[l]))
+            << "x = " << x[l] << ": " << w[l] << " against " << expected[l];
+      }
+    }
+  }
 }
 
 }  // namespace
