@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/batch_host.h"
+#include "cli/batch_kinetics.h"
 #include "cli/batch_report.h"
 #include "core/analysis.h"
 #include "core/control_registry.h"
@@ -30,6 +31,8 @@ struct BatchOptions {
   SlotOutput out;
   std::vector<SlotOutput> pngs;
   bool help = false;
+  bool fit = false;
+  int fitCell = 0;  // 0: every flow cell with a model
 };
 
 bool ParseSlot(const std::string& text, int& slot) {
@@ -64,6 +67,11 @@ bool ParseArguments(const std::vector<std::string>& args, BatchOptions& o, std::
       o.help = true;
     } else if (arg == "--json") {
       o.json = true;
+    } else if (arg == "--fit") {
+      o.fit = true;
+      if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
+          args[i + 1][0] <= '4')
+        o.fitCell = args[++i][0] - '0';
     } else if (arg == "--run") {
       o.settings.emplace_back();
     } else if (arg == "--set") {
@@ -153,13 +161,29 @@ options:
   --run              run the pipeline on the settings given so far, as the window runs it
                      after each change; the settings that follow apply to its result
                      (--set CropCheck=1 --run --set CropCheck=0 ticks Crop and unticks it)
+  --fit [N]          after the settings and the pipeline run, fit the kinetics of every
+                     flow cell with a kinetic model, in tab order, as the Fit button of
+                     the Kinetics page does (Estimate, then the fit); with N (1 to 4)
+                     only flow cell N. Choose the model with the page's controls:
+                       --set KinFcTab=1 --set KinkakdButton=1   (flow cell 2, "ka kd")
+                       KinkdButton, KinkakdButton, KinkmkakdButton, NoKinButton
+                       --run --set KineticsGrid[B1]=2e5   a start value in the table,
+                                     which has its rows once the pipeline ran with the
+                                     model (column A holds the row names, B the first
+                                     parameter); KineticsGrid[A1]=1 presses row 1's switch
+                     and the options dialog's (MaxItersBox, RestartKinCheck, ...)
   --json             print a summary on standard output: the file, the reader, every
                      message shown, the loaded curves, the curve count of every slot,
                      the solvent calibration of each flow cell, the bound responses,
                      the affinity fit of every flow cell whose fit is on (one record
-                     per flow cell and analyte), the pages' warnings and the time
-                     windows of the Align, Dmso and Bound pages (with the values the
-                     user set, while the data's time range holds a window forced)
+                     per flow cell and analyte), the kinetics of every flow cell with a
+                     model ("kinetics": model, fit status, iterations, residual sd, ka-kd
+                     correlation, rates at a bound, residual sd / noise of the Zero
+                     window; "kineticsRows": each table row's curves and parameters with
+                     their sds and texts, KD or t1/2, residual sd), the pages' warnings
+                     and the time windows of the Align, Dmso and Bound pages (with the
+                     values the user set, while the data's time range holds a window
+                     forced)
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
@@ -186,7 +210,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   BatchHost host(err);
   Analysis analysis(host);
   analysis.Reset();
-  BatchRunInfo run{options.file, LoadChosenFile(analysis, options.file)};
+  BatchRunInfo run;
+  run.file = options.file;
+  run.loaded = LoadChosenFile(analysis, options.file);
   if (!run.loaded) {
     if (options.json) WriteBatchReport(analysis, host, run, out);
     return kBatchUnreadable;
@@ -198,7 +224,19 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return kBatchUsage;
     }
   }
-  if (options.json) WriteBatchReport(analysis, host, run, out);
+  std::vector<KineticsFitRecord> fits;
+  if (options.fit) {
+    fits = RunKineticFits(analysis, options.fitCell);
+    if (fits.empty())
+      err << "delvorin-batch: --fit: "
+          << (options.fitCell ? "flow cell " + std::to_string(options.fitCell) + " has"
+                              : std::string("no flow cell has"))
+          << " a kinetic model (choose one with --set KinFcTab=N --set KinkakdButton=1)\n";
+  }
+  if (options.json) {
+    run.kinetics = CollectKinetics(analysis, fits);
+    WriteBatchReport(analysis, host, run, out);
+  }
   if (options.out.slot >= 0 && !WriteSlot(analysis, options.out, err)) return kBatchUsage;
   for (const SlotOutput& png : options.pngs) {
     if (!hooks.renderPng) {

@@ -190,6 +190,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteSolvent(a, json);
   WriteBound(a, json);
   WriteAffinity(a, json);
+  WriteKinetics(run.kinetics, json);
   json.EndObject();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/batch_host.h"
+#include "cli/batch_kinetics.h"
 
 namespace delvorin {
 
@@ -13,6 +14,7 @@ class Analysis;
 struct BatchRunInfo {
   std::string file;
   bool loaded = false;
+  KineticsReport kinetics;  // read off the Kinetics page before the report is written
 };
 
 void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,

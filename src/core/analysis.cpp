@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/kinetics/kinetics_page.h"
 #include "core/load_services.h"
 #include "core/pages/compound_handlers.h"
 #include "core/pipeline_steps.h"
@@ -18,6 +19,7 @@ Analysis::Analysis(Host& host) : host_(host) {
   FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
   ConnectSchemeTables();
   ConnectCompoundTables(*this);
+  ConnectKineticsGrid(*this);
   steps_[StageRaw] = std::make_unique<ColourStep>();
   steps_[StageCut] = std::make_unique<CutStep>();
   for (int k = StageZero; k <= kLastStage; ++k)
@@ -126,6 +128,7 @@ void Analysis::TimerExpired() {
   PendingStage = kNoPendingStage;
   if (stage == StageKinetics) {
     // A kinetics setting changes only the model curves, not any slot.
+    KineticsDelayedRefresh(*this);
     RefreshActivePage();
     return;
   }
@@ -187,7 +190,7 @@ std::string Analysis::TabCaption(PageId page) const {
     case PageId::Affinity:
       return caption("Affinity", Page.Affinity.AnyFitOn());
     case PageId::Kinetics:
-      return "Kinetics";
+      return caption("Kinetics", Page.Kinetics.AnyModel());
     case PageId::Result:
       return "Result";
   }

@@ -40,9 +40,11 @@ const ControlRegistry& Controls() {
     ControlRegistry r;
     RegisterDataPageControls(r);
     RegisterSelectorControls(r);
+    RegisterKineticsPageControls(r);
     RegisterStageControls(r);
     RegisterCompoundPageControls(r);
     RegisterAffinityControls(r);
+    RegisterKineticsOptionsControls(r);
     return r;
   }();
   return registry;

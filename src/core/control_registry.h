@@ -70,8 +70,10 @@ bool ParseIndex(std::string_view value, int min, int max, int& index);
 // Registration of each page's controls (one function per page file).
 void RegisterDataPageControls(ControlRegistry& registry);
 void RegisterSelectorControls(ControlRegistry& registry);
+void RegisterKineticsPageControls(ControlRegistry& registry);
 void RegisterStageControls(ControlRegistry& registry);
 void RegisterCompoundPageControls(ControlRegistry& registry);
 void RegisterAffinityControls(ControlRegistry& registry);
+void RegisterKineticsOptionsControls(ControlRegistry& registry);
 
 }  // namespace delvorin

@@ -53,7 +53,17 @@ bool CurveStore::MergeRaw() {
 
   StageBuffer& raw = Raw();
   int c = 0;
-  auto append = [&](const StageBuffer& from, const CurveInfo& fromInfo, int injectionOffset) {
+  // The kinetic records go with their curves; a record's link targets are loaded-curve
+  // numbers, so those of the added curves move on by the curves kept before them.
+  auto appendRecord = [&](const CurveInfo& fromInfo, size_t from, size_t to, int curveOffset) {
+    if (from >= fromInfo.Kinetics.size() || to >= info_.Kinetics.size()) return;
+    TCurveKinetics record = fromInfo.Kinetics[from];
+    for (ParameterBlock& block : record.Blocks)
+      if (block.LinkTarget >= 0) block.LinkTarget += curveOffset;
+    info_.Kinetics[to] = record;
+  };
+  auto append = [&](const StageBuffer& from, const CurveInfo& fromInfo, int injectionOffset,
+                    int curveOffset) {
     for (int i = 0; i < from.CurveCount; ++i, ++c) {
       const auto ci = static_cast<size_t>(i);
       const auto cc = static_cast<size_t>(c);
@@ -68,10 +78,11 @@ bool CurveStore::MergeRaw() {
         info_.Injection[cc] = fromInfo.Injection[ci] + injectionOffset;
         info_.Concentration[cc] = fromInfo.Concentration[ci];
       }
+      appendRecord(fromInfo, ci, cc, curveOffset);
     }
   };
-  append(old, aside_.Info, 0);
-  append(added, addedInfo, lastInjection);
+  append(old, aside_.Info, 0, 0);
+  append(added, addedInfo, lastInjection, old.CurveCount);
   aside_ = SetAsideData{};
   return true;
 }

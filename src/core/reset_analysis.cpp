@@ -19,6 +19,20 @@ void ResetInjectionTables(Analysis& a) {
   a.ConcentrationsStale = true;
 }
 
+// Every kinetics setting back to its start value; the injection starts stay as they were.
+void ResetKinetics(KineticsPage& k) {
+  for (KineticsCellSettings& cell : k.Cell) {
+    const double start = cell.CommonStart;
+    cell = KineticsCellSettings{};
+    cell.CommonStart = start;
+  }
+  k.Control = FitControl{};
+  k.DisplayPercentRmax = k.ShowZeroConc = k.RestartIfStalled = false;
+  k.NoKinButton.Checked = true;
+  k.KinkdButton.Checked = k.KinkakdButton.Checked = k.KinkmkakdButton.Checked = false;
+  k.FitRunning = false;
+}
+
 }  // namespace
 
 void ResetAnalysis(Analysis& a) {
@@ -61,6 +75,7 @@ void ResetAnalysis(Analysis& a) {
   p.Affinity.KmGrid.ClearSelection();
   p.Affinity.KmGrid.ClearAll();
   p.Affinity.KmGrid.SetSize(3, 2);
+  ResetKinetics(p.Kinetics);
   p.Kinetics.StartKinBox.Text.clear();
   p.Kinetics.EndKinBox.Text.clear();
 

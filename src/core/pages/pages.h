@@ -2,6 +2,7 @@
 // stages, the loader and the method file read and write them.
 #pragma once
 
+#include "core/kinetics/kinetics_options.h"
 #include "core/pages/compound_page.h"
 #include "core/pages/data_page.h"
 #include "core/pages/stage_pages.h"
@@ -20,6 +21,7 @@ struct Pages {
   BoundPage Bound;
   AffinityPage Affinity;
   KineticsPage Kinetics;
+  KineticsOptionsDialog KineticsOptions;  // the kinetics options dialog
 };
 
 }  // namespace delvorin

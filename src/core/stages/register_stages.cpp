@@ -1,6 +1,7 @@
 #include "core/stages/register_stages.h"
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_stage.h"
 #include "core/stages/affinity.h"
 #include "core/stages/align.h"
 #include "core/stages/blank.h"
@@ -22,6 +23,7 @@ void RegisterStages(Analysis& a) {
   a.SetStep(StageScale, MakeScaleStep());
   a.SetStep(StageBound, MakeBoundStep());
   a.SetStep(StageAffinity, MakeAffinityStep());
+  a.SetStep(StageKinetics, MakeKineticsStep());
 }
 
 }  // namespace delvorin

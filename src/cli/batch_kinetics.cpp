@@ -1,0 +1,199 @@
+#include "cli/batch_kinetics.h"
+
+#include <cmath>
+
+#include "cli/json_writer.h"
+#include "core/analysis.h"
+#include "core/kinetics/kinetics_diagnostics.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "fit/fit_status.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+const char* ModelName(int model) {
+  switch (model) {
+    case 1:
+      return "kd";
+    case 2:
+      return "ka kd";
+    case 3:
+      return "km ka kd";
+    default:
+      return "none";
+  }
+}
+
+const char* BlockKey(int block) {
+  switch (block) {
+    case BlockKm:
+      return "km";
+    case BlockKa:
+      return "ka";
+    case BlockKd:
+      return "kd";
+    case BlockRmax:
+      return "rmax";
+    default:
+      return "";
+  }
+}
+
+// The rows of the shown flow cell's table.
+void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
+  const CellTable& grid = a.Page.Kinetics.KineticsGrid;
+  const int model = a.Page.Kinetics.Settings(fc).KineticModel;
+  const int resCol = KineticsColumn(a, kKinResSd);
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    KineticsRowReport r;
+    r.FlowCell = fc;
+    r.Row = row;
+    r.Label = grid.Text(0, row);
+    double s = 0;
+    double d = 0;
+    int first = -1;
+    for (int k = 0; k < KineticSlotCount(a); ++k) {
+      const TCurveKinetics& rec = RecordAt(a, k);
+      if (FlowCellAt(a, k) != fc || !(ConcentrationAt(a, k) > 0) || rec.TableRow != row) continue;
+      if (first < 0) first = k;
+      r.Curves.push_back(LoadedCurveAt(a, k));
+      s += rec.SumOfSquares;
+      d += rec.PointsUsed - rec.ParametersUsed;
+    }
+    if (first < 0) continue;
+    r.Analyte = AnalyteAt(a, first);
+    if (r.Analyte >= 1 && r.Analyte <= a.Page.Compound.AnalyteCount())
+      r.Name = a.Page.Compound.AnalyteName(r.Analyte);
+    const TCurveKinetics& rec = RecordAt(a, first);
+    for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
+      const int block = KineticsColumnBlock(model, col);
+      const ParameterBlock& b = rec.Block(block);
+      r.Values.push_back({BlockKey(block), b.Value, b.Sd, grid.Text(col, row)});
+    }
+    if (model == ModelDissociation && rec.Value(BlockKd) > 0) {
+      const double half = std::log(2.0) / rec.Value(BlockKd);
+      r.Values.push_back({"halfLife", half, 0, grid.Text(2, row)});
+    }
+    double kD = 0;
+    double sd = 0;
+    if (model >= ModelBinding && KineticKD(rec, kD, sd))
+      r.Values.push_back({"kD", kD, sd, grid.Text(KineticsColumn(a, kKinKD), row)});
+    r.ResidualSd = d < 1 ? std::sqrt(s) : std::sqrt(s / d);
+    if (resCol > 0) r.ResidualSdText = grid.Text(resCol, row);
+    rows.push_back(std::move(r));
+  }
+}
+
+}  // namespace
+
+std::vector<KineticsFitRecord> RunKineticFits(Analysis& a, int flowCell) {
+  std::vector<KineticsFitRecord> fits;
+  for (int fc = 1; fc <= 4; ++fc) {
+    if (flowCell != 0 && fc != flowCell) continue;
+    if (a.Page.Kinetics.Settings(fc).KineticModel == 0) continue;
+    fits.push_back({fc, FitFlowCell(a, fc, nullptr)});
+  }
+  return fits;
+}
+
+KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>& fits) {
+  KineticsReport report;
+  KineticsPage& page = a.Page.Kinetics;
+  const int tab = page.KinFcTab.ItemIndex;
+  for (int fc = 1; fc <= 4 && a.DataLoaded; ++fc) {
+    if (page.Settings(fc).KineticModel == 0) continue;
+    page.KinFcTab.ItemIndex = fc - 1;
+    KineticsPageShow(a);
+    KineticsCellReport c;
+    c.FlowCell = fc;
+    c.Model = page.Settings(fc).KineticModel;
+    for (const KineticsFitRecord& f : fits)
+      if (f.FlowCell == fc && f.Result.Ran) {
+        c.Fitted = true;
+        c.Result = f.Result;
+      }
+    c.FitDone = page.Settings(fc).FitDone;
+    c.ResidualSdText = page.ChisqLabel;
+    const KineticDiagnostics d = ComputeKineticDiagnostics(a, fc);
+    c.ResidualSd = d.ResidualSd;
+    c.HasCorrelation = d.HasCorrelation;
+    c.KaKdCorrelation = d.KaKdCorrelation;
+    for (const BoundParameter& p : d.AtBound)
+      c.AtBound.push_back(std::string(BlockKey(p.Block)) + " of curve " +
+                          std::to_string(p.Curve + 1) +
+                          (p.AtUpper ? " at the rate limit" : " at 0"));
+    c.HasNoise = d.HasNoise;
+    c.Noise = d.Noise;
+    c.NoiseRatio = d.NoiseRatio;
+    c.Diagnostics = page.DiagnosticsLabel;
+    report.Cells.push_back(std::move(c));
+    CollectRows(a, fc, report.Rows);
+  }
+  page.KinFcTab.ItemIndex = tab;
+  if (!report.Cells.empty()) KineticsPageShow(a);
+  return report;
+}
+
+void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
+  json.BeginArray("kinetics");
+  for (const KineticsCellReport& c : report.Cells) {
+    json.BeginObject();
+    json.Integer("flowCell", c.FlowCell);
+    json.Integer("model", c.Model);
+    json.String("modelName", ModelName(c.Model));
+    json.Bool("fitted", c.Fitted);
+    if (c.Fitted) {
+      json.Integer("status", c.Result.Status);
+      json.String("statusText", FitStatusText(c.Result.Status));
+      json.Integer("iterations", c.Result.Iterations);
+      json.Integer("attempts", c.Result.Attempts);
+    }
+    json.Bool("fitDone", c.FitDone);
+    json.Number("residualSd", c.ResidualSd);
+    json.String("residualSdText", c.ResidualSdText);
+    if (c.HasCorrelation)
+      json.Number("kaKdCorrelation", c.KaKdCorrelation);
+    else
+      json.Null("kaKdCorrelation");
+    json.BeginArray("atBound");
+    for (const std::string& p : c.AtBound) json.String("", p);
+    json.EndArray();
+    if (c.HasNoise) {
+      json.Number("noise", c.Noise);
+      json.Number("residualSdToNoise", c.NoiseRatio);
+    } else {
+      json.Null("noise");
+      json.Null("residualSdToNoise");
+    }
+    json.String("diagnostics", c.Diagnostics);
+    json.EndObject();
+  }
+  json.EndArray();
+  json.BeginArray("kineticsRows");
+  for (const KineticsRowReport& r : report.Rows) {
+    json.BeginObject();
+    json.Integer("flowCell", r.FlowCell);
+    json.Integer("row", r.Row);
+    json.Integer("analyte", r.Analyte);
+    json.String("name", r.Name);
+    json.String("label", r.Label);
+    json.BeginArray("curves");
+    for (int c : r.Curves) json.Integer("", c);
+    json.EndArray();
+    for (const KineticValue& v : r.Values) {
+      json.Number(v.Key, v.Value);
+      json.Number(v.Key + "Sd", v.Sd);
+      json.String(v.Key + "Text", v.Text);
+    }
+    json.Number("residualSd", r.ResidualSd);
+    json.String("residualSdText", r.ResidualSdText);
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+}  // namespace delvorin

@@ -1,0 +1,73 @@
+// The kinetic fits of a batch run (--fit) and their part of the --json summary.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/kinetics/kinetics_fit_run.h"
+
+namespace delvorin {
+
+class Analysis;
+class JsonWriter;
+
+struct KineticsFitRecord {
+  int FlowCell = 0;
+  FitRunResult Result;
+};
+
+// Estimate and Fit, as the Fit button does them, for every flow cell with a model in tab
+// order (flowCell 0) or for the one flow cell given.
+std::vector<KineticsFitRecord> RunKineticFits(Analysis& a, int flowCell);
+
+// One parameter as the table shows it.
+struct KineticValue {
+  std::string Key;  // "ka", "kd", "rmax", "km", "kD", "halfLife"
+  double Value = 0;
+  double Sd = 0;
+  std::string Text;
+};
+
+struct KineticsRowReport {
+  int FlowCell = 0;
+  int Row = 0;
+  int Analyte = 0;
+  std::string Name;         // the analyte's name
+  std::string Label;        // the row's label in the table
+  std::vector<int> Curves;  // loaded curves (from 0) the row covers
+  std::vector<KineticValue> Values;
+  double ResidualSd = 0;
+  std::string ResidualSdText;
+};
+
+struct KineticsCellReport {
+  int FlowCell = 0;
+  int Model = 0;
+  bool Fitted = false;  // a fit ran in this batch
+  FitRunResult Result;
+  bool FitDone = false;
+  double ResidualSd = 0;
+  std::string ResidualSdText;
+  bool HasCorrelation = false;
+  double KaKdCorrelation = 0;
+  std::vector<std::string> AtBound;
+  bool HasNoise = false;
+  double Noise = 0;
+  double NoiseRatio = 0;
+  std::string Diagnostics;
+};
+
+struct KineticsReport {
+  std::vector<KineticsCellReport> Cells;
+  std::vector<KineticsRowReport> Rows;
+};
+
+// Shows the Kinetics page of every flow cell with a model and reads its table; the chosen
+// tab is restored afterwards.
+KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>& fits);
+
+// "kinetics": one flat record per flow cell with a model; "kineticsRows": one per row of its
+// table.
+void WriteKinetics(const KineticsReport& report, JsonWriter& json);
+
+}  // namespace delvorin

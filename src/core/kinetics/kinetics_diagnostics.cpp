@@ -1,0 +1,145 @@
+#include "core/kinetics/kinetics_diagnostics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/analysis.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+size_t At(int i) {
+  return static_cast<size_t>(i);
+}
+
+const char* BlockName(int block) {
+  switch (block) {
+    case BlockKm:
+      return "km";
+    case BlockKa:
+      return "ka";
+    case BlockKd:
+      return "kd";
+    default:
+      return "?";
+  }
+}
+
+// The pooled sd of the responses in the Zero stage's window, over the zeroed curves of the
+// given loaded curves.
+bool NoiseLevel(const Analysis& a, const std::vector<int>& loaded, double& noise) {
+  const CurveStore& store = a.Store;
+  const StageBuffer& zeroed = store.Slot(StageZero);
+  if (!a.Switch.Zero || !zeroed.Allocated()) return false;
+  const auto [first, last] = store.StageTimeRange(StageZero);
+  const double start = ParseNumber(a.Page.Zero.StartZeroBox.Text, first);
+  const double stop = ParseNumber(a.Page.Zero.StopZeroBox.Text, last);
+  double squares = 0;
+  double freedom = 0;
+  for (int c = 0; c < zeroed.CurveCount; ++c) {
+    bool wanted = false;
+    for (int raw : loaded) wanted = wanted || zeroed.RawCurve[At(c)] == raw;
+    if (!wanted) continue;
+    int n = 0;
+    const double mean = store.WindowMean(StageZero, c, start, stop, n);
+    const double sd = store.WindowSd(StageZero, c, start, stop, mean, n);
+    if (n < 2) continue;
+    squares += sd * sd * (n - 1);
+    freedom += n - 1;
+  }
+  if (!(freedom > 0) || !(squares > 0)) return false;
+  noise = std::sqrt(squares / freedom);
+  return true;
+}
+
+}  // namespace
+
+bool KaKdCorrelation(double covariance, double sdKa, double sdKd, double& r) {
+  if (!(sdKa > 0) || !(sdKd > 0) || !std::isfinite(covariance)) return false;
+  r = covariance / (sdKa * sdKd);
+  return std::isfinite(r);
+}
+
+KineticDiagnostics ComputeKineticDiagnostics(const Analysis& a, int fc) {
+  KineticDiagnostics d;
+  const KineticsPage& page = a.Page.Kinetics;
+  const double rateLimit = page.Control.RateLimit;
+  std::vector<int> loaded;
+  double s = 0;
+  double dof = 0;
+  for (int k = 0; k < KineticSlotCount(a); ++k) {
+    if (FlowCellAt(a, k) != fc) continue;
+    const TCurveKinetics& r = RecordAt(a, k);
+    if (!HasModel(r)) continue;
+    d.Valid = true;
+    loaded.push_back(LoadedCurveAt(a, k));
+    s += r.SumOfSquares;
+    dof += r.PointsUsed - r.ParametersUsed;
+    const ParameterBlock& ka = r.Block(BlockKa);
+    const ParameterBlock& kd = r.Block(BlockKd);
+    double corr = 0;
+    if (r.ModelType != ModelDissociation && ka.Fit && kd.Fit && !ka.Linked && !kd.Linked &&
+        KaKdCorrelation(r.KaKdCovariance, ka.Sd, kd.Sd, corr) &&
+        (!d.HasCorrelation || std::fabs(corr) > std::fabs(d.KaKdCorrelation))) {
+      d.HasCorrelation = true;
+      d.KaKdCorrelation = corr;
+    }
+    for (int block : {BlockKm, BlockKa, BlockKd}) {
+      const ParameterBlock& b = r.Block(block);
+      if (block == BlockKm && r.ModelType != ModelMassTransport) continue;
+      if (block == BlockKa && r.ModelType == ModelDissociation) continue;
+      if (!b.Fit || b.Linked) continue;
+      if (b.Value <= 0 || b.Value >= rateLimit)
+        d.AtBound.push_back({LoadedCurveAt(a, k), block, b.Value >= rateLimit});
+    }
+  }
+  if (!d.Valid) return d;
+  d.ResidualSd = dof < 1 ? std::sqrt(s) : std::sqrt(s / dof);
+  d.HasNoise = NoiseLevel(a, loaded, d.Noise);
+  if (d.HasNoise) d.NoiseRatio = d.ResidualSd / d.Noise;
+  return d;
+}
+
+std::string DiagnosticsText(const Analysis&, const KineticDiagnostics& d) {
+  if (!d.Valid) return {};
+  std::string text;
+  char buffer[96];
+  if (d.HasCorrelation) {
+    std::snprintf(buffer, sizeof buffer, "ka-kd correlation %.2f", d.KaKdCorrelation);
+    text = buffer;
+  }
+  if (!d.AtBound.empty()) {
+    if (!text.empty()) text += "; ";
+    text += "at a bound:";
+    const size_t shown = std::min<size_t>(d.AtBound.size(), 3);
+    for (size_t i = 0; i < shown; ++i) {
+      const BoundParameter& p = d.AtBound[i];
+      text += std::string(i ? ", " : " ") + BlockName(p.Block) + " (" +
+              std::to_string(p.Curve + 1) + ")" + (p.AtUpper ? " max" : " 0");
+    }
+    if (d.AtBound.size() > shown)
+      text += " and " + std::to_string(d.AtBound.size() - shown) + " more";
+  }
+  if (d.HasNoise) {
+    if (!text.empty()) text += "; ";
+    std::snprintf(buffer, sizeof buffer, "res sd / noise %.2f", d.NoiseRatio);
+    text += buffer;
+  }
+  return text;
+}
+
+void UpdateKineticDiagnostics(Analysis& a) {
+  const int fc = KineticsFlowCell(a);
+  if (a.Page.Kinetics.Settings(fc).KineticModel == 0) {
+    a.Page.Kinetics.DiagnosticsLabel.clear();
+    return;
+  }
+  a.Page.Kinetics.DiagnosticsLabel = DiagnosticsText(a, ComputeKineticDiagnostics(a, fc));
+}
+
+}  // namespace delvorin

@@ -1,0 +1,59 @@
+// Estimate and Fit on the Kinetics page: initial values for the empty cells of the table,
+// and a Levenberg-Marquardt fit of the chosen flow cell's curves that keeps the window
+// alive through a progress display and can be stopped between iterations.
+#pragma once
+
+#include <string>
+
+namespace delvorin {
+
+class Analysis;
+
+// What the progress display shows.
+struct FitProgressState {
+  std::string CycleLabel, CurveLabel, RsdLabel, StatusLabel;
+  int GreenSevenths = 0;  // the green bar: sevenths of the status panel's width
+  int CurveProgress = 0;  // 0..100
+};
+
+// The progress dialog, as the fit sees it.
+class FitProgressDisplay {
+ public:
+  virtual ~FitProgressDisplay() = default;
+  // The labels changed.
+  virtual void ShowProgress(const FitProgressState& state) = 0;
+  // The values in the records changed during the fit (a display update every UpdateCycles
+  // iterations): the table, the lamp and the graphs follow the fit.
+  virtual void FitValuesChanged() = 0;
+  // The fit ended without success (or was stopped): the dialog shows "Close".
+  virtual void FitFinished(int /*status*/) {}
+};
+
+struct FitRunResult {
+  int Status = -1;   // the last attempt's status, -1 when nothing ran
+  bool Ran = false;  // the engine ran at least once
+  int Attempts = 0;
+  int Iterations = 0;  // iterations of the last attempt
+};
+
+// Estimates the values of the empty (digitless) parameter cells of the chosen flow cell's
+// table and of the blocks already marked for estimation.
+void EstimateActionExecute(Analysis& a);
+
+// The fit of the chosen flow cell: estimate, then up to two attempts of the engine (the
+// second only with "Restart if stalled", after a failure other than a stop). Host's
+// ProcessEvents runs after every report of the engine; the fit stops after the current
+// iteration once FitRunning is cleared. `display` may be null.
+FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display);
+// The Stop button.
+void StopKineticFit(Analysis& a);
+// The Fit button without a dialog: selects the flow cell's tab, shows the page, estimates
+// and fits.
+FitRunResult FitFlowCell(Analysis& a, int fc, FitProgressDisplay* display);
+
+// The progress labels for one report of the engine (a, b, x, y), first and last being the
+// positions being fitted; `chisqLabel` is the page's current ChisqLabel.
+void UpdateFitProgress(FitProgressState& state, int a, int b, double x, int first, int last,
+                       const std::string& chisqLabel);
+
+}  // namespace delvorin

@@ -1,0 +1,543 @@
+// The Kinetics page's model: the table's layout and rows, the residual sds and residuals,
+// and the handlers of the page's own controls.
+#include "core/kinetics/kinetics_page.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/flags.h"
+#include "core/kinetics/kinetics_diagnostics.h"
+#include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "core/scheme.h"
+#include "core/stages/reference.h"
+#include "fit/kinetic_model.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+size_t At(int i) {
+  return static_cast<size_t>(i);
+}
+
+KineticsCellSettings& Shown(Analysis& a) {
+  return a.Page.Kinetics.Settings(KineticsFlowCell(a));
+}
+
+int ShownModel(const Analysis& a) {
+  return a.Page.Kinetics.Settings(KineticsFlowCell(a)).KineticModel;
+}
+
+// Whether curve k of slot s passes the tool bar's analyte selector.
+bool PassesAnalyteSelector(const Analysis& a, int analyte) {
+  const int chosen = a.AnalyteListBox.ItemIndex;
+  return chosen <= 0 || chosen == analyte;
+}
+
+void ShowWarning(Analysis& a, const char* text) {
+  a.Page.Kinetics.KinWarningLabel.Text = text;
+  a.Page.Kinetics.KinWarningLabel.Visible = true;
+  a.Page.Kinetics.NoKinWarnVisible = false;
+}
+
+// The texts of one row's cells from the record of its first curve.
+void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
+  KineticsPage& page = a.Page.Kinetics;
+  CellTable& grid = page.KineticsGrid;
+  const int model = ShownModel(a);
+  for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
+    const ParameterBlock& block = record.Block(KineticsColumnBlock(model, col));
+    grid.SetText(col, row, block.Text);
+    grid.SetFitFixed(col, row, block.Fit == 0);
+  }
+  if (model == ModelDissociation) {
+    const double kd = record.Value(BlockKd);
+    grid.SetText(2, row, kd > 0 ? FormatCompactWithSd(0, std::log(2.0) / kd) : std::string());
+  } else if (model == ModelBinding || model == ModelMassTransport) {
+    grid.SetText(KineticsParameterColumns(model) + 1, row, KineticKDText(record, page.NoUnits));
+  }
+}
+
+// The first curve of the flow cell with a concentration above 0 shown in table row `row`.
+int FirstCurveOfRow(const Analysis& a, int fc, int row) {
+  for (int k = 0; k < KineticSlotCount(a); ++k)
+    if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && RecordAt(a, k).TableRow == row)
+      return k;
+  return -1;
+}
+
+// The table rows: one per analyte, or one per curve of the analyte whose constants are its
+// own. Returns the number of rows.
+int FillTableRows(Analysis& a, int fc) {
+  KineticsPage& page = a.Page.Kinetics;
+  CellTable& grid = page.KineticsGrid;
+  const CompoundPage& compound = a.Page.Compound;
+  const int count = KineticSlotCount(a);
+  int rows = 0;
+  for (int k = 0; k < count; ++k)
+    if (FlowCellAt(a, k) == fc && !(ConcentrationAt(a, k) > 0)) RecordAt(a, k).TableRow = 0;
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+    std::vector<int> curves;
+    for (int k = 0; k < count; ++k)
+      if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && AnalyteAt(a, k) == g)
+        curves.push_back(k);
+    if (curves.empty()) continue;
+    int own = 0;
+    for (int k : curves) own += HasOwnRow(RecordAt(a, k)) ? 1 : 0;
+    for (int k : curves) {
+      if (own > 0 && !HasOwnRow(RecordAt(a, k))) continue;
+      const int row = ++rows;
+      grid.SetSize(grid.ColCount(), row + 1);
+      grid.ClearRow(row);
+      RecordAt(a, k).TableRow = row;
+      std::string label = compound.AnalyteName(g);
+      if (own >= 2) label += " (" + std::to_string(LoadedCurveAt(a, k) + 1) + ")";
+      grid.SetText(0, row, label);
+      if (own == 0) break;
+    }
+    if (own == 0) continue;
+    std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+    for (int k : curves) {
+      TCurveKinetics& record = RecordAt(a, k);
+      if (HasOwnRow(record)) continue;
+      const int target = record.Block(BlockKd).LinkTarget;
+      if (target >= 0 && At(target) < records.size())
+        record.TableRow = records[At(target)].TableRow;
+    }
+  }
+  grid.SetSize(grid.ColCount(), rows + 1);
+  for (int row = 1; row <= rows; ++row) {
+    const int k = FirstCurveOfRow(a, fc, row);
+    if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
+  }
+  return rows;
+}
+
+// The time box of a shared, fitted time shows the fitted value; otherwise the common time.
+void WriteKinTimeBox(Analysis& a, int fc, int block) {
+  KineticsPage& page = a.Page.Kinetics;
+  const KineticsCellSettings& cell = page.Settings(fc);
+  const bool start = block == BlockStart;
+  const bool forAll = start ? cell.StartForAll : cell.EndForAll;
+  const bool fitted = start ? cell.FitCommonStart : cell.FitCommonEnd;
+  EditBox& box = start ? page.StartKinBox : page.EndKinBox;
+  if (forAll && fitted) {
+    for (int k = 0; k < KineticSlotCount(a); ++k) {
+      const TCurveKinetics& record = RecordAt(a, k);
+      if (FlowCellAt(a, k) != fc || !HasModel(record)) continue;
+      box.Text = ValueText(record.Block(block).Sd, record.Value(block));
+      return;
+    }
+  }
+  box.Text = KineticsTimeText(start ? cell.CommonStart : cell.CommonEnd);
+}
+
+// The sums of the rows of the table for the flow cell: sum of squares and degrees of
+// freedom per row (index 0 unused).
+struct RowSums {
+  std::vector<double> S;
+  std::vector<double> D;
+};
+
+double ResidualSdOf(double s, double d) {
+  return d < 1 ? std::sqrt(s) : std::sqrt(s / d);
+}
+
+}  // namespace
+
+std::vector<std::string> KineticsColumnTitles(int model) {
+  switch (model) {
+    case ModelDissociation:
+      return {kKinKd, kKinHalfLife, kKinResSd};
+    case ModelBinding:
+      return {kKinKa, kKinKd, kKinRmax, kKinKD, kKinResSd};
+    case ModelMassTransport:
+      return {kKinKm, kKinKa, kKinKd, kKinRmax, kKinKD, kKinResSd};
+    default:
+      return {};
+  }
+}
+
+int KineticsParameterColumns(int model) {
+  switch (model) {
+    case ModelDissociation:
+      return 1;
+    case ModelBinding:
+      return 3;
+    case ModelMassTransport:
+      return 4;
+    default:
+      return 0;
+  }
+}
+
+int KineticsColumn(const Analysis& a, const char* title) {
+  const CellTable& grid = a.Page.Kinetics.KineticsGrid;
+  for (int col = 1; col < grid.ColCount(); ++col)
+    if (grid.Text(col, 0) == title) return col;
+  return -1;
+}
+
+int KineticsFlowCell(const Analysis& a) {
+  return KineticsPage::CellIndex(a.Page.Kinetics.FlowCell()) + 1;
+}
+
+bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last) {
+  first = -1;
+  last = -1;
+  for (int k = 0; k < KineticSlotCount(a); ++k) {
+    if (FlowCellAt(a, k) != fc) continue;
+    if (first < 0) first = k;
+    last = k;
+  }
+  return first >= 0;
+}
+
+bool HasOwnRow(const TCurveKinetics& r) {
+  const auto free = [&](int block) { return r.Block(block).Linked == 0; };
+  switch (r.ModelType) {
+    case ModelDissociation:
+      return free(BlockKd);
+    case ModelBinding:
+      return free(BlockKd) || free(BlockKa) || free(BlockRmax);
+    case ModelMassTransport:
+      return free(BlockKd) || free(BlockKa) || free(BlockRmax) || free(BlockKm);
+    default:
+      return false;
+  }
+}
+
+bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
+  const double ka = r.Value(BlockKa);
+  const double kd = r.Value(BlockKd);
+  if (!(ka > 0)) return false;
+  const double sKa = r.Block(BlockKa).Sd;
+  const double sKd = r.Block(BlockKd).Sd;
+  double var = sKd * sKd / (ka * ka) + kd * kd * sKa * sKa / (ka * ka * ka * ka) -
+               2 * kd * r.KaKdCovariance / (ka * ka * ka);
+  if (!(var > 0)) var = 0;
+  kD = kd / ka;
+  sd = std::sqrt(var);
+  return true;
+}
+
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits) {
+  double kD = 0;
+  double sd = 0;
+  if (!KineticKD(record, kD, sd)) return {};
+  if (noUnits) return sd > 0 ? FormatExpWithSd(sd, kD) : FormatConcentrationExp(kD);
+  return sd > 0 ? FormatMolarWithSd(sd, kD) : FormatConcentration(kD);
+}
+
+void KineticsPageShow(Analysis& a) {
+  if (!a.DataLoaded) return;
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = KineticsFlowCell(a);
+  KineticsCellSettings& cell = page.Settings(fc);
+  CellTable& grid = page.KineticsGrid;
+
+  page.KinWarningLabel.Visible = false;
+  page.NoKinWarnVisible = true;
+  const bool reference = CheckedReferenceFlowCell(a) == fc;
+  if (reference) {
+    ShowWarning(a, kKinWarnReference);
+    cell.KineticModel = 0;
+  }
+
+  // The pressed switches, to press again when the rows come back the same.
+  std::vector<int> pressed;
+  const int oldRows = grid.RowCount() - 1;
+  for (int row = 1; row <= oldRows; ++row)
+    if (grid.ButtonDown(0, row)) pressed.push_back(row);
+  const bool wasUpdating = a.UpdatingControls;
+  a.UpdatingControls = true;
+
+  const int model = cell.KineticModel;
+  page.NoKinButton.Checked = model == ModelNone;
+  page.KinkdButton.Checked = model == ModelDissociation;
+  page.KinkakdButton.Checked = model == ModelBinding;
+  page.KinkmkakdButton.Checked = model == ModelMassTransport;
+  const std::vector<std::string> titles = KineticsColumnTitles(model);
+  grid.ClearAll();
+  grid.SetSize(static_cast<int>(titles.size()) + 1, 1);
+  grid.ClearAll();
+  grid.SetRadioCol(0, true);
+  for (size_t i = 0; i < titles.size(); ++i) {
+    const int col = static_cast<int>(i) + 1;
+    grid.SetText(col, 0, titles[i]);
+    grid.SetReadOnlyCol(col, col > KineticsParameterColumns(model));
+  }
+
+  // The curves the graphs show and the model each takes.
+  const bool modelled = model != ModelNone && a.Store.Slot(StageKinetics).Allocated();
+  const int s = modelled ? StageKinetics : a.Store.FindInputStage(StageBound);
+  const StageBuffer& slot = a.Store.Slot(s);
+  const CurveInfo& info = a.Store.Info();
+  page.ShownSlot = slot.Allocated() ? s : -1;
+  page.KineticsCurveFlags.assign(std::max<size_t>(info.FlowCell.size(), At(slot.CurveCount)), 0);
+  bool anyConcentration = false;
+  for (int k = 0; k < slot.CurveCount && slot.Allocated(); ++k) {
+    const int raw = slot.RawCurve[At(k)];
+    if (raw < 0 || At(raw) >= info.FlowCell.size()) continue;
+    const bool ofCell = info.FlowCell[At(raw)] == fc;
+    const bool positive = info.Concentration[At(raw)] > 0;
+    const int analyte = AnalyteOfInjection(a, info.Injection[At(raw)]);
+    const bool shown =
+        ofCell && (page.ShowZeroConc || positive) && PassesAnalyteSelector(a, analyte);
+    page.KineticsCurveFlags[At(k)] =
+        static_cast<uint32_t>(SetBits(slot.CurveFlags[At(k)], CurveNotShown, !shown));
+    if (!ofCell || At(raw) >= info.Kinetics.size()) continue;
+    anyConcentration = anyConcentration || page.ShowZeroConc || positive;
+    a.Store.Info().Kinetics[At(raw)].ModelType = page.ShowZeroConc || positive ? model : ModelNone;
+  }
+  if (!anyConcentration && !reference) ShowWarning(a, kKinWarnZeroConc);
+
+  WriteKinTimeBox(a, fc, BlockStart);
+  WriteKinTimeBox(a, fc, BlockStop);
+  a.UpdatingControls = wasUpdating;
+
+  if (!cell.FitDone) page.ChisqLabel.clear();
+  const int rows = modelled ? FillTableRows(a, fc) : 0;
+  if (rows == oldRows && !pressed.empty()) {
+    for (int row : pressed) grid.SetButtonDown(0, row, true);
+    KineticsGridSwitchChanged(a);
+  }
+  ShowResidualSd(a);
+  ComputeResiduals(a);
+  UpdateKineticDiagnostics(a);
+  a.AffinityOptionsEdited = true;
+}
+
+void KinFcTabChange(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  page.NoKinWarnVisible = true;
+  page.KinWarningLabel.Visible = false;
+  if (a.UpdatingControls) return;
+  page.KineticsGrid.ClearSelection();
+  KineticsPageShow(a);
+  a.host().RepaintGraphs();
+}
+
+void KinCheckClick(Analysis& a) {
+  if (a.UpdatingControls) return;
+  KineticsPage& page = a.Page.Kinetics;
+  int model = ModelNone;
+  if (page.KinkdButton.Checked) model = ModelDissociation;
+  if (page.KinkakdButton.Checked) model = ModelBinding;
+  if (page.KinkmkakdButton.Checked) model = ModelMassTransport;
+  Shown(a).KineticModel = model;
+  page.KineticsGrid.ClearSelection();
+  a.RunPipeline(StageKinetics);
+  KineticsPageShow(a);
+  EstimateActionExecute(a);
+  a.host().ToolStateChanged();  // the tab caption
+}
+
+void KinNoUnitsClick(Analysis& a) {
+  a.Page.Kinetics.NoUnits = !a.Page.Kinetics.NoUnits;
+  KineticsPageShow(a);
+}
+
+void KinPlotSplitterMoved(Analysis& a, double ratio) {
+  if (!(ratio >= 0) || ratio > 1) return;
+  Shown(a).ResidualRatio = ratio;
+  ComputeResiduals(a);
+}
+
+void RefreshKineticsTable(Analysis& a) {
+  const int fc = KineticsFlowCell(a);
+  CellTable& grid = a.Page.Kinetics.KineticsGrid;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const int k = FirstCurveOfRow(a, fc, row);
+    if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
+  }
+  ShowResidualSd(a);
+  ComputeResiduals(a);
+  UpdateKineticDiagnostics(a);
+}
+
+int CurveFitStatistics(Analysis& a, int first, int last) {
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  std::vector<double> model(At(slot.Capacity));
+  for (int k = std::max(first, 0); k <= last && k < KineticSlotCount(a); ++k) {
+    TCurveKinetics& r = RecordAt(a, k);
+    r.SumOfSquares = 0;
+    r.PointsUsed = 0;
+    r.ParametersUsed = 0;
+    if (!HasModel(r)) continue;
+    const int n = slot.PointCount[At(k)];
+    const auto x = slot.X(k);
+    const auto y = slot.Y(k);
+    const int status = EvaluateModel(r, n, x.data(), model.data());
+    if (status != 0) return status;
+    const double from = r.ModelType == ModelDissociation ? r.Value(BlockStop) : r.Value(BlockStart);
+    for (int i = 0; i < n; ++i) {
+      if (!(x[At(i)] >= from)) continue;
+      const double d = y[At(i)] - model[At(i)];
+      r.SumOfSquares += d * d;
+      ++r.PointsUsed;
+    }
+    const auto fitted = [&](int block, bool unlessLinked) {
+      const ParameterBlock& b = r.Block(block);
+      return b.Fit != 0 && (!unlessLinked || b.Linked == 0) ? 1 : 0;
+    };
+    int used = fitted(BlockKd, true) + fitted(BlockRmax, true);
+    if (r.ModelType == ModelMassTransport) used += fitted(BlockKm, true);
+    if (r.ModelType != ModelDissociation) used += fitted(BlockKa, true);
+    used += fitted(BlockStart, false) + fitted(BlockStop, false) + fitted(BlockJump, false);
+    used += fitted(BlockA0, true);
+    r.ParametersUsed = used;
+  }
+  return 0;
+}
+
+void ShowResidualSd(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = KineticsFlowCell(a);
+  int first = 0;
+  int last = 0;
+  if (!a.Store.Slot(StageKinetics).Allocated() || ShownModel(a) == ModelNone ||
+      !KineticsFlowCellRange(a, fc, first, last)) {
+    page.ChisqLabel.clear();
+    return;
+  }
+  CurveFitStatistics(a, first, last);
+  CellTable& grid = page.KineticsGrid;
+  const int rows = grid.RowCount() - 1;
+  RowSums sums{std::vector<double>(At(rows + 1)), std::vector<double>(At(rows + 1))};
+  for (int k = first; k <= last; ++k) {
+    const TCurveKinetics& r = RecordAt(a, k);
+    if (!(ConcentrationAt(a, k) > 0) || r.TableRow < 1 || r.TableRow > rows) continue;
+    sums.S[At(r.TableRow)] += r.SumOfSquares;
+    sums.D[At(r.TableRow)] += r.PointsUsed - r.ParametersUsed;
+  }
+  const int col = KineticsColumn(a, kKinResSd);
+  double s = 0;
+  double d = 0;
+  for (int row = 1; row <= rows; ++row) {
+    const double value = ResidualSdOf(sums.S[At(row)], sums.D[At(row)]);
+    if (col > 0) grid.SetText(col, row, FixedPointText(value, 3, 6));
+    if (col > 0 && grid.Blocked(col, row)) continue;
+    s += sums.S[At(row)];
+    d += sums.D[At(row)];
+  }
+  page.ChisqLabel = FixedPointText(ResidualSdOf(s, d), 3, 6);
+}
+
+void ComputeResiduals(Analysis& a) {
+  const KineticsPage& page = a.Page.Kinetics;
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  if (ShownModel(a) == ModelNone || !slot.Allocated() || a.Store.KineticResidualY(0).empty() ||
+      !(Shown(a).ResidualRatio > 0) || page.ShownSlot != StageKinetics)
+    return;
+  std::vector<double> model(At(slot.Capacity));
+  for (int k = 0; k < slot.CurveCount; ++k) {
+    if (At(k) < page.KineticsCurveFlags.size() &&
+        IsNotShown(static_cast<int32_t>(page.KineticsCurveFlags[At(k)])))
+      continue;
+    const TCurveKinetics& r = RecordAt(a, k);
+    if (!HasModel(r)) continue;
+    const int n = slot.PointCount[At(k)];
+    const auto x = slot.X(k);
+    const auto y = slot.Y(k);
+    auto residual = a.Store.KineticResidualY(k);
+    EvaluateModel(r, n, x.data(), model.data());
+    const double te = r.Value(BlockStop);
+    for (int i = 0; i < n; ++i) {
+      const bool before = r.ModelType == ModelDissociation && x[At(i)] < te;
+      residual[At(i)] = before ? 0.0 : y[At(i)] - model[At(i)];
+    }
+  }
+  a.host().RepaintGraphs();
+}
+
+void ClearFitUncertainty(Analysis& a) {
+  const int fc = KineticsFlowCell(a);
+  a.Page.Kinetics.Settings(fc).FitDone = false;
+  for (int k = 0; k < KineticSlotCount(a); ++k) {
+    if (FlowCellAt(a, k) != fc) continue;
+    TCurveKinetics& r = RecordAt(a, k);
+    r.KaKdCovariance = 0;
+    for (ParameterBlock& b : r.Blocks) {
+      b.Sd = 0;
+      if (std::string_view(b.Text).find('(') != std::string_view::npos)
+        SetBlockText(b, ValueText(0, b.Value));
+    }
+  }
+}
+
+void KineticsGridSwitchChanged(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = KineticsFlowCell(a);
+  const int model = page.Settings(fc).KineticModel;
+  const CellTable& grid = page.KineticsGrid;
+  bool changed = false;
+  for (int k = 0; k < KineticSlotCount(a); ++k) {
+    if (FlowCellAt(a, k) != fc || !(ConcentrationAt(a, k) > 0) ||
+        !PassesAnalyteSelector(a, AnalyteAt(a, k)))
+      continue;
+    TCurveKinetics& r = RecordAt(a, k);
+    const bool off = r.TableRow > 0 && grid.Blocked(1, r.TableRow);
+    if (At(k) >= page.KineticsCurveFlags.size()) page.KineticsCurveFlags.resize(At(k) + 1);
+    uint32_t& flags = page.KineticsCurveFlags[At(k)];
+    const auto now =
+        static_cast<uint32_t>(SetBits(static_cast<int32_t>(flags), CurveNotShown, off));
+    const int32_t type = off ? ModelNone : model;
+    if (now != flags || r.ModelType != type) changed = true;
+    flags = now;
+    r.ModelType = type;
+  }
+  if (!changed) return;
+  a.host().RepaintGraphs();
+  RefreshKineticsTable(a);
+}
+
+void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& text) {
+  const int fc = KineticsFlowCell(a);
+  const int block = KineticsColumnBlock(ShownModel(a), col);
+  if (block < 0 || row < 1) return;
+  a.SchemeEdited = true;
+  a.Tools.SaveMethodEnabled = true;
+  const double v = ParseNumber(text, 0);
+  CurveInfo& info = a.Store.Info();
+  for (size_t c = 0; c < info.Kinetics.size() && c < info.FlowCell.size(); ++c) {
+    TCurveKinetics& r = info.Kinetics[c];
+    if (info.FlowCell[c] != fc || r.TableRow != row) continue;
+    ParameterBlock& b = r.Block(block);
+    SetBlockText(b, text);
+    b.Value = v;
+    b.Sd = 0;
+    r.KaKdCovariance = 0;
+  }
+}
+
+void KineticsGridEditFinished(Analysis& a) {
+  ClearFitUncertainty(a);
+  a.host().RepaintGraphs();
+  RefreshKineticsTable(a);
+}
+
+void ConnectKineticsGrid(Analysis& a) {
+  CellTable& grid = a.Page.Kinetics.KineticsGrid;
+  grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
+                           const std::string& newText) {
+    a.Undo.RecordCell(sender, col, row, oldText);
+    KineticsGridCellWritten(a, col, row, newText);
+  };
+  grid.OnWordChange = [&a](CellTable&) { KineticsGridEditFinished(a); };
+  grid.OnSelectionChange = [&a](CellTable& sender, int col, int row) {
+    if (col == 0 && row > 0 && sender.RadioCol(0)) KineticsGridSwitchChanged(a);
+  };
+}
+
+void KineticsDelayedRefresh(Analysis& a) {
+  ClearFitUncertainty(a);
+  a.host().RepaintGraphs();
+  RefreshKineticsTable(a);
+}
+
+}  // namespace delvorin

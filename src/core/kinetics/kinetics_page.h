@@ -1,0 +1,95 @@
+// The Kinetics page: the table KineticsGrid (one row per analyte, or per curve whose
+// constants are its own), the residual sds, the residual graph's values and the warnings.
+// The controls show the settings of the flow cell of KinFcTab; each handler stores its
+// control into those settings and rebuilds what depends on it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace delvorin {
+
+class Analysis;
+struct TCurveKinetics;
+
+// KineticsGrid's column titles.
+inline constexpr const char* kKinKm = "k^m";
+inline constexpr const char* kKinKa = "k^a";
+inline constexpr const char* kKinKd = "k^d";
+inline constexpr const char* kKinRmax = "Rmax";
+inline constexpr const char* kKinHalfLife = "t^1/2";
+inline constexpr const char* kKinKD = "K^D";
+inline constexpr const char* kKinResSd = "Res sd";
+
+// The warnings above the graph.
+inline constexpr const char* kKinWarnReference = "Reference flow cell";
+inline constexpr const char* kKinWarnZeroConc =
+    "All concentrations are zero. Check concentrations on Data page";
+
+// The column titles after column 0 for a model (0 to 3).
+std::vector<std::string> KineticsColumnTitles(int model);
+// The number of parameter columns (1 .. count) of a model: 0, 1, 3 or 4.
+int KineticsParameterColumns(int model);
+// The column of KineticsGrid with that title for the chosen flow cell's model, or -1.
+int KineticsColumn(const Analysis& a, const char* title);
+
+// The flow cell of KinFcTab (1 to 4).
+int KineticsFlowCell(const Analysis& a);
+// The positions of the flow cell's curves in StageKinetics: first and last, false when the
+// slot does not exist or holds none of them.
+bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last);
+
+// Whether a curve with this record has a row of its own: some parameter of its model is not
+// linked (model 1: kd; model 2: kd, ka or Rmax; model 3: those and km).
+bool HasOwnRow(const TCurveKinetics& record);
+
+// KD = kd / ka with its sd propagated from the sds of ka and kd and their covariance; false
+// (nothing written) when ka <= 0.
+bool KineticKD(const TCurveKinetics& record, double& kd, double& sd);
+// The "K^D" cell's text of a record: "" when ka <= 0.
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits);
+
+// Rebuilds the page for the chosen flow cell: warnings, the model buttons, the table's
+// columns and rows, the curve flags of the graphs, the time boxes, the lamp and the
+// residual sds.
+void KineticsPageShow(Analysis& a);
+// KinFcTab changed its tab.
+void KinFcTabChange(Analysis& a);
+// One of NoKinButton, KinkdButton, KinkakdButton, KinkmkakdButton was checked: the checked
+// one gives the flow cell's model.
+void KinCheckClick(Analysis& a);
+// The table's "No units" item was clicked: NoUnits toggles and the KD texts follow.
+void KinNoUnitsClick(Analysis& a);
+// The residual graph's splitter moved: ratio = residual graph height / graph area height.
+void KinPlotSplitterMoved(Analysis& a, double ratio);
+
+// Rewrites the cells of the existing rows from their records, then the residual sds, the
+// residuals and the lamp.
+void RefreshKineticsTable(Analysis& a);
+// The "Res sd" column and ChisqLabel.
+void ShowResidualSd(Analysis& a);
+// KineticResidualY of the shown curves of the flow cell.
+void ComputeResiduals(Analysis& a);
+// Sum of squares, points used and parameters used of the records of positions first..last
+// of StageKinetics; returns 0 or the status of a failed model evaluation.
+int CurveFitStatistics(Analysis& a, int first, int last);
+// The flow cell's fit is no longer valid: FitDone cleared, sds and covariances 0, texts
+// with an sd rewritten without it.
+void ClearFitUncertainty(Analysis& a);
+
+// A switch of column 0 changed: the rows left active decide which curves are shown and
+// modelled.
+void KineticsGridSwitchChanged(Analysis& a);
+// A cell of KineticsGrid is being written (typing, clearing, pasting) with `text`: its row's
+// curves of the flow cell take the text and its value. Connected to the grid's cell-change
+// report.
+void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& text);
+// The edit ended (also after Delete cleared cells).
+void KineticsGridEditFinished(Analysis& a);
+// Connects KineticsGrid's edit reports to the two handlers above (once, at start-up).
+void ConnectKineticsGrid(Analysis& a);
+
+// The delayed refresh when the pipeline timer fires with stage 11 pending.
+void KineticsDelayedRefresh(Analysis& a);
+
+}  // namespace delvorin

@@ -1,0 +1,253 @@
+#include "core/kinetics/kinetics_setup.h"
+
+#include <map>
+#include <utility>
+
+#include "core/analysis.h"
+#include "core/flags.h"
+#include "core/kinetics/kinetics_support.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+constexpr int kRateBlocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
+
+// A shared injection time written into a curve's block: the value, its text, no sd.
+void SetTime(ParameterBlock& block, double value) {
+  block.Value = value;
+  block.Sd = 0;
+  SetBlockValueText(block);
+}
+
+// The start or end block of a curve following the shared time of its flow cell (forAll), or
+// keeping its own time.
+void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int leader, int self) {
+  if (forAll) {
+    if (block.Value != value) SetTime(block, value);
+    block.Fit = fit ? 1 : 0;
+    block.Linked = 1;
+    block.LinkTarget = leader;
+  } else {
+    block.Linked = 0;
+    block.LinkTarget = self;
+  }
+}
+
+// The fit flags of the model, leaving the flags the user chose with Fix and Float.
+void ApplyModelFitFlags(TCurveKinetics& r, int model) {
+  const bool km = model == ModelMassTransport;
+  const bool binding = model == ModelBinding || model == ModelMassTransport;
+  const std::pair<int, bool> flags[] = {
+      {BlockKm, km}, {BlockKa, binding}, {BlockKd, true}, {BlockRmax, binding}};
+  for (const auto& [block, fit] : flags)
+    if (!r.Block(block).FitSetByUser) r.Block(block).Fit = fit ? 1 : 0;
+  ParameterBlock& a0 = r.Block(BlockA0);
+  if (model == ModelDissociation) {
+    a0.Fit = 1;
+    a0.Estimate = 1;
+    r.Block(BlockStart).Fit = 0;
+    r.Block(BlockJump).Fit = 0;
+  } else {
+    a0.Fit = 0;
+    a0.Estimate = 0;
+  }
+}
+
+int ChosenFlowCell(const Analysis& a) {
+  return a.Page.Kinetics.FlowCell();
+}
+
+// Which injection time an edit changes.
+enum class TimeEdge { Start, End };
+
+// A new injection time v for the chosen flow cell: it becomes the flow cell's own time, and
+// every flow cell whose times the user has not set follows it.
+void ApplyTimeEdit(Analysis& a, TimeEdge edge, double v) {
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = ChosenFlowCell(a);
+  page.Settings(fc).OwnTimes = true;
+  CurveInfo& info = a.Store.Info();
+  const int block = edge == TimeEdge::Start ? BlockStart : BlockStop;
+  for (int i = 1; i <= 4; ++i) {
+    KineticsCellSettings& cell = page.Settings(i);
+    if (cell.OwnTimes && i != fc) continue;
+    (edge == TimeEdge::Start ? cell.CommonStart : cell.CommonEnd) = v;
+    cell.FitDone = false;
+    if (!(edge == TimeEdge::Start ? cell.StartForAll : cell.EndForAll)) continue;
+    for (size_t c = 0; c < info.Kinetics.size(); ++c)
+      if (FlowCellOf(info, static_cast<int>(c)) == i) SetTime(info.Kinetics[c].Block(block), v);
+  }
+  a.Tools.SaveMethodEnabled = true;
+}
+
+void TimeBoxChange(Analysis& a, TimeEdge edge) {
+  if (a.UpdatingControls) return;
+  KineticsPage& page = a.Page.Kinetics;
+  const EditBox& box = edge == TimeEdge::Start ? page.StartKinBox : page.EndKinBox;
+  ApplyTimeEdit(a, edge, ParseNumber(box.Text, 0));
+  a.ScheduleRun(StageKinetics);
+}
+
+void TimeLineMoved(Analysis& a, TimeEdge edge, double t) {
+  KineticsPage& page = a.Page.Kinetics;
+  EditBox& box = edge == TimeEdge::Start ? page.StartKinBox : page.EndKinBox;
+  a.Undo.RecordControl(edge == TimeEdge::Start ? "StartKinBox" : "EndKinBox", box.Text);
+  box.Text = KineticsTimeText(t);
+  ApplyTimeEdit(a, edge, t);
+  if (page.Settings(ChosenFlowCell(a)).KineticModel != 0) a.ScheduleRun(StageKinetics);
+}
+
+void FixSelectedCells(Analysis& a, bool fix) {
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = ChosenFlowCell(a);
+  const int model = page.Settings(fc).KineticModel;
+  CellTable& grid = page.KineticsGrid;
+  CurveInfo& info = a.Store.Info();
+  for (size_t c = 0; c < info.Kinetics.size(); ++c) {
+    TCurveKinetics& r = info.Kinetics[c];
+    if (FlowCellOf(info, static_cast<int>(c)) != fc || r.TableRow <= 0) continue;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+      const int block = KineticsColumnBlock(model, col);
+      if (block < 0 || !grid.Selected(col, r.TableRow)) continue;
+      grid.SetFitFixed(col, r.TableRow, fix);
+      r.Block(block).Fit = fix ? 0 : 1;
+      r.Block(block).FitSetByUser = 1;
+    }
+  }
+}
+
+void SetLink(ParameterBlock& block, int target) {
+  block.LinkTarget = target;
+  block.LinkSetByUser = 1;
+  block.Linked = target >= 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int KineticsColumnBlock(int model, int col) {
+  switch (model) {
+    case ModelDissociation:
+      return col == 1 ? BlockKd : -1;
+    case ModelBinding: {
+      constexpr int blocks[] = {BlockKa, BlockKd, BlockRmax};
+      return col >= 1 && col <= 3 ? blocks[col - 1] : -1;
+    }
+    case ModelMassTransport: {
+      constexpr int blocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
+      return col >= 1 && col <= 4 ? blocks[col - 1] : -1;
+    }
+    default:
+      return -1;
+  }
+}
+
+void ApplyKineticDefaults(Analysis& a) {
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  if (!slot.Allocated()) return;
+  const KineticsPage& page = a.Page.Kinetics;
+  CurveInfo& info = a.Store.Info();
+  // The first modelled curve of each flow cell and analyte leads its group.
+  std::map<std::pair<int, int>, int> leaders;
+  for (int q = 0; q < slot.CurveCount; ++q) {
+    const int c = LoadedCurveAt(slot, info, q);
+    if (c < 0) continue;
+    const int fc = FlowCellOf(info, c);
+    if (fc < 1 || fc > 4) continue;
+    const KineticsCellSettings& cell = page.Settings(fc);
+    TCurveKinetics& r = info.Kinetics[Index(c)];
+    r.ModelType = page.ShowZeroConc || ConcentrationOf(info, c) > 0 ? cell.KineticModel : 0;
+    if (r.ModelType == ModelNone) continue;
+    const int leader = leaders.try_emplace({fc, AnalyteOf(info, c)}, c).first->second;
+    for (int block : kRateBlocks) {
+      ParameterBlock& b = r.Block(block);
+      if (b.LinkSetByUser) continue;
+      b.Linked = c == leader ? 0 : 1;
+      if (c != leader) b.LinkTarget = leader;
+    }
+    ShareTime(r.Block(BlockStart), cell.StartForAll, cell.CommonStart, cell.FitCommonStart, leader,
+              c);
+    ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, leader, c);
+    ApplyModelFitFlags(r, r.ModelType);
+  }
+}
+
+void ApplyCommonTimes(Analysis& a) {
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  if (!slot.Allocated()) return;
+  const int fc = ChosenFlowCell(a);
+  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+  CurveInfo& info = a.Store.Info();
+  int first = -1;
+  for (int q = 0; q < slot.CurveCount; ++q) {
+    const int c = LoadedCurveAt(slot, info, q);
+    if (c < 0 || FlowCellOf(info, c) != fc) continue;
+    TCurveKinetics& r = info.Kinetics[Index(c)];
+    if (!HasModel(r)) continue;
+    if (first < 0) first = c;
+    if (r.ModelType != ModelDissociation)
+      ShareTime(r.Block(BlockStart), cell.StartForAll, cell.CommonStart, cell.FitCommonStart, first,
+                c);
+    ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, first, c);
+  }
+}
+
+void StartKinBoxChange(Analysis& a) {
+  TimeBoxChange(a, TimeEdge::Start);
+}
+
+void EndKinBoxChange(Analysis& a) {
+  TimeBoxChange(a, TimeEdge::End);
+}
+
+void KineticsStartLineMoved(Analysis& a, double t) {
+  TimeLineMoved(a, TimeEdge::Start, t);
+}
+
+void KineticsEndLineMoved(Analysis& a, double t) {
+  TimeLineMoved(a, TimeEdge::End, t);
+}
+
+void FixActionExecute(Analysis& a) {
+  FixSelectedCells(a, true);
+}
+
+void FloatActionExecute(Analysis& a) {
+  FixSelectedCells(a, false);
+}
+
+void LinkChanged(Analysis& a, int curve, int parameter, int target) {
+  CurveInfo& info = a.Store.Info();
+  if (!IsLoadedCurve(info, curve) || parameter < BlockKm || parameter > BlockRmax) return;
+  // A target that is no loaded curve would make the fit read past the records.
+  if (!IsLoadedCurve(info, target)) target = -1;
+  TCurveKinetics& r = info.Kinetics[Index(curve)];
+  SetLink(r.Block(parameter), target);
+  const int model = a.Page.Kinetics.Settings(FlowCellOf(info, curve)).KineticModel;
+  if (model == ModelDissociation && parameter == BlockKd) {
+    for (int block : {BlockKa, BlockKm, BlockRmax}) SetLink(r.Block(block), target);
+  } else if (model == ModelBinding && parameter == BlockKa) {
+    SetLink(r.Block(BlockKm), target);
+  }
+}
+
+void HighlightKineticCurve(Analysis& a, int curve, bool on) {
+  StageBuffer& slot = a.Store.Slot(StageKinetics);
+  const CurveInfo& info = a.Store.Info();
+  if (!slot.Allocated() || !IsLoadedCurve(info, curve)) return;
+  if (FlowCellOf(info, curve) != ChosenFlowCell(a) || !(ConcentrationOf(info, curve) > 0)) return;
+  const int selector = a.AnalyteListBox.ItemIndex;
+  if (selector != 0 && selector != AnalyteOf(info, curve)) return;
+  std::vector<uint32_t>& shown = a.Page.Kinetics.KineticsCurveFlags;
+  for (int q = 0; q < slot.CurveCount; ++q) {
+    if (slot.RawCurve[Index(q)] != curve) continue;
+    slot.CurveFlags[Index(q)] = SetBits(slot.CurveFlags[Index(q)], CurveBold, on);
+    if (Index(q) < shown.size())
+      shown[Index(q)] =
+          static_cast<uint32_t>(SetBits(static_cast<int32_t>(shown[Index(q)]), CurveBold, on));
+  }
+  a.host().RepaintGraphs();
+}
+
+}  // namespace delvorin

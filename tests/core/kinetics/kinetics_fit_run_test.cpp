@@ -1,0 +1,256 @@
+// The fit of a flow cell on simulated runs with known constants: recovery of ka, kd and
+// Rmax, the lamp, the residual sd and the progress display; Stop, the restart of a stalled
+// fit, a fit that converges at once, and the fit's diagnostics.
+#include <cmath>
+
+#include "core/kinetics/kinetics_diagnostics.h"
+#include "fit/fit_status.h"
+#include "fit/kinetic_fit.h"
+#include "kinetics_page_fixture.h"
+
+namespace delvorin::testing {
+namespace {
+
+constexpr double kNoise = 0.5;
+
+// One analyte at five concentrations on flow cell 3 (ka 2e5, kd 5e-3, Rmax 50).
+std::vector<SimCurve> Series() {
+  std::vector<SimCurve> sims;
+  const double concs[] = {12.5e-9, 25e-9, 50e-9, 100e-9, 200e-9};
+  for (int i = 0; i < 5; ++i) sims.push_back({3, i + 1, concs[i]});
+  return sims;
+}
+
+class KineticsFitRunTest : public KineticsPageFixture {
+ protected:
+  void SetUp() override {
+    Load(Series(), kNoise);
+    Prepare(3, 2);
+  }
+  // The fitted value of one parameter lies within n of its sds of the truth.
+  void ExpectWithinSds(int block, double truth, double n) {
+    const ParameterBlock& b = Rec(0).Block(block);
+    EXPECT_GT(b.Sd, 0) << kBlockKeys[static_cast<size_t>(block)];
+    EXPECT_LT(std::fabs(b.Value - truth), n * b.Sd)
+        << kBlockKeys[static_cast<size_t>(block)] << " " << b.Value << " sd " << b.Sd;
+  }
+};
+
+TEST_F(KineticsFitRunTest, RecoversTheSimulatedConstants) {
+  RecordingDisplay display(a);
+  const FitRunResult result = FitFlowCell(a, 3, &display);
+  ASSERT_TRUE(result.Ran);
+  EXPECT_EQ(result.Status, 0);
+  EXPECT_EQ(result.Attempts, 1);
+  EXPECT_GT(result.Iterations, 0);
+  ExpectWithinSds(BlockKa, 2e5, 4);
+  ExpectWithinSds(BlockKd, 5e-3, 4);
+  ExpectWithinSds(BlockRmax, 50, 4);
+  // Every curve follows its analyte's constants.
+  for (int i = 1; i < 5; ++i) EXPECT_EQ(Rec(i).Value(BlockKa), Rec(0).Value(BlockKa));
+
+  // The lamp is green, the residual sd is the noise, the table shows value(sd) texts.
+  EXPECT_TRUE(a.Page.Kinetics.Settings(3).FitDone);
+  const double rsd = ParseNumber(a.Page.Kinetics.ChisqLabel, -1);
+  EXPECT_NEAR(rsd, kNoise, 0.05 * kNoise);
+  EXPECT_EQ(a.Page.Kinetics.ChisqLabel, Grid().Text(KineticsColumn(a, kKinResSd), 1));
+  EXPECT_NE(Grid().Text(1, 1).find('('), std::string::npos);
+  EXPECT_NE(Grid().Text(KineticsColumn(a, kKinKD), 1).find('('), std::string::npos);
+  EXPECT_NE(Rec(0).KaKdCovariance, 0.0);
+
+  // The progress display went through its phases and closed without "Close".
+  ASSERT_FALSE(display.states.empty());
+  EXPECT_EQ(display.states.front().StatusLabel, "Estimating");
+  bool init = false, running = false, finish = false;
+  for (const FitProgressState& s : display.states) {
+    init = init || s.CycleLabel == "Init";
+    running = running || s.StatusLabel == "Running";
+    finish = finish || s.CycleLabel == "Finish";
+  }
+  EXPECT_TRUE(init && running && finish);
+  EXPECT_TRUE(display.finished.empty());
+  EXPECT_GT(display.valueUpdates, 0);
+  // The window was kept alive throughout.
+  EXPECT_GT(host.processEventsCalls, result.Iterations);
+  EXPECT_FALSE(a.Page.Kinetics.FitRunning);
+}
+
+TEST_F(KineticsFitRunTest, StopEndsWithUserBreakAndKeepsTheValuesReached) {
+  a.Page.Kinetics.RestartIfStalled = true;
+  EstimateActionExecute(a);
+  const double estimate = Rec(0).Value(BlockKa);
+  RecordingDisplay display(a, "2");
+  const FitRunResult result = RunFlowCellFit(a, &display);
+  EXPECT_EQ(result.Status, 8);
+  EXPECT_EQ(result.Attempts, 1);  // a stop is never followed by a restart
+  EXPECT_EQ(result.Iterations, 2);
+  ASSERT_EQ(display.finished.size(), 1u);
+  EXPECT_EQ(display.finished[0], 8);
+  EXPECT_EQ(display.states.back().StatusLabel, "User break");
+  EXPECT_EQ(std::string(FitStatusText(8)), "User break");
+  EXPECT_FALSE(a.Page.Kinetics.Settings(3).FitDone);
+  EXPECT_NE(Rec(0).Value(BlockKa), estimate);
+  EXPECT_GT(Rec(0).Block(BlockKa).Sd, 0);
+  EXPECT_STREQ(Rec(0).Block(BlockKa).Text,
+               FormatCompactWithSd(Rec(0).Block(BlockKa).Sd, Rec(0).Value(BlockKa)).c_str());
+}
+
+TEST_F(KineticsFitRunTest, TheWindowsStopRequestEndsTheFitToo) {
+  host.stopRequested = true;
+  const FitRunResult result = RunFlowCellFit(a, nullptr);
+  EXPECT_EQ(result.Status, 8);
+  EXPECT_EQ(result.Iterations, 1);
+}
+
+TEST_F(KineticsFitRunTest, AStalledFitIsRestartedOnceWhenAsked) {
+  // No iteration allowed: every attempt ends at the limit.
+  a.Page.Kinetics.Control.MaxIterations = 0;
+  EstimateActionExecute(a);
+  const std::vector<TCurveKinetics> start = Info().Kinetics;
+  RecordingDisplay once(a);
+  FitRunResult result = RunFlowCellFit(a, &once);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Attempts, 1);
+  ASSERT_EQ(once.finished.size(), 1u);
+  EXPECT_EQ(once.states.back().StatusLabel, "Iteration limit reached");
+  const double kaOnce = Rec(0).Value(BlockKa);
+
+  Info().Kinetics = start;
+  a.Page.Kinetics.RestartIfStalled = true;
+  RecordingDisplay twice(a);
+  result = RunFlowCellFit(a, &twice);
+  EXPECT_EQ(result.Status, 1);
+  EXPECT_EQ(result.Attempts, 2);
+  int starts = 0;
+  for (const FitProgressState& s : twice.states) starts += s.StatusLabel == "Starting";
+  EXPECT_EQ(starts, 2);
+  // The second attempt began from moved values, so it ended elsewhere.
+  EXPECT_NE(Rec(0).Value(BlockKa), kaOnce);
+  ASSERT_EQ(twice.finished.size(), 1u);
+  EXPECT_EQ(twice.finished[0], 1);
+  EXPECT_EQ(twice.states.back().StatusLabel, "Iteration limit reached");
+  EXPECT_FALSE(a.Page.Kinetics.Settings(3).FitDone);
+  EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
+}
+
+// The restart moves only the values of the flow cell being fitted: another flow cell's
+// results stay as its own fit left them.
+class KineticsRestartTest : public KineticsPageFixture {};
+
+TEST_F(KineticsRestartTest, ARestartLeavesOtherFlowCellsAlone) {
+  std::vector<SimCurve> sims = Series();
+  for (int i = 0; i < 5; ++i) sims.push_back({4, i + 1, sims[static_cast<size_t>(i)].conc});
+  Load(sims, kNoise);
+  a.Page.Kinetics.Settings(4).KineticModel = 2;
+  Prepare(3, 2);
+  ASSERT_EQ(FitFlowCell(a, 3, nullptr).Status, 0);
+  const std::vector<TCurveKinetics> fitted = Info().Kinetics;
+  a.Page.Kinetics.RestartIfStalled = true;
+  a.Page.Kinetics.Control.MaxIterations = 0;
+  const FitRunResult result = FitFlowCell(a, 4, nullptr);
+  EXPECT_EQ(result.Attempts, 2);
+  for (int i = 0; i < 5; ++i)
+    for (int block : {BlockKa, BlockKd, BlockRmax}) {
+      EXPECT_EQ(Rec(i).Value(block), fitted[static_cast<size_t>(i)].Value(block));
+      EXPECT_EQ(Rec(i).Block(block).Sd, fitted[static_cast<size_t>(i)].Block(block).Sd);
+    }
+  EXPECT_TRUE(a.Page.Kinetics.Settings(3).FitDone);
+  EXPECT_FALSE(a.Page.Kinetics.Settings(4).FitDone);
+}
+
+TEST_F(KineticsFitRunTest, AFitFromTheMinimumConvergesAtOnce) {
+  ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
+  const double ka = Rec(0).Value(BlockKa);
+  const std::string rsd = a.Page.Kinetics.ChisqLabel;
+  RecordingDisplay display(a);
+  const FitRunResult again = RunFlowCellFit(a, &display);
+  EXPECT_EQ(again.Status, 0);
+  EXPECT_LE(again.Iterations, 2);
+  EXPECT_TRUE(display.finished.empty());
+  EXPECT_TRUE(a.Page.Kinetics.Settings(3).FitDone);
+  EXPECT_NEAR(Rec(0).Value(BlockKa), ka, 1e-3 * ka);
+  EXPECT_EQ(a.Page.Kinetics.ChisqLabel, rsd);
+}
+
+TEST_F(KineticsFitRunTest, NothingRunsWithoutAModel) {
+  a.Page.Kinetics.Settings(3).KineticModel = 0;
+  const FitRunResult result = RunFlowCellFit(a, nullptr);
+  EXPECT_FALSE(result.Ran);
+  EXPECT_EQ(result.Attempts, 0);
+  EXPECT_FALSE(FitFlowCell(a, 7, nullptr).Ran);
+}
+
+TEST(FitProgressLabels, TheGreenBarGrowsOneSeventhPerDecadeOfLambda) {
+  FitProgressState s;
+  UpdateFitProgress(s, 4, kProgressIteration, 1e-3, 0, 10, "0.512");
+  EXPECT_EQ(s.GreenSevenths, 3);
+  EXPECT_EQ(s.CycleLabel, "4");
+  EXPECT_EQ(s.RsdLabel, "0.512");
+  EXPECT_EQ(s.StatusLabel, "Running");
+  UpdateFitProgress(s, 5, kProgressRedraw, 1e-12, 0, 10, "");
+  EXPECT_EQ(s.GreenSevenths, 7);
+  UpdateFitProgress(s, 6, kProgressIteration, 10.0, 0, 10, "");
+  EXPECT_EQ(s.GreenSevenths, 0);
+  UpdateFitProgress(s, 7, kProgressIteration, 0.0, 0, 10, "");
+  EXPECT_EQ(s.GreenSevenths, 0);
+
+  UpdateFitProgress(s, kProgressCurve, 7, 0, 4, 12, "");
+  EXPECT_EQ(s.CurveLabel, "8");
+  EXPECT_EQ(s.CurveProgress, 38);  // (7 - 4) * 100 / 8 rounded
+  UpdateFitProgress(s, kProgressInit, 0, 0, 4, 12, "");
+  EXPECT_EQ(s.CycleLabel, "Init");
+  EXPECT_EQ(s.StatusLabel, "Initializing");
+  EXPECT_EQ(s.CurveLabel, "");
+  UpdateFitProgress(s, 0, kProgressFinish, 0, 4, 12, "");
+  EXPECT_EQ(s.CycleLabel, "Finish");
+  EXPECT_EQ(s.StatusLabel, "Finishing");
+}
+
+TEST_F(KineticsFitRunTest, DiagnosticsOfAFit) {
+  ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
+  KineticDiagnostics d = ComputeKineticDiagnostics(a, 3);
+  ASSERT_TRUE(d.Valid);
+  ASSERT_TRUE(d.HasCorrelation);
+  EXPECT_GT(std::fabs(d.KaKdCorrelation), 0.0);
+  EXPECT_LE(std::fabs(d.KaKdCorrelation), 1.0);
+  EXPECT_TRUE(d.AtBound.empty());
+  EXPECT_FALSE(d.HasNoise);  // the Zero stage is off
+  EXPECT_NEAR(d.ResidualSd, ParseNumber(a.Page.Kinetics.ChisqLabel, 0), 1e-3);
+  EXPECT_NE(a.Page.Kinetics.DiagnosticsLabel.find("ka-kd correlation"), std::string::npos);
+
+  // A free rate at 0 or at the rate limit is reported.
+  Rec(0).Block(BlockKd).Value = 0;
+  Rec(0).Block(BlockKa).Value = a.Page.Kinetics.Control.RateLimit;
+  d = ComputeKineticDiagnostics(a, 3);
+  ASSERT_EQ(d.AtBound.size(), 2u);
+  EXPECT_EQ(d.AtBound[0].Block, BlockKa);
+  EXPECT_TRUE(d.AtBound[0].AtUpper);
+  EXPECT_EQ(d.AtBound[1].Block, BlockKd);
+  EXPECT_FALSE(d.AtBound[1].AtUpper);
+  EXPECT_NE(DiagnosticsText(a, d).find("at a bound: ka (1) max, kd (1) 0"), std::string::npos);
+  double r = 0;
+  EXPECT_FALSE(KaKdCorrelation(1.0, 0.0, 1.0, r));
+}
+
+// With the Zero stage on, the residual sd is compared with the sd of the baseline before
+// the injection: white noise of the same sd gives a ratio near 1.
+class KineticsNoiseTest : public KineticsPageFixture {};
+
+TEST_F(KineticsNoiseTest, ResidualSdOverNoiseIsNearOneForAGoodFit) {
+  Load(Series(), kNoise);
+  a.Page.Zero.StartZeroBox.Text = "0";
+  a.Page.Zero.StopZeroBox.Text = "45";
+  a.Switch.Zero = true;
+  a.RunPipeline(StageRaw);
+  Prepare(3, 2);
+  ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
+  const KineticDiagnostics d = ComputeKineticDiagnostics(a, 3);
+  ASSERT_TRUE(d.HasNoise);
+  EXPECT_NEAR(d.Noise, kNoise, 0.1 * kNoise);
+  EXPECT_GT(d.NoiseRatio, 0.85);
+  EXPECT_LT(d.NoiseRatio, 1.15);
+  EXPECT_NE(a.Page.Kinetics.DiagnosticsLabel.find("res sd / noise"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace delvorin::testing
