@@ -21,9 +21,11 @@
 
 #include <unistd.h>
 
+#include "core/host.h"
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_fit.h"
+#include "kinetic_action_run.h"
 #include "kinetic_series.h"
 
 #ifdef DELVORIN_BENCH_CERES
@@ -35,7 +37,7 @@ namespace {
 using namespace delvorin;
 using namespace delvorin::bench;
 
-constexpr int kEngineRuns = 15, kLmfitRuns = 3, kCeresRuns = 7;
+constexpr int kEngineRuns = 15, kActionRuns = 15, kLmfitRuns = 3, kCeresRuns = 7;
 
 // CPU time of this thread: on a shared machine it leaves out the time other processes hold
 // the processor; the lmfit side measures the same way.
@@ -102,6 +104,58 @@ Answer RunEngine(const Series& s, int model) {
   answer.ChiSquare = ChiSquare(records);
   answer.Note = "status";
   for (int status : statuses) answer.Note += " " + std::string(FitStatusText(status));
+  return answer;
+}
+
+// The Fit action of the Kinetics page on each flow cell, through an analysis loaded with
+// the series, from the state the model choice leaves (estimates in every cell).
+Answer RunAction(const Series& s, int model) {
+  Answer answer;
+  QuietHost host;
+  Analysis a(host);
+  if (!LoadSeries(a, s)) {
+    answer.Note = "the analysis refused the curves";
+    answer.ChiSquare = std::nan("");
+    return answer;
+  }
+  const std::string refused = ChooseModel(a, s, model);
+  if (!refused.empty()) {
+    answer.Note = "set-up refused: " + refused;
+    answer.ChiSquare = std::nan("");
+    return answer;
+  }
+  // The kinetics slot holds the simulated curves unchanged, in the series' order.
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  bool same = slot.CurveCount == s.CurveCount();
+  for (int k = 0; same && k < s.CurveCount(); ++k) {
+    const auto n = static_cast<size_t>(s.PointCount[static_cast<size_t>(k)]);
+    same = slot.RawCurve[static_cast<size_t>(k)] == k &&
+           static_cast<size_t>(slot.PointCount[static_cast<size_t>(k)]) == n &&
+           std::equal(slot.Y(k).begin(), slot.Y(k).begin() + static_cast<std::ptrdiff_t>(n),
+                      s.Y.begin() + static_cast<std::ptrdiff_t>(s.Curves().Offset(k)));
+  }
+  const std::vector<TCurveKinetics> chosen = a.Store.Info().Kinetics;
+  std::vector<FitRunResult> results;
+  answer.Time = Time(kActionRuns, [&] {
+    a.Store.Info().Kinetics = chosen;
+    results.clear();
+    for (int f = 0; f < s.Design.FlowCells; ++f) {
+      results.push_back(FitFlowCell(a, AnalysisFlowCell(f), nullptr));
+    }
+  });
+  const std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+  for (const Group& g : s.Groups) {
+    std::vector<double> c;
+    for (int b : ModelBlocks(model)) c.push_back(records[static_cast<size_t>(g.First)].Value(b));
+    answer.Constants.push_back(c);
+  }
+  answer.ChiSquare = ChiSquare(records);
+  answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, page);") +
+                (same ? "" : " the kinetics slot DIFFERS from the simulated curves;") + " status";
+  for (const FitRunResult& r : results) {
+    answer.Note += " " + std::string(FitStatusText(r.Status)) + " (" +
+                   std::to_string(r.Iterations) + " it.)";
+  }
   return answer;
 }
 
@@ -225,7 +279,7 @@ void PrintAnswer(const char* tool, const Answer& a, const Series& s, int model) 
   }
 }
 
-// Compares a peer with the engine; true when the goal is met.
+// Compares a peer with the Fit action; true when the goal is met.
 bool Compare(const char* tool, const Answer& engine, const Answer& peer, double factor) {
   const double relative = (engine.ChiSquare - peer.ChiSquare) / peer.ChiSquare;
   const double ratio = peer.Time.Median / engine.Time.Median;
@@ -243,8 +297,14 @@ bool RunModel(const Series& s, int model, const std::string& script) {
   std::printf("\nModel %d \"%s\": %d curves of %d points, %zu flow cells, %zu analyte groups\n",
               model, ModelName(model), s.CurveCount(), s.Design.Points, s.FlowCellFirst.size(),
               s.Groups.size());
+  const Answer action = RunAction(s, model);
+  PrintAnswer("action", action, s, model);
   const Answer engine = RunEngine(s, model);
   PrintAnswer("engine", engine, s, model);
+  // The page sums the residuals again one sample at a time: the last bits may differ.
+  std::printf("  action / engine alone: chi-square %+.1e relative, time %.2f (medians)\n",
+              (action.ChiSquare - engine.ChiSquare) / engine.ChiSquare,
+              action.Time.Median / engine.Time.Median);
   bool ok = true;
   const Answer lmfit = RunLmfit(script, s, model);
   PrintAnswer("lmfit", lmfit, s, model);
@@ -252,9 +312,9 @@ bool RunModel(const Series& s, int model, const std::string& script) {
   const Answer ceres = RunCeres(s, model);
   PrintAnswer("Ceres", ceres, s, model);
 #endif
-  ok = Compare("lmfit", engine, lmfit, 30) && ok;
+  ok = Compare("lmfit", action, lmfit, 30) && ok;
 #ifdef DELVORIN_BENCH_CERES
-  ok = Compare("Ceres", engine, ceres, 1) && ok;
+  ok = Compare("Ceres", action, ceres, 1) && ok;
 #else
   std::printf("  Ceres Solver was not found when this benchmark was built\n");
 #endif

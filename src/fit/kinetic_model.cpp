@@ -5,6 +5,7 @@
 
 #include "fit/fit_status.h"
 #include "fit/lambert_w.h"
+#include "fit/model_lanes.h"
 #include "fit/safe_exp.h"
 
 namespace delvorin {
@@ -174,7 +175,24 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
     return FitMathError;
   }
   bool wFailed = false;
-  for (size_t i = 0; i < n; ++i) out[i] = ModelValueAt(terms, times[i], wFailed);
+  const auto four = [&](const double* t, double* value) {
+    if (terms.Model == ModelMassTransport) {
+      ModelValuesAt4(terms, t, value, wFailed);
+    } else {
+      ClosedFormValues4(terms, t, value);
+    }
+  };
+  // Four times at a time, the last group filled up with the last time.
+  for (size_t i = 0; i < n; i += 4) {
+    if (i + 4 <= n) {
+      four(times + i, out + i);
+      continue;
+    }
+    double t[4], value[4];
+    for (size_t l = 0; l < 4; ++l) t[l] = times[std::min(i + l, n - 1)];
+    four(t, value);
+    std::copy(value, value + (n - i), out + i);
+  }
   return wFailed ? FitWFailed : FitOk;
 }
 

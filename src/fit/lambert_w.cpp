@@ -83,14 +83,6 @@ void AbsLanes(const Double4& v, Double4& out) {
   out = __builtin_bit_cast(Double4, magnitude);
 }
 
-// SafeExp of every lane.
-void SafeExpLanes(const Double4& x, Double4& out) {
-  ExpKernelLanes<Double4, Bits4>(x, out);
-  const Double4 huge = x * 0 + 1e300, zero = x * 0;
-  out = x > 700 ? huge : out;
-  out = x < -700 ? zero : out;
-}
-
 // Halley<double> of the lanes in `active`, from the start values in w: the same operations
 // in the same order as the scalar iteration. On return `settled` holds the lanes that
 // converged, with their results in w.
@@ -99,7 +91,8 @@ void HalleyLanes(const double* x, double* w, const int64_t* active, int64_t* set
   Double4 xv{x[0], x[1], x[2], x[3]}, wv{w[0], w[1], w[2], w[3]};
   Mask4 running{active[0], active[1], active[2], active[3]};
   Mask4 done{};
-  const Double4 one = xv * 0 + 1, two = one + 1, tolerance = one * kTolerance;
+  const Double4 one{1, 1, 1, 1}, two{2, 2, 2, 2};
+  const Double4 tolerance{kTolerance, kTolerance, kTolerance, kTolerance};
   for (int i = 0; i < kMaxHalleySteps && AnyLane(running); ++i) {
     Double4 ew;
     SafeExpLanes(wv, ew);

@@ -1,0 +1,60 @@
+#include "fit/model_lanes.h"
+
+#include "fit/exp_kernel.h"
+#include "fit/kinetic_record.h"
+#include "fit/safe_exp.h"
+
+// Per-processor builds of the lane code where the toolchain can dispatch them at load time
+// (GCC on x86-64 ELF; not under the address sanitizer).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define DELVORIN_LANE_CLONES
+#endif
+
+namespace delvorin {
+namespace {
+
+// v in every lane. (Arithmetic on a zero vector would not do: 0 + (-0.0) is +0.0.)
+void Broadcast(double v, Double4& out) {
+  out = Double4{v, v, v, v};
+}
+
+}  // namespace
+
+DELVORIN_LANE_CLONES
+void ClosedFormValues4(const ModelTerms& m, const double* t, double* out) {
+  const Double4 time{t[0], t[1], t[2], t[3]};
+  const Double4 zero{};  // +0.0, as the scalar models return
+  const double ts = m.V[BlockStart], te = m.V[BlockStop], jump = m.V[BlockJump];
+  Double4 during, after;
+  if (m.Model == ModelBinding) {
+    Double4 ea, ed;
+    SafeExpLanes(-m.K * (time - ts), ea);
+    SafeExpLanes(-m.V[BlockKd] * (time - te), ed);
+    if (m.Binds) {
+      during = jump + m.Plateau * (1 - ea);
+    } else {
+      Broadcast(jump, during);
+    }
+    after = m.Binds ? m.Re * ed : zero;
+  } else {
+    // The decay exponent is held within [-100, 100], as std::clamp does it.
+    const double a0 = m.V[BlockA0];
+    Double4 u = m.V[BlockKd] * (time - te);
+    Double4 low, high;
+    Broadcast(-100, low);
+    Broadcast(100, high);
+    u = u < -100.0 ? low : u;
+    u = 100.0 < u ? high : u;
+    Double4 e;
+    ExpKernelLanes<Double4, Bits4>(-u, e);
+    Broadcast(a0 + jump, during);
+    after = a0 * e;
+  }
+  const Double4 value = time <= ts ? zero : (time <= te ? during : after);
+  for (int l = 0; l < 4; ++l) out[l] = value[l];
+}
+
+}  // namespace delvorin
