@@ -30,15 +30,16 @@ void ClosedFormValues4(const ModelTerms& m, const double* t, double* out) {
   const double ts = m.V[BlockStart], te = m.V[BlockStop], jump = m.V[BlockJump];
   Double4 during, after;
   if (m.Model == ModelBinding) {
-    Double4 ea, ed;
-    SafeExpLanes(-m.K * (time - ts), ea);
-    SafeExpLanes(-m.V[BlockKd] * (time - te), ed);
+    // One exponential per time: the association's before te, the decay's after.
+    const Double4 association = -m.K * (time - ts), decay = -m.V[BlockKd] * (time - te);
+    Double4 e;
+    SafeExpLanes(time <= te ? association : decay, e);
     if (m.Binds) {
-      during = jump + m.Plateau * (1 - ea);
+      during = jump + m.Plateau * (1 - e);
     } else {
       Broadcast(jump, during);
     }
-    after = m.Binds ? m.Re * ed : zero;
+    after = m.Binds ? m.Re * e : zero;
   } else {
     // The decay exponent is held within [-100, 100], as std::clamp does it.
     const double a0 = m.V[BlockA0];
