@@ -74,8 +74,7 @@ inline std::string ChooseModel(Analysis& a, const Series& s, int model) {
   std::snprintf(start, sizeof start, "%g", s.Design.Ts);
   std::snprintf(end, sizeof end, "%g", s.Design.Te);
   for (int f = 0; f < s.Design.FlowCells; ++f) {
-    for (const auto& [name, value] :
-         std::vector<std::pair<std::string, std::string>>{
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"KinFcTab", std::to_string(AnalysisFlowCell(f) - 1)},
              {"StartKinBox", start},
              {"EndKinBox", end},

@@ -153,8 +153,8 @@ Answer RunAction(const Series& s, int model) {
   answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, page);") +
                 (same ? "" : " the kinetics slot DIFFERS from the simulated curves;") + " status";
   for (const FitRunResult& r : results) {
-    answer.Note += " " + std::string(FitStatusText(r.Status)) + " (" +
-                   std::to_string(r.Iterations) + " it.)";
+    answer.Note +=
+        " " + std::string(FitStatusText(r.Status)) + " (" + std::to_string(r.Iterations) + " it.)";
   }
   return answer;
 }

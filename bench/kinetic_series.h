@@ -116,9 +116,11 @@ inline std::vector<TCurveKinetics> StartRecords(const Series& s, int32_t model) 
       TCurveKinetics& r = records[static_cast<size_t>(k)];
       r.ModelType = model;
       r.Block(BlockConc).Value = s.Conc(k);
+      // The constants follow the group's first curve; the injection times are the group's
+      // too, the first curve's linked to itself.
       for (int b : {BlockKm, BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop}) {
         ParameterBlock& block = r.Block(b);
-        block.Linked = k == g.First ? 0 : 1;
+        block.Linked = k == g.First && b != BlockStart && b != BlockStop ? 0 : 1;
         block.LinkTarget = g.First;
       }
       r.Block(BlockStart).Value = s.Design.Ts;
