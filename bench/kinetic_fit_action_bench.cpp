@@ -279,17 +279,19 @@ void PrintAnswer(const char* tool, const Answer& a, const Series& s, int model) 
   }
 }
 
-// Compares a peer with the Fit action; true when the goal is met.
-bool Compare(const char* tool, const Answer& engine, const Answer& peer, double factor) {
-  const double relative = (engine.ChiSquare - peer.ChiSquare) / peer.ChiSquare;
-  const double ratio = peer.Time.Median / engine.Time.Median;
+// Compares a peer with the Fit action or the engine alone (`ours`); true when the goal is
+// met.
+bool Compare(const char* who, const char* tool, const Answer& ours, const Answer& peer,
+             double factor) {
+  const double relative = (ours.ChiSquare - peer.ChiSquare) / peer.ChiSquare;
+  const double ratio = peer.Time.Median / ours.Time.Median;
   const bool same = std::fabs(relative) <= 1e-6;
   const bool fast = ratio >= factor;
   std::printf(
-      "  vs %-6s chi-square (engine - %s) / %s %+.2e (%s); time ratio %.1f (medians), "
-      "%.1f (best); goal %.0fx: %s\n",
-      tool, tool, tool, relative, same ? "same minimum" : "DIFFERENT minimum", ratio,
-      peer.Time.Best / engine.Time.Best, factor, fast ? "met" : "MISSED");
+      "  %-6s vs %-5s chi-square %+.2e relative (%s); %s / %s time %5.1f (medians), %5.1f "
+      "(best); goal %.0fx: %s\n",
+      who, tool, relative, same ? "same minimum" : "DIFFERENT minimum", tool, who, ratio,
+      peer.Time.Best / ours.Time.Best, factor, fast ? "met" : "MISSED");
   return same && fast;
 }
 
@@ -312,9 +314,11 @@ bool RunModel(const Series& s, int model, const std::string& script) {
   const Answer ceres = RunCeres(s, model);
   PrintAnswer("Ceres", ceres, s, model);
 #endif
-  ok = Compare("lmfit", action, lmfit, 30) && ok;
+  ok = Compare("action", "lmfit", action, lmfit, 30) && ok;
+  ok = Compare("engine", "lmfit", engine, lmfit, 30) && ok;
 #ifdef DELVORIN_BENCH_CERES
-  ok = Compare("Ceres", action, ceres, 1) && ok;
+  ok = Compare("action", "Ceres", action, ceres, 1) && ok;
+  ok = Compare("engine", "Ceres", engine, ceres, 1) && ok;
 #else
   std::printf("  Ceres Solver was not found when this benchmark was built\n");
 #endif
