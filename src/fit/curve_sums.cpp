@@ -221,25 +221,25 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
 
 namespace {
 
-// The samples of the window in groups of four: calls visit(index, lanes, times) with the
-// indices and times of up to four samples, the last group filled up with its last sample.
-template <typename Visit>
-int ForWindowQuads(const double* x, int count, double windowStart, Visit visit) {
-  int index[4];
-  double times[4];
+// The samples of the window in groups of N: calls visit(index, lanes, times) with the
+// indices and times of up to N samples, the last group filled up with its last sample.
+template <int N, typename Visit>
+int ForWindowGroups(const double* x, int count, double windowStart, Visit visit) {
+  int index[N];
+  double times[N];
   int lanes = 0;
   for (int i = 0; i < count; ++i) {
     if (!(x[i] >= windowStart)) continue;
     index[lanes] = i;
     times[lanes] = x[i];
-    if (++lanes == 4) {
+    if (++lanes == N) {
       const int status = visit(index, lanes, times);
       if (status != FitOk) return status;
       lanes = 0;
     }
   }
   if (lanes == 0) return FitOk;
-  for (int l = lanes; l < 4; ++l) times[l] = times[lanes - 1];
+  for (int l = lanes; l < N; ++l) times[l] = times[lanes - 1];
   return visit(index, lanes, times);
 }
 
@@ -252,15 +252,21 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
   if (model.Status == FitMathError) return FitMathError;
   bool wFailed = false;
   double ss = 0;
-  ForWindowQuads(x, count, windowStart, [&](const int* index, int lanes, const double* t) -> int {
-    double value[4];
-    ModelValuesAt4(model, t, value, wFailed);
-    for (int l = 0; l < lanes; ++l) {
-      const double r = y[index[l]] - value[l];
-      ss += r * r;
-    }
-    return FitOk;
-  });
+  // Sixteen samples at a time: their W values are taken together.
+  ForWindowGroups<16>(x, count, windowStart,
+                      [&](const int* index, int lanes, const double* t) -> int {
+                        double value[16];
+                        const ModelAtFourTimes items[] = {{&model, t, value},
+                                                          {&model, t + 4, value + 4},
+                                                          {&model, t + 8, value + 8},
+                                                          {&model, t + 12, value + 12}};
+                        ModelValuesAtMany(items, wFailed);
+                        for (int l = 0; l < lanes; ++l) {
+                          const double r = y[index[l]] - value[l];
+                          ss += r * r;
+                        }
+                        return FitOk;
+                      });
   sumOfSquares = ss;
   return wFailed ? FitWFailed : FitOk;
 }
@@ -270,7 +276,7 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
   double ss = 0;
   if (model.Base.Model == ModelMassTransport) {
     // Four samples at a time, summed in sample order.
-    const int status = ForWindowQuads(
+    const int status = ForWindowGroups<4>(
         x, count, windowStart, [&](const int* index, int lanes, const double* t) -> int {
           double value[4];
           std::array<double, 4 * kMaxCurveBlocks> d4{};

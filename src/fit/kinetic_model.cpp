@@ -89,16 +89,19 @@ double MassTransportValue(const ModelTerms& m, double t, bool& wFailed) {
   return -m.Delta * LambertW(-q * SafeExp(-(m.GammaKd * (t - te) + q)), wFailed);
 }
 
-// MassTransportValue at four times; where the value needs W, its argument goes into one
-// call of the four-lane W.
-void MassTransportValues4(const ModelTerms& m, const double* t, double* out, bool& wFailed) {
-  enum Form { kDone, kAssociation, kDissociation };
+// How the value at one time of a mass-transport item is finished once W is known.
+enum class WForm : uint8_t { kDone, kAssociation, kDissociation };
+
+// MassTransportValue at the four times of an item, but for W: the values that need none go
+// to out, the arguments of those that do to x.
+void PrepareMassTransport4(const ModelTerms& m, const double* t, double* out, WForm* form,
+                           double* x, bool& wFailed) {
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
-  Form form[4] = {kDone, kDone, kDone, kDone};
-  double x[4] = {0, 0, 0, 0}, w[4] = {0, 0, 0, 0};
   const double q = m.Binds ? m.Re / m.Delta : 0;
   for (int l = 0; l < 4; ++l) {
     out[l] = 0;
+    form[l] = WForm::kDone;
+    x[l] = 0;
     if (t[l] <= ts) continue;
     if (!m.Binds) {
       out[l] = t[l] <= te ? m.V[BlockJump] : 0;
@@ -113,28 +116,65 @@ void MassTransportValues4(const ModelTerms& m, const double* t, double* out, boo
                  m.Scale * (LambertWShortfall(m.Alpha, m.Beta * tau, wFailed) / m.Alpha);
         continue;
       }
-      form[l] = kAssociation;
+      form[l] = WForm::kAssociation;
       x[l] = m.Alpha * SafeExp(exponent);
     } else {
-      form[l] = kDissociation;
+      form[l] = WForm::kDissociation;
       x[l] = -q * SafeExp(-(m.GammaKd * (t[l] - te) + q));
     }
   }
-  LambertW4(x, w, wFailed);
-  for (int l = 0; l < 4; ++l) {
-    if (form[l] == kAssociation) out[l] = m.V[BlockJump] + m.Scale * (1 - w[l] / m.Alpha);
-    if (form[l] == kDissociation) out[l] = -m.Delta * w[l];
+}
+
+void FinishMassTransport(const ModelTerms& m, WForm form, double w, double& out) {
+  if (form == WForm::kAssociation) out = m.V[BlockJump] + m.Scale * (1 - w / m.Alpha);
+  if (form == WForm::kDissociation) out = -m.Delta * w;
+}
+
+constexpr size_t kMaxItems = 16;
+
+// ModelValuesAtMany for at most kMaxItems items.
+void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
+  WForm form[4 * kMaxItems];
+  double x[4 * kMaxItems], xs[4 * kMaxItems] = {}, ws[4 * kMaxItems];
+  int lane[4 * kMaxItems];
+  int n = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ModelAtFourTimes& item = items[i];
+    const ModelTerms& m = *item.Terms;
+    WForm* f = form + 4 * i;
+    if (m.Model != ModelMassTransport || m.Status == FitMathError) {
+      for (int l = 0; l < 4; ++l) {
+        item.Out[l] = ModelValueAt(m, item.T[l], wFailed);
+        f[l] = WForm::kDone;
+      }
+      continue;
+    }
+    PrepareMassTransport4(m, item.T, item.Out, f, x + 4 * i, wFailed);
+    for (int l = 0; l < 4; ++l) {
+      if (f[l] == WForm::kDone) continue;
+      lane[n] = static_cast<int>(4 * i) + l;
+      xs[n++] = x[4 * i + static_cast<size_t>(l)];
+    }
+  }
+  LambertWMany(xs, ws, n, wFailed);
+  for (int k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(lane[k] / 4);
+    const int l = lane[k] % 4;
+    FinishMassTransport(*items[i].Terms, form[lane[k]], ws[k], items[i].Out[l]);
   }
 }
 
 }  // namespace
 
-void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed) {
-  if (terms.Model == ModelMassTransport && terms.Status != FitMathError) {
-    MassTransportValues4(terms, t, out, wFailed);
-    return;
+void ModelValuesAtMany(std::span<const ModelAtFourTimes> items, bool& wFailed) {
+  for (size_t from = 0; from < items.size(); from += kMaxItems) {
+    ValuesOfItems(items.subspan(from, std::min(kMaxItems, items.size() - from)), wFailed);
   }
-  for (int l = 0; l < 4; ++l) out[l] = ModelValueAt(terms, t[l], wFailed);
+}
+
+void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed) {
+  const ModelAtFourTimes item{&terms, t, out};
+  ModelValuesAtMany(std::span(&item, 1), wFailed);
 }
 
 ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values) {
@@ -175,23 +215,32 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
     return FitMathError;
   }
   bool wFailed = false;
-  const auto four = [&](const double* t, double* value) {
-    if (terms.Model == ModelMassTransport) {
-      ModelValuesAt4(terms, t, value, wFailed);
-    } else {
+  if (terms.Model != ModelMassTransport) {
+    // Four times at a time, the last group filled up with the last time.
+    for (size_t i = 0; i < n; i += 4) {
+      if (i + 4 <= n) {
+        ClosedFormValues4(terms, times + i, out + i);
+        continue;
+      }
+      double t[4], value[4];
+      for (size_t l = 0; l < 4; ++l) t[l] = times[std::min(i + l, n - 1)];
       ClosedFormValues4(terms, t, value);
+      std::copy(value, value + (n - i), out + i);
     }
-  };
-  // Four times at a time, the last group filled up with the last time.
-  for (size_t i = 0; i < n; i += 4) {
-    if (i + 4 <= n) {
-      four(times + i, out + i);
-      continue;
-    }
-    double t[4], value[4];
-    for (size_t l = 0; l < 4; ++l) t[l] = times[std::min(i + l, n - 1)];
-    four(t, value);
-    std::copy(value, value + (n - i), out + i);
+    return FitOk;
+  }
+  // Sixteen times at a time, their W values together; the last group filled up with the
+  // last time.
+  constexpr size_t kTimes = 16;
+  for (size_t i = 0; i < n; i += kTimes) {
+    double t[kTimes], value[kTimes];
+    for (size_t l = 0; l < kTimes; ++l) t[l] = times[std::min(i + l, n - 1)];
+    const ModelAtFourTimes items[] = {{&terms, t, value},
+                                      {&terms, t + 4, value + 4},
+                                      {&terms, t + 8, value + 8},
+                                      {&terms, t + 12, value + 12}};
+    ModelValuesAtMany(items, wFailed);
+    std::copy(value, value + std::min(kTimes, n - i), out + i);
   }
   return wFailed ? FitWFailed : FitOk;
 }

@@ -1,5 +1,6 @@
 #include "fit/lambert_w.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -83,66 +84,101 @@ void AbsLanes(const Double4& v, Double4& out) {
   out = __builtin_bit_cast(Double4, magnitude);
 }
 
-// Halley<double> of the lanes in `active`, from the start values in w: the same operations
-// in the same order as the scalar iteration. On return `settled` holds the lanes that
-// converged, with their results in w.
-DELVORIN_LANE_CLONES
-void HalleyLanes(const double* x, double* w, const int64_t* active, int64_t* settled) {
-  Double4 xv{x[0], x[1], x[2], x[3]}, wv{w[0], w[1], w[2], w[3]};
-  Mask4 running{active[0], active[1], active[2], active[3]};
-  Mask4 done{};
+// Halley<double> of the lanes in `active`, from the start values in w, for G groups of
+// four lanes side by side (independent chains of operations that the processor overlaps):
+// the same operations in the same order as the scalar iteration. On return `settled` holds
+// the lanes that converged, with their results in w.
+template <int G>
+[[gnu::always_inline]] inline void HalleySteps(const double* x, double* w, const int64_t* active,
+                                               int64_t* settled) {
+  Double4 xv[G], wv[G];
+  Mask4 running[G], done[G];
+  for (int g = 0; g < G; ++g) {
+    const int o = 4 * g;
+    xv[g] = Double4{x[o], x[o + 1], x[o + 2], x[o + 3]};
+    wv[g] = Double4{w[o], w[o + 1], w[o + 2], w[o + 3]};
+    running[g] = Mask4{active[o], active[o + 1], active[o + 2], active[o + 3]};
+    done[g] = Mask4{};
+  }
   const Double4 one{1, 1, 1, 1}, two{2, 2, 2, 2};
   const Double4 tolerance{kTolerance, kTolerance, kTolerance, kTolerance};
-  for (int i = 0; i < kMaxHalleySteps && AnyLane(running); ++i) {
-    Double4 ew;
-    SafeExpLanes(wv, ew);
-    const Double4 f = wv * ew - xv;
-    const Mask4 exact = running & (f == 0);
-    done |= exact;
-    running &= ~exact;
-    const Double4 wPlus1 = wv + one;
-    const Double4 delta = f / (ew * wPlus1 - (wv + two) * f / (two * wPlus1));
-    const Double4 stepped = wv - delta;
-    wv = running != 0 ? stepped : wv;
-    Double4 size, stepSize;
-    AbsLanes(stepped, size);
-    AbsLanes(delta, stepSize);
-    const Mask4 small = running & (stepSize < tolerance * (size + one));
-    done |= small;
-    running &= ~small;
+  for (int i = 0; i < kMaxHalleySteps; ++i) {
+    Mask4 any{};
+    for (int g = 0; g < G; ++g) any |= running[g];
+    if (!AnyLane(any)) break;
+    for (int g = 0; g < G; ++g) {
+      Double4 ew;
+      SafeExpLanes(wv[g], ew);
+      const Double4 f = wv[g] * ew - xv[g];
+      const Mask4 exact = running[g] & (f == 0);
+      done[g] |= exact;
+      running[g] &= ~exact;
+      const Double4 wPlus1 = wv[g] + one;
+      const Double4 delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      const Double4 stepped = wv[g] - delta;
+      wv[g] = running[g] != 0 ? stepped : wv[g];
+      Double4 size, stepSize;
+      AbsLanes(stepped, size);
+      AbsLanes(delta, stepSize);
+      const Mask4 small = running[g] & (stepSize < tolerance * (size + one));
+      done[g] |= small;
+      running[g] &= ~small;
+    }
   }
-  for (int l = 0; l < 4; ++l) {
-    w[l] = wv[l];
-    settled[l] = done[l];
+  for (int g = 0; g < G; ++g) {
+    for (int l = 0; l < 4; ++l) {
+      w[4 * g + l] = wv[g][l];
+      settled[4 * g + l] = done[g][l];
+    }
+  }
+}
+
+// Groups of four lanes, as many as the arguments fill.
+DELVORIN_LANE_CLONES
+void HalleyLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
+  switch (groups) {
+    case 1:
+      return HalleySteps<1>(x, w, active, settled);
+    case 2:
+      return HalleySteps<2>(x, w, active, settled);
+    case 3:
+      return HalleySteps<3>(x, w, active, settled);
+    default:
+      return HalleySteps<4>(x, w, active, settled);
   }
 }
 
 }  // namespace
 
-void LambertW4(const double* x, double* w, bool& failed) {
-  double start[4] = {0, 0, 0, 0};
-  int64_t active[4] = {0, 0, 0, 0}, settled[4] = {0, 0, 0, 0};
-  for (int l = 0; l < 4; ++l) {
-    w[l] = 0;
-    if (!(x[l] >= kBranchPoint)) {
-      failed = true;
-    } else if (x[l] != 0) {
-      start[l] = StartValue<double>(x[l]);
-      active[l] = -1;
+void LambertWMany(const double* x, double* w, int n, bool& failed) {
+  constexpr int kChunk = 16;
+  for (int from = 0; from < n; from += kChunk) {
+    const int count = std::min(kChunk, n - from);
+    double xs[kChunk] = {}, start[kChunk] = {};
+    int64_t active[kChunk] = {}, settled[kChunk] = {};
+    for (int l = 0; l < count; ++l) {
+      xs[l] = x[from + l];
+      w[from + l] = 0;
+      if (!(xs[l] >= kBranchPoint)) {
+        failed = true;
+      } else if (xs[l] != 0) {
+        start[l] = StartValue<double>(xs[l]);
+        active[l] = -1;
+      }
     }
-  }
-  HalleyLanes(x, start, active, settled);
-  for (int l = 0; l < 4; ++l) {
-    if (active[l] == 0) continue;
-    if (settled[l] != 0) {
-      w[l] = start[l];
-      continue;
-    }
-    long double wExtended = 0;
-    if (Halley<long double>(x[l], wExtended)) {
-      w[l] = static_cast<double>(wExtended);
-    } else {
-      failed = true;
+    HalleyLanes((count + 3) / 4, xs, start, active, settled);
+    for (int l = 0; l < count; ++l) {
+      if (active[l] == 0) continue;
+      if (settled[l] != 0) {
+        w[from + l] = start[l];
+        continue;
+      }
+      long double wExtended = 0;
+      if (Halley<long double>(xs[l], wExtended)) {
+        w[from + l] = static_cast<double>(wExtended);
+      } else {
+        failed = true;
+      }
     }
   }
 }

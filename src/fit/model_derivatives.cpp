@@ -33,24 +33,31 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 
 int MassTransportGradient4(const CurveGradientModel& model, const double* t, double* value,
                            double* d) {
+  // The base model and both neighbours of every parameter that is not the bulk jump, their
+  // W values all together.
+  std::array<ModelAtFourTimes, 1 + 2 * kMaxCurveBlocks> items;
+  std::array<double, 4 * kMaxCurveBlocks> high{}, low{};
+  size_t count = 0;
+  items[count++] = {&model.Base, t, value};
+  for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
+    if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
+    items[count++] = {&model.High[i], t, high.data() + 4 * i};
+    items[count++] = {&model.Low[i], t, low.data() + 4 * i};
+  }
   bool wFailed = false;
-  ModelValuesAt4(model.Base, t, value, wFailed);
+  ModelValuesAtMany(std::span(items).first(count), wFailed);
   const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
-  double high[4], low[4];
   for (int i = 0; i < model.Count; ++i) {
     const auto s = static_cast<size_t>(i);
-    if (model.Blocks[s] == BlockJump) {
-      for (int l = 0; l < 4; ++l) d[l * kMaxCurveBlocks + i] = t[l] > ts && t[l] <= te ? 1 : 0;
-      continue;
-    }
-    if (model.InverseSpan[s] == 0) {
-      for (int l = 0; l < 4; ++l) d[l * kMaxCurveBlocks + i] = 0;
-      continue;
-    }
-    ModelValuesAt4(model.High[s], t, high, wFailed);
-    ModelValuesAt4(model.Low[s], t, low, wFailed);
-    for (int l = 0; l < 4; ++l) {
-      d[l * kMaxCurveBlocks + i] = (high[l] - low[l]) * model.InverseSpan[s];
+    for (size_t l = 0; l < 4; ++l) {
+      double& out = d[l * static_cast<size_t>(kMaxCurveBlocks) + s];
+      if (model.Blocks[s] == BlockJump) {
+        out = t[l] > ts && t[l] <= te ? 1 : 0;
+      } else if (model.InverseSpan[s] == 0) {
+        out = 0;
+      } else {
+        out = (high[4 * s + l] - low[4 * s + l]) * model.InverseSpan[s];
+      }
     }
   }
   return wFailed ? FitWFailed : FitOk;

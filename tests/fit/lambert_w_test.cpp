@@ -113,10 +113,11 @@ TEST(LambertW, FailureFlagIsSticky) {
   EXPECT_TRUE(failed);
 }
 
-// The four-lane W replaces the scalar one inside the fit, whose path through a long
+// The many-lane W replaces the scalar one inside the fit, whose path through a long
 // mass-transport fit follows every last bit of the model: it must give the same doubles,
-// lanes converging after different numbers of steps, failing, or needing the extended pass.
-TEST(LambertW, FourLanesGiveTheScalarResultsBitForBit) {
+// lanes converging after different numbers of steps, failing, or needing the extended pass,
+// for any count (full groups of sixteen and remainders).
+TEST(LambertW, ManyLanesGiveTheScalarResultsBitForBit) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<double> arguments{
       0.3,
@@ -144,21 +145,20 @@ TEST(LambertW, FourLanesGiveTheScalarResultsBitForBit) {
       1.0001,
       123.5,
   };
-  // Every argument in every lane, next to different company.
-  for (size_t shift = 0; shift < 4; ++shift) {
-    for (size_t i = 0; i + 4 <= arguments.size() + shift; i += 4) {
-      double x[4], w[4];
+  for (size_t n = 1; n <= 2 * arguments.size(); ++n) {
+    for (size_t shift = 0; shift < arguments.size(); shift += 5) {
+      std::vector<double> x(n), w(n, -1), expected(n);
       bool expectedFailed = false;
-      for (size_t l = 0; l < 4; ++l)
-        x[l] = arguments[(i + l + arguments.size() - shift) % arguments.size()];
-      double expected[4];
-      for (size_t l = 0; l < 4; ++l) expected[l] = LambertW(x[l], expectedFailed);
+      for (size_t i = 0; i < n; ++i) {
+        x[i] = arguments[(i + shift) % arguments.size()];
+        expected[i] = LambertW(x[i], expectedFailed);
+      }
       bool failed = false;
-      LambertW4(x, w, failed);
-      EXPECT_EQ(failed, expectedFailed) << "group at " << i << " shift " << shift;
-      for (size_t l = 0; l < 4; ++l) {
-        EXPECT_EQ(std::bit_cast<uint64_t>(w[l]), std::bit_cast<uint64_t>(expected[l]))
-            << "x = " << x[l] << ": " << w[l] << " against " << expected[l];
+      LambertWMany(x.data(), w.data(), static_cast<int>(n), failed);
+      EXPECT_EQ(failed, expectedFailed) << "count " << n << " shift " << shift;
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(w[i]), std::bit_cast<uint64_t>(expected[i]))
+            << "x = " << x[i] << ": " << w[i] << " against " << expected[i];
       }
     }
   }
