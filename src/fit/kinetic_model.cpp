@@ -97,7 +97,8 @@ enum class WForm : uint8_t { kDone, kAssociation, kDissociation };
 void PrepareMassTransport4(const ModelTerms& m, const double* t, double* out, WForm* form,
                            double* x, bool& wFailed) {
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
-  const double q = m.Binds ? m.Re / m.Delta : 0;
+  double exponent[4] = {0, 0, 0, 0}, argument[4] = {0, 0, 0, 0};
+  if (m.Binds) MassTransportArguments4(m, t, exponent, argument);
   for (int l = 0; l < 4; ++l) {
     out[l] = 0;
     form[l] = WForm::kDone;
@@ -109,19 +110,17 @@ void PrepareMassTransport4(const ModelTerms& m, const double* t, double* out, WF
     }
     if (m.Status == FitWFailed) wFailed = true;
     if (t[l] <= te) {
-      const double tau = t[l] - ts;
-      const double exponent = m.Alpha - m.Beta * tau;
-      if (m.LogAlpha + exponent > kLambertLogFormFrom) {
+      if (m.LogAlpha + exponent[l] > kLambertLogFormFrom) {
+        const double tau = t[l] - ts;
         out[l] = m.V[BlockJump] +
                  m.Scale * (LambertWShortfall(m.Alpha, m.Beta * tau, wFailed) / m.Alpha);
         continue;
       }
       form[l] = WForm::kAssociation;
-      x[l] = m.Alpha * SafeExp(exponent);
     } else {
       form[l] = WForm::kDissociation;
-      x[l] = -q * SafeExp(-(m.GammaKd * (t[l] - te) + q));
     }
+    x[l] = argument[l];
   }
 }
 

@@ -58,4 +58,21 @@ void ClosedFormValues4(const ModelTerms& m, const double* t, double* out) {
   for (int l = 0; l < 4; ++l) out[l] = value[l];
 }
 
+DELVORIN_LANE_CLONES
+void MassTransportArguments4(const ModelTerms& m, const double* t, double* exponent, double* x) {
+  const Double4 time{t[0], t[1], t[2], t[3]};
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  const double q = m.Re / m.Delta;
+  const Double4 association = m.Alpha - m.Beta * (time - ts);
+  const Double4 decay = -(m.GammaKd * (time - te) + q);
+  const auto during = time <= te;
+  Double4 e;
+  SafeExpLanes(during ? association : decay, e);
+  const Double4 argument = during ? m.Alpha * e : -q * e;
+  for (int l = 0; l < 4; ++l) {
+    exponent[l] = association[l];
+    x[l] = argument[l];
+  }
+}
+
 }  // namespace delvorin
