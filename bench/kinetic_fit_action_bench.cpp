@@ -326,13 +326,15 @@ bool RunModel(const Series& s, int model, const std::string& script) {
 }
 
 // Global fits of 4 flow cells x 5 analytes with growing numbers of injections, one fit over
-// all the curves (20 analyte groups, 60 free parameters).
-void RunScaleLine() {
+// all the curves (20 analyte groups, 60 free parameters), as an array instrument's run is
+// fitted. True when the time per curve does not grow with the count.
+bool RunScaleLine() {
   std::printf(
       "\nScale: one global \"ka kd\" fit over 4 flow cells x 5 analytes (60 free "
       "parameters), 700 points per curve\n");
-  std::printf("  %7s %12s %12s %14s %s\n", "curves", "median ms", "best ms", "us per curve",
-              "status");
+  std::printf("  %7s %12s %12s %14s %11s %s\n", "curves", "median ms", "best ms", "us per curve",
+              "iterations", "status");
+  std::vector<double> perCurve;
   for (const int perAnalyte : {6, 12, 25, 50}) {
     SeriesDesign d;
     d.FlowCells = 4;
@@ -346,15 +348,25 @@ void RunScaleLine() {
     const Series s = Simulate(d);
     const std::vector<TCurveKinetics> start = StartRecords(s, ModelBinding);
     std::vector<TCurveKinetics> records;
-    int status = 0;
+    int status = 0, iterations = 0;
+    const auto count = [&](int a, int b, double, double) {
+      if (b == kProgressIteration || b == kProgressRedraw) iterations = a;
+      return false;
+    };
     const Timing time = Time(perAnalyte >= 25 ? 5 : 9, [&] {
       records = start;
-      status = RunKineticFit(0, s.CurveCount() - 1, s.Curves(), {}, FitControl{}, records);
+      status = RunKineticFit(0, s.CurveCount() - 1, s.Curves(), count, FitControl{}, records);
     });
-    std::printf("  %7d %12.2f %12.2f %14.1f %s\n", s.CurveCount(), time.Median * 1e3,
-                time.Best * 1e3, time.Median * 1e6 / s.CurveCount(),
+    perCurve.push_back(time.Median / s.CurveCount());
+    std::printf("  %7d %12.2f %12.2f %14.1f %11d %s\n", s.CurveCount(), time.Median * 1e3,
+                time.Best * 1e3, perCurve.back() * 1e6, iterations,
                 std::string(FitStatusText(status)).c_str());
   }
+  // Some slack for a shared machine's noise.
+  const bool linear = perCurve.back() <= 1.1 * perCurve.front();
+  std::printf("  time per curve at %s / at the smallest: %.2f; no faster than linear: %s\n",
+              "1,000 curves", perCurve.back() / perCurve.front(), linear ? "yes" : "NO");
+  return linear;
 }
 
 }  // namespace
@@ -369,6 +381,6 @@ int main(int argc, char** argv) {
       "0.78-50 nM, noise 0.25 RU\n");
   bool ok = RunModel(s, ModelBinding, script);
   ok = RunModel(s, ModelMassTransport, script) && ok;
-  RunScaleLine();
+  ok = RunScaleLine() && ok;
   return ok ? 0 : 1;
 }
