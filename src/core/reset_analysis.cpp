@@ -1,5 +1,6 @@
 // The reset that starts a fresh analysis: every setting back to its start value.
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_page.h"
 #include "core/load_services.h"
 
 namespace delvorin {
@@ -78,6 +79,7 @@ void ResetAnalysis(Analysis& a) {
   ResetKinetics(p.Kinetics);
   p.Kinetics.StartKinBox.Text.clear();
   p.Kinetics.EndKinBox.Text.clear();
+  ClearKineticsPage(a);
 
   RefillAnalyteList(a);
   a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};

@@ -216,12 +216,13 @@ void FillKineticsOptions(Analysis& a) {
   }
 
   const KineticsCellSettings& cell = page.Settings(fc);
-  d.BeginAllBox.Text = page.StartKinBox.Text;
+  // The boxes start from what the page's "Inj start" and "Inj end" show for the flow cell.
+  d.BeginAllBox.Text = KineticsTimeBoxText(a, true);
   d.FitStartCheck.Checked = cell.FitCommonStart;
   d.BeginAllButton.Checked = cell.StartForAll;
   d.BeginSeparateButton.Checked = !cell.StartForAll;
   SetAllOrSeparate(d.BeginAllBox, d.FitStartCheck, d.BeginGridEnabled, cell.StartForAll);
-  d.EndAllBox.Text = page.EndKinBox.Text;
+  d.EndAllBox.Text = KineticsTimeBoxText(a, false);
   d.FitStopCheck.Checked = cell.FitCommonEnd;
   d.EndAllButton.Checked = cell.EndForAll;
   d.EndSeparateButton.Checked = !cell.EndForAll;
@@ -296,6 +297,8 @@ std::string CheckKineticLinks(Analysis& a) {
 void ApplyKineticsOptions(Analysis& a) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
   KineticsPage& page = a.Page.Kinetics;
+  const std::string startShown = KineticsTimeBoxText(a, true);
+  const std::string endShown = KineticsTimeBoxText(a, false);
   FitControl& control = page.Control;
   control.RateLimit = StrictNumber(d.MaxRateBox.Text, kDefaultRateLimit);
   control.EndChisqChange = StrictNumber(d.MaxChangeBox.Text, kDefaultEndChisqChange);
@@ -312,13 +315,12 @@ void ApplyKineticsOptions(Analysis& a) {
   cell.EndForAll = d.EndAllButton.Checked;
   // A time typed here is the user's own, as one typed on the page: the kinetics stage no
   // longer puts the data's default end in its place.
-  auto setTime = [&cell](double& time, const std::string& text) {
-    const double v = ParseNumber(text, 0);
-    if (v != time) cell.OwnTimes = true;
-    time = v;
+  auto setTime = [&cell](double& time, const std::string& text, const std::string& shown) {
+    if (text != shown) cell.OwnTimes = true;
+    time = ParseNumber(text, 0);
   };
-  if (cell.StartForAll) setTime(cell.CommonStart, d.BeginAllBox.Text);
-  if (cell.EndForAll) setTime(cell.CommonEnd, d.EndAllBox.Text);
+  if (cell.StartForAll) setTime(cell.CommonStart, d.BeginAllBox.Text, startShown);
+  if (cell.EndForAll) setTime(cell.CommonEnd, d.EndAllBox.Text, endShown);
 
   CurveInfo& info = a.Store.Info();
   for (int row = 1; row < d.LinkGrid.RowCount(); ++row) {

@@ -99,7 +99,13 @@ int FillTableRows(Analysis& a, int fc) {
       grid.SetText(0, row, label);
       if (own == 0) break;
     }
-    if (own == 0) continue;
+    if (own == 0) {
+      // Every constant of the analyte's curves follows curves elsewhere: its first curve has
+      // the row, and the others share it rather than keep a row number of an earlier
+      // layout, which may now be another analyte's (an edit of that row would reach them).
+      for (int k : curves) RecordAt(a, k).TableRow = rows;
+      continue;
+    }
     std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
     for (int k : curves) {
       TCurveKinetics& record = RecordAt(a, k);
@@ -532,6 +538,20 @@ void ConnectKineticsGrid(Analysis& a) {
   grid.OnSelectionChange = [&a](CellTable& sender, int col, int row) {
     if (col == 0 && row > 0 && sender.RadioCol(0)) KineticsGridSwitchChanged(a);
   };
+}
+
+void ClearKineticsPage(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  page.KineticsGrid.ClearSelection();
+  page.KineticsGrid.ClearAll();
+  page.KineticsGrid.SetSize(1, 1);
+  page.ChisqLabel.clear();
+  page.DiagnosticsLabel.clear();
+  page.KinWarningLabel.Text.clear();
+  page.KinWarningLabel.Visible = false;
+  page.NoKinWarnVisible = true;
+  page.KineticsCurveFlags.clear();
+  page.ShownSlot = -1;
 }
 
 void KineticsDelayedRefresh(Analysis& a) {

@@ -89,6 +89,10 @@ void KineticsGridEditFinished(Analysis& a);
 // Connects KineticsGrid's edit reports to the two handlers above (once, at start-up).
 void ConnectKineticsGrid(Analysis& a);
 
+// The page's table and read-outs as at start-up (a reset): no rows, no switch pressed, no
+// residual sd, diagnostics or warning. The table keeps its hooks.
+void ClearKineticsPage(Analysis& a);
+
 // The delayed refresh when the pipeline timer fires with stage 11 pending.
 void KineticsDelayedRefresh(Analysis& a);
 

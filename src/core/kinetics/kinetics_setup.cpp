@@ -143,6 +143,22 @@ int KineticsColumnBlock(int model, int col) {
   }
 }
 
+std::string KineticsTimeBoxText(const Analysis& a, bool start) {
+  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(ChosenFlowCell(a));
+  const bool fitted =
+      start ? cell.StartForAll && cell.FitCommonStart : cell.EndForAll && cell.FitCommonEnd;
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  const CurveInfo& info = a.Store.Info();
+  for (int q = 0; fitted && slot.Allocated() && q < slot.CurveCount; ++q) {
+    const int c = LoadedCurveAt(slot, info, q);
+    if (c < 0 || FlowCellOf(info, c) != ChosenFlowCell(a) || !HasModel(info.Kinetics[Index(c)]))
+      continue;
+    const ParameterBlock& b = info.Kinetics[Index(c)].Block(start ? BlockStart : BlockStop);
+    return FormatCompactWithSd(b.Sd, b.Value);
+  }
+  return KineticsTimeText(start ? cell.CommonStart : cell.CommonEnd);
+}
+
 void ApplyKineticDefaults(Analysis& a) {
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   if (!slot.Allocated()) return;

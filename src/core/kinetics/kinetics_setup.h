@@ -6,6 +6,8 @@
 // StageKinetics, each finding its record in CurveInfo::Kinetics through RawCurve.
 #pragma once
 
+#include <string>
+
 namespace delvorin {
 
 class Analysis;
@@ -39,6 +41,11 @@ void LinkChanged(Analysis& a, int curve, int parameter, int target);
 
 // Makes loaded curve `curve` stand out (bold) in the kinetics graph, or not.
 void HighlightKineticCurve(Analysis& a, int curve, bool on);
+
+// What "Inj start" (start true) or "Inj end" shows for the chosen flow cell: the fitted
+// shared time with its sd when the flow cell fits one time for all its curves (the first
+// modelled curve's block), otherwise the flow cell's common time with two decimals.
+std::string KineticsTimeBoxText(const Analysis& a, bool start);
 
 // The block shown in column `col` of the kinetics table for `model` (-1: not a parameter).
 int KineticsColumnBlock(int model, int col);

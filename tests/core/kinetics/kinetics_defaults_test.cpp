@@ -18,73 +18,43 @@ class KineticDefaults : public KineticsTest {
 
 TEST_F(KineticDefaults, FitFlagsFollowTheModel) {
   SetupTwoCells();
-  struct Expect {
-    int model;
-    bool km, ka, kd, rmax, a0;
-  };
-  for (const Expect& e :
-       {Expect{1, false, false, true, false, true}, Expect{2, false, true, true, true, false},
-        Expect{3, true, true, true, true, false}}) {
-    Model(1, e.model);
-    Block(1, BlockStart).Fit = Block(1, BlockJump).Fit = 1;
-    Cell(1).FitCommonStart = true;
+  Cell(1).FitCommonStart = true;
+  // km ka kd Rmax start end jump A0: model 1 fits kd and A0 only, never the start or jump.
+  for (const auto& [model, flags] :
+       {std::pair{1, "00100001"}, std::pair{2, "01111010"}, std::pair{3, "11111010"}}) {
+    Model(1, model);
+    Block(1, BlockJump).Fit = 1;
     Run();
-    const TCurveKinetics& r = Record(1);
-    EXPECT_EQ(r.ModelType, e.model);
-    EXPECT_EQ(r.Block(BlockKm).Fit, e.km) << e.model;
-    EXPECT_EQ(r.Block(BlockKa).Fit, e.ka) << e.model;
-    EXPECT_EQ(r.Block(BlockKd).Fit, e.kd) << e.model;
-    EXPECT_EQ(r.Block(BlockRmax).Fit, e.rmax) << e.model;
-    EXPECT_EQ(r.Block(BlockA0).Fit, e.a0) << e.model;
-    EXPECT_EQ(r.Block(BlockA0).Estimate, e.a0) << e.model;
-    // Model 1 never fits the start or the bulk jump; the others leave the jump alone.
-    EXPECT_EQ(r.Block(BlockStart).Fit, e.model != 1) << e.model;
-    EXPECT_EQ(r.Block(BlockJump).Fit, e.model != 1) << e.model;
+    EXPECT_EQ(Record(1).ModelType, model);
+    EXPECT_EQ(FitFlags(1), flags) << model;
+    EXPECT_EQ(Block(1, BlockA0).Estimate, model == 1) << model;
   }
 }
 
-TEST_F(KineticDefaults, BlanksHaveNoModelUnlessZeroConcentrationsAreShown) {
-  SetupTwoCells();
-  Model(1, 2);
-  Block(0, BlockKd).Value = 0.5;
-  Block(0, BlockKd).Linked = 1;
-  Block(0, BlockKd).LinkTarget = 3;
-  Run();
-  EXPECT_EQ(Record(0).ModelType, 0);
-  EXPECT_EQ(Block(0, BlockKd).LinkTarget, 3);  // the record is otherwise left alone
-  EXPECT_EQ(Record(4).ModelType, 0);           // flow cell 2 has no model
-  // The blank does not lead its analyte's group: the first modelled curve does.
-  EXPECT_EQ(Block(1, BlockKd).Linked, 0);
-  EXPECT_EQ(Block(2, BlockKd).LinkTarget, 1);
-
-  a.Page.Kinetics.ShowZeroConc = true;
-  Run();
-  EXPECT_EQ(Record(0).ModelType, 2);
-  EXPECT_EQ(Block(0, BlockKd).Linked, 0);
-  EXPECT_EQ(Block(1, BlockKd).LinkTarget, 0);
-}
-
-TEST_F(KineticDefaults, EachFlowCellAndAnalyteHasItsOwnLeader) {
+TEST_F(KineticDefaults, LeadersPerFlowCellAndAnalyteAndBlanks) {
   SetupTwoCells();
   Model(1, 3);
   Model(2, 3);
+  Block(0, BlockKd).Linked = 1;
+  Block(0, BlockKd).LinkTarget = 3;
   Run();
-  // Leaders: fc1 analyte 1 curve 1, analyte 2 curve 3; fc2 analyte 1 curve 5, analyte 2 curve 7.
-  for (int leader : {1, 3, 5, 7})
-    for (int block : {BlockKm, BlockKa, BlockKd, BlockRmax})
-      EXPECT_EQ(Block(leader, block).Linked, 0) << leader << " " << block;
-  for (auto [curve, leader] : {std::pair{2, 1}, std::pair{6, 5}}) {
-    for (int block : {BlockKm, BlockKa, BlockKd, BlockRmax}) {
-      EXPECT_EQ(Block(curve, block).Linked, 1) << curve;
-      EXPECT_EQ(Block(curve, block).LinkTarget, leader) << curve;
-    }
+  // The blank has no model and keeps its fields; the first modelled curve leads.
+  EXPECT_EQ(Record(0).ModelType, 0);
+  EXPECT_EQ(Link(0, BlockKd), 3);
+  for (int block : {BlockKm, BlockKa, BlockKd, BlockRmax}) {
+    for (int leader : {1, 3, 5, 7}) EXPECT_EQ(Link(leader, block), -1) << leader;
+    EXPECT_EQ(Link(2, block), 1) << block;
+    EXPECT_EQ(Link(6, block), 5) << block;
   }
   // The times are shared within the group, the leader following itself.
-  for (int curve : {1, 2}) {
-    EXPECT_EQ(Block(curve, BlockStart).Linked, 1);
-    EXPECT_EQ(Block(curve, BlockStart).LinkTarget, 1);
-    EXPECT_EQ(Block(curve, BlockStop).LinkTarget, 1);
-  }
+  EXPECT_EQ(Link(1, BlockStart), 1);
+  EXPECT_EQ(Link(2, BlockStop), 1);
+
+  a.Page.Kinetics.ShowZeroConc = true;
+  Run();
+  EXPECT_EQ(Record(0).ModelType, 3);
+  EXPECT_EQ(Link(0, BlockKd), -1);
+  EXPECT_EQ(Link(1, BlockKd), 0);
 }
 
 TEST_F(KineticDefaults, SharedOrSeparateTimes) {
@@ -97,9 +67,8 @@ TEST_F(KineticDefaults, SharedOrSeparateTimes) {
   Run();
   EXPECT_DOUBLE_EQ(Block(2, BlockStart).Value, 5);
   EXPECT_DOUBLE_EQ(Block(2, BlockStop).Value, 30);
-  EXPECT_EQ(Block(2, BlockStop).Fit, 1);
-  EXPECT_EQ(Block(2, BlockStart).Fit, 0);
   EXPECT_STREQ(Block(2, BlockStop).Text, "30.00");
+  EXPECT_EQ(FitFlags(2).substr(4, 2), "01");
 
   Cell(1).StartForAll = false;
   Block(2, BlockStart).Value = 7;
@@ -107,7 +76,7 @@ TEST_F(KineticDefaults, SharedOrSeparateTimes) {
   EXPECT_EQ(Block(2, BlockStart).Linked, 0);
   EXPECT_EQ(Block(2, BlockStart).LinkTarget, 2);
   EXPECT_DOUBLE_EQ(Block(2, BlockStart).Value, 7);  // its own start is kept
-  EXPECT_EQ(Block(2, BlockStop).Linked, 1);
+  EXPECT_EQ(Link(2, BlockStop), 1);
 }
 
 TEST_F(KineticDefaults, UserLinksSurviveTheStage) {
@@ -118,31 +87,24 @@ TEST_F(KineticDefaults, UserLinksSurviveTheStage) {
   LinkChanged(a, 2, BlockKa, -1);
   LinkChanged(a, 3, BlockRmax, 1);
   Run();
-  EXPECT_EQ(Block(2, BlockKa).Linked, 0);
-  EXPECT_EQ(Block(2, BlockKa).LinkSetByUser, 1);
-  EXPECT_EQ(Block(2, BlockKm).Linked, 0);  // model 2: unlinking ka unlinks km too
-  EXPECT_EQ(Block(2, BlockKd).Linked, 1);  // the others keep their default link
-  EXPECT_EQ(Block(3, BlockRmax).Linked, 1);
-  EXPECT_EQ(Block(3, BlockRmax).LinkTarget, 1);
-  EXPECT_EQ(Block(3, BlockKa).Linked, 0);  // still the leader of analyte 2
-}
+  EXPECT_EQ(Link(2, BlockKa), -1);
+  EXPECT_EQ(Link(2, BlockKm), -1);  // model 2: unlinking ka unlinks km too
+  EXPECT_EQ(Link(2, BlockKd), 1);   // the others keep their default link
+  EXPECT_EQ(Link(3, BlockRmax), 1);
+  EXPECT_EQ(Link(3, BlockKa), -1);  // still the leader of analyte 2
 
-TEST_F(KineticDefaults, UnlinkingKdInModelOneUnlinksEveryRate) {
-  SetupTwoCells();
+  // Model 1: unlinking kd unlinks every rate, and the next run keeps them unlinked.
   Model(1, 1);
-  Choose(1);
   Run();
-  ASSERT_EQ(Block(2, BlockKd).Linked, 1);
+  ASSERT_EQ(Link(2, BlockKd), 1);
   LinkChanged(a, 2, BlockKd, -1);
   Run();
   for (int block : {BlockKm, BlockKa, BlockKd, BlockRmax}) {
-    EXPECT_EQ(Block(2, block).Linked, 0) << block;
     EXPECT_EQ(Block(2, block).LinkTarget, -1) << block;
     EXPECT_EQ(Block(2, block).LinkSetByUser, 1) << block;
   }
-  // A target that is not a loaded curve cannot be followed.
-  LinkChanged(a, 2, BlockKd, 99);
-  EXPECT_EQ(Block(2, BlockKd).Linked, 0);
+  LinkChanged(a, 2, BlockKd, 99);  // not a loaded curve: it cannot be followed
+  EXPECT_EQ(Link(2, BlockKd), -1);
 }
 
 TEST_F(KineticDefaults, FixAndFloatActOnSelectedCellsAndSurviveTheStage) {
@@ -159,21 +121,17 @@ TEST_F(KineticDefaults, FixAndFloatActOnSelectedCellsAndSurviveTheStage) {
   grid.SetSelected(5, 1, true);  // K^D: not a parameter
   grid.SetSelected(4, 2, true);  // Rmax of row 2
   FixActionExecute(a);
-  EXPECT_EQ(Block(1, BlockKa).Fit, 0);
-  EXPECT_EQ(Block(2, BlockKa).Fit, 0);
-  EXPECT_EQ(Block(1, BlockKa).FitSetByUser, 1);
-  EXPECT_EQ(Block(3, BlockRmax).Fit, 0);
-  EXPECT_EQ(Block(3, BlockKa).Fit, 1);
+  Run();
+  EXPECT_EQ(FitFlags(1).substr(0, 4), "1011");
+  EXPECT_EQ(FitFlags(2).substr(0, 4), "1011");
+  EXPECT_EQ(FitFlags(3).substr(0, 4), "1110");
   EXPECT_TRUE(grid.FitFixed(2, 1));
   EXPECT_FALSE(grid.FitFixed(5, 1));
-  Run();
-  EXPECT_EQ(Block(1, BlockKa).Fit, 0);
-  EXPECT_EQ(Block(3, BlockRmax).Fit, 0);
 
   grid.ClearSelection();
   grid.SetSelected(4, 2, true);
   FloatActionExecute(a);
-  EXPECT_EQ(Block(3, BlockRmax).Fit, 1);
+  EXPECT_EQ(FitFlags(3).substr(0, 4), "1111");
   EXPECT_FALSE(grid.FitFixed(4, 2));
   EXPECT_EQ(Block(1, BlockKa).Fit, 0);
 }

@@ -172,12 +172,28 @@ TEST_F(KineticsFitRunTest, AFitFromTheMinimumConvergesAtOnce) {
   EXPECT_EQ(a.Page.Kinetics.ChisqLabel, rsd);
 }
 
-TEST_F(KineticsFitRunTest, NothingRunsWithoutAModel) {
-  a.Page.Kinetics.Settings(3).KineticModel = 0;
+// The dissociation-only model fits kd per analyte and A0 per curve, from the injection end
+// on.
+TEST_F(KineticsRestartTest, DissociationModelRecoversKd) {
+  Load(Series(), kNoise);
+  Prepare(3, 1);
+  ASSERT_EQ(Grid().Text(1, 0), "k^d");
   const FitRunResult result = RunFlowCellFit(a, nullptr);
-  EXPECT_FALSE(result.Ran);
-  EXPECT_EQ(result.Attempts, 0);
-  EXPECT_FALSE(FitFlowCell(a, 7, nullptr).Ran);
+  ASSERT_EQ(result.Status, 0);
+  const ParameterBlock& kd = Rec(0).Block(BlockKd);
+  EXPECT_GT(kd.Sd, 0);
+  EXPECT_LT(std::fabs(kd.Value - 5e-3), 4 * kd.Sd) << kd.Value << " sd " << kd.Sd;
+  // Each curve's own A0 is its response at the injection end.
+  for (int i = 0; i < 5; ++i) {
+    const SimCurve& s = sims_[static_cast<size_t>(i)];
+    const double k = s.conc * s.ka + s.kd;
+    const double end = s.conc * s.ka * s.rmax / k * (1 - std::exp(-k * 100));
+    EXPECT_NEAR(Rec(i).Value(BlockA0), end, 0.02 * end + 4 * Rec(i).Block(BlockA0).Sd) << i;
+  }
+  EXPECT_EQ(Grid().Text(2, 1), FormatCompactWithSd(0, std::log(2.0) / kd.Value));
+  EXPECT_NEAR(ParseNumber(a.Page.Kinetics.ChisqLabel, 0), kNoise, 0.1 * kNoise);
+  // Only the points from the injection end on count.
+  EXPECT_EQ(Rec(0).PointsUsed, 151);
 }
 
 TEST(FitProgressLabels, TheGreenBarGrowsOneSeventhPerDecadeOfLambda) {

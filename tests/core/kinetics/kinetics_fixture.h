@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/flags.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_stage.h"
 #include "core/pages/compound_page.h"
@@ -58,6 +59,26 @@ class KineticsTest : public StageTest {
   std::vector<int> Order() const {
     const StageBuffer& s = Slot();
     return {s.RawCurve.begin(), s.RawCurve.begin() + s.CurveCount};
+  }
+  // A block's link target, or -1 when it is not linked.
+  int Link(int curve, int block) {
+    const ParameterBlock& b = Block(curve, block);
+    return b.Linked ? b.LinkTarget : -1;
+  }
+  // The fit flags of km, ka, kd, Rmax, start, end, jump and A0, as "0" and "1".
+  std::string FitFlags(int curve) {
+    std::string flags;
+    for (int block = BlockKm; block <= BlockA0; ++block)
+      flags += Block(curve, block).Fit ? '1' : '0';
+    return flags;
+  }
+  // Whether the curve is drawn bold in the kinetics slot.
+  bool Bold(int curve) const {
+    const StageBuffer& s = Slot();
+    for (int q = 0; q < s.CurveCount; ++q)
+      if (s.RawCurve[static_cast<size_t>(q)] == curve)
+        return IsBold(s.CurveFlags[static_cast<size_t>(q)]);
+    return false;
   }
 };
 

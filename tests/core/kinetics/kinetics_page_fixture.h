@@ -1,5 +1,4 @@
-// Simulated kinetic runs and a kinetics slot laid out as the kinetics stage lays it out
-// (curves by flow cell and analyte, each analyte's constants shared with its first curve),
+// Simulated kinetic runs with known constants, loaded and taken through the kinetics stage,
 // for the tests of the Kinetics page and the fit run.
 #pragma once
 
@@ -85,76 +84,18 @@ class KineticsPageFixture : public ::testing::Test {
     a.RunPipeline(StageRaw);
   }
 
-  // Lays out slot 11 from the input of the bound stage for `model` on flow cell fc and shows
-  // the page on that flow cell.
+  // Runs the kinetics stage with `model` on flow cell fc (the injection from 50 s to 150 s)
+  // and shows the page on that flow cell.
   void Prepare(int fc, int model) {
-    a.Page.Kinetics.Settings(fc).KineticModel = model;
-    a.Page.Kinetics.Settings(fc).CommonStart = kInjectionStart;
-    a.Page.Kinetics.Settings(fc).CommonEnd = kInjectionEnd;
-    BuildKineticsSlot();
+    KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+    cell.KineticModel = model;
+    cell.CommonStart = kInjectionStart;
+    cell.CommonEnd = kInjectionEnd;
+    cell.OwnTimes = true;
+    a.RunPipeline(StageKinetics);
+    ASSERT_TRUE(a.Store.Slot(StageKinetics).Allocated());
     a.Page.Kinetics.KinFcTab.ItemIndex = fc - 1;
     KineticsPageShow(a);
-  }
-
-  void BuildKineticsSlot() {
-    CurveStore& store = a.Store;
-    const int b = store.FindInputStage(StageBound);
-    const StageBuffer& in = store.Slot(b);
-    std::vector<int> order;
-    for (int fc = 1; fc <= 4; ++fc)
-      for (int g = 1; g <= a.Page.Compound.AnalyteCount(); ++g)
-        for (int c = 0; c < in.CurveCount; ++c) {
-          const int raw = in.RawCurve[static_cast<size_t>(c)];
-          if (Info().FlowCell[static_cast<size_t>(raw)] == fc &&
-              AnalyteOfInjection(a, Info().Injection[static_cast<size_t>(raw)]) == g)
-            order.push_back(c);
-        }
-    store.FreeStagesFrom(StageKinetics);
-    ASSERT_TRUE(store.AllocateStage(StageKinetics, static_cast<int>(order.size()), in.Capacity));
-    StageBuffer& out = store.Slot(StageKinetics);
-    std::vector<int> leader(64, -1);
-    for (size_t k = 0; k < order.size(); ++k) {
-      const int c = order[k];
-      const int kk = static_cast<int>(k);
-      const auto n = static_cast<size_t>(in.PointCount[static_cast<size_t>(c)]);
-      std::copy_n(in.X(c).begin(), n, out.X(kk).begin());
-      std::copy_n(in.Y(c).begin(), n, out.Y(kk).begin());
-      out.PointCount[k] = in.PointCount[static_cast<size_t>(c)];
-      out.RawCurve[k] = in.RawCurve[static_cast<size_t>(c)];
-      out.CurveFlags[k] = in.CurveFlags[static_cast<size_t>(c)];
-      const auto raw = static_cast<size_t>(out.RawCurve[k]);
-      const int fc = Info().FlowCell[raw];
-      const int g = AnalyteOfInjection(a, Info().Injection[raw]);
-      const double conc = Info().Concentration[raw];
-      const int model = a.Page.Kinetics.Settings(fc).KineticModel;
-      TCurveKinetics& r = Info().Kinetics[raw];
-      r.Block(BlockConc).Value = conc;
-      r.ModelType = a.Page.Kinetics.ShowZeroConc || conc > 0 ? model : 0;
-      int& lead = leader[static_cast<size_t>(fc * 8 + g)];
-      if (r.ModelType != 0 && lead < 0) lead = static_cast<int>(raw);
-      for (int block : {BlockKm, BlockKa, BlockKd, BlockRmax}) {
-        ParameterBlock& p = r.Block(block);
-        if (p.LinkSetByUser) continue;
-        p.Linked = lead >= 0 && lead != static_cast<int>(raw) ? 1 : 0;
-        p.LinkTarget = lead;
-      }
-      for (int block : {BlockStart, BlockStop}) {
-        ParameterBlock& p = r.Block(block);
-        p.Value = block == BlockStart ? kInjectionStart : kInjectionEnd;
-        p.Fit = 0;
-        p.Linked = 1;
-        p.LinkTarget = lead;
-      }
-      const auto fitIf = [&](int block, bool on) {
-        if (!r.Block(block).FitSetByUser) r.Block(block).Fit = on ? 1 : 0;
-      };
-      fitIf(BlockKm, model == 3);
-      fitIf(BlockKa, model >= 2);
-      fitIf(BlockKd, model >= 1);
-      fitIf(BlockRmax, model >= 2);
-      r.Block(BlockA0).Fit = model == 1 ? 1 : 0;
-      r.Block(BlockA0).Estimate = model == 1 ? 1 : 0;
-    }
   }
 
   CurveInfo& Info() { return a.Store.Info(); }

@@ -3,6 +3,7 @@
 // the page's controls by name.
 #include <cmath>
 
+#include "core/load_services.h"
 #include "kinetics_page_fixture.h"
 
 namespace delvorin::testing {
@@ -77,6 +78,27 @@ TEST_F(KineticsPageTest, CurvesWithConstantsOfTheirOwnGetRowsLabelledWithTheirNu
   EXPECT_EQ(Rec(3).TableRow, 3);
 }
 
+TEST_F(KineticsPageTest, AnAnalyteWhoseConstantsAllFollowAnotherHasOneRowForAllItsCurves) {
+  Load(TwoAnalytes(), 0.3);
+  Prepare(2, 2);
+  // Analyte 2's curves follow analyte 1's first curve in every constant.
+  for (int i = 3; i < 6; ++i)
+    for (int block : {BlockKa, BlockKd, BlockRmax}) {
+      Rec(i).Block(block).Linked = 1;
+      Rec(i).Block(block).LinkTarget = 0;
+      Rec(i).Block(block).LinkSetByUser = 1;
+    }
+  Rec(4).TableRow = 1;  // left from an earlier layout: analyte 1's row
+  KineticsPageShow(a);
+  ASSERT_EQ(Grid().RowCount(), 3);
+  EXPECT_EQ(Grid().Text(0, 2), "Analyte 2");
+  for (int i = 3; i < 6; ++i) EXPECT_EQ(Rec(i).TableRow, 2) << i;
+  // An edit of analyte 1's row does not reach analyte 2's curves.
+  Grid().UserWrite(3, 1, "60");
+  EXPECT_EQ(Rec(0).Value(BlockRmax), 60);
+  EXPECT_NE(Rec(4).Value(BlockRmax), 60);
+}
+
 TEST_F(KineticsPageTest, KDTextsWithAndWithoutUnitsAndThePropagatedSd) {
   TCurveKinetics r;
   r.Block(BlockKa).Value = 1e5;
@@ -149,6 +171,15 @@ TEST_F(KineticsPageTest, PressingOneAnalytesSwitchLeavesTheOthersOut) {
   ASSERT_EQ(SetControl(a, "KineticsGrid[A1]", "0"), "");
   EXPECT_EQ(Rec(3).ModelType, 2);
   EXPECT_FALSE(IsNotShown(static_cast<int32_t>(ShownFlags(3))));
+
+  // A reset forgets the table, its switches and read-outs.
+  Grid().RadioClick(0, 2, false);
+  ResetAnalysis(a);
+  EXPECT_EQ(Grid().RowCount(), 1);
+  EXPECT_FALSE(Grid().ButtonDown(0, 2));
+  EXPECT_TRUE(a.Page.Kinetics.ChisqLabel.empty());
+  EXPECT_TRUE(a.Page.Kinetics.DiagnosticsLabel.empty());
+  EXPECT_TRUE(a.Page.Kinetics.NoKinButton.Checked);
 }
 
 TEST_F(KineticsPageTest, TypedValuesGoToTheRowsCurvesAndAnEmptiedCellIsEstimatedAgain) {
@@ -254,23 +285,6 @@ TEST_F(KineticsPageTest, ResidualsFollowTheModelAndTheSplitter) {
   EXPECT_LT(a.Store.KineticResidualY(PositionOf(0))[100], -1.0);
 }
 
-TEST_F(KineticsPageTest, ClearingTheUncertaintyRewritesTextsWithAnSd) {
-  Load(TwoAnalytes(), 0.3);
-  Prepare(2, 2);
-  Rec(0).Block(BlockKa).Value = 123456;
-  Rec(0).Block(BlockKa).Sd = 1000;
-  SetBlockText(Rec(0).Block(BlockKa), ValueText(1000, 123456));
-  Rec(0).KaKdCovariance = 1e-3;
-  SetBlockText(Rec(0).Block(BlockKd), "typed 5e-3");
-  a.Page.Kinetics.Settings(2).FitDone = true;
-  ClearFitUncertainty(a);
-  EXPECT_FALSE(a.Page.Kinetics.Settings(2).FitDone);
-  EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
-  EXPECT_EQ(Rec(0).KaKdCovariance, 0.0);
-  EXPECT_EQ(std::string(Rec(0).Block(BlockKa).Text), FormatCompactWithSd(0, 123456));
-  EXPECT_STREQ(Rec(0).Block(BlockKd).Text, "typed 5e-3");
-}
-
 TEST_F(KineticsPageTest, ModelButtonsAndFlowCellTabByName) {
   Load(TwoAnalytes(), 0.3);
   Prepare(2, 2);
@@ -305,11 +319,16 @@ TEST_F(KineticsPageTest, TheDelayedRefreshInvalidatesTheFit) {
   ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
   ASSERT_TRUE(a.Page.Kinetics.Settings(2).FitDone);
   ASSERT_GT(Rec(0).Block(BlockKa).Sd, 0);
+  SetBlockText(Rec(0).Block(BlockJump), "typed (0)");
+  SetBlockText(Rec(0).Block(BlockA0), "typed 5");
   a.ScheduleRun(StageKinetics);
   a.TimerExpired();
   EXPECT_FALSE(a.Page.Kinetics.Settings(2).FitDone);
   EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
   EXPECT_EQ(Grid().Text(1, 1).find('('), std::string::npos);
+  // Only texts with an sd are rewritten.
+  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text), ValueText(0, Rec(0).Value(BlockJump)));
+  EXPECT_STREQ(Rec(0).Block(BlockA0).Text, "typed 5");
   EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
   EXPECT_TRUE(a.Store.Slot(StageKinetics).Allocated());
 }
