@@ -275,17 +275,17 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
                     double windowStart, size_t m, CurveSums& sums) {
   double ss = 0;
   if (model.Base.Model == ModelMassTransport) {
-    // Four samples at a time, summed in sample order.
-    const int status = ForWindowGroups<4>(
+    // Sixteen samples at a time, summed in sample order.
+    const int status = ForWindowGroups<16>(
         x, count, windowStart, [&](const int* index, int lanes, const double* t) -> int {
-          double value[4];
-          std::array<double, 4 * kMaxCurveBlocks> d4{};
-          const int evaluated = CurveGradientAt4(model, t, value, d4.data());
+          double value[16];
+          std::array<double, 16 * kMaxCurveBlocks> d16{};
+          const int evaluated = CurveGradientAtQuads(model, t, (lanes + 3) / 4, value, d16.data());
           if (evaluated != FitOk) return evaluated;
           for (int l = 0; l < lanes; ++l) {
             const double r = y[index[l]] - value[l];
             ss += r * r;
-            AddSample(r, d4.data() + l * kMaxCurveBlocks, m, sums);
+            AddSample(r, d16.data() + l * kMaxCurveBlocks, m, sums);
           }
           return FitOk;
         });

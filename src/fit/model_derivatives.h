@@ -46,6 +46,10 @@ int CurveGradientAt(const CurveGradientModel& model, double t, double& value, do
 // into d[l * kMaxCurveBlocks ..], bit for bit the same numbers; the mass-transport model
 // evaluates W at the four times side by side. Returns 0 or the status of a model evaluation.
 int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d);
+// The same at 4 * quads times (quads 1 to 4), the mass-transport model's W values of all
+// of them together.
+int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
+                         double* d);
 
 // Fills the Derivative of every parameter for the record of loaded curve `curve` at time
 // t: the model's derivative when the parameter acts on the curve (ActsOnCurve), else 0.

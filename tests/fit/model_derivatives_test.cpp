@@ -178,8 +178,8 @@ TEST(CurveGradient, ValueIsTheDrawnModel) {
   }
 }
 
-// Four samples at a time give the values and derivatives of one sample at a time, bit for
-// bit: the fit's path depends on every bit of them.
+// Four (or twelve) samples at a time give the values and derivatives of one sample at a
+// time, bit for bit: the fit's path depends on every bit of them.
 TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
   struct Case {
     int model;
@@ -201,6 +201,18 @@ TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
     CurveGradientModel prepared;
     ASSERT_EQ(PrepareCurveGradient(r, blocks, steps, prepared), FitOk) << c.what;
     const int m = prepared.Count;
+    // All twelve times in one call, too.
+    double value12[12], d12[12 * kMaxCurveBlocks];
+    ASSERT_EQ(CurveGradientAtQuads(prepared, times, 3, value12, d12), FitOk) << c.what;
+    for (size_t k = 0; k < std::size(times); ++k) {
+      double value = 0, d[kMaxCurveBlocks];
+      ASSERT_EQ(CurveGradientAt(prepared, times[k], value, d), FitOk) << c.what;
+      EXPECT_EQ(value12[k], value) << c.what << " t " << times[k];
+      for (int i = 0; i < m; ++i) {
+        EXPECT_EQ(d12[k * kMaxCurveBlocks + static_cast<size_t>(i)], d[i])
+            << c.what << " t " << times[k] << " block " << blocks[i] << ", twelve at once";
+      }
+    }
     for (size_t group = 0; group < std::size(times); group += 4) {
       double value4[4], d4[4 * kMaxCurveBlocks];
       ASSERT_EQ(CurveGradientAt4(prepared, times + group, value4, d4), FitOk) << c.what;
