@@ -72,6 +72,7 @@ int KineticFitEngine::Setup() {
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
     return records_[static_cast<size_t>(plan.Record)].ModelType == ModelMassTransport;
   });
+  if (chiSquareFirst_) windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -101,7 +102,8 @@ void KineticFitEngine::PlanCurves() {
 }
 
 int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
-                                      std::span<double> gradient, double& sumOfSquares) {
+                                      std::span<double> gradient, double& sumOfSquares,
+                                      const double* known) {
   sumOfSquares = 0;
   const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
   if (!HasModel(record)) return FitOk;
@@ -119,7 +121,7 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   CurveSums sums;
   int status = FitOk;
   if (record.ModelType == ModelMassTransport) {
-    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums);
+    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums, known);
   } else {
     const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
     status = SumLinearCurve(form, model, x, y, count, windowStart, m, sampleScratch_, sums);
@@ -143,14 +145,18 @@ int KineticFitEngine::BuildNormalEquations(std::span<double> curvature, std::spa
 }
 
 int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> gradient,
-                                 double& chiSquare, bool report) {
+                                 double& chiSquare, bool report, bool afterChiSquare) {
   PropagateLinks(first_, last_, curves_, records_);
   std::fill(curvature.begin(), curvature.end(), 0.0);
   std::fill(gradient.begin(), gradient.end(), 0.0);
   chiSquare = 0;
   for (size_t p = 0; p < plans_.size(); ++p) {
     if (report) Report(-1, plans_[p].Position, 0, 0);
-    const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p]);
+    const bool known =
+        afterChiSquare &&
+        records_[static_cast<size_t>(plans_[p].Record)].ModelType == ModelMassTransport;
+    const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
+                                       known ? WindowValues(p) : nullptr);
     if (status != FitOk) return status;
     chiSquare += sumsOfSquares_[p];
   }
@@ -160,6 +166,10 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   }
   if (!std::isfinite(chiSquare) || !AllFinite(gradient)) return FitMathError;
   return FitOk;
+}
+
+double* KineticFitEngine::WindowValues(size_t plan) {
+  return windowValues_.data() + plan * curves_.Offset(1);
 }
 
 int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
@@ -183,7 +193,7 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
     const int status =
         CurveSumOfSquares(record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
                           curves_.PointCount[static_cast<size_t>(plan.Position)],
-                          record.Value(BlockStart), sumOfSquares);
+                          record.Value(BlockStart), sumOfSquares, WindowValues(p));
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }
@@ -251,7 +261,9 @@ int KineticFitEngine::TrialFraction(double fraction) {
     if (chiSquareFirst_) {
       status = ChiSquareOnly(chiSquare);
       // The derivatives of a kept step; they come with the same chi-square.
-      if (status == FitOk && chiSquare < best_) status = Accumulate(covar_, da_, chiSquare, false);
+      if (status == FitOk && chiSquare < best_) {
+        status = Accumulate(covar_, da_, chiSquare, false, true);
+      }
     } else {
       status = BuildNormalEquations(covar_, da_, chiSquare);
     }

@@ -33,7 +33,7 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 
 // The values and derivatives at 4 * quads times.
 int MassTransportGradient(const CurveGradientModel& model, const double* t, int quads,
-                          double* value, double* d) {
+                          double* value, double* d, const double* known) {
   // The base model and both neighbours of every parameter that is not the bulk jump, at
   // every four times, their W values all together.
   constexpr size_t kMaxQuads = 4;
@@ -44,7 +44,7 @@ int MassTransportGradient(const CurveGradientModel& model, const double* t, int 
   size_t count = 0;
   for (size_t g = 0; g < q; ++g) {
     const double* times = t + 4 * g;
-    items[count++] = {&model.Base, times, value + 4 * g};
+    if (known == nullptr) items[count++] = {&model.Base, times, value + 4 * g};
     for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
       if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
       const size_t at = (i * kMaxQuads + g) * 4;
@@ -53,6 +53,7 @@ int MassTransportGradient(const CurveGradientModel& model, const double* t, int 
     }
   }
   bool wFailed = false;
+  if (known != nullptr) std::copy_n(known, 4 * q, value);
   ModelValuesAtMany(std::span(items).first(count), wFailed);
   const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
   for (size_t s = 0; s < static_cast<size_t>(model.Count); ++s) {
@@ -74,9 +75,9 @@ int MassTransportGradient(const CurveGradientModel& model, const double* t, int 
 }  // namespace
 
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
-                         double* d) {
+                         double* d, const double* known) {
   if (model.Base.Model == ModelMassTransport) {
-    return MassTransportGradient(model, t, quads, value, d);
+    return MassTransportGradient(model, t, quads, value, d, known);
   }
   int status = FitOk;
   for (int k = 0; k < 4 * quads; ++k) {

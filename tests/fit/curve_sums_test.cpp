@@ -78,7 +78,8 @@ TEST(CurveSums, LinearFormAgreesWithSampleBySampleSums) {
 }
 
 // The fit decides on a trial step of the mass-transport model by this sum alone, and keeps
-// the step only when it is below the best: it must be the sum of the full pass exactly.
+// the step only when it is below the best: it must be the sum of the full pass exactly,
+// and the model values it leaves must give the full pass's sums.
 TEST(CurveSums, SumOfSquaresAloneIsTheFullPassSumExactly) {
   std::vector<double> x, y;
   Samples(x, y, 12);
@@ -106,12 +107,22 @@ TEST(CurveSums, SumOfSquaresAloneIsTheFullPassSumExactly) {
               FitOk)
         << c.what;
     double alone = -1;
-    ASSERT_EQ(
-        CurveSumOfSquares(record, x.data(), y.data(), static_cast<int>(x.size()), c.from, alone),
-        FitOk)
+    std::vector<double> values(x.size(), -1);
+    ASSERT_EQ(CurveSumOfSquares(record, x.data(), y.data(), static_cast<int>(x.size()), c.from,
+                                alone, values.data()),
+              FitOk)
         << c.what;
     EXPECT_GT(alone, 0) << c.what;
     EXPECT_EQ(alone, full.SumOfSquares) << c.what;
+    // The derivatives of a kept step take the model values from the sum: every sum the same.
+    CurveSums reusing;
+    ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), static_cast<int>(x.size()), c.from,
+                              blocks.size(), reusing, values.data()),
+              FitOk)
+        << c.what;
+    EXPECT_EQ(reusing.SumOfSquares, full.SumOfSquares) << c.what;
+    EXPECT_EQ(reusing.Gradient, full.Gradient) << c.what;
+    EXPECT_EQ(reusing.Curvature, full.Curvature) << c.what;
   }
   // A zero denominator (alpha underflows to 0 with a vanishing concentration and ka) is
   // reported, not summed.
