@@ -173,8 +173,7 @@ double Number(const std::map<std::string, std::vector<std::string>>& values, con
 
 int main(int argc, char** argv) {
   const std::string script =
-      argc > 1 ? argv[1]
-               : (std::filesystem::path(__FILE__).parent_path() / "kinetic_fit_lmfit.py").string();
+      argc > 1 ? argv[1] : std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_lmfit.py";
   const Series series = Simulate();
   const EngineResult engine = RunEngine(series, kEngineFits);
   const std::filesystem::path data = WriteData(series);

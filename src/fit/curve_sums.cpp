@@ -1,5 +1,6 @@
 #include "fit/curve_sums.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -219,10 +220,88 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
   return FitOk;
 }
 
-int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                    double windowStart, size_t m, CurveSums& sums) {
-  std::array<double, kMaxCurveBlocks> d{};
+namespace {
+
+// The samples of the window in groups of N: calls visit(index, lanes, times) with the
+// indices and times of up to N samples, the last group filled up with its last sample.
+template <int N, typename Visit>
+int ForWindowGroups(const double* x, int count, double windowStart, Visit visit) {
+  int index[N];
+  double times[N];
+  int lanes = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!(x[i] >= windowStart)) continue;
+    index[lanes] = i;
+    times[lanes] = x[i];
+    if (++lanes == N) {
+      const int status = visit(index, lanes, times);
+      if (status != FitOk) return status;
+      lanes = 0;
+    }
+  }
+  if (lanes == 0) return FitOk;
+  for (int l = lanes; l < N; ++l) times[l] = times[lanes - 1];
+  return visit(index, lanes, times);
+}
+
+}  // namespace
+
+int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
+                      double windowStart, double& sumOfSquares, double* values) {
+  sumOfSquares = 0;
+  const ModelTerms model = PrepareModel(record);
+  if (model.Status == FitMathError) return FitMathError;
+  bool wFailed = false;
   double ss = 0;
+  // Sixteen samples at a time: their W values are taken together.
+  const auto group = [&](const int* index, int lanes, const double* t) -> int {
+    double value[16];
+    const ModelAtFourTimes items[] = {{&model, t, value},
+                                      {&model, t + 4, value + 4},
+                                      {&model, t + 8, value + 8},
+                                      {&model, t + 12, value + 12}};
+    ModelValuesAtMany(items, wFailed);
+    for (int l = 0; l < lanes; ++l) {
+      const double r = y[index[l]] - value[l];
+      ss += r * r;
+    }
+    if (values != nullptr) values = std::copy_n(value, lanes, values);
+    return FitOk;
+  };
+  ForWindowGroups<16>(x, count, windowStart, group);
+  sumOfSquares = ss;
+  return wFailed ? FitWFailed : FitOk;
+}
+
+int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
+                    double windowStart, size_t m, CurveSums& sums, const double* known) {
+  double ss = 0;
+  if (model.Base.Model == ModelMassTransport) {
+    // Sixteen samples at a time, summed in sample order.
+    const auto group = [&](const int* index, int lanes, const double* t) -> int {
+      double value[16], knownValues[16];
+      if (known != nullptr) {
+        // The last group's filling repeats its last value, as it repeats the time.
+        for (int l = 0; l < 16; ++l) knownValues[l] = known[std::min(l, lanes - 1)];
+        known += lanes;
+      }
+      std::array<double, 16 * kMaxCurveBlocks> d16{};
+      const int evaluated = CurveGradientAtQuads(model, t, (lanes + 3) / 4, value, d16.data(),
+                                                 known != nullptr ? knownValues : nullptr);
+      if (evaluated != FitOk) return evaluated;
+      for (int l = 0; l < lanes; ++l) {
+        const double r = y[index[l]] - value[l];
+        ss += r * r;
+        AddSample(r, d16.data() + l * kMaxCurveBlocks, m, sums);
+      }
+      return FitOk;
+    };
+    const int status = ForWindowGroups<16>(x, count, windowStart, group);
+    if (status != FitOk) return status;
+    sums.SumOfSquares += ss;
+    return FitOk;
+  }
+  std::array<double, kMaxCurveBlocks> d{};
   for (int i = 0; i < count; ++i) {
     if (!(x[i] >= windowStart)) continue;
     double value = 0;

@@ -69,6 +69,10 @@ int KineticFitEngine::Setup() {
     record.KaKdCovariance = 0;
   }
   PlanCurves();
+  chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
+    return records_[static_cast<size_t>(plan.Record)].ModelType == ModelMassTransport;
+  });
+  if (chiSquareFirst_) windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -98,7 +102,8 @@ void KineticFitEngine::PlanCurves() {
 }
 
 int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
-                                      std::span<double> gradient, double& sumOfSquares) {
+                                      std::span<double> gradient, double& sumOfSquares,
+                                      const double* known) {
   sumOfSquares = 0;
   const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
   if (!HasModel(record)) return FitOk;
@@ -116,7 +121,7 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   CurveSums sums;
   int status = FitOk;
   if (record.ModelType == ModelMassTransport) {
-    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums);
+    status = SumGeneralCurve(model, x, y, count, windowStart, m, sums, known);
   } else {
     const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
     status = SumLinearCurve(form, model, x, y, count, windowStart, m, sampleScratch_, sums);
@@ -136,13 +141,22 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
 
 int KineticFitEngine::BuildNormalEquations(std::span<double> curvature, std::span<double> gradient,
                                            double& chiSquare) {
+  return Accumulate(curvature, gradient, chiSquare, true);
+}
+
+int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> gradient,
+                                 double& chiSquare, bool report, bool afterChiSquare) {
   PropagateLinks(first_, last_, curves_, records_);
   std::fill(curvature.begin(), curvature.end(), 0.0);
   std::fill(gradient.begin(), gradient.end(), 0.0);
   chiSquare = 0;
   for (size_t p = 0; p < plans_.size(); ++p) {
-    Report(-1, plans_[p].Position, 0, 0);
-    const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p]);
+    if (report) Report(-1, plans_[p].Position, 0, 0);
+    const bool known =
+        afterChiSquare &&
+        records_[static_cast<size_t>(plans_[p].Record)].ModelType == ModelMassTransport;
+    const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
+                                       known ? WindowValues(p) : nullptr);
     if (status != FitOk) return status;
     chiSquare += sumsOfSquares_[p];
   }
@@ -152,6 +166,38 @@ int KineticFitEngine::BuildNormalEquations(std::span<double> curvature, std::spa
   }
   if (!std::isfinite(chiSquare) || !AllFinite(gradient)) return FitMathError;
   return FitOk;
+}
+
+double* KineticFitEngine::WindowValues(size_t plan) {
+  return windowValues_.data() + plan * curves_.Offset(1);
+}
+
+int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
+  PropagateLinks(first_, last_, curves_, records_);
+  chiSquare = 0;
+  const size_t n = N();
+  for (size_t p = 0; p < plans_.size(); ++p) {
+    const CurvePlan& plan = plans_[p];
+    Report(-1, plan.Position, 0, 0);
+    const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
+    double& sumOfSquares = sumsOfSquares_[p];
+    if (record.ModelType != ModelMassTransport) {
+      // The closed-form models' sums cost little: taken whole, into scratch matrices.
+      settleMatrix_.assign(n * n, 0);
+      settleStep_.assign(n, 0);
+      const int status = AccumulateCurve(plan, settleMatrix_, settleStep_, sumOfSquares);
+      if (status != FitOk) return status;
+      chiSquare += sumOfSquares;
+      continue;
+    }
+    const int status =
+        CurveSumOfSquares(record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
+                          curves_.PointCount[static_cast<size_t>(plan.Position)],
+                          record.Value(BlockStart), sumOfSquares, WindowValues(p));
+    if (status != FitOk) return status;
+    chiSquare += sumOfSquares;
+  }
+  return std::isfinite(chiSquare) ? FitOk : FitMathError;
 }
 
 void KineticFitEngine::CommitSumsOfSquares() {
@@ -212,7 +258,15 @@ int KineticFitEngine::TrialFraction(double fraction) {
   double chiSquare = 0;
   int status = FitMathError;
   try {
-    status = BuildNormalEquations(covar_, da_, chiSquare);
+    if (chiSquareFirst_) {
+      status = ChiSquareOnly(chiSquare);
+      // The derivatives of a kept step; they come with the same chi-square.
+      if (status == FitOk && chiSquare < best_) {
+        status = Accumulate(covar_, da_, chiSquare, false, true);
+      }
+    } else {
+      status = BuildNormalEquations(covar_, da_, chiSquare);
+    }
   } catch (...) {
     RestoreValues();  // a failed trial never leaves its values behind
     throw;

@@ -127,11 +127,21 @@ class KineticFitEngine {
   };
 
   bool Report(int a, int b, double x, double y) const;
+  // BuildNormalEquations, reporting each curve to the progress callback or not; with
+  // `afterChiSquare`, for the values ChiSquareOnly has just seen, whose model values of the
+  // mass-transport curves it takes from there.
+  int Accumulate(std::span<double> curvature, std::span<double> gradient, double& chiSquare,
+                 bool report, bool afterChiSquare = false);
+  // Chi-square of the current values alone (each curve reported), with the curves' sums of
+  // squares; the same numbers BuildNormalEquations gives. Returns 0, 6 or 10.
+  int ChiSquareOnly(double& chiSquare);
+  double* WindowValues(size_t plan);
   Window FittedWindow() const;
   bool AtMinimum();
   void PlanCurves();
   int AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
-                      std::span<double> gradient, double& sumOfSquares);
+                      std::span<double> gradient, double& sumOfSquares,
+                      const double* known = nullptr);
   int TryStep();
   // Moves the free values to Saved + fraction * step_ and keeps them (lambda / 10) when
   // chi-square falls; otherwise leaves them there for the caller to restore.
@@ -161,6 +171,13 @@ class KineticFitEngine {
   int lambdaExponent_ = 0;
   double best_ = 0;
   bool accepted_ = false;  // the last trial step lowered chi-square and was kept
+  // Trial steps take chi-square first and the derivatives only when the step is kept: set
+  // when some curve has the mass-transport model, whose derivatives cost eight model
+  // evaluations per sample (half the trials of a long fit are rejected).
+  bool chiSquareFirst_ = false;
+  // The mass-transport curves' model values in ChiSquareOnly's last pass: per plan,
+  // Capacity values, those of the fitting window's samples in order.
+  std::vector<double> windowValues_;
   bool stop_ = false;
 };
 

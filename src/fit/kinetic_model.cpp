@@ -5,6 +5,7 @@
 
 #include "fit/fit_status.h"
 #include "fit/lambert_w.h"
+#include "fit/model_lanes.h"
 #include "fit/safe_exp.h"
 
 namespace delvorin {
@@ -88,7 +89,92 @@ double MassTransportValue(const ModelTerms& m, double t, bool& wFailed) {
   return -m.Delta * LambertW(-q * SafeExp(-(m.GammaKd * (t - te) + q)), wFailed);
 }
 
+// How the value at one time of a mass-transport item is finished once W is known.
+enum class WForm : uint8_t { kDone, kAssociation, kDissociation };
+
+// MassTransportValue at the four times of an item, but for W: the values that need none go
+// to out, the arguments of those that do to x.
+void PrepareMassTransport4(const ModelTerms& m, const double* t, double* out, WForm* form,
+                           double* x, bool& wFailed) {
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  double exponent[4] = {0, 0, 0, 0}, argument[4] = {0, 0, 0, 0};
+  if (m.Binds) MassTransportArguments4(m, t, exponent, argument);
+  for (int l = 0; l < 4; ++l) {
+    out[l] = 0;
+    form[l] = WForm::kDone;
+    x[l] = 0;
+    if (t[l] <= ts) continue;
+    if (!m.Binds) {
+      out[l] = t[l] <= te ? m.V[BlockJump] : 0;
+      continue;
+    }
+    if (m.Status == FitWFailed) wFailed = true;
+    if (t[l] <= te) {
+      if (m.LogAlpha + exponent[l] > kLambertLogFormFrom) {
+        const double tau = t[l] - ts;
+        out[l] = m.V[BlockJump] +
+                 m.Scale * (LambertWShortfall(m.Alpha, m.Beta * tau, wFailed) / m.Alpha);
+        continue;
+      }
+      form[l] = WForm::kAssociation;
+    } else {
+      form[l] = WForm::kDissociation;
+    }
+    x[l] = argument[l];
+  }
+}
+
+void FinishMassTransport(const ModelTerms& m, WForm form, double w, double& out) {
+  if (form == WForm::kAssociation) out = m.V[BlockJump] + m.Scale * (1 - w / m.Alpha);
+  if (form == WForm::kDissociation) out = -m.Delta * w;
+}
+
+constexpr size_t kMaxItems = 16;
+
+// ModelValuesAtMany for at most kMaxItems items.
+void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
+  WForm form[4 * kMaxItems];
+  double x[4 * kMaxItems], xs[4 * kMaxItems] = {}, ws[4 * kMaxItems];
+  int lane[4 * kMaxItems];
+  int n = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const ModelAtFourTimes& item = items[i];
+    const ModelTerms& m = *item.Terms;
+    WForm* f = form + 4 * i;
+    if (m.Model != ModelMassTransport || m.Status == FitMathError) {
+      for (int l = 0; l < 4; ++l) {
+        item.Out[l] = ModelValueAt(m, item.T[l], wFailed);
+        f[l] = WForm::kDone;
+      }
+      continue;
+    }
+    PrepareMassTransport4(m, item.T, item.Out, f, x + 4 * i, wFailed);
+    for (int l = 0; l < 4; ++l) {
+      if (f[l] == WForm::kDone) continue;
+      lane[n] = static_cast<int>(4 * i) + l;
+      xs[n++] = x[4 * i + static_cast<size_t>(l)];
+    }
+  }
+  LambertWMany(xs, ws, n, wFailed);
+  for (int k = 0; k < n; ++k) {
+    const auto i = static_cast<size_t>(lane[k] / 4);
+    const int l = lane[k] % 4;
+    FinishMassTransport(*items[i].Terms, form[lane[k]], ws[k], items[i].Out[l]);
+  }
+}
+
 }  // namespace
+
+void ModelValuesAtMany(std::span<const ModelAtFourTimes> items, bool& wFailed) {
+  for (size_t from = 0; from < items.size(); from += kMaxItems) {
+    ValuesOfItems(items.subspan(from, std::min(kMaxItems, items.size() - from)), wFailed);
+  }
+}
+
+void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed) {
+  const ModelAtFourTimes item{&terms, t, out};
+  ModelValuesAtMany(std::span(&item, 1), wFailed);
+}
 
 ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values) {
   ModelTerms m;
@@ -128,7 +214,33 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
     return FitMathError;
   }
   bool wFailed = false;
-  for (size_t i = 0; i < n; ++i) out[i] = ModelValueAt(terms, times[i], wFailed);
+  if (terms.Model != ModelMassTransport) {
+    // Four times at a time, the last group filled up with the last time.
+    for (size_t i = 0; i < n; i += 4) {
+      if (i + 4 <= n) {
+        ClosedFormValues4(terms, times + i, out + i);
+        continue;
+      }
+      double t[4], value[4];
+      for (size_t l = 0; l < 4; ++l) t[l] = times[std::min(i + l, n - 1)];
+      ClosedFormValues4(terms, t, value);
+      std::copy(value, value + (n - i), out + i);
+    }
+    return FitOk;
+  }
+  // Sixteen times at a time, their W values together; the last group filled up with the
+  // last time.
+  constexpr size_t kTimes = 16;
+  for (size_t i = 0; i < n; i += kTimes) {
+    double t[kTimes], value[kTimes];
+    for (size_t l = 0; l < kTimes; ++l) t[l] = times[std::min(i + l, n - 1)];
+    const ModelAtFourTimes items[] = {{&terms, t, value},
+                                      {&terms, t + 4, value + 4},
+                                      {&terms, t + 8, value + 8},
+                                      {&terms, t + 12, value + 12}};
+    ModelValuesAtMany(items, wFailed);
+    std::copy(value, value + std::min(kTimes, n - i), out + i);
+  }
   return wFailed ? FitWFailed : FitOk;
 }
 

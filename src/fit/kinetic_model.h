@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "fit/kinetic_record.h"
 
@@ -46,6 +47,20 @@ ModelTerms PrepareModel(const TCurveKinetics& record);
 // The model at time t. Sets wFailed when a Lambert W evaluation failed (that W counts as 0)
 // or the terms carry the failure of Re. Terms with status 10 give 0.
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed);
+
+// One model at four times, an item of ModelValuesAtMany.
+struct ModelAtFourTimes {
+  const ModelTerms* Terms;
+  const double* T;  // four times
+  double* Out;      // their four values
+};
+
+// ModelValueAt of each item's model at its four times, bit for bit the same values; the
+// Lambert W values of all the mass-transport items are taken together, side by side.
+void ModelValuesAtMany(std::span<const ModelAtFourTimes> items, bool& wFailed);
+
+// ModelValueAt at four times t[0..3] into out[0..3], bit for bit the same values.
+void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool& wFailed);
 
 // Writes the model response at times[0..count) into out[0..count) and returns 0, 6 (a
 // Lambert W evaluation failed; its responses are computed with W = 0 and every time is

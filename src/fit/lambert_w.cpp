@@ -1,9 +1,21 @@
 #include "fit/lambert_w.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
+#include "fit/exp_kernel.h"
 #include "fit/safe_exp.h"
+
+// Per-processor builds of the lane loop where the toolchain can dispatch them at load time
+// (GCC on x86-64 ELF; not under the address sanitizer).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define DELVORIN_LANE_CLONES
+#endif
 
 namespace delvorin {
 namespace {
@@ -59,7 +71,117 @@ bool Halley(double x, Real& w) {
   return false;
 }
 
+using Mask4 = int64_t __attribute__((vector_size(32)));
+
+bool AnyLane(const Mask4& m) {
+  return (m[0] | m[1] | m[2] | m[3]) != 0;
+}
+
+// |v| of every lane. (Wide vectors go through out parameters: returned by value they would
+// be passed differently by builds with and without AVX.)
+void AbsLanes(const Double4& v, Double4& out) {
+  const Bits4 magnitude = __builtin_bit_cast(Bits4, v) & 0x7fffffffffffffffULL;
+  out = __builtin_bit_cast(Double4, magnitude);
+}
+
+// Halley<double> of the lanes in `active`, from the start values in w, for G groups of
+// four lanes side by side (independent chains of operations that the processor overlaps):
+// the same operations in the same order as the scalar iteration. On return `settled` holds
+// the lanes that converged, with their results in w.
+template <int G>
+[[gnu::always_inline]] inline void HalleySteps(const double* x, double* w, const int64_t* active,
+                                               int64_t* settled) {
+  Double4 xv[G], wv[G];
+  Mask4 running[G], done[G];
+  for (int g = 0; g < G; ++g) {
+    const int o = 4 * g;
+    xv[g] = Double4{x[o], x[o + 1], x[o + 2], x[o + 3]};
+    wv[g] = Double4{w[o], w[o + 1], w[o + 2], w[o + 3]};
+    running[g] = Mask4{active[o], active[o + 1], active[o + 2], active[o + 3]};
+    done[g] = Mask4{};
+  }
+  const Double4 one{1, 1, 1, 1}, two{2, 2, 2, 2};
+  const Double4 tolerance{kTolerance, kTolerance, kTolerance, kTolerance};
+  for (int i = 0; i < kMaxHalleySteps; ++i) {
+    Mask4 any{};
+    for (int g = 0; g < G; ++g) any |= running[g];
+    if (!AnyLane(any)) break;
+    for (int g = 0; g < G; ++g) {
+      Double4 ew;
+      SafeExpLanes(wv[g], ew);
+      const Double4 f = wv[g] * ew - xv[g];
+      const Mask4 exact = running[g] & (f == 0);
+      done[g] |= exact;
+      running[g] &= ~exact;
+      const Double4 wPlus1 = wv[g] + one;
+      const Double4 delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      const Double4 stepped = wv[g] - delta;
+      wv[g] = running[g] != 0 ? stepped : wv[g];
+      Double4 size, stepSize;
+      AbsLanes(stepped, size);
+      AbsLanes(delta, stepSize);
+      const Mask4 small = running[g] & (stepSize < tolerance * (size + one));
+      done[g] |= small;
+      running[g] &= ~small;
+    }
+  }
+  for (int g = 0; g < G; ++g) {
+    for (int l = 0; l < 4; ++l) {
+      w[4 * g + l] = wv[g][l];
+      settled[4 * g + l] = done[g][l];
+    }
+  }
+}
+
+// Groups of four lanes, as many as the arguments fill.
+DELVORIN_LANE_CLONES
+void HalleyLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
+  switch (groups) {
+    case 1:
+      return HalleySteps<1>(x, w, active, settled);
+    case 2:
+      return HalleySteps<2>(x, w, active, settled);
+    case 3:
+      return HalleySteps<3>(x, w, active, settled);
+    default:
+      return HalleySteps<4>(x, w, active, settled);
+  }
+}
+
 }  // namespace
+
+void LambertWMany(const double* x, double* w, int n, bool& failed) {
+  constexpr int kChunk = 16;
+  for (int from = 0; from < n; from += kChunk) {
+    const int count = std::min(kChunk, n - from);
+    double xs[kChunk] = {}, start[kChunk] = {};
+    int64_t active[kChunk] = {}, settled[kChunk] = {};
+    for (int l = 0; l < count; ++l) {
+      xs[l] = x[from + l];
+      w[from + l] = 0;
+      if (!(xs[l] >= kBranchPoint)) {
+        failed = true;
+      } else if (xs[l] != 0) {
+        start[l] = StartValue<double>(xs[l]);
+        active[l] = -1;
+      }
+    }
+    HalleyLanes((count + 3) / 4, xs, start, active, settled);
+    for (int l = 0; l < count; ++l) {
+      if (active[l] == 0) continue;
+      if (settled[l] != 0) {
+        w[from + l] = start[l];
+        continue;
+      }
+      long double wExtended = 0;
+      if (Halley<long double>(xs[l], wExtended)) {
+        w[from + l] = static_cast<double>(wExtended);
+      } else {
+        failed = true;
+      }
+    }
+  }
+}
 
 double LambertW(double x, bool& failed) {
   if (!(x >= kBranchPoint)) {  // also NaN

@@ -14,6 +14,11 @@ namespace delvorin {
 // settling). Leaves failed untouched on success, so one flag can collect many calls.
 double LambertW(double x, bool& failed);
 
+// W of n arguments: w[i] is LambertW(x[i], failed) bit for bit, the Halley steps of sixteen
+// at a time running side by side in vector lanes (four independent groups of four, whose
+// operations the processor overlaps). Sets failed when any of them fails.
+void LambertWMany(const double* x, double* w, int n, bool& failed);
+
 // Arguments a e^(a - s) with ln a + a - s above this are taken in logarithmic form
 // (e^690 is about 1e299.7, just inside the range of double).
 inline constexpr double kLambertLogFormFrom = 690;

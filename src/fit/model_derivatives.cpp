@@ -31,7 +31,65 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
   return wFailed ? FitWFailed : FitOk;
 }
 
+// The values and derivatives at 4 * quads times.
+int MassTransportGradient(const CurveGradientModel& model, const double* t, int quads,
+                          double* value, double* d, const double* known) {
+  // The base model and both neighbours of every parameter that is not the bulk jump, at
+  // every four times, their W values all together.
+  constexpr size_t kMaxQuads = 4;
+  const auto q = static_cast<size_t>(std::clamp(quads, 1, static_cast<int>(kMaxQuads)));
+  const size_t m = static_cast<size_t>(kMaxCurveBlocks);
+  std::array<ModelAtFourTimes, (1 + 2 * kMaxCurveBlocks) * kMaxQuads> items;
+  std::array<double, 4 * kMaxQuads * kMaxCurveBlocks> high{}, low{};
+  size_t count = 0;
+  for (size_t g = 0; g < q; ++g) {
+    const double* times = t + 4 * g;
+    if (known == nullptr) items[count++] = {&model.Base, times, value + 4 * g};
+    for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
+      if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
+      const size_t at = (i * kMaxQuads + g) * 4;
+      items[count++] = {&model.High[i], times, high.data() + at};
+      items[count++] = {&model.Low[i], times, low.data() + at};
+    }
+  }
+  bool wFailed = false;
+  if (known != nullptr) std::copy_n(known, 4 * q, value);
+  ModelValuesAtMany(std::span(items).first(count), wFailed);
+  const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
+  for (size_t s = 0; s < static_cast<size_t>(model.Count); ++s) {
+    for (size_t k = 0; k < 4 * q; ++k) {
+      double& out = d[k * m + s];
+      if (model.Blocks[s] == BlockJump) {
+        out = t[k] > ts && t[k] <= te ? 1 : 0;
+      } else if (model.InverseSpan[s] == 0) {
+        out = 0;
+      } else {
+        const size_t at = s * kMaxQuads * 4 + k;
+        out = (high[at] - low[at]) * model.InverseSpan[s];
+      }
+    }
+  }
+  return wFailed ? FitWFailed : FitOk;
+}
+
 }  // namespace
+
+int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
+                         double* d, const double* known) {
+  if (model.Base.Model == ModelMassTransport) {
+    return MassTransportGradient(model, t, quads, value, d, known);
+  }
+  int status = FitOk;
+  for (int k = 0; k < 4 * quads; ++k) {
+    const int s = CurveGradientAt(model, t[k], value[k], d + k * kMaxCurveBlocks);
+    if (status == FitOk) status = s;
+  }
+  return status;
+}
+
+int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d) {
+  return CurveGradientAtQuads(model, t, 1, value, d);
+}
 
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
                          std::span<const double> steps, CurveGradientModel& model) {

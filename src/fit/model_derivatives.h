@@ -42,6 +42,16 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
 // Returns 0 or 6 (a Lambert W evaluation failed).
 int CurveGradientAt(const CurveGradientModel& model, double t, double& value, double* d);
 
+// CurveGradientAt at four times t[0..3]: values into value[0..3], the derivatives of time l
+// into d[l * kMaxCurveBlocks ..], bit for bit the same numbers; the mass-transport model
+// evaluates W at the four times side by side. Returns 0 or the status of a model evaluation.
+int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d);
+// The same at 4 * quads times (quads 1 to 4), the mass-transport model's W values of all
+// of them together. `known`, when given, holds the mass-transport model's values at the
+// times, already computed (bit for bit ModelValueAt): they are copied, not computed again.
+int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
+                         double* d, const double* known = nullptr);
+
 // Fills the Derivative of every parameter for the record of loaded curve `curve` at time
 // t: the model's derivative when the parameter acts on the curve (ActsOnCurve), else 0.
 // Returns 0 or the status of a model evaluation (6 or 10).

@@ -12,6 +12,16 @@ inline double SafeExp(double x) {
   return ExpKernel(x);
 }
 
+// SafeExp of four lanes, each bit for bit the scalar result. (Wide vectors go through out
+// parameters: returned by value they would be passed differently by builds with and
+// without AVX.)
+inline void SafeExpLanes(const Double4& x, Double4& out) {
+  ExpKernelLanes<Double4, Bits4>(x, out);
+  const Double4 huge{1e300, 1e300, 1e300, 1e300}, zero{};
+  out = x > 700 ? huge : out;
+  out = x < -700 ? zero : out;
+}
+
 // SafeExp(x) together with 1 - SafeExp(x), the association factor of the models.
 struct ExpWithComplement {
   double Exp;

@@ -77,5 +77,61 @@ TEST(CurveSums, LinearFormAgreesWithSampleBySampleSums) {
   ExpectSameSums(steep, {BlockKa, BlockKd, BlockRmax}, x, y, 12, "1:1, clamped");
 }
 
+// The fit decides on a trial step of the mass-transport model by this sum alone, and keeps
+// the step only when it is below the best: it must be the sum of the full pass exactly,
+// and the model values it leaves must give the full pass's sums.
+TEST(CurveSums, SumOfSquaresAloneIsTheFullPassSumExactly) {
+  std::vector<double> x, y;
+  Samples(x, y, 12);
+  const std::vector<int> blocks{BlockKm, BlockKa, BlockKd, BlockRmax, BlockJump};
+  const std::vector<double> steps{1e3, 1.5, 1e-8, 0.01, 0.01};
+  struct Case {
+    std::vector<double> values;
+    double from;
+    const char* what;
+  };
+  // C km ka kd Rmax ts te J A0
+  const std::vector<Case> cases{
+      {{20e-9, 3e8, 3e5, 4e-3, 90, 12, 150, 2, 0}, 12, "moderate transport"},
+      {{50e-9, 2e6, 2e6, 1e-2, 300, 12, 150, 0, 0}, 12, "strong transport (logarithmic W)"},
+      {{20e-9, 3e8, 3e5, 4e-3, 90, 12, 150, 2, 0}, 80, "window after the start"},
+      {{0, 3e8, 3e5, 4e-3, 90, 12, 150, 2, 0}, 12, "fall-back"},
+  };
+  for (const Case& c : cases) {
+    const TCurveKinetics record = Record(ModelMassTransport, c.values);
+    CurveGradientModel model;
+    ASSERT_EQ(PrepareCurveGradient(record, blocks, steps, model), FitOk) << c.what;
+    CurveSums full;
+    ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), static_cast<int>(x.size()), c.from,
+                              blocks.size(), full),
+              FitOk)
+        << c.what;
+    double alone = -1;
+    std::vector<double> values(x.size(), -1);
+    ASSERT_EQ(CurveSumOfSquares(record, x.data(), y.data(), static_cast<int>(x.size()), c.from,
+                                alone, values.data()),
+              FitOk)
+        << c.what;
+    EXPECT_GT(alone, 0) << c.what;
+    EXPECT_EQ(alone, full.SumOfSquares) << c.what;
+    // The derivatives of a kept step take the model values from the sum: every sum the same.
+    CurveSums reusing;
+    ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), static_cast<int>(x.size()), c.from,
+                              blocks.size(), reusing, values.data()),
+              FitOk)
+        << c.what;
+    EXPECT_EQ(reusing.SumOfSquares, full.SumOfSquares) << c.what;
+    EXPECT_EQ(reusing.Gradient, full.Gradient) << c.what;
+    EXPECT_EQ(reusing.Curvature, full.Curvature) << c.what;
+  }
+  // A zero denominator (alpha underflows to 0 with a vanishing concentration and ka) is
+  // reported, not summed.
+  const TCurveKinetics degenerate =
+      Record(ModelMassTransport, {1e-320, 3e8, 1e-3, 4e-3, 90, 12, 150, 0, 0});
+  double sum = -1;
+  EXPECT_EQ(CurveSumOfSquares(degenerate, x.data(), y.data(), static_cast<int>(x.size()), 12, sum),
+            FitMathError);
+}
+
 }  // namespace
 }  // namespace delvorin

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "fit/fit_status.h"
@@ -174,6 +176,34 @@ TEST(EvaluateModel, WritesNothingWithoutModelOrTimes) {
   EXPECT_EQ(EvaluateModel(none, 0, t.data(), out.data()), FitOk);
   EXPECT_EQ(EvaluateModel(none, -3, t.data(), out.data()), FitOk);
   EXPECT_EQ(out, (std::vector<double>{-7, -7}));
+}
+
+// A whole curve goes through the models four times at a time: every count, divisible by
+// four or not, gives the values of one time at a time, bit for bit (signs of zero too).
+TEST(EvaluateModel, WholeCurveIsTimeByTimeExactly) {
+  const std::vector<TCurveKinetics> records{
+      Record(ModelMassTransport, 20e-9, 3e8, 3e5, 4e-3, 90, 10, 150, 1.5),
+      Record(ModelBinding, 20e-9, 0, 3e5, 4e-3, 90, 10, 150, 1.5),
+      Record(ModelBinding, 20e-9, 0, 3e5, 4e-3, 0, 10, 150, -0.0),  // the fall-back
+      Record(ModelBinding, 1e-3, 0, 3e5, 4e-3, 90, 10, 150),        // clamped exponents
+      Record(ModelDissociation, 0, 0, 0, 0.3, 0, 10, 150, -0.0, -0.0),
+      Record(ModelDissociation, 0, 0, 0, -0.3, 0, 10, 150, 2, 30),  // a growing "decay"
+  };
+  const std::vector<double> t{0, 10, 10.5, 11, 60, 149.5, 150, 150.5, 400, 2e3, 5, 1e5, -30};
+  for (const TCurveKinetics& r : records) {
+    const ModelTerms terms = PrepareModel(r);
+    for (size_t n = 1; n <= t.size(); ++n) {
+      std::vector<double> out(n, -1);
+      ASSERT_EQ(EvaluateModel(r, static_cast<int>(n), t.data(), out.data()), FitOk) << n;
+      for (size_t i = 0; i < n; ++i) {
+        bool failed = false;
+        const double expected = ModelValueAt(terms, t[i], failed);
+        EXPECT_EQ(std::bit_cast<uint64_t>(out[i]), std::bit_cast<uint64_t>(expected))
+            << "model " << r.ModelType << " count " << n << " t " << t[i] << ": " << out[i]
+            << " against " << expected;
+      }
+    }
+  }
 }
 
 }  // namespace

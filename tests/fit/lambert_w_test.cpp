@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 namespace delvorin {
 namespace {
@@ -108,6 +111,57 @@ TEST(LambertW, FailureFlagIsSticky) {
   LambertW(-1, failed);
   LambertW(1, failed);  // a success does not clear an earlier failure
   EXPECT_TRUE(failed);
+}
+
+// The many-lane W replaces the scalar one inside the fit, whose path through a long
+// mass-transport fit follows every last bit of the model: it must give the same doubles,
+// lanes converging after different numbers of steps, failing, or needing the extended pass,
+// for any count (full groups of sixteen and remainders).
+TEST(LambertW, ManyLanesGiveTheScalarResultsBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::vector<double> arguments{
+      0.3,
+      -0.1,
+      1,
+      std::numbers::e,
+      3.5,
+      1e5,
+      1e300,
+      1e-300,
+      1e-12,
+      -0.4,
+      0,
+      nan,
+      -0.36787944117144233,
+      -0.3678794411714,
+      -0.367879441171,
+      2e-3,
+      0.0625,
+      10,
+      -1e-9,
+      -0.25,
+      7.25e-5,
+      0.9999,
+      1.0001,
+      123.5,
+  };
+  for (size_t n = 1; n <= 2 * arguments.size(); ++n) {
+    for (size_t shift = 0; shift < arguments.size(); shift += 5) {
+      std::vector<double> x(n), w(n, -1), expected(n);
+      bool expectedFailed = false;
+      for (size_t i = 0; i < n; ++i) {
+        x[i] = arguments[(i + shift) % arguments.size()];
+        expected[i] = LambertW(x[i], expectedFailed);
+      }
+      bool failed = false;
+      LambertWMany(x.data(), w.data(), static_cast<int>(n), failed);
+      EXPECT_EQ(failed, expectedFailed) << "count " << n << " shift " << shift;
+      for (size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(w[i]), std::bit_cast<uint64_t>(expected[i]))
+            << "x = " << x[i] << ": " << w[i] << " against " << expected[i];
+      }
+    }
+  }
 }
 
 }  // namespace

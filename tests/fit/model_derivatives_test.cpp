@@ -178,5 +178,56 @@ TEST(CurveGradient, ValueIsTheDrawnModel) {
   }
 }
 
+// Four (or twelve) samples at a time give the values and derivatives of one sample at a
+// time, bit for bit: the fit's path depends on every bit of them.
+TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
+  struct Case {
+    int model;
+    std::vector<double> values;  // C km ka kd Rmax ts te J A0
+    const char* what;
+  };
+  const std::vector<Case> cases{
+      {ModelMassTransport, {10e-9, 1e7, 2e5, 2e-3, 80, 15, 135, 3, 0}, "moderate transport"},
+      {ModelMassTransport, {50e-9, 2e6, 2e6, 1e-2, 300, 15, 135, 0, 0}, "logarithmic W"},
+      {ModelMassTransport, {0, 1e7, 2e5, 2e-3, 80, 15, 135, 3, 0}, "fall-back"},
+      {ModelBinding, {10e-9, 0, 2e5, 2e-3, 80, 15, 135, 3, 0}, "1:1"},
+      {ModelDissociation, {0, 0, 0, 2e-3, 0, 15, 135, 3, 40}, "kd"},
+  };
+  const int blocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop, BlockJump};
+  const double steps[] = {50, 1, 1e-8, 0.01, 1e-3, 1e-3, 0.01};
+  const double times[] = {0, 15, 15.5, 16, 40, 134.9, 135, 135.1, 200, 900, 1e4, 3};
+  for (const Case& c : cases) {
+    const TCurveKinetics r = Record(c.model, c.values);
+    CurveGradientModel prepared;
+    ASSERT_EQ(PrepareCurveGradient(r, blocks, steps, prepared), FitOk) << c.what;
+    const int m = prepared.Count;
+    // All twelve times in one call, too.
+    double value12[12], d12[12 * kMaxCurveBlocks];
+    ASSERT_EQ(CurveGradientAtQuads(prepared, times, 3, value12, d12), FitOk) << c.what;
+    for (size_t k = 0; k < std::size(times); ++k) {
+      double value = 0, d[kMaxCurveBlocks];
+      ASSERT_EQ(CurveGradientAt(prepared, times[k], value, d), FitOk) << c.what;
+      EXPECT_EQ(value12[k], value) << c.what << " t " << times[k];
+      for (int i = 0; i < m; ++i) {
+        EXPECT_EQ(d12[k * kMaxCurveBlocks + static_cast<size_t>(i)], d[i])
+            << c.what << " t " << times[k] << " block " << blocks[i] << ", twelve at once";
+      }
+    }
+    for (size_t group = 0; group < std::size(times); group += 4) {
+      double value4[4], d4[4 * kMaxCurveBlocks];
+      ASSERT_EQ(CurveGradientAt4(prepared, times + group, value4, d4), FitOk) << c.what;
+      for (size_t l = 0; l < 4; ++l) {
+        double value = 0, d[kMaxCurveBlocks];
+        ASSERT_EQ(CurveGradientAt(prepared, times[group + l], value, d), FitOk) << c.what;
+        EXPECT_EQ(value4[l], value) << c.what << " t " << times[group + l];
+        for (int i = 0; i < m; ++i) {
+          EXPECT_EQ(d4[l * kMaxCurveBlocks + static_cast<size_t>(i)], d[i])
+              << c.what << " t " << times[group + l] << " block " << blocks[i];
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace delvorin

@@ -1,0 +1,386 @@
+// The global kinetic fits a user runs on a typical experiment: three flow cells, two
+// analytes, thirteen injections per flow cell (39 curves of 700 points), fitted per flow
+// cell with one ka, kd and Rmax per analyte ("ka kd") and then with km as well
+// ("km ka kd"), from the estimates and with the default set-up. Timed with Delvorin's
+// engine, with lmfit and (when built with it) with Ceres Solver on identical data, from
+// identical start values; then a scale line of global fits of 120 to 1,000 curves.
+//
+// Usage: delvorin-bench-kinetic-fit-action [path of kinetic_fit_action_lmfit.py]
+// The lmfit side runs through /usr/bin/python3 (Debian's python3-lmfit).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/host.h"
+#include "fit/fit_control.h"
+#include "fit/fit_status.h"
+#include "fit/kinetic_fit.h"
+#include "kinetic_action_run.h"
+#include "kinetic_series.h"
+
+#ifdef DELVORIN_BENCH_CERES
+#include "kinetic_fit_ceres.h"
+#endif
+
+namespace {
+
+using namespace delvorin;
+using namespace delvorin::bench;
+
+constexpr int kEngineRuns = 15, kActionRuns = 15, kLmfitRuns = 3, kCeresRuns = 7;
+
+// CPU time of this thread: on a shared machine it leaves out the time other processes hold
+// the processor; the lmfit side measures the same way.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+struct Timing {
+  double Median = 0, Best = 0;
+};
+
+// Runs `work` `runs` times and returns the median and best CPU times.
+Timing Time(int runs, const std::function<void()>& work) {
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    const double start = ThreadSeconds();
+    work();
+    seconds.push_back(ThreadSeconds() - start);
+  }
+  std::sort(seconds.begin(), seconds.end());
+  return {seconds[seconds.size() / 2], seconds.front()};
+}
+
+std::vector<int> ModelBlocks(int model) {
+  if (model == ModelMassTransport) return {BlockKm, BlockKa, BlockKd, BlockRmax};
+  return {BlockKa, BlockKd, BlockRmax};
+}
+
+const char* ModelName(int model) {
+  return model == ModelMassTransport ? "km ka kd" : "ka kd";
+}
+
+// One tool's answer: per group the constants in model order, and the total chi-square.
+struct Answer {
+  std::vector<std::vector<double>> Constants;
+  double ChiSquare = 0;
+  Timing Time;
+  std::string Note;
+};
+
+// Delvorin's engine: RunKineticFit per flow cell on the records of the default set-up.
+Answer RunEngine(const Series& s, int model) {
+  const std::vector<TCurveKinetics> start = StartRecords(s, model);
+  const KineticCurves curves = s.Curves();
+  std::vector<TCurveKinetics> records;
+  std::vector<int> statuses;
+  const Timing time = Time(kEngineRuns, [&] {
+    records = start;
+    statuses.clear();
+    for (size_t fc = 0; fc < s.FlowCellFirst.size(); ++fc) {
+      statuses.push_back(RunKineticFit(s.FlowCellFirst[fc], s.FlowCellLast[fc], curves, {},
+                                       FitControl{}, records));
+    }
+  });
+  Answer answer;
+  answer.Time = time;
+  for (const Group& g : s.Groups) {
+    std::vector<double> c;
+    for (int b : ModelBlocks(model)) c.push_back(records[static_cast<size_t>(g.First)].Value(b));
+    answer.Constants.push_back(c);
+  }
+  answer.ChiSquare = ChiSquare(records);
+  answer.Note = "status";
+  for (int status : statuses) answer.Note += " " + std::string(FitStatusText(status));
+  return answer;
+}
+
+// The Fit action of the Kinetics page on each flow cell, through an analysis loaded with
+// the series, from the state the model choice leaves (estimates in every cell).
+Answer RunAction(const Series& s, int model) {
+  Answer answer;
+  QuietHost host;
+  Analysis a(host);
+  if (!LoadSeries(a, s)) {
+    answer.Note = "the analysis refused the curves";
+    answer.ChiSquare = std::nan("");
+    return answer;
+  }
+  const std::string refused = ChooseModel(a, s, model);
+  if (!refused.empty()) {
+    answer.Note = "set-up refused: " + refused;
+    answer.ChiSquare = std::nan("");
+    return answer;
+  }
+  // The kinetics slot holds the simulated curves unchanged, in the series' order.
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  bool same = slot.CurveCount == s.CurveCount();
+  for (int k = 0; same && k < s.CurveCount(); ++k) {
+    const auto n = static_cast<size_t>(s.PointCount[static_cast<size_t>(k)]);
+    same = slot.RawCurve[static_cast<size_t>(k)] == k &&
+           static_cast<size_t>(slot.PointCount[static_cast<size_t>(k)]) == n &&
+           std::equal(slot.Y(k).begin(), slot.Y(k).begin() + static_cast<std::ptrdiff_t>(n),
+                      s.Y.begin() + static_cast<std::ptrdiff_t>(s.Curves().Offset(k)));
+  }
+  const std::vector<TCurveKinetics> chosen = a.Store.Info().Kinetics;
+  std::vector<FitRunResult> results;
+  answer.Time = Time(kActionRuns, [&] {
+    a.Store.Info().Kinetics = chosen;
+    results.clear();
+    for (int f = 0; f < s.Design.FlowCells; ++f) {
+      results.push_back(FitFlowCell(a, AnalysisFlowCell(f), nullptr));
+    }
+  });
+  const std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+  for (const Group& g : s.Groups) {
+    std::vector<double> c;
+    for (int b : ModelBlocks(model)) c.push_back(records[static_cast<size_t>(g.First)].Value(b));
+    answer.Constants.push_back(c);
+  }
+  answer.ChiSquare = ChiSquare(records);
+  answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, page);") +
+                (same ? "" : " the kinetics slot DIFFERS from the simulated curves;") + " status";
+  for (const FitRunResult& r : results) {
+    answer.Note +=
+        " " + std::string(FitStatusText(r.Status)) + " (" + std::to_string(r.Iterations) + " it.)";
+  }
+  return answer;
+}
+
+// Writes the fitting windows and start values for the lmfit script.
+std::filesystem::path WriteData(const Series& s, int model) {
+  const std::vector<TCurveKinetics> start = StartRecords(s, model);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("delvorin-kinetic-action-bench-" + std::to_string(getpid()) + ".txt");
+  std::ofstream out(path);
+  out.precision(17);
+  out << "model " << model << '\n';
+  for (size_t fc = 0; fc < s.FlowCellFirst.size(); ++fc) {
+    std::vector<const Group*> groups;
+    for (const Group& g : s.Groups) {
+      if (g.FlowCell == static_cast<int>(fc)) groups.push_back(&g);
+    }
+    out << "fit " << fc << ' ' << groups.size() << '\n';
+    for (const Group* g : groups) {
+      const TCurveKinetics& r = start[static_cast<size_t>(g->First)];
+      out << "start " << r.Value(BlockKm) << ' ' << r.Value(BlockKa) << ' ' << r.Value(BlockKd)
+          << ' ' << r.Value(BlockRmax) << '\n';
+    }
+    for (size_t gi = 0; gi < groups.size(); ++gi) {
+      for (int k = groups[gi]->First; k < groups[gi]->First + groups[gi]->Count; ++k) {
+        const double* x = s.X.data() + s.Curves().Offset(k);
+        const double* y = s.Y.data() + s.Curves().Offset(k);
+        const int n = s.PointCount[static_cast<size_t>(k)];
+        std::vector<int> window;
+        for (int i = 0; i < n; ++i) {
+          if (x[i] >= s.Design.Ts) window.push_back(i);
+        }
+        out << "curve " << gi << ' ' << s.Conc(k) << ' ' << s.Design.Ts << ' ' << s.Design.Te << ' '
+            << window.size() << '\n';
+        for (size_t i = 0; i < window.size(); ++i) out << (i ? " " : "") << x[window[i]];
+        out << '\n';
+        for (size_t i = 0; i < window.size(); ++i) out << (i ? " " : "") << y[window[i]];
+        out << '\n';
+      }
+    }
+  }
+  return path;
+}
+
+Answer RunLmfit(const std::string& script, const Series& s, int model) {
+  Answer answer;
+  const std::filesystem::path data = WriteData(s, model);
+  const std::string command =
+      "/usr/bin/python3 '" + script + "' '" + data.string() + "' " + std::to_string(kLmfitRuns);
+  std::map<std::string, std::vector<double>> values;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe != nullptr) {
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+      std::istringstream words(line);
+      std::string key, word;
+      words >> key;
+      if (key == "lmfit") {
+        words >> answer.Note;
+        continue;
+      }
+      std::vector<double> numbers;
+      while (words >> word) numbers.push_back(std::stod(word));
+      if (key == "group" && numbers.size() > 2) {
+        answer.Constants.emplace_back(numbers.begin() + 2, numbers.end());
+      } else if (!numbers.empty()) {
+        values[key] = numbers;
+      }
+    }
+    pclose(pipe);
+  }
+  std::filesystem::remove(data);
+  if (values.count("chisqr") == 0) {
+    answer.ChiSquare = std::nan("");
+    answer.Note = "no output (is python3-lmfit installed? scripts/install-bench-peers.sh)";
+    return answer;
+  }
+  answer.ChiSquare = values["chisqr"][0];
+  answer.Time = {values["median_seconds"][0], values["min_seconds"][0]};
+  answer.Note = "lmfit " + answer.Note + " (leastsq), " +
+                std::to_string(static_cast<long>(values["nfev"][0])) + " function evaluations";
+  return answer;
+}
+
+#ifdef DELVORIN_BENCH_CERES
+Answer RunCeres(const Series& s, int model) {
+  const std::vector<TCurveKinetics> start = StartRecords(s, model);
+  std::vector<CeresFit> fits;
+  Answer answer;
+  answer.Time = Time(kCeresRuns, [&] {
+    fits.clear();
+    for (size_t fc = 0; fc < s.FlowCellFirst.size(); ++fc) {
+      fits.push_back(FitFlowCellWithCeres(s, static_cast<int>(fc), model, start));
+    }
+  });
+  int iterations = 0;
+  bool converged = true;
+  for (const CeresFit& fit : fits) {
+    answer.ChiSquare += fit.ChiSquare;
+    iterations += fit.Iterations;
+    converged = converged && fit.Converged;
+    for (const auto& p : fit.Params) answer.Constants.push_back(p);
+  }
+  answer.Note = "Ceres " CERES_VERSION_STRING " (LM, dense QR, automatic derivatives), " +
+                std::to_string(iterations) + " iterations, " +
+                (converged ? "converged" : "NOT converged");
+  return answer;
+}
+#endif
+
+void PrintAnswer(const char* tool, const Answer& a, const Series& s, int model) {
+  std::printf("  %-9s %s\n", tool, a.Note.c_str());
+  std::printf("            CPU time: median %.2f ms, best %.2f ms; chi-square %.12e\n",
+              a.Time.Median * 1e3, a.Time.Best * 1e3, a.ChiSquare);
+  const std::vector<int> blocks = ModelBlocks(model);
+  for (size_t g = 0; g < a.Constants.size() && g < s.Groups.size(); ++g) {
+    std::printf("            fc %d analyte %d:", s.Groups[g].FlowCell + 1, s.Groups[g].Analyte + 1);
+    for (size_t i = 0; i < blocks.size() && i < a.Constants[g].size(); ++i) {
+      std::printf(" %s %.6e", kBlockKeys[static_cast<size_t>(blocks[i])] + 3, a.Constants[g][i]);
+    }
+    std::printf("\n");
+  }
+}
+
+// Compares a peer with the Fit action or the engine alone (`ours`); true when the goal is
+// met.
+bool Compare(const char* who, const char* tool, const Answer& ours, const Answer& peer,
+             double factor) {
+  const double relative = (ours.ChiSquare - peer.ChiSquare) / peer.ChiSquare;
+  const double ratio = peer.Time.Median / ours.Time.Median;
+  const bool same = std::fabs(relative) <= 1e-6;
+  const bool fast = ratio >= factor;
+  std::printf(
+      "  %-6s vs %-5s chi-square %+.2e relative (%s); %s / %s time %5.1f (medians), %5.1f "
+      "(best); goal %.0fx: %s\n",
+      who, tool, relative, same ? "same minimum" : "DIFFERENT minimum", tool, who, ratio,
+      peer.Time.Best / ours.Time.Best, factor, fast ? "met" : "MISSED");
+  return same && fast;
+}
+
+bool RunModel(const Series& s, int model, const std::string& script) {
+  std::printf("\nModel %d \"%s\": %d curves of %d points, %zu flow cells, %zu analyte groups\n",
+              model, ModelName(model), s.CurveCount(), s.Design.Points, s.FlowCellFirst.size(),
+              s.Groups.size());
+  const Answer action = RunAction(s, model);
+  PrintAnswer("action", action, s, model);
+  const Answer engine = RunEngine(s, model);
+  PrintAnswer("engine", engine, s, model);
+  // The page sums the residuals again one sample at a time: the last bits may differ.
+  std::printf("  action / engine alone: chi-square %+.1e relative, time %.2f (medians)\n",
+              (action.ChiSquare - engine.ChiSquare) / engine.ChiSquare,
+              action.Time.Median / engine.Time.Median);
+  bool ok = true;
+  const Answer lmfit = RunLmfit(script, s, model);
+  PrintAnswer("lmfit", lmfit, s, model);
+#ifdef DELVORIN_BENCH_CERES
+  const Answer ceres = RunCeres(s, model);
+  PrintAnswer("Ceres", ceres, s, model);
+#endif
+  ok = Compare("action", "lmfit", action, lmfit, 30) && ok;
+  ok = Compare("engine", "lmfit", engine, lmfit, 30) && ok;
+#ifdef DELVORIN_BENCH_CERES
+  ok = Compare("action", "Ceres", action, ceres, 1) && ok;
+  ok = Compare("engine", "Ceres", engine, ceres, 1) && ok;
+#else
+  std::printf("  Ceres Solver was not found when this benchmark was built\n");
+#endif
+  return ok;
+}
+
+// Global fits of 4 flow cells x 5 analytes with growing numbers of injections, one fit over
+// all the curves (20 analyte groups, 60 free parameters), as an array instrument's run is
+// fitted. True when the time per curve does not grow with the count.
+bool RunScaleLine() {
+  std::printf(
+      "\nScale: one global \"ka kd\" fit over 4 flow cells x 5 analytes (60 free "
+      "parameters), 700 points per curve\n");
+  std::printf("  %7s %12s %12s %14s %11s %s\n", "curves", "median ms", "best ms", "us per curve",
+              "iterations", "status");
+  std::vector<double> perCurve;
+  for (const int perAnalyte : {6, 12, 25, 50}) {
+    SeriesDesign d;
+    d.FlowCells = 4;
+    d.Analytes = {{3e8, 4e5, 2e-3, 1.0},
+                  {2e8, 1.5e6, 8e-3, 0.6},
+                  {5e8, 8e4, 5e-4, 1.4},
+                  {3e8, 2e6, 2e-2, 0.5},
+                  {4e8, 6e5, 1e-3, 0.9}};
+    d.Injections.assign(d.Analytes.size(), perAnalyte);
+    d.SeriesLength = 6;
+    const Series s = Simulate(d);
+    const std::vector<TCurveKinetics> start = StartRecords(s, ModelBinding);
+    std::vector<TCurveKinetics> records;
+    int status = 0, iterations = 0;
+    const auto count = [&](int a, int b, double, double) {
+      if (b == kProgressIteration || b == kProgressRedraw) iterations = a;
+      return false;
+    };
+    const Timing time = Time(perAnalyte >= 25 ? 5 : 9, [&] {
+      records = start;
+      status = RunKineticFit(0, s.CurveCount() - 1, s.Curves(), count, FitControl{}, records);
+    });
+    perCurve.push_back(time.Median / s.CurveCount());
+    std::printf("  %7d %12.2f %12.2f %14.1f %11d %s\n", s.CurveCount(), time.Median * 1e3,
+                time.Best * 1e3, perCurve.back() * 1e6, iterations,
+                std::string(FitStatusText(status)).c_str());
+  }
+  // Some slack for a shared machine's noise.
+  const bool linear = perCurve.back() <= 1.1 * perCurve.front();
+  std::printf("  time per curve at %s / at the smallest: %.2f; no faster than linear: %s\n",
+              "1,000 curves", perCurve.back() / perCurve.front(), linear ? "yes" : "NO");
+  return linear;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string script =
+      argc > 1 ? argv[1] : std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
+  const Series s = Simulate(SeriesDesign{});
+  std::printf(
+      "Simulated: 3 flow cells (Rmax 40, 80, 120 RU), analyte 1 km 3e8 ka 4e5 kd 2e-3 "
+      "(7 injections), analyte 2 km 2e8 ka 1.5e6 kd 8e-3 Rmax x0.6 (6 injections), "
+      "0.78-50 nM, noise 0.25 RU\n");
+  bool ok = RunModel(s, ModelBinding, script);
+  ok = RunModel(s, ModelMassTransport, script) && ok;
+  ok = RunScaleLine() && ok;
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,148 @@
+// Simulated sensorgrams of a kinetic experiment for the fit benchmarks: flow cells with one
+// immobilised ligand each, analytes injected at dilution series, mass-transport limited 1:1
+// binding with known constants and Gaussian noise. The records come with the program's
+// default set-up: per flow cell and analyte one km, ka, kd and Rmax (the first curve of the
+// group is the leader, the others link to it), the injection times shared and fixed, the
+// bulk jump fixed at 0, and the start values from the estimates.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+#include "fit/kinetic_curves.h"
+#include "fit/kinetic_estimates.h"
+#include "fit/kinetic_model.h"
+#include "fit/kinetic_record.h"
+
+namespace delvorin::bench {
+
+struct AnalyteTruth {
+  double Km, Ka, Kd;
+  double RmaxFactor;  // the analyte's Rmax is the flow cell's times this (molecular weight)
+};
+
+struct SeriesDesign {
+  int FlowCells = 3;
+  std::vector<AnalyteTruth> Analytes{{3e8, 4e5, 2e-3, 1.0}, {2e8, 1.5e6, 8e-3, 0.6}};
+  std::vector<int> Injections{7, 6};  // per analyte
+  // Two-fold dilution series up to TopConc of this many steps, repeated (0: one series over
+  // all of an analyte's injections).
+  int SeriesLength = 0;
+  double TopConc = 50e-9;
+  int Points = 700;
+  double FirstTime = -60, Spacing = 1;  // s
+  double Ts = 0, Te = 150;              // s
+  double Noise = 0.25;                  // RU
+  double RmaxStep = 40;                 // flow cell f (0-based) has Rmax (f + 1) * RmaxStep
+  uint64_t Seed = 20261210;
+};
+
+// One analyte's curves on one flow cell: positions First..First+Count-1.
+struct Group {
+  int FlowCell = 0, Analyte = 0, First = 0, Count = 0;
+};
+
+struct Series {
+  SeriesDesign Design;
+  int Capacity = 0;
+  std::vector<double> X, Y;
+  std::vector<int32_t> PointCount, RecordOf;
+  std::vector<Group> Groups;
+  std::vector<int> FlowCellFirst, FlowCellLast;  // positions of each flow cell
+
+  KineticCurves Curves() const { return {X, Y, PointCount, RecordOf, Capacity}; }
+  int CurveCount() const { return static_cast<int>(PointCount.size()); }
+  double Conc(int position) const { return conc_[static_cast<size_t>(position)]; }
+
+  std::vector<double> conc_;
+};
+
+inline double InjectionConc(const SeriesDesign& d, int analyte, int injection) {
+  const int n = d.SeriesLength > 0 ? d.SeriesLength : d.Injections[static_cast<size_t>(analyte)];
+  return d.TopConc * std::pow(0.5, n - 1 - injection % n);
+}
+
+// The curves, flow cell by flow cell, each flow cell's analytes in turn, every analyte's
+// injections from the lowest concentration up. Position k is loaded curve k.
+inline Series Simulate(const SeriesDesign& d) {
+  Series s;
+  s.Design = d;
+  s.Capacity = d.Points;
+  std::mt19937_64 random(d.Seed);
+  std::normal_distribution<double> noise(0, d.Noise);
+  std::vector<double> times(static_cast<size_t>(d.Points)), clean(times.size());
+  for (size_t i = 0; i < times.size(); ++i) {
+    times[i] = d.FirstTime + d.Spacing * static_cast<double>(i);
+  }
+  for (int f = 0; f < d.FlowCells; ++f) {
+    s.FlowCellFirst.push_back(s.CurveCount());
+    for (size_t a = 0; a < d.Analytes.size(); ++a) {
+      const AnalyteTruth& truth = d.Analytes[a];
+      Group group{f, static_cast<int>(a), s.CurveCount(), d.Injections[a]};
+      for (int j = 0; j < d.Injections[a]; ++j) {
+        TCurveKinetics r;
+        r.ModelType = ModelMassTransport;
+        r.Block(BlockConc).Value = InjectionConc(d, static_cast<int>(a), j);
+        r.Block(BlockKm).Value = truth.Km;
+        r.Block(BlockKa).Value = truth.Ka;
+        r.Block(BlockKd).Value = truth.Kd;
+        r.Block(BlockRmax).Value = d.RmaxStep * (f + 1) * truth.RmaxFactor;
+        r.Block(BlockStart).Value = d.Ts;
+        r.Block(BlockStop).Value = d.Te;
+        EvaluateModel(r, d.Points, times.data(), clean.data());
+        for (size_t i = 0; i < times.size(); ++i) {
+          s.X.push_back(times[i]);
+          s.Y.push_back(clean[i] + noise(random));
+        }
+        s.PointCount.push_back(d.Points);
+        s.RecordOf.push_back(s.CurveCount() - 1);
+        s.conc_.push_back(r.Value(BlockConc));
+      }
+      s.Groups.push_back(group);
+    }
+    s.FlowCellLast.push_back(s.CurveCount() - 1);
+  }
+  return s;
+}
+
+// The records as the default set-up and the Estimate action leave them for `model` (2 or 3).
+inline std::vector<TCurveKinetics> StartRecords(const Series& s, int32_t model) {
+  std::vector<TCurveKinetics> records(static_cast<size_t>(s.CurveCount()));
+  for (const Group& g : s.Groups) {
+    for (int k = g.First; k < g.First + g.Count; ++k) {
+      TCurveKinetics& r = records[static_cast<size_t>(k)];
+      r.ModelType = model;
+      r.Block(BlockConc).Value = s.Conc(k);
+      // The constants follow the group's first curve; the injection times are the group's
+      // too, the first curve's linked to itself.
+      for (int b : {BlockKm, BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop}) {
+        ParameterBlock& block = r.Block(b);
+        block.Linked = k == g.First && b != BlockStart && b != BlockStop ? 0 : 1;
+        block.LinkTarget = g.First;
+      }
+      r.Block(BlockStart).Value = s.Design.Ts;
+      r.Block(BlockStop).Value = s.Design.Te;
+      for (int b : {BlockKa, BlockKd, BlockRmax}) r.Block(b).Fit = 1;
+      r.Block(BlockKm).Fit = model == ModelMassTransport ? 1 : 0;
+      // Every parameter cell of a new table is empty: Estimate fills them all.
+      for (int b : {BlockKa, BlockKd, BlockRmax}) r.Block(b).Estimate = 1;
+      r.Block(BlockKm).Estimate = model == ModelMassTransport ? 1 : 0;
+    }
+  }
+  EstimateParameters(s.Curves(), records);
+  for (TCurveKinetics& r : records) {
+    for (ParameterBlock& block : r.Blocks) block.Estimate = 0;
+  }
+  return records;
+}
+
+inline double ChiSquare(std::span<const TCurveKinetics> records) {
+  double sum = 0;
+  for (const TCurveKinetics& r : records) sum += r.SumOfSquares;
+  return sum;
+}
+
+}  // namespace delvorin::bench

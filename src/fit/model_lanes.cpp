@@ -1,0 +1,78 @@
+#include "fit/model_lanes.h"
+
+#include "fit/exp_kernel.h"
+#include "fit/kinetic_record.h"
+#include "fit/safe_exp.h"
+
+// Per-processor builds of the lane code where the toolchain can dispatch them at load time
+// (GCC on x86-64 ELF; not under the address sanitizer).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define DELVORIN_LANE_CLONES
+#endif
+
+namespace delvorin {
+namespace {
+
+// v in every lane. (Arithmetic on a zero vector would not do: 0 + (-0.0) is +0.0.)
+void Broadcast(double v, Double4& out) {
+  out = Double4{v, v, v, v};
+}
+
+}  // namespace
+
+DELVORIN_LANE_CLONES
+void ClosedFormValues4(const ModelTerms& m, const double* t, double* out) {
+  const Double4 time{t[0], t[1], t[2], t[3]};
+  const Double4 zero{};  // +0.0, as the scalar models return
+  const double ts = m.V[BlockStart], te = m.V[BlockStop], jump = m.V[BlockJump];
+  Double4 during, after;
+  if (m.Model == ModelBinding) {
+    // One exponential per time: the association's before te, the decay's after.
+    const Double4 association = -m.K * (time - ts), decay = -m.V[BlockKd] * (time - te);
+    Double4 e;
+    SafeExpLanes(time <= te ? association : decay, e);
+    if (m.Binds) {
+      during = jump + m.Plateau * (1 - e);
+    } else {
+      Broadcast(jump, during);
+    }
+    after = m.Binds ? m.Re * e : zero;
+  } else {
+    // The decay exponent is held within [-100, 100], as std::clamp does it.
+    const double a0 = m.V[BlockA0];
+    Double4 u = m.V[BlockKd] * (time - te);
+    Double4 low, high;
+    Broadcast(-100, low);
+    Broadcast(100, high);
+    u = u < -100.0 ? low : u;
+    u = 100.0 < u ? high : u;
+    Double4 e;
+    ExpKernelLanes<Double4, Bits4>(-u, e);
+    Broadcast(a0 + jump, during);
+    after = a0 * e;
+  }
+  const Double4 value = time <= ts ? zero : (time <= te ? during : after);
+  for (int l = 0; l < 4; ++l) out[l] = value[l];
+}
+
+DELVORIN_LANE_CLONES
+void MassTransportArguments4(const ModelTerms& m, const double* t, double* exponent, double* x) {
+  const Double4 time{t[0], t[1], t[2], t[3]};
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  const double q = m.Re / m.Delta;
+  const Double4 association = m.Alpha - m.Beta * (time - ts);
+  const Double4 decay = -(m.GammaKd * (time - te) + q);
+  const auto during = time <= te;
+  Double4 e;
+  SafeExpLanes(during ? association : decay, e);
+  const Double4 argument = during ? m.Alpha * e : -q * e;
+  for (int l = 0; l < 4; ++l) {
+    exponent[l] = association[l];
+    x[l] = argument[l];
+  }
+}
+
+}  // namespace delvorin
