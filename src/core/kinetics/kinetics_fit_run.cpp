@@ -173,8 +173,9 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
 
   int iterations = 0;
   const FitProgressFunction progress = [&](int pa, int pb, double x, double) {
-    if (pb == kProgressRedraw) {
-      // The table, the lamp and the residual sd follow the fit.
+    if (pb == kProgressRedraw && display) {
+      // The table, the lamp and the residual sd follow the fit where someone watches it;
+      // without a display (the batch command) the page is brought up to date at the end.
       WriteFittedTexts(a, first, last);
       RefreshKineticsTable(a);
       if (display) display->FitValuesChanged();
