@@ -28,21 +28,6 @@ const char* ModelName(int model) {
   }
 }
 
-const char* BlockKey(int block) {
-  switch (block) {
-    case BlockKm:
-      return "km";
-    case BlockKa:
-      return "ka";
-    case BlockKd:
-      return "kd";
-    case BlockRmax:
-      return "rmax";
-    default:
-      return "";
-  }
-}
-
 // The rows of the shown flow cell's table.
 void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
   const CellTable& grid = a.Page.Kinetics.KineticsGrid;
@@ -72,7 +57,7 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
     for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
       const int block = KineticsColumnBlock(model, col);
       const ParameterBlock& b = rec.Block(block);
-      r.Values.push_back({BlockKey(block), b.Value, b.Sd, grid.Text(col, row)});
+      r.Values.push_back({BlockShortName(block), b.Value, b.Sd, grid.Text(col, row)});
     }
     if (model == ModelDissociation && rec.Value(BlockKd) > 0) {
       const double half = std::log(2.0) / rec.Value(BlockKd);
@@ -123,7 +108,7 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
     c.HasCorrelation = d.HasCorrelation;
     c.KaKdCorrelation = d.KaKdCorrelation;
     for (const BoundParameter& p : d.AtBound)
-      c.AtBound.push_back(std::string(BlockKey(p.Block)) + " of curve " +
+      c.AtBound.push_back(std::string(BlockShortName(p.Block)) + " of curve " +
                           std::to_string(p.Curve + 1) +
                           (p.AtUpper ? " at the rate limit" : " at 0"));
     c.HasNoise = d.HasNoise;

@@ -30,6 +30,14 @@ inline constexpr int kBlockCount = 9;
 inline constexpr std::array<const char*, kBlockCount> kBlockKeys = {
     "KinConc", "KinKm", "KinKa", "KinKd", "KinRmax", "KinStart", "KinStop", "KinJump", "KinA0"};
 
+// Short lower-case names of the blocks, in block order, as reports name the parameters.
+inline constexpr std::array<const char*, kBlockCount> kBlockShortNames = {
+    "conc", "km", "ka", "kd", "rmax", "start", "stop", "jump", "a0"};
+inline const char* BlockShortName(int block) {
+  return block >= 0 && block < kBlockCount ? kBlockShortNames[static_cast<std::size_t>(block)]
+                                           : "?";
+}
+
 // Model types.
 enum KineticModelType : int32_t {
   ModelNone = 0,

@@ -17,19 +17,6 @@ size_t At(int i) {
   return static_cast<size_t>(i);
 }
 
-const char* BlockName(int block) {
-  switch (block) {
-    case BlockKm:
-      return "km";
-    case BlockKa:
-      return "ka";
-    case BlockKd:
-      return "kd";
-    default:
-      return "?";
-  }
-}
-
 // The pooled sd of the responses in the Zero stage's window, over the zeroed curves of the
 // given loaded curves.
 bool NoiseLevel(const Analysis& a, const std::vector<int>& loaded, double& noise) {
@@ -119,7 +106,7 @@ std::string DiagnosticsText(const Analysis&, const KineticDiagnostics& d) {
     const size_t shown = std::min<size_t>(d.AtBound.size(), 3);
     for (size_t i = 0; i < shown; ++i) {
       const BoundParameter& p = d.AtBound[i];
-      text += std::string(i ? ", " : " ") + BlockName(p.Block) + " (" +
+      text += std::string(i ? ", " : " ") + BlockShortName(p.Block) + " (" +
               std::to_string(p.Curve + 1) + ")" + (p.AtUpper ? " max" : " 0");
     }
     if (d.AtBound.size() > shown)

@@ -229,32 +229,37 @@ void FillKineticsOptions(Analysis& a) {
   SetAllOrSeparate(d.EndAllBox, d.FitStopCheck, d.EndGridEnabled, cell.EndForAll);
 }
 
-void BeginAllButtonClick(Analysis& a) {
+namespace {
+
+// "All" (all = true) or "Separate" chosen on the Begin (begin = true) or End tab.
+void ChooseAllOrSeparate(Analysis& a, bool begin, bool all) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
-  d.BeginAllButton.Checked = true;
-  d.BeginSeparateButton.Checked = false;
-  SetAllOrSeparate(d.BeginAllBox, d.FitStartCheck, d.BeginGridEnabled, true);
+  RadioButton& allButton = begin ? d.BeginAllButton : d.EndAllButton;
+  RadioButton& separateButton = begin ? d.BeginSeparateButton : d.EndSeparateButton;
+  allButton.Checked = all;
+  separateButton.Checked = !all;
+  if (begin)
+    SetAllOrSeparate(d.BeginAllBox, d.FitStartCheck, d.BeginGridEnabled, all);
+  else
+    SetAllOrSeparate(d.EndAllBox, d.FitStopCheck, d.EndGridEnabled, all);
+}
+
+}  // namespace
+
+void BeginAllButtonClick(Analysis& a) {
+  ChooseAllOrSeparate(a, true, true);
 }
 
 void BeginSeparateButtonClick(Analysis& a) {
-  KineticsOptionsDialog& d = a.Page.KineticsOptions;
-  d.BeginAllButton.Checked = false;
-  d.BeginSeparateButton.Checked = true;
-  SetAllOrSeparate(d.BeginAllBox, d.FitStartCheck, d.BeginGridEnabled, false);
+  ChooseAllOrSeparate(a, true, false);
 }
 
 void EndAllButtonClick(Analysis& a) {
-  KineticsOptionsDialog& d = a.Page.KineticsOptions;
-  d.EndAllButton.Checked = true;
-  d.EndSeparateButton.Checked = false;
-  SetAllOrSeparate(d.EndAllBox, d.FitStopCheck, d.EndGridEnabled, true);
+  ChooseAllOrSeparate(a, false, true);
 }
 
 void EndSeparateButtonClick(Analysis& a) {
-  KineticsOptionsDialog& d = a.Page.KineticsOptions;
-  d.EndAllButton.Checked = false;
-  d.EndSeparateButton.Checked = true;
-  SetAllOrSeparate(d.EndAllBox, d.FitStopCheck, d.EndGridEnabled, false);
+  ChooseAllOrSeparate(a, false, false);
 }
 
 void KineticsOptionsFix(Analysis& a, bool fix) {
