@@ -72,7 +72,11 @@ int KineticFitEngine::Setup() {
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
     return records_[static_cast<size_t>(plan.Record)].ModelType == ModelMassTransport;
   });
-  if (chiSquareFirst_) windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
+  if (chiSquareFirst_) {
+    windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
+    windowW_.assign(windowValues_.size(), 0);
+    windowX_.assign(windowValues_.size(), 0);
+  }
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -103,7 +107,7 @@ void KineticFitEngine::PlanCurves() {
 
 int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
                                       std::span<double> gradient, double& sumOfSquares,
-                                      const double* known) {
+                                      const KnownModelValues* known) {
   sumOfSquares = 0;
   const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
   if (!HasModel(record)) return FitOk;
@@ -155,8 +159,9 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
     const bool known =
         afterChiSquare &&
         records_[static_cast<size_t>(plans_[p].Record)].ModelType == ModelMassTransport;
+    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
-                                       known ? WindowValues(p) : nullptr);
+                                       known ? &values : nullptr);
     if (status != FitOk) return status;
     chiSquare += sumsOfSquares_[p];
   }
@@ -170,6 +175,12 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
 
 double* KineticFitEngine::WindowValues(size_t plan) {
   return windowValues_.data() + plan * curves_.Offset(1);
+}
+double* KineticFitEngine::WindowW(size_t plan) {
+  return windowW_.data() + plan * curves_.Offset(1);
+}
+double* KineticFitEngine::WindowX(size_t plan) {
+  return windowX_.data() + plan * curves_.Offset(1);
 }
 
 int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
@@ -190,10 +201,10 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
       chiSquare += sumOfSquares;
       continue;
     }
-    const int status =
-        CurveSumOfSquares(record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
-                          curves_.PointCount[static_cast<size_t>(plan.Position)],
-                          record.Value(BlockStart), sumOfSquares, WindowValues(p));
+    const int status = CurveSumOfSquares(
+        record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
+        curves_.PointCount[static_cast<size_t>(plan.Position)], record.Value(BlockStart),
+        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p));
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }

@@ -20,8 +20,7 @@
 namespace delvorin {
 namespace {
 
-// -1/e rounded to double; the branch point of W.
-constexpr double kBranchPoint = -0.36787944117144233;
+constexpr double kBranchPoint = kLambertBranchPoint;
 constexpr int kMaxHalleySteps = 20;
 constexpr double kTolerance = 4e-16;
 // The logarithmic form's terms are rounded to 2^-53 relative each.
@@ -150,7 +149,11 @@ void HalleyLanes(int groups, const double* x, double* w, const int64_t* active, 
 
 }  // namespace
 
-void LambertWMany(const double* x, double* w, int n, bool& failed) {
+void LambertWHalley16(const double* x, double* w, const int64_t* active, int64_t* settled) {
+  HalleyLanes(4, x, w, active, settled);
+}
+
+void LambertWMany(const double* x, double* w, int n, bool& failed, const double* starts) {
   constexpr int kChunk = 16;
   for (int from = 0; from < n; from += kChunk) {
     const int count = std::min(kChunk, n - from);
@@ -162,7 +165,8 @@ void LambertWMany(const double* x, double* w, int n, bool& failed) {
       if (!(xs[l] >= kBranchPoint)) {
         failed = true;
       } else if (xs[l] != 0) {
-        start[l] = StartValue<double>(xs[l]);
+        const double given = starts != nullptr ? starts[from + l] : 0;
+        start[l] = starts != nullptr && std::isfinite(given) ? given : StartValue<double>(xs[l]);
         active[l] = -1;
       }
     }

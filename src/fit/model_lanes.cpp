@@ -1,7 +1,9 @@
 #include "fit/model_lanes.h"
 
 #include "fit/exp_kernel.h"
+#include "fit/fit_status.h"
 #include "fit/kinetic_record.h"
+#include "fit/lambert_w.h"
 #include "fit/safe_exp.h"
 
 // Per-processor builds of the lane code where the toolchain can dispatch them at load time
@@ -73,6 +75,39 @@ void MassTransportArguments4(const ModelTerms& m, const double* t, double* expon
     exponent[l] = association[l];
     x[l] = argument[l];
   }
+}
+
+DELVORIN_LANE_CLONES
+bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const double* nearW,
+                               const double* nearX, double* out) {
+  if (m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) return false;
+  constexpr int kTimes = 16;
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  double exponent[kTimes], x[kTimes], w[kTimes];
+  int64_t active[kTimes], settled[kTimes];
+  for (int g = 0; g < kTimes; g += 4) MassTransportArguments4(m, t + g, exponent + g, x + g);
+  bool usable = true;
+  for (int l = 0; l < kTimes; ++l) {
+    const bool started = t[l] > ts, during = t[l] <= te;
+    usable = usable && !(started && during && m.LogAlpha + exponent[l] > kLambertLogFormFrom) &&
+             !(started && !(x[l] >= kLambertBranchPoint));
+    // W(0) is 0: such a time needs no iteration (as LambertWMany has it).
+    active[l] = started && x[l] != 0 ? -1 : 0;
+    w[l] = active[l] != 0 ? LambertWStartNear(x[l], nearX[l], nearW[l]) : 0;
+    usable = usable && w[l] - w[l] == 0;
+  }
+  if (!usable) return false;
+  LambertWHalley16(x, w, active, settled);
+  for (int l = 0; l < kTimes; ++l) {
+    if (active[l] != 0 && settled[l] == 0) return false;
+  }
+  const double jump = m.V[BlockJump];
+  for (int l = 0; l < kTimes; ++l) {
+    const double association = jump + m.Scale * (1 - w[l] / m.Alpha);
+    const double dissociation = -m.Delta * w[l];
+    out[l] = t[l] <= ts ? 0 : (t[l] <= te ? association : dissociation);
+  }
+  return true;
 }
 
 }  // namespace delvorin
