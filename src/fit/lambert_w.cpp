@@ -33,12 +33,21 @@ long double Exponential(long double w) {
   return std::exp(w);
 }
 
-// Start value: the logarithmic asymptote for x >= 1, otherwise the series about the branch
-// point in p = sqrt(2 (e x + 1)).
+// Below this |x|, W's series about 0 starts the iteration: its error, about 11 x^6, is
+// under 2e-7 there, where the branch-point series is off by more than 0.1.
+constexpr double kSeriesAboutZero = 0.05;
+
+// Start value: the series about 0 for small |x| (the mass-transport model's arguments are
+// mostly small), the logarithmic asymptote for x >= 1, otherwise the series about the
+// branch point in p = sqrt(2 (e x + 1)).
 template <typename Real>
 Real StartValue(double x) {
   const Real xr = x;
   Real w;
+  if (std::fabs(x) < kSeriesAboutZero) {
+    // x - x^2 + 3/2 x^3 - 8/3 x^4 + 125/24 x^5
+    return xr * (1 - xr * (1 - xr * (Real(3) / 2 - xr * (Real(8) / 3 - xr * Real(125) / 24))));
+  }
   if (x >= 1) {
     w = std::log(xr);
   } else {
