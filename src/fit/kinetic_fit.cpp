@@ -183,11 +183,14 @@ double* KineticFitEngine::WindowX(size_t plan) {
   return windowX_.data() + plan * curves_.Offset(1);
 }
 
-int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
+int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
   PropagateLinks(first_, last_, curves_, records_);
   chiSquare = 0;
   const size_t n = N();
   for (size_t p = 0; p < plans_.size(); ++p) {
+    // The sum only grows (rounding included: adding a square never lowers a sum), so once it
+    // has reached the ceiling the rest cannot bring it below.
+    if (chiSquare >= ceiling) return FitOk;
     const CurvePlan& plan = plans_[p];
     Report(-1, plan.Position, 0, 0);
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
@@ -270,7 +273,8 @@ int KineticFitEngine::TrialFraction(double fraction) {
   int status = FitMathError;
   try {
     if (chiSquareFirst_) {
-      status = ChiSquareOnly(chiSquare);
+      // A trial at or above the best is rejected whatever the rest of the curves add.
+      status = ChiSquareOnly(chiSquare, best_);
       // The derivatives of a kept step; they come with the same chi-square.
       if (status == FitOk && chiSquare < best_) {
         status = Accumulate(covar_, da_, chiSquare, false, true);

@@ -46,6 +46,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -133,8 +134,10 @@ class KineticFitEngine {
   int Accumulate(std::span<double> curvature, std::span<double> gradient, double& chiSquare,
                  bool report, bool afterChiSquare = false);
   // Chi-square of the current values alone (each curve reported), with the curves' sums of
-  // squares; the same numbers BuildNormalEquations gives. Returns 0, 6 or 10.
-  int ChiSquareOnly(double& chiSquare);
+  // squares; the same numbers BuildNormalEquations gives. Stops, with the sum so far, as
+  // soon as that reaches `ceiling`: the curves after it are then neither evaluated nor
+  // reported. Returns 0, 6 or 10.
+  int ChiSquareOnly(double& chiSquare, double ceiling = std::numeric_limits<double>::infinity());
   double* WindowValues(size_t plan);
   double* WindowW(size_t plan);
   double* WindowX(size_t plan);
