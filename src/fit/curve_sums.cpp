@@ -65,6 +65,22 @@ struct BasisSums {
   }
 };
 
+// AddSample for the curvature's upper triangle (b >= a) alone; MirrorCurvature then copies
+// it to the lower one. d[a] d[b] and d[b] d[a] are the same double, so the sums are those
+// of AddSample, for a little over half the work.
+void AddSampleUpper(double r, const double* d, size_t m, CurveSums& sums) {
+  for (size_t a = 0; a < m; ++a) {
+    sums.Gradient[a] += r * d[a];
+    for (size_t b = a; b < m; ++b) sums.Curvature[a * m + b] += d[a] * d[b];
+  }
+}
+
+void MirrorCurvature(size_t m, CurveSums& sums) {
+  for (size_t a = 0; a < m; ++a) {
+    for (size_t b = 0; b < a; ++b) sums.Curvature[a * m + b] = sums.Curvature[b * m + a];
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -302,12 +318,13 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
       for (int l = 0; l < lanes; ++l) {
         const double r = y[index[l]] - value[l];
         ss += r * r;
-        AddSample(r, d16.data() + l * kMaxCurveBlocks, m, sums);
+        AddSampleUpper(r, d16.data() + l * kMaxCurveBlocks, m, sums);
       }
       return FitOk;
     };
     const int status = ForWindowGroups<16>(x, count, windowStart, group);
     if (status != FitOk) return status;
+    MirrorCurvature(m, sums);
     sums.SumOfSquares += ss;
     return FitOk;
   }

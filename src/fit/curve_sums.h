@@ -30,8 +30,9 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
                    const double* y, int count, double windowStart, size_t m,
                    std::span<int32_t> scratch, CurveSums& sums);
 
-// The sums for any model, a sample at a time through CurveGradientAt. Returns 0 or the
-// status of a model evaluation.
+// The sums for any model, a sample at a time through CurveGradientAt, added to `sums`,
+// whose curvature must be symmetric (as a fresh one is). Returns 0 or the status of a
+// model evaluation.
 // `known`, for the mass-transport model, holds the model values of the window's samples
 // (with their W values and arguments) as CurveSumOfSquares left them for the same
 // parameter values.

@@ -145,11 +145,15 @@ bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const doubl
   for (int l = 0; l < kTimes; ++l) {
     if (active[l] != 0 && settled[l] == 0) return false;
   }
+  // FinishMassTransport's operations, four lanes at a time.
   const double jump = m.V[BlockJump];
-  for (int l = 0; l < kTimes; ++l) {
-    const double association = jump + m.Scale * (1 - w[l] / m.Alpha);
-    const double dissociation = -m.Delta * w[l];
-    out[l] = t[l] <= ts ? 0 : (t[l] <= te ? association : dissociation);
+  for (int g = 0; g < kTimes; g += 4) {
+    const Double4 time{t[g], t[g + 1], t[g + 2], t[g + 3]};
+    const Double4 wv{w[g], w[g + 1], w[g + 2], w[g + 3]};
+    const Double4 association = jump + m.Scale * (1 - wv / m.Alpha);
+    const Double4 dissociation = -m.Delta * wv;
+    const Double4 value = time <= ts ? zero : (time <= te ? association : dissociation);
+    for (int l = 0; l < 4; ++l) out[g + l] = value[l];
   }
   return true;
 }
