@@ -95,8 +95,11 @@ void AbsLanes(const Double4& v, Double4& out) {
 // Halley<double> of the lanes in `active`, from the start values in w, for G groups of
 // four lanes side by side (independent chains of operations that the processor overlaps):
 // the same operations in the same order as the scalar iteration. On return `settled` holds
-// the lanes that converged, with their results in w.
-template <int G>
+// the lanes that converged, with their results in w. With Newton, Newton's step
+// f / (e^w (w + 1)) replaces Halley's, with the same stopping test: for start values close
+// to W (a nearby argument's W moved along W's Taylor polynomial), where one step of either
+// meets the test, it takes one division instead of two.
+template <int G, bool Newton>
 [[gnu::always_inline]] inline void HalleySteps(const double* x, double* w, const int64_t* active,
                                                int64_t* settled) {
   Double4 xv[G], wv[G];
@@ -122,7 +125,12 @@ template <int G>
       done[g] |= exact;
       running[g] &= ~exact;
       const Double4 wPlus1 = wv[g] + one;
-      const Double4 delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      Double4 delta;
+      if constexpr (Newton) {
+        delta = f / (ew * wPlus1);
+      } else {
+        delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      }
       const Double4 stepped = wv[g] - delta;
       wv[g] = running[g] != 0 ? stepped : wv[g];
       Double4 size, stepSize;
@@ -146,20 +154,34 @@ DELVORIN_LANE_CLONES
 void HalleyLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
   switch (groups) {
     case 1:
-      return HalleySteps<1>(x, w, active, settled);
+      return HalleySteps<1, false>(x, w, active, settled);
     case 2:
-      return HalleySteps<2>(x, w, active, settled);
+      return HalleySteps<2, false>(x, w, active, settled);
     case 3:
-      return HalleySteps<3>(x, w, active, settled);
+      return HalleySteps<3, false>(x, w, active, settled);
     default:
-      return HalleySteps<4>(x, w, active, settled);
+      return HalleySteps<4, false>(x, w, active, settled);
+  }
+}
+
+DELVORIN_LANE_CLONES
+void NewtonLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
+  switch (groups) {
+    case 1:
+      return HalleySteps<1, true>(x, w, active, settled);
+    case 2:
+      return HalleySteps<2, true>(x, w, active, settled);
+    case 3:
+      return HalleySteps<3, true>(x, w, active, settled);
+    default:
+      return HalleySteps<4, true>(x, w, active, settled);
   }
 }
 
 }  // namespace
 
-void LambertWHalley16(const double* x, double* w, const int64_t* active, int64_t* settled) {
-  HalleyLanes(4, x, w, active, settled);
+void LambertWRefine16(const double* x, double* w, const int64_t* active, int64_t* settled) {
+  NewtonLanes(4, x, w, active, settled);
 }
 
 void LambertWMany(const double* x, double* w, int n, bool& failed, const double* starts) {
@@ -167,7 +189,10 @@ void LambertWMany(const double* x, double* w, int n, bool& failed, const double*
   for (int from = 0; from < n; from += kChunk) {
     const int count = std::min(kChunk, n - from);
     double xs[kChunk] = {}, start[kChunk] = {};
-    int64_t active[kChunk] = {}, settled[kChunk] = {};
+    // The lanes from the usual start values, those from given ones.
+    int64_t cold[kChunk] = {}, warm[kChunk] = {}, settledCold[kChunk] = {},
+            settledWarm[kChunk] = {};
+    bool anyCold = false, anyWarm = false;
     for (int l = 0; l < count; ++l) {
       xs[l] = x[from + l];
       w[from + l] = 0;
@@ -175,14 +200,24 @@ void LambertWMany(const double* x, double* w, int n, bool& failed, const double*
         failed = true;
       } else if (xs[l] != 0) {
         const double given = starts != nullptr ? starts[from + l] : 0;
-        start[l] = starts != nullptr && std::isfinite(given) ? given : StartValue<double>(xs[l]);
-        active[l] = -1;
+        if (starts != nullptr && std::isfinite(given)) {
+          start[l] = given;
+          warm[l] = -1;
+          anyWarm = true;
+        } else {
+          start[l] = StartValue<double>(xs[l]);
+          cold[l] = -1;
+          anyCold = true;
+        }
       }
     }
-    HalleyLanes((count + 3) / 4, xs, start, active, settled);
+    // Each pass leaves the lanes it does not iterate as they are.
+    const int groups = (count + 3) / 4;
+    if (anyCold) HalleyLanes(groups, xs, start, cold, settledCold);
+    if (anyWarm) NewtonLanes(groups, xs, start, warm, settledWarm);
     for (int l = 0; l < count; ++l) {
-      if (active[l] == 0) continue;
-      if (settled[l] != 0) {
+      if (cold[l] == 0 && warm[l] == 0) continue;
+      if (settledCold[l] != 0 || settledWarm[l] != 0) {
         w[from + l] = start[l];
         continue;
       }

@@ -19,16 +19,17 @@ double LambertW(double x, bool& failed);
 // W of n arguments: w[i] is LambertW(x[i], failed) bit for bit, the Halley steps of sixteen
 // at a time running side by side in vector lanes (four independent groups of four, whose
 // operations the processor overlaps). Sets failed when any of them fails.
-// With `starts`, a finite starts[i] is where Halley's iteration for x[i] begins instead of
-// the usual start value (a NaN keeps the usual one): the W of a nearby argument, stepped
-// along the tangent, settles in two steps. The stopping test is the same, so the result
-// is as accurate, though it may differ from LambertW in the last bit.
+// With `starts`, a finite starts[i] is where the iteration for x[i] begins instead of the
+// usual start value (a NaN keeps the usual one), and it is Newton's: from W near a nearby
+// argument (LambertWStartNear), one step meets the same stopping test. The result is as
+// accurate, though it may differ from LambertW in the last bit.
 void LambertWMany(const double* x, double* w, int n, bool& failed, const double* starts = nullptr);
 
-// Halley's iteration for W(x[i]), i < 16, with LambertW's stopping test, sixteen side by
-// side in vector lanes: from the start values in w, replaced by the results, for the lanes
-// with active[i] set; settled[i] is set for those that converged.
-void LambertWHalley16(const double* x, double* w, const int64_t* active, int64_t* settled);
+// W(x[i]), i < 16, from start values close to it (LambertWStartNear's), sixteen side by
+// side in vector lanes: Newton's iteration with LambertW's stopping test, from the start
+// values in w, replaced by the results, for the lanes with active[i] set; settled[i] is
+// set for those that converged. LambertWMany takes the same steps from given starts.
+void LambertWRefine16(const double* x, double* w, const int64_t* active, int64_t* settled);
 
 // -1/e rounded to double; the branch point of W.
 inline constexpr double kLambertBranchPoint = -0.36787944117144233;
@@ -37,7 +38,7 @@ inline constexpr double kLambertBranchPoint = -0.36787944117144233;
 // sign, within 1 % of each other, away from the branch point): W's Taylor polynomial of
 // degree two about x0, with W'(x0) = w0 / (x0 (1 + w0)) and
 // W''(x0) = -W'(x0)^2 (w0 + 2) / (1 + w0). Its error is of the order of the cube of the
-// relative distance: for the few parts per million of a derivative step, one Halley step
+// relative distance: for the few parts per million of a derivative step, one Newton step
 // from there meets the stopping test. NaN when x0 is not near enough to serve.
 inline double LambertWStartNear(double x, double x0, double w0) {
   constexpr double kNear = 0.01;

@@ -141,7 +141,7 @@ bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const doubl
     }
   }
   if ((unusable[0] | unusable[1] | unusable[2] | unusable[3]) != 0) return false;
-  LambertWHalley16(x, w, active, settled);
+  LambertWRefine16(x, w, active, settled);
   for (int l = 0; l < kTimes; ++l) {
     if (active[l] != 0 && settled[l] == 0) return false;
   }
