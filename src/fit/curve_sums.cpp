@@ -65,6 +65,22 @@ struct BasisSums {
   }
 };
 
+// AddSample for the curvature's upper triangle (b >= a) alone; MirrorCurvature then copies
+// it to the lower one. d[a] d[b] and d[b] d[a] are the same double, so the sums are those
+// of AddSample, for a little over half the work.
+void AddSampleUpper(double r, const double* d, size_t m, CurveSums& sums) {
+  for (size_t a = 0; a < m; ++a) {
+    sums.Gradient[a] += r * d[a];
+    for (size_t b = a; b < m; ++b) sums.Curvature[a * m + b] += d[a] * d[b];
+  }
+}
+
+void MirrorCurvature(size_t m, CurveSums& sums) {
+  for (size_t a = 0; a < m; ++a) {
+    for (size_t b = 0; b < a; ++b) sums.Curvature[a * m + b] = sums.Curvature[b * m + a];
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -247,7 +263,8 @@ int ForWindowGroups(const double* x, int count, double windowStart, Visit visit)
 }  // namespace
 
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
-                      double windowStart, double& sumOfSquares, double* values) {
+                      double windowStart, double& sumOfSquares, double* values, double* ws,
+                      double* xs) {
   sumOfSquares = 0;
   const ModelTerms model = PrepareModel(record);
   if (model.Status == FitMathError) return FitMathError;
@@ -255,17 +272,19 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
   double ss = 0;
   // Sixteen samples at a time: their W values are taken together.
   const auto group = [&](const int* index, int lanes, const double* t) -> int {
-    double value[16];
-    const ModelAtFourTimes items[] = {{&model, t, value},
-                                      {&model, t + 4, value + 4},
-                                      {&model, t + 8, value + 8},
-                                      {&model, t + 12, value + 12}};
+    double value[16], w[16], arguments[16];
+    const ModelAtFourTimes items[] = {{&model, t, value, w, arguments},
+                                      {&model, t + 4, value + 4, w + 4, arguments + 4},
+                                      {&model, t + 8, value + 8, w + 8, arguments + 8},
+                                      {&model, t + 12, value + 12, w + 12, arguments + 12}};
     ModelValuesAtMany(items, wFailed);
     for (int l = 0; l < lanes; ++l) {
       const double r = y[index[l]] - value[l];
       ss += r * r;
     }
     if (values != nullptr) values = std::copy_n(value, lanes, values);
+    if (ws != nullptr) ws = std::copy_n(w, lanes, ws);
+    if (xs != nullptr) xs = std::copy_n(arguments, lanes, xs);
     return FitOk;
   };
   ForWindowGroups<16>(x, count, windowStart, group);
@@ -274,30 +293,38 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
 }
 
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                    double windowStart, size_t m, CurveSums& sums, const double* known) {
+                    double windowStart, size_t m, CurveSums& sums, const KnownModelValues* known) {
   double ss = 0;
   if (model.Base.Model == ModelMassTransport) {
+    int done = 0;  // the samples of `known` passed
     // Sixteen samples at a time, summed in sample order.
     const auto group = [&](const int* index, int lanes, const double* t) -> int {
-      double value[16], knownValues[16];
+      double value[16], knownValues[16], knownW[16], knownX[16];
+      const KnownModelValues group{knownValues, knownW, knownX};
       if (known != nullptr) {
-        // The last group's filling repeats its last value, as it repeats the time.
-        for (int l = 0; l < 16; ++l) knownValues[l] = known[std::min(l, lanes - 1)];
-        known += lanes;
+        // The last group's filling repeats its last sample, as it repeats the time.
+        for (int l = 0; l < 16; ++l) {
+          const int from = std::min(l, lanes - 1) + done;
+          knownValues[l] = known->Value[from];
+          knownW[l] = known->W[from];
+          knownX[l] = known->X[from];
+        }
+        done += lanes;
       }
       std::array<double, 16 * kMaxCurveBlocks> d16{};
       const int evaluated = CurveGradientAtQuads(model, t, (lanes + 3) / 4, value, d16.data(),
-                                                 known != nullptr ? knownValues : nullptr);
+                                                 known != nullptr ? &group : nullptr);
       if (evaluated != FitOk) return evaluated;
       for (int l = 0; l < lanes; ++l) {
         const double r = y[index[l]] - value[l];
         ss += r * r;
-        AddSample(r, d16.data() + l * kMaxCurveBlocks, m, sums);
+        AddSampleUpper(r, d16.data() + l * kMaxCurveBlocks, m, sums);
       }
       return FitOk;
     };
     const int status = ForWindowGroups<16>(x, count, windowStart, group);
     if (status != FitOk) return status;
+    MirrorCurvature(m, sums);
     sums.SumOfSquares += ss;
     return FitOk;
   }

@@ -30,19 +30,24 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
                    const double* y, int count, double windowStart, size_t m,
                    std::span<int32_t> scratch, CurveSums& sums);
 
-// The sums for any model, a sample at a time through CurveGradientAt. Returns 0 or the
-// status of a model evaluation.
+// The sums for any model, a sample at a time through CurveGradientAt, added to `sums`,
+// whose curvature must be symmetric (as a fresh one is). Returns 0 or the status of a
+// model evaluation.
 // `known`, for the mass-transport model, holds the model values of the window's samples
-// as CurveSumOfSquares left them for the same parameter values.
+// (with their W values and arguments) as CurveSumOfSquares left them for the same
+// parameter values.
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                    double windowStart, size_t m, CurveSums& sums, const double* known = nullptr);
+                    double windowStart, size_t m, CurveSums& sums,
+                    const KnownModelValues* known = nullptr);
 
 // The sum of squared residuals alone over the samples at or after windowStart of a curve
 // of the mass-transport model: the SumOfSquares that SumGeneralCurve gives, bit for bit,
 // for one model evaluation per sample instead of one for each derivative as well. With
-// `values` (room for count), the model values of those samples go there, in sample order,
-// for SumGeneralCurve to use. Returns 0 or the status of a model evaluation.
+// `values`, `ws` and `xs` (room for count each), the model values of those samples, the
+// W each took and its argument go there, in sample order, for SumGeneralCurve to use.
+// Returns 0 or the status of a model evaluation.
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
-                      double windowStart, double& sumOfSquares, double* values = nullptr);
+                      double windowStart, double& sumOfSquares, double* values = nullptr,
+                      double* ws = nullptr, double* xs = nullptr);
 
 }  // namespace delvorin

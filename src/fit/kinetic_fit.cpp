@@ -72,7 +72,11 @@ int KineticFitEngine::Setup() {
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
     return records_[static_cast<size_t>(plan.Record)].ModelType == ModelMassTransport;
   });
-  if (chiSquareFirst_) windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
+  if (chiSquareFirst_) {
+    windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
+    windowW_.assign(windowValues_.size(), 0);
+    windowX_.assign(windowValues_.size(), 0);
+  }
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -103,7 +107,7 @@ void KineticFitEngine::PlanCurves() {
 
 int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
                                       std::span<double> gradient, double& sumOfSquares,
-                                      const double* known) {
+                                      const KnownModelValues* known) {
   sumOfSquares = 0;
   const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
   if (!HasModel(record)) return FitOk;
@@ -155,8 +159,9 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
     const bool known =
         afterChiSquare &&
         records_[static_cast<size_t>(plans_[p].Record)].ModelType == ModelMassTransport;
+    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
-                                       known ? WindowValues(p) : nullptr);
+                                       known ? &values : nullptr);
     if (status != FitOk) return status;
     chiSquare += sumsOfSquares_[p];
   }
@@ -171,12 +176,21 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
 double* KineticFitEngine::WindowValues(size_t plan) {
   return windowValues_.data() + plan * curves_.Offset(1);
 }
+double* KineticFitEngine::WindowW(size_t plan) {
+  return windowW_.data() + plan * curves_.Offset(1);
+}
+double* KineticFitEngine::WindowX(size_t plan) {
+  return windowX_.data() + plan * curves_.Offset(1);
+}
 
-int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
+int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
   PropagateLinks(first_, last_, curves_, records_);
   chiSquare = 0;
   const size_t n = N();
   for (size_t p = 0; p < plans_.size(); ++p) {
+    // The sum only grows (rounding included: adding a square never lowers a sum), so once it
+    // has reached the ceiling the rest cannot bring it below.
+    if (chiSquare >= ceiling) return FitOk;
     const CurvePlan& plan = plans_[p];
     Report(-1, plan.Position, 0, 0);
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
@@ -190,10 +204,10 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare) {
       chiSquare += sumOfSquares;
       continue;
     }
-    const int status =
-        CurveSumOfSquares(record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
-                          curves_.PointCount[static_cast<size_t>(plan.Position)],
-                          record.Value(BlockStart), sumOfSquares, WindowValues(p));
+    const int status = CurveSumOfSquares(
+        record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
+        curves_.PointCount[static_cast<size_t>(plan.Position)], record.Value(BlockStart),
+        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p));
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }
@@ -259,7 +273,8 @@ int KineticFitEngine::TrialFraction(double fraction) {
   int status = FitMathError;
   try {
     if (chiSquareFirst_) {
-      status = ChiSquareOnly(chiSquare);
+      // A trial at or above the best is rejected whatever the rest of the curves add.
+      status = ChiSquareOnly(chiSquare, best_);
       // The derivatives of a kept step; they come with the same chi-square.
       if (status == FitOk && chiSquare < best_) {
         status = Accumulate(covar_, da_, chiSquare, false, true);

@@ -46,6 +46,7 @@
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -133,15 +134,19 @@ class KineticFitEngine {
   int Accumulate(std::span<double> curvature, std::span<double> gradient, double& chiSquare,
                  bool report, bool afterChiSquare = false);
   // Chi-square of the current values alone (each curve reported), with the curves' sums of
-  // squares; the same numbers BuildNormalEquations gives. Returns 0, 6 or 10.
-  int ChiSquareOnly(double& chiSquare);
+  // squares; the same numbers BuildNormalEquations gives. Stops, with the sum so far, as
+  // soon as that reaches `ceiling`: the curves after it are then neither evaluated nor
+  // reported. Returns 0, 6 or 10.
+  int ChiSquareOnly(double& chiSquare, double ceiling = std::numeric_limits<double>::infinity());
   double* WindowValues(size_t plan);
+  double* WindowW(size_t plan);
+  double* WindowX(size_t plan);
   Window FittedWindow() const;
   bool AtMinimum();
   void PlanCurves();
   int AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
                       std::span<double> gradient, double& sumOfSquares,
-                      const double* known = nullptr);
+                      const KnownModelValues* known = nullptr);
   int TryStep();
   // Moves the free values to Saved + fraction * step_ and keeps them (lambda / 10) when
   // chi-square falls; otherwise leaves them there for the caller to restore.
@@ -178,6 +183,8 @@ class KineticFitEngine {
   // The mass-transport curves' model values in ChiSquareOnly's last pass: per plan,
   // Capacity values, those of the fitting window's samples in order.
   std::vector<double> windowValues_;
+  // The W each of those values took and its argument, where the derivatives' W start.
+  std::vector<double> windowW_, windowX_;
   bool stop_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fit/fit_status.h"
 #include "fit/lambert_w.h"
@@ -134,9 +135,10 @@ constexpr size_t kMaxItems = 16;
 // ModelValuesAtMany for at most kMaxItems items.
 void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
   WForm form[4 * kMaxItems];
-  double x[4 * kMaxItems], xs[4 * kMaxItems] = {}, ws[4 * kMaxItems];
+  double x[4 * kMaxItems], xs[4 * kMaxItems] = {}, ws[4 * kMaxItems], starts[4 * kMaxItems];
   int lane[4 * kMaxItems];
   int n = 0;
+  bool anyStart = false;
   for (size_t i = 0; i < items.size(); ++i) {
     const ModelAtFourTimes& item = items[i];
     const ModelTerms& m = *item.Terms;
@@ -145,21 +147,30 @@ void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
       for (int l = 0; l < 4; ++l) {
         item.Out[l] = ModelValueAt(m, item.T[l], wFailed);
         f[l] = WForm::kDone;
+        if (item.X != nullptr) item.X[l] = std::numeric_limits<double>::quiet_NaN();
       }
       continue;
     }
     PrepareMassTransport4(m, item.T, item.Out, f, x + 4 * i, wFailed);
     for (int l = 0; l < 4; ++l) {
+      if (item.X != nullptr) item.X[l] = std::numeric_limits<double>::quiet_NaN();
       if (f[l] == WForm::kDone) continue;
       lane[n] = static_cast<int>(4 * i) + l;
-      xs[n++] = x[4 * i + static_cast<size_t>(l)];
+      xs[n] = x[4 * i + static_cast<size_t>(l)];
+      starts[n] = item.NearW != nullptr ? LambertWStartNear(xs[n], item.NearX[l], item.NearW[l])
+                                        : std::numeric_limits<double>::quiet_NaN();
+      anyStart = anyStart || item.NearW != nullptr;
+      ++n;
     }
   }
-  LambertWMany(xs, ws, n, wFailed);
+  LambertWMany(xs, ws, n, wFailed, anyStart ? starts : nullptr);
   for (int k = 0; k < n; ++k) {
     const auto i = static_cast<size_t>(lane[k] / 4);
     const int l = lane[k] % 4;
-    FinishMassTransport(*items[i].Terms, form[lane[k]], ws[k], items[i].Out[l]);
+    const ModelAtFourTimes& item = items[i];
+    FinishMassTransport(*item.Terms, form[lane[k]], ws[k], item.Out[l]);
+    if (item.X != nullptr) item.X[l] = xs[k];
+    if (item.W != nullptr) item.W[l] = ws[k];
   }
 }
 

@@ -53,10 +53,19 @@ struct ModelAtFourTimes {
   const ModelTerms* Terms;
   const double* T;  // four times
   double* Out;      // their four values
+  // When given, the argument of the Lambert W each value took and that W (X is NaN where
+  // the value needed none, or took W in logarithmic form)...
+  double* W = nullptr;
+  double* X = nullptr;
+  // ...and when given, the same of a nearby model at the same times, where this model's
+  // W iterations start (see LambertWStartNear).
+  const double* NearW = nullptr;
+  const double* NearX = nullptr;
 };
 
-// ModelValueAt of each item's model at its four times, bit for bit the same values; the
-// Lambert W values of all the mass-transport items are taken together, side by side.
+// ModelValueAt of each item's model at its four times; the Lambert W values of all the
+// mass-transport items are taken together, side by side. Bit for bit the same values for
+// items without NearW; with it, the values may differ in the last bit.
 void ModelValuesAtMany(std::span<const ModelAtFourTimes> items, bool& wFailed);
 
 // ModelValueAt at four times t[0..3] into out[0..3], bit for bit the same values.

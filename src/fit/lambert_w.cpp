@@ -20,8 +20,7 @@
 namespace delvorin {
 namespace {
 
-// -1/e rounded to double; the branch point of W.
-constexpr double kBranchPoint = -0.36787944117144233;
+constexpr double kBranchPoint = kLambertBranchPoint;
 constexpr int kMaxHalleySteps = 20;
 constexpr double kTolerance = 4e-16;
 // The logarithmic form's terms are rounded to 2^-53 relative each.
@@ -34,12 +33,21 @@ long double Exponential(long double w) {
   return std::exp(w);
 }
 
-// Start value: the logarithmic asymptote for x >= 1, otherwise the series about the branch
-// point in p = sqrt(2 (e x + 1)).
+// Below this |x|, W's series about 0 starts the iteration: its error, about 11 x^6, is
+// under 2e-7 there, where the branch-point series is off by more than 0.1.
+constexpr double kSeriesAboutZero = 0.05;
+
+// Start value: the series about 0 for small |x| (the mass-transport model's arguments are
+// mostly small), the logarithmic asymptote for x >= 1, otherwise the series about the
+// branch point in p = sqrt(2 (e x + 1)).
 template <typename Real>
 Real StartValue(double x) {
   const Real xr = x;
   Real w;
+  if (std::fabs(x) < kSeriesAboutZero) {
+    // x - x^2 + 3/2 x^3 - 8/3 x^4 + 125/24 x^5
+    return xr * (1 - xr * (1 - xr * (Real(3) / 2 - xr * (Real(8) / 3 - xr * Real(125) / 24))));
+  }
   if (x >= 1) {
     w = std::log(xr);
   } else {
@@ -87,8 +95,11 @@ void AbsLanes(const Double4& v, Double4& out) {
 // Halley<double> of the lanes in `active`, from the start values in w, for G groups of
 // four lanes side by side (independent chains of operations that the processor overlaps):
 // the same operations in the same order as the scalar iteration. On return `settled` holds
-// the lanes that converged, with their results in w.
-template <int G>
+// the lanes that converged, with their results in w. With Newton, Newton's step
+// f / (e^w (w + 1)) replaces Halley's, with the same stopping test: for start values close
+// to W (a nearby argument's W moved along W's Taylor polynomial), where one step of either
+// meets the test, it takes one division instead of two.
+template <int G, bool Newton>
 [[gnu::always_inline]] inline void HalleySteps(const double* x, double* w, const int64_t* active,
                                                int64_t* settled) {
   Double4 xv[G], wv[G];
@@ -114,7 +125,12 @@ template <int G>
       done[g] |= exact;
       running[g] &= ~exact;
       const Double4 wPlus1 = wv[g] + one;
-      const Double4 delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      Double4 delta;
+      if constexpr (Newton) {
+        delta = f / (ew * wPlus1);
+      } else {
+        delta = f / (ew * wPlus1 - (wv[g] + two) * f / (two * wPlus1));
+      }
       const Double4 stepped = wv[g] - delta;
       wv[g] = running[g] != 0 ? stepped : wv[g];
       Double4 size, stepSize;
@@ -138,38 +154,70 @@ DELVORIN_LANE_CLONES
 void HalleyLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
   switch (groups) {
     case 1:
-      return HalleySteps<1>(x, w, active, settled);
+      return HalleySteps<1, false>(x, w, active, settled);
     case 2:
-      return HalleySteps<2>(x, w, active, settled);
+      return HalleySteps<2, false>(x, w, active, settled);
     case 3:
-      return HalleySteps<3>(x, w, active, settled);
+      return HalleySteps<3, false>(x, w, active, settled);
     default:
-      return HalleySteps<4>(x, w, active, settled);
+      return HalleySteps<4, false>(x, w, active, settled);
+  }
+}
+
+DELVORIN_LANE_CLONES
+void NewtonLanes(int groups, const double* x, double* w, const int64_t* active, int64_t* settled) {
+  switch (groups) {
+    case 1:
+      return HalleySteps<1, true>(x, w, active, settled);
+    case 2:
+      return HalleySteps<2, true>(x, w, active, settled);
+    case 3:
+      return HalleySteps<3, true>(x, w, active, settled);
+    default:
+      return HalleySteps<4, true>(x, w, active, settled);
   }
 }
 
 }  // namespace
 
-void LambertWMany(const double* x, double* w, int n, bool& failed) {
+void LambertWRefine16(const double* x, double* w, const int64_t* active, int64_t* settled) {
+  NewtonLanes(4, x, w, active, settled);
+}
+
+void LambertWMany(const double* x, double* w, int n, bool& failed, const double* starts) {
   constexpr int kChunk = 16;
   for (int from = 0; from < n; from += kChunk) {
     const int count = std::min(kChunk, n - from);
     double xs[kChunk] = {}, start[kChunk] = {};
-    int64_t active[kChunk] = {}, settled[kChunk] = {};
+    // The lanes from the usual start values, those from given ones.
+    int64_t cold[kChunk] = {}, warm[kChunk] = {}, settledCold[kChunk] = {},
+            settledWarm[kChunk] = {};
+    bool anyCold = false, anyWarm = false;
     for (int l = 0; l < count; ++l) {
       xs[l] = x[from + l];
       w[from + l] = 0;
       if (!(xs[l] >= kBranchPoint)) {
         failed = true;
       } else if (xs[l] != 0) {
-        start[l] = StartValue<double>(xs[l]);
-        active[l] = -1;
+        const double given = starts != nullptr ? starts[from + l] : 0;
+        if (starts != nullptr && std::isfinite(given)) {
+          start[l] = given;
+          warm[l] = -1;
+          anyWarm = true;
+        } else {
+          start[l] = StartValue<double>(xs[l]);
+          cold[l] = -1;
+          anyCold = true;
+        }
       }
     }
-    HalleyLanes((count + 3) / 4, xs, start, active, settled);
+    // Each pass leaves the lanes it does not iterate as they are.
+    const int groups = (count + 3) / 4;
+    if (anyCold) HalleyLanes(groups, xs, start, cold, settledCold);
+    if (anyWarm) NewtonLanes(groups, xs, start, warm, settledWarm);
     for (int l = 0; l < count; ++l) {
-      if (active[l] == 0) continue;
-      if (settled[l] != 0) {
+      if (cold[l] == 0 && warm[l] == 0) continue;
+      if (settledCold[l] != 0 || settledWarm[l] != 0) {
         w[from + l] = start[l];
         continue;
       }

@@ -5,66 +5,66 @@
 
 #include "fit/fit_status.h"
 #include "fit/gradient_kernels.h"
+#include "fit/model_lanes.h"
 #include "fit/safe_exp.h"
 
 namespace delvorin {
 namespace {
 
-int MassTransportGradient(const CurveGradientModel& model, double t, double& value, double* d) {
+// The values and derivatives at 4 * quads times, worked out at sixteen (the last time
+// repeated). The base model's W values come first; the W of each moved model then starts
+// from the base model's at the same time.
+int MassTransportGradient(const CurveGradientModel& model, const double* times, int quads,
+                          double* value, double* d, const KnownModelValues* known) {
+  constexpr size_t kTimes = 16;
+  const auto used = static_cast<size_t>(4 * std::clamp(quads, 1, 4));
+  std::array<double, kTimes> t{}, base{}, baseW{}, baseX{};
+  for (size_t k = 0; k < kTimes; ++k) t[k] = times[std::min(k, used - 1)];
   bool wFailed = false;
-  value = ModelValueAt(model.Base, t, wFailed);
-  const bool association = t > model.Base.V[BlockStart] && t <= model.Base.V[BlockStop];
-  for (int i = 0; i < model.Count; ++i) {
-    const auto s = static_cast<size_t>(i);
-    if (model.Blocks[s] == BlockJump) {
-      d[i] = association ? 1 : 0;
-      continue;
+  if (known != nullptr) {
+    for (size_t k = 0; k < kTimes; ++k) {
+      const size_t from = std::min(k, used - 1);
+      base[k] = known->Value[from];
+      baseW[k] = known->W[from];
+      baseX[k] = known->X[from];
     }
-    if (model.InverseSpan[s] == 0) {
-      d[i] = 0;
-      continue;
+  } else {
+    std::array<ModelAtFourTimes, 4> items;
+    for (size_t g = 0; g < 4; ++g) {
+      const size_t o = 4 * g;
+      items[g] = {&model.Base, t.data() + o, base.data() + o, baseW.data() + o, baseX.data() + o};
     }
-    const double high = ModelValueAt(model.High[s], t, wFailed);
-    const double low = ModelValueAt(model.Low[s], t, wFailed);
-    d[i] = (high - low) * model.InverseSpan[s];
+    ModelValuesAtMany(items, wFailed);
   }
-  return wFailed ? FitWFailed : FitOk;
-}
-
-// The values and derivatives at 4 * quads times.
-int MassTransportGradient(const CurveGradientModel& model, const double* t, int quads,
-                          double* value, double* d, const double* known) {
-  // The base model and both neighbours of every parameter that is not the bulk jump, at
-  // every four times, their W values all together.
-  constexpr size_t kMaxQuads = 4;
-  const auto q = static_cast<size_t>(std::clamp(quads, 1, static_cast<int>(kMaxQuads)));
-  const size_t m = static_cast<size_t>(kMaxCurveBlocks);
-  std::array<ModelAtFourTimes, (1 + 2 * kMaxCurveBlocks) * kMaxQuads> items;
-  std::array<double, 4 * kMaxQuads * kMaxCurveBlocks> high{}, low{};
+  std::copy_n(base.begin(), used, value);
+  // Both neighbours of every parameter that is not the bulk jump.
+  std::array<double, kTimes * kMaxCurveBlocks> high{}, low{};
+  std::array<ModelAtFourTimes, 8 * kMaxCurveBlocks> items;
   size_t count = 0;
-  for (size_t g = 0; g < q; ++g) {
-    const double* times = t + 4 * g;
-    if (known == nullptr) items[count++] = {&model.Base, times, value + 4 * g};
-    for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
-      if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
-      const size_t at = (i * kMaxQuads + g) * 4;
-      items[count++] = {&model.High[i], times, high.data() + at};
-      items[count++] = {&model.Low[i], times, low.data() + at};
+  const auto neighbour = [&](const ModelTerms& terms, double* out) {
+    if (MassTransportValuesNear16(terms, t.data(), baseW.data(), baseX.data(), out)) return;
+    for (size_t o = 0; o < kTimes; o += 4) {
+      items[count++] = {&terms,  t.data() + o,     out + o,         nullptr,
+                        nullptr, baseW.data() + o, baseX.data() + o};
     }
+  };
+  for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
+    if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
+    neighbour(model.High[i], high.data() + i * kTimes);
+    neighbour(model.Low[i], low.data() + i * kTimes);
   }
-  bool wFailed = false;
-  if (known != nullptr) std::copy_n(known, 4 * q, value);
   ModelValuesAtMany(std::span(items).first(count), wFailed);
   const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
+  const auto m = static_cast<size_t>(kMaxCurveBlocks);
   for (size_t s = 0; s < static_cast<size_t>(model.Count); ++s) {
-    for (size_t k = 0; k < 4 * q; ++k) {
+    for (size_t k = 0; k < used; ++k) {
       double& out = d[k * m + s];
       if (model.Blocks[s] == BlockJump) {
         out = t[k] > ts && t[k] <= te ? 1 : 0;
       } else if (model.InverseSpan[s] == 0) {
         out = 0;
       } else {
-        const size_t at = s * kMaxQuads * 4 + k;
+        const size_t at = s * kTimes + k;
         out = (high[at] - low[at]) * model.InverseSpan[s];
       }
     }
@@ -72,10 +72,22 @@ int MassTransportGradient(const CurveGradientModel& model, const double* t, int 
   return wFailed ? FitWFailed : FitOk;
 }
 
+// One time: the four-time evaluation with the time in every lane, so that a sample gives
+// the same numbers alone and among others.
+int MassTransportGradient(const CurveGradientModel& model, double t, double& value, double* d) {
+  const double times[4] = {t, t, t, t};
+  double values[4];
+  std::array<double, 4 * kMaxCurveBlocks> d4{};
+  const int status = MassTransportGradient(model, times, 1, values, d4.data(), nullptr);
+  value = values[0];
+  std::copy_n(d4.data(), model.Count, d);
+  return status;
+}
+
 }  // namespace
 
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
-                         double* d, const double* known) {
+                         double* d, const KnownModelValues* known) {
   if (model.Base.Model == ModelMassTransport) {
     return MassTransportGradient(model, t, quads, value, d, known);
   }

@@ -46,11 +46,19 @@ int CurveGradientAt(const CurveGradientModel& model, double t, double& value, do
 // into d[l * kMaxCurveBlocks ..], bit for bit the same numbers; the mass-transport model
 // evaluates W at the four times side by side. Returns 0 or the status of a model evaluation.
 int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* value, double* d);
+// The mass-transport model's values at a run of times, already computed (bit for bit
+// ModelValueAt), with the W each took and its argument (ModelAtFourTimes's W and X).
+struct KnownModelValues {
+  const double* Value;
+  const double* W;
+  const double* X;
+};
+
 // The same at 4 * quads times (quads 1 to 4), the mass-transport model's W values of all
 // of them together. `known`, when given, holds the mass-transport model's values at the
-// times, already computed (bit for bit ModelValueAt): they are copied, not computed again.
+// times: they are copied, not computed again.
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
-                         double* d, const double* known = nullptr);
+                         double* d, const KnownModelValues* known = nullptr);
 
 // Fills the Derivative of every parameter for the record of loaded curve `curve` at time
 // t: the model's derivative when the parameter acts on the curve (ActsOnCurve), else 0.

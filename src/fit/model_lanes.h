@@ -17,4 +17,14 @@ void ClosedFormValues4(const ModelTerms& terms, const double* t, double* out);
 // q = Re / delta, into x[l]. Only meaningful for a model that binds.
 void MassTransportArguments4(const ModelTerms& terms, const double* t, double* exponent, double* x);
 
+// The mass-transport model at sixteen times t[0..15] into out[0..15], the W of each time
+// started from the W nearW[l] of the argument nearX[l] that a nearby model took at the
+// same time (LambertWStartNear): the values ModelValuesAtMany gives for items with these
+// NearW and NearX, in vector lanes throughout. False, with nothing written, where that
+// does not serve (a model that does not bind or carries a failed W, an argument past the
+// branch point or taken in logarithmic form, no usable start, no convergence):
+// ModelValuesAtMany handles those.
+bool MassTransportValuesNear16(const ModelTerms& terms, const double* t, const double* nearW,
+                               const double* nearX, double* out);
+
 }  // namespace delvorin

@@ -107,17 +107,18 @@ TEST(CurveSums, SumOfSquaresAloneIsTheFullPassSumExactly) {
               FitOk)
         << c.what;
     double alone = -1;
-    std::vector<double> values(x.size(), -1);
+    std::vector<double> values(x.size(), -1), ws(x.size(), -1), xs(x.size(), -1);
     ASSERT_EQ(CurveSumOfSquares(record, x.data(), y.data(), static_cast<int>(x.size()), c.from,
-                                alone, values.data()),
+                                alone, values.data(), ws.data(), xs.data()),
               FitOk)
         << c.what;
+    const KnownModelValues known{values.data(), ws.data(), xs.data()};
     EXPECT_GT(alone, 0) << c.what;
     EXPECT_EQ(alone, full.SumOfSquares) << c.what;
     // The derivatives of a kept step take the model values from the sum: every sum the same.
     CurveSums reusing;
     ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), static_cast<int>(x.size()), c.from,
-                              blocks.size(), reusing, values.data()),
+                              blocks.size(), reusing, &known),
               FitOk)
         << c.what;
     EXPECT_EQ(reusing.SumOfSquares, full.SumOfSquares) << c.what;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fit/fit_status.h"
+#include "fit/model_lanes.h"
 #include "kinetic_test_data.h"
 
 namespace delvorin {
@@ -204,6 +205,46 @@ TEST(EvaluateModel, WholeCurveIsTimeByTimeExactly) {
       }
     }
   }
+}
+
+// A model near another one (a derivative's moved model) takes its W values from starts at
+// the other's: the lane path and the general one give the same numbers, and they are the
+// model's values to its rounding.
+TEST(MassTransportModel, ValuesStartedNearAnotherModelAreItsValues) {
+  std::vector<double> t(16);
+  for (size_t l = 0; l < t.size(); ++l) t[l] = -5.0 + 22.0 * static_cast<double>(l);
+  const TCurveKinetics base = Record(ModelMassTransport, 40e-9, 3e8, 4e5, 2e-3, 120, 0, 150, 1);
+  const TCurveKinetics moved =
+      Record(ModelMassTransport, 40e-9, 3e8, 4e5 * (1 + 5e-6), 2e-3, 120, 0, 150, 1);
+  const ModelTerms baseTerms = PrepareModel(base), movedTerms = PrepareModel(moved);
+  double baseValues[16], baseW[16], baseX[16];
+  bool failed = false;
+  for (int g = 0; g < 16; g += 4) {
+    const ModelAtFourTimes item{&baseTerms, t.data() + g, baseValues + g, baseW + g, baseX + g};
+    ModelValuesAtMany(std::span(&item, 1), failed);
+  }
+  double lanes[16], general[16];
+  ASSERT_TRUE(MassTransportValuesNear16(movedTerms, t.data(), baseW, baseX, lanes));
+  for (int g = 0; g < 16; g += 4) {
+    const ModelAtFourTimes item{&movedTerms, t.data() + g, general + g, nullptr,
+                                nullptr,     baseW + g,    baseX + g};
+    ModelValuesAtMany(std::span(&item, 1), failed);
+  }
+  EXPECT_FALSE(failed);
+  for (size_t l = 0; l < 16; ++l) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(lanes[l]), std::bit_cast<uint64_t>(general[l])) << t[l];
+    // W to a unit or two in its last place, which Scale (1 - W / alpha) carries over.
+    const double alone = ModelValueAt(movedTerms, t[l], failed);
+    EXPECT_NEAR(lanes[l], alone, 1e-15 * (std::fabs(alone) + movedTerms.Scale)) << t[l];
+    if (t[l] > 0) {
+      EXPECT_NE(lanes[l], baseValues[l]) << t[l];  // the moved model, not the base
+    }
+  }
+  // Where W is taken in logarithmic form, or the model does not bind, the lanes decline.
+  const TCurveKinetics logForm = Record(ModelMassTransport, 50e-9, 2e6, 2e6, 1e-2, 300, 0, 150);
+  EXPECT_FALSE(MassTransportValuesNear16(PrepareModel(logForm), t.data(), baseW, baseX, lanes));
+  const TCurveKinetics inert = Record(ModelMassTransport, 0, 3e8, 4e5, 2e-3, 120, 0, 150, 1);
+  EXPECT_FALSE(MassTransportValuesNear16(PrepareModel(inert), t.data(), baseW, baseX, lanes));
 }
 
 }  // namespace

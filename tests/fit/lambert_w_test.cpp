@@ -164,5 +164,58 @@ TEST(LambertW, ManyLanesGiveTheScalarResultsBitForBit) {
   }
 }
 
+// The moved models of the mass-transport derivatives start W's iteration from the base
+// model's W at a nearby argument. From there the iteration must reach the W of a cold start
+// to its rounding, whatever the distance; a start that does not serve must not be taken.
+TEST(LambertW, StartsNearAKnownValueReachTheSameW) {
+  const double bases[] = {1e-4, 2.5e-3, 0.3, 5, 600, 1e250, -1e-3, -0.12, -0.3};
+  const double distances[] = {5e-6, -5e-6, 1e-4, -1e-4, 3e-3, -9e-3};
+  std::vector<double> x, start, cold;
+  for (double x0 : bases) {
+    bool failed = false;
+    const double w0 = LambertW(x0, failed);
+    for (double r : distances) {
+      const double xr = x0 * (1 + r);
+      const double w = LambertW(xr, failed);
+      const double s = LambertWStartNear(xr, x0, w0);
+      ASSERT_TRUE(std::isfinite(s)) << x0 << " " << r;
+      // The quadratic Taylor polynomial is off by the order of the cube of the distance.
+      EXPECT_NEAR(s, w, 100 * std::fabs(r * r * r) * (std::fabs(w) + 1)) << x0 << " " << r;
+      x.push_back(xr);
+      start.push_back(s);
+      cold.push_back(w);
+    }
+    ASSERT_FALSE(failed);
+  }
+  std::vector<double> w(x.size());
+  bool failed = false;
+  LambertWMany(x.data(), w.data(), static_cast<int>(x.size()), failed, start.data());
+  EXPECT_FALSE(failed);
+  for (size_t i = 0; i < x.size(); ++i) {
+    EXPECT_NEAR(w[i], cold[i], 2 * Ulp(cold[i])) << "x = " << x[i];
+  }
+  // NaN starts are the usual ones: the scalar results exactly.
+  const std::vector<double> none(x.size(), std::numeric_limits<double>::quiet_NaN());
+  LambertWMany(x.data(), w.data(), static_cast<int>(x.size()), failed, none.data());
+  for (size_t i = 0; i < x.size(); ++i) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(w[i]), std::bit_cast<uint64_t>(cold[i])) << x[i];
+  }
+}
+
+TEST(LambertW, StartsTooFarOrAcrossTheBranchPointAreRefused) {
+  bool failed = false;
+  const double w1 = LambertW(1, failed);
+  const double wBranch = LambertW(-0.3675, failed);  // 1 + W is 0.05 there
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(std::isnan(LambertWStartNear(1.02, 1, w1)));        // 2 % away
+  EXPECT_TRUE(std::isnan(LambertWStartNear(-1e-3, 1e-3, 1e-3)));  // another sign
+  EXPECT_TRUE(std::isnan(LambertWStartNear(1e-3, 0, 0)));         // nothing to scale by
+  EXPECT_TRUE(std::isnan(LambertWStartNear(-0.36751, -0.3675, wBranch)));
+  EXPECT_TRUE(std::isnan(LambertWStartNear(1, nan, w1)));
+  EXPECT_TRUE(std::isnan(LambertWStartNear(1, 1, nan)));
+  EXPECT_FALSE(std::isnan(LambertWStartNear(1.009, 1, w1)));
+  EXPECT_FALSE(failed);
+}
+
 }  // namespace
 }  // namespace delvorin

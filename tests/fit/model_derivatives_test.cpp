@@ -119,6 +119,42 @@ TEST(ModelDerivatives, MassTransportModelMatchesFiniteDifferences) {
   EXPECT_NEAR(params[0].Derivative, (up - down) / (2 * dk), 1e-3 * (up - down) / (2 * dk));
 }
 
+// The derivatives of the mass-transport model are central differences of the model itself,
+// (R(high) - R(low)) / (high - low), whatever starts the W iterations of the two moved
+// models: the same numbers as the model evaluated alone, to its rounding.
+TEST(ModelDerivatives, MassTransportDerivativesAreCentralDifferencesOfTheModel) {
+  const FitControl control;
+  const int blocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop};
+  for (const std::vector<double>& values :
+       {std::vector<double>{40e-9, 3e8, 4e5, 2e-3, 120, 0, 150, 0, 0},
+        std::vector<double>{3e-9, 2e8, 1.5e6, 8e-3, 24, 0, 150, 0, 0},
+        std::vector<double>{1e-7, 5e6, 1e7, 1e-3, 2000, 0, 910, 0, 0}}) {
+    const TCurveKinetics r = Record(ModelMassTransport, values);
+    double steps[std::size(blocks)];
+    for (size_t i = 0; i < std::size(blocks); ++i) {
+      steps[i] = DerivativeStep(blocks[i], r.Value(blocks[i]), control);
+    }
+    CurveGradientModel model;
+    ASSERT_EQ(PrepareCurveGradient(r, blocks, steps, model), FitOk);
+    for (double t : {0.5, 1.0, 20.0, 149.0, 150.0, 151.0, 400.0, 900.0, 1500.0}) {
+      double value = 0, d[kMaxCurveBlocks];
+      ASSERT_EQ(CurveGradientAt(model, t, value, d), FitOk);
+      for (size_t i = 0; i < std::size(blocks); ++i) {
+        bool failed = false;
+        const double high = ModelValueAt(model.High[i], t, failed);
+        const double low = ModelValueAt(model.Low[i], t, failed);
+        ASSERT_FALSE(failed);
+        const double expected = (high - low) * model.InverseSpan[i];
+        // A response of Scale (1 - W / alpha) carries W's rounding at the scale of Scale.
+        const double scale = model.High[i].Scale + model.Low[i].Scale;
+        const double rounding =
+            8e-16 * (std::fabs(high) + std::fabs(low) + scale) * model.InverseSpan[i];
+        EXPECT_NEAR(d[i], expected, rounding) << "block " << blocks[i] << " at t = " << t;
+      }
+    }
+  }
+}
+
 TEST(ModelDerivatives, WithoutAnObservedRateOnlyTheJumpMoves) {
   // k = C ka + kd <= 0: the 1:1 model falls back to J during the injection, so only J moves
   // it, and only there.
