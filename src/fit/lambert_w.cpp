@@ -6,16 +6,8 @@
 #include <numbers>
 
 #include "fit/exp_kernel.h"
+#include "fit/lane_clones.h"
 #include "fit/safe_exp.h"
-
-// Per-processor builds of the lane loop where the toolchain can dispatch them at load time
-// (GCC on x86-64 ELF; not under the address sanitizer).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
-#else
-#define DELVORIN_LANE_CLONES
-#endif
 
 namespace delvorin {
 namespace {
