@@ -170,6 +170,7 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   state.StatusLabel = "Estimating";
   Show(display, state);
   EstimateActionExecute(a);
+  page.StatisticsDeferred = false;  // the fit's own updates and the last one count
 
   int iterations = 0;
   const FitProgressFunction progress = [&](int pa, int pb, double x, double) {
@@ -229,8 +230,17 @@ FitRunResult FitFlowCell(Analysis& a, int fc, FitProgressDisplay* display) {
   if (fc < 1 || fc > 4) return {};
   KineticsPage& page = a.Page.Kinetics;
   page.KinFcTab.ItemIndex = fc - 1;
+  // Without a display nobody sees the residual sds of the page before the fit: they are
+  // computed once, when it ends.
+  page.StatisticsDeferred = display == nullptr;
   KineticsPageShow(a);
-  return RunFlowCellFit(a, display);
+  const FitRunResult result = RunFlowCellFit(a, display);
+  if (page.StatisticsDeferred) {  // nothing was fitted
+    page.StatisticsDeferred = false;
+    ShowResidualSd(a);
+    ComputeResiduals(a);
+  }
+  return result;
 }
 
 }  // namespace delvorin

@@ -403,6 +403,7 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
 
 void ShowResidualSd(Analysis& a) {
   KineticsPage& page = a.Page.Kinetics;
+  if (page.StatisticsDeferred) return;
   const int fc = KineticsFlowCell(a);
   int first = 0;
   int last = 0;
@@ -437,8 +438,9 @@ void ShowResidualSd(Analysis& a) {
 void ComputeResiduals(Analysis& a) {
   const KineticsPage& page = a.Page.Kinetics;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
-  if (ShownModel(a) == ModelNone || !slot.Allocated() || a.Store.KineticResidualY(0).empty() ||
-      !(Shown(a).ResidualRatio > 0) || page.ShownSlot != StageKinetics)
+  if (page.StatisticsDeferred || ShownModel(a) == ModelNone || !slot.Allocated() ||
+      a.Store.KineticResidualY(0).empty() || !(Shown(a).ResidualRatio > 0) ||
+      page.ShownSlot != StageKinetics)
     return;
   std::vector<double> model(At(slot.Capacity));
   for (int k = 0; k < slot.CurveCount; ++k) {

@@ -186,6 +186,9 @@ struct KineticsPage {
   // The fit run: true while the engine runs; Stop clears it. The first and last positions
   // of the flow cell being fitted, for the progress bar.
   bool FitRunning = false;
+  // The Fit action without a display: the residual sds and residuals of the page are
+  // computed once, after the fit, instead of also while the page is prepared for it.
+  bool StatisticsDeferred = false;
   int FitFirst = 0;
   int FitLast = 0;
 };
