@@ -215,6 +215,21 @@ TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall
     largest = std::max(largest, std::abs(residuals[static_cast<size_t>(j)]));
   EXPECT_GT(largest, 0.0);
   EXPECT_LT(largest, 0.1);
+
+  // The residuals lie under their curves: both graphs map the same times to the same
+  // columns, whatever the widths of their own labels.
+  residual->grab();
+  plot->grab();
+  QApplication::processEvents();
+  ASSERT_GT(residual->XScale, 0.0);
+  EXPECT_EQ(residual->XMin, plot->XMin);
+  EXPECT_EQ(residual->XMax, plot->XMax);
+  const double rightOfResidual = residual->mapTo(page, QPoint(0, 0)).x() + residual->AreaRight;
+  const double rightOfCurves = plot->mapTo(page, QPoint(0, 0)).x() + plot->AreaRight;
+  EXPECT_NEAR(rightOfResidual, rightOfCurves, 0.5);
+  const double leftOfResidual = residual->mapTo(page, QPoint(0, 0)).x() + residual->AreaLeft;
+  const double leftOfCurves = plot->mapTo(page, QPoint(0, 0)).x() + plot->AreaLeft;
+  EXPECT_NEAR(leftOfResidual, leftOfCurves, 0.5);
 }
 
 }  // namespace

@@ -214,6 +214,10 @@ QWidget* KineticsPageView::BuildGraphs() {
   residualPlot_ = new TPlot;
   residualPlot_->setObjectName("ResidualPlot");
   bottomLayout->addWidget(residualPlot_);
+  // The residuals lie under the curves they belong to: both graphs share their plot
+  // area's left and right edges.
+  kineticsPlot_->OnPainted = [this](PlotGraph*) { AlignPlotAreas(); };
+  residualPlot_->OnPainted = [this](PlotGraph*) { AlignPlotAreas(); };
   plotSplitter_->addWidget(kineticsPlot_);
   plotSplitter_->addWidget(bottom);
   plotSplitter_->setCollapsible(0, false);
@@ -419,6 +423,17 @@ void KineticsPageView::InvalidateGraphs() {
   diagnostics_->setVisible(!page.DiagnosticsLabel.empty());
   lamp_->setStyleSheet(QString("#FitStatusPanel { background: %1; }")
                            .arg(page.Settings(page.FlowCell()).FitDone ? kLampGreen : kLampRed));
+}
+
+void KineticsPageView::AlignPlotAreas() {
+  const double left = std::max(kineticsPlot_->NaturalLeftInset, residualPlot_->NaturalLeftInset);
+  const double right = std::max(kineticsPlot_->NaturalRightInset, residualPlot_->NaturalRightInset);
+  for (TPlot* plot : {kineticsPlot_, residualPlot_}) {
+    if (plot->AlignedLeftInset == left && plot->AlignedRightInset == right) continue;
+    plot->AlignedLeftInset = left;
+    plot->AlignedRightInset = right;
+    plot->Invalidate();
+  }
 }
 
 void KineticsPageView::SizeResidualGraph() {

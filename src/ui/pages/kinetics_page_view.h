@@ -83,6 +83,8 @@ class KineticsPageView final : public QWidget {
   void SizeTable();
   void FitTableWidth(int tableWidth);
   void SizeResidualGraph();
+  // Gives both graphs the plot area edges the wider labels of either need.
+  void AlignPlotAreas();
   void PlotSplitterMoved();
   void EnableFitButtons();
   FitRunResult RunInDialog(const std::function<FitRunResult(FitProgressDisplay*)>& run);

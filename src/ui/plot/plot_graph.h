@@ -180,6 +180,12 @@ class PlotGraph {
   double XMin = 0.0, XMax = 0.0, XTick = 0.0;
   double AreaLeft = 0.0, AreaRight = 0.0, XScale = 0.0;
   double AreaBottom = 0.0, AreaTop = 0.0, YScale = 0.0;
+  // Graphs stacked above one another share their plot area's left and right edges: each
+  // lays out its area at least these many pixels inside its own edges. The insets its
+  // own labels need are kept in NaturalLeftInset and NaturalRightInset at every layout
+  // (0 while nothing is drawn).
+  double AlignedLeftInset = 0.0, AlignedRightInset = 0.0;
+  double NaturalLeftInset = 0.0, NaturalRightInset = 0.0;
 
   bool ShowTitle = true;
   bool ShowModels = false;
@@ -252,6 +258,8 @@ class PlotGraph {
   std::function<void(PlotGraph*, int curve)> OnMouseOver;
   std::function<bool(PlotGraph*, int curve)> OnDoubleClick;
   std::function<void(PlotGraph*)> OnSelect;
+  // After the widget has drawn the graph (a layout is known).
+  std::function<void(PlotGraph*)> OnPainted;
 
  protected:
   // The widget asks its toolkit for a repaint later (Invalidate) or at once (Repaint).

@@ -234,8 +234,10 @@ void PlotRenderer::Layout() {
     g.AreaBottom -= ch0_;
     if (!g.XTitle.isEmpty()) g.AreaBottom -= (3 * ch0_) / 2;
   }
-  g.AreaLeft = left_ + YLabelWidth() + 2 * ch0_ + (g.YTitle.isEmpty() ? 0 : ch0_);
-  g.AreaRight = left_ + w_ - ch0_;
+  g.NaturalLeftInset = YLabelWidth() + 2 * ch0_ + (g.YTitle.isEmpty() ? 0 : ch0_);
+  g.NaturalRightInset = ch0_;
+  g.AreaLeft = left_ + std::max(g.NaturalLeftInset, g.AlignedLeftInset);
+  g.AreaRight = left_ + w_ - std::max(g.NaturalRightInset, g.AlignedRightInset);
   g.YScale = (g.AreaTop - g.AreaBottom) / (g.YMax - g.YMin);
   g.XScale = (g.AreaRight - g.AreaLeft - 2) / (g.XMax - g.XMin);
   labelMargin_ = 0.0;

@@ -39,6 +39,7 @@ void TPlot::Paint() {
   if (image_.size() != size) image_ = QImage(size, QImage::Format_RGB32);
   image_.fill(Qt::white);
   QPainter painter(&image_);
+  NaturalLeftInset = NaturalRightInset = 0.0;
   if (IsSelected) {
     painter.setPen(RgbColour(kTitleBlue));
     painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
@@ -50,6 +51,7 @@ void TPlot::Paint() {
     CommonScale = false;
   }
   dirty_ = false;
+  if (OnPainted) OnPainted(this);
 }
 
 void TPlot::paintEvent(QPaintEvent*) {
