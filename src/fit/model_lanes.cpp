@@ -1,5 +1,7 @@
 #include "fit/model_lanes.h"
 
+#include <cmath>
+
 #include "fit/exp_kernel.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_record.h"
@@ -141,6 +143,129 @@ bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const doubl
   const double jump = m.V[BlockJump];
   for (int g = 0; g < kTimes; g += 4) {
     const Double4 time{t[g], t[g + 1], t[g + 2], t[g + 3]};
+    const Double4 wv{w[g], w[g + 1], w[g + 2], w[g + 3]};
+    const Double4 association = jump + m.Scale * (1 - wv / m.Alpha);
+    const Double4 dissociation = -m.Delta * wv;
+    const Double4 value = time <= ts ? zero : (time <= te ? association : dissociation);
+    for (int l = 0; l < 4; ++l) out[g + l] = value[l];
+  }
+  return true;
+}
+
+ArgumentShift MakeArgumentShift(const ModelTerms& base, const ModelTerms& moved) {
+  ArgumentShift shift;
+  const auto serves = [](const ModelTerms& m) {
+    return m.Model == ModelMassTransport && m.Binds && m.Status == FitOk && m.Alpha > 0 &&
+           m.Delta != 0;
+  };
+  // The times u counts from are the base model's.
+  if (!serves(base) || !serves(moved) || moved.V[BlockStart] != base.V[BlockStart] ||
+      moved.V[BlockStop] != base.V[BlockStop]) {
+    return shift;
+  }
+  const double q = base.Re / base.Delta, movedQ = moved.Re / moved.Delta;
+  if (!(q > 0) || !(movedQ > 0)) return shift;
+  shift.During0 = (moved.LogAlpha - base.LogAlpha) + (moved.Alpha - base.Alpha);
+  shift.During1 = base.Beta - moved.Beta;
+  shift.After0 = std::log(movedQ / q) - (movedQ - q);
+  shift.After1 = base.GammaKd - moved.GammaKd;
+  shift.Usable = std::isfinite(shift.During0) && std::isfinite(shift.During1) &&
+                 std::isfinite(shift.After0) && std::isfinite(shift.After1);
+  return shift;
+}
+
+DELVORIN_LANE_CLONES
+bool PrepareMovedModelStarts16(const ModelTerms& m, const double* t, const double* w,
+                               const double* x, MovedModelStarts16& starts) {
+  if (m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) return false;
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  const double q = m.Re / m.Delta;
+  // Exponents within this stay clear of the exponential's limits (700) after a shift.
+  constexpr double kExponentLimit = 690;
+  for (int l = 0; l < 16; ++l) {
+    starts.T[l] = t[l];
+    starts.W[l] = 0;
+    starts.X[l] = 0;
+    starts.A[l] = 0;
+    starts.B[l] = 0;
+    starts.U[l] = 0;
+    if (t[l] <= ts) continue;
+    const bool during = t[l] <= te;
+    const double u = during ? t[l] - ts : t[l] - te;
+    const double exponent = during ? m.Alpha - m.Beta * u : -(m.GammaKd * u + q);
+    const double w0 = w[l], x0 = x[l];
+    const bool usable = x0 != 0 && x0 - x0 == 0 && w0 - w0 == 0 && 1 + w0 > 0.1 &&
+                        exponent >= -kExponentLimit && exponent <= kExponentLimit &&
+                        !(during && m.LogAlpha + exponent > kLambertLogFormFrom);
+    if (!usable) return false;
+    const double r = 1 / (1 + w0);
+    starts.U[l] = u;
+    starts.W[l] = w0;
+    starts.X[l] = x0;
+    starts.A[l] = w0 * r;
+    starts.B[l] = 0.5 * (w0 + 2) * r;
+  }
+  return true;
+}
+
+DELVORIN_LANE_CLONES
+bool MassTransportValuesMoved16(const ModelTerms& m, const ArgumentShift& shift,
+                                const MovedModelStarts16& starts, double* out) {
+  if (!shift.Usable || m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) {
+    return false;
+  }
+  constexpr int kTimes = 16;
+  const double ts = m.V[BlockStart], te = m.V[BlockStop];
+  const double q = m.Re / m.Delta;
+  // e^d - 1 by its Taylor series to d^8 for |d| <= 1/32 (the next term is below 1e-19).
+  const Double4 largest{1.0 / 32, 1.0 / 32, 1.0 / 32, 1.0 / 32}, zero{};
+  double x[kTimes], w[kTimes];
+  int64_t active[kTimes], settled[kTimes];
+  Mask4 unusable{};
+  for (int g = 0; g < kTimes; g += 4) {
+    const Double4 time{starts.T[g], starts.T[g + 1], starts.T[g + 2], starts.T[g + 3]};
+    const Double4 u{starts.U[g], starts.U[g + 1], starts.U[g + 2], starts.U[g + 3]};
+    const Double4 x0{starts.X[g], starts.X[g + 1], starts.X[g + 2], starts.X[g + 3]};
+    const Double4 w0{starts.W[g], starts.W[g + 1], starts.W[g + 2], starts.W[g + 3]};
+    const Double4 a0{starts.A[g], starts.A[g + 1], starts.A[g + 2], starts.A[g + 3]};
+    const Double4 b0{starts.B[g], starts.B[g + 1], starts.B[g + 2], starts.B[g + 3]};
+    const Mask4 started = time > ts;
+    const Mask4 during = time <= te;
+    const Double4 d =
+        during != 0 ? shift.During0 + shift.During1 * u : shift.After0 + shift.After1 * u;
+    Double4 size;
+    AbsLanes(d, size);
+    const Double4 p =
+        d *
+        (1 +
+         d * (1.0 / 2 +
+              d * (1.0 / 6 +
+                   d * (1.0 / 24 + d * (1.0 / 120 +
+                                        d * (1.0 / 720 + d * (1.0 / 5040 + d * (1.0 / 40320))))))));
+    const Double4 xv = x0 + x0 * p;
+    // This model's own exponent, for its limits.
+    const Double4 exponent = during != 0 ? m.Alpha - m.Beta * u : -(m.GammaKd * u + q);
+    const Mask4 logForm = during & (m.LogAlpha + exponent > kLambertLogFormFrom);
+    const Mask4 outside = (exponent < -700.0) | (exponent > 700.0) | ~(size <= largest);
+    const Mask4 pastBranch = ~(xv >= kLambertBranchPoint);
+    unusable |= started & (logForm | outside | pastBranch);
+    const Double4 a = a0 * p;
+    const Double4 start = w0 + a * (1 - b0 * a);
+    const Double4 from = started != 0 ? start : zero;
+    for (int l = 0; l < 4; ++l) {
+      x[g + l] = xv[l];
+      w[g + l] = from[l];
+      active[g + l] = started[l];
+    }
+  }
+  if ((unusable[0] | unusable[1] | unusable[2] | unusable[3]) != 0) return false;
+  LambertWRefine16(x, w, active, settled);
+  for (int l = 0; l < kTimes; ++l) {
+    if (active[l] != 0 && settled[l] == 0) return false;
+  }
+  const double jump = m.V[BlockJump];
+  for (int g = 0; g < kTimes; g += 4) {
+    const Double4 time{starts.T[g], starts.T[g + 1], starts.T[g + 2], starts.T[g + 3]};
     const Double4 wv{w[g], w[g + 1], w[g + 2], w[g + 3]};
     const Double4 association = jump + m.Scale * (1 - wv / m.Alpha);
     const Double4 dissociation = -m.Delta * wv;
