@@ -188,6 +188,7 @@ bool PrepareMovedModelStarts16(const ModelTerms& m, const double* t, const doubl
     starts.X[l] = 0;
     starts.A[l] = 0;
     starts.B[l] = 0;
+    starts.ExpW[l] = 0;
     starts.U[l] = 0;
     if (t[l] <= ts) continue;
     const bool during = t[l] <= te;
@@ -204,9 +205,28 @@ bool PrepareMovedModelStarts16(const ModelTerms& m, const double* t, const doubl
     starts.X[l] = x0;
     starts.A[l] = w0 * r;
     starts.B[l] = 0.5 * (w0 + 2) * r;
+    starts.ExpW[l] = SafeExp(w0);
   }
   return true;
 }
+
+namespace {
+
+constexpr int kMaxNewtonSteps = 20;
+
+// e^d - 1 by its Taylor series to d^8: for |d| <= kSmallExponent the next term is below
+// 1e-19.
+constexpr double kSmallExponent = 1.0 / 32;
+[[gnu::always_inline]] inline void ExpMinusOneSmall(const Double4& d, Double4& out) {
+  out = d *
+        (1 +
+         d * (1.0 / 2 +
+              d * (1.0 / 6 +
+                   d * (1.0 / 24 + d * (1.0 / 120 +
+                                        d * (1.0 / 720 + d * (1.0 / 5040 + d * (1.0 / 40320))))))));
+}
+
+}  // namespace
 
 DELVORIN_LANE_CLONES
 bool MassTransportValuesMoved16(const ModelTerms& m, const ArgumentShift& shift,
@@ -214,63 +234,84 @@ bool MassTransportValuesMoved16(const ModelTerms& m, const ArgumentShift& shift,
   if (!shift.Usable || m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) {
     return false;
   }
-  constexpr int kTimes = 16;
+  constexpr int kGroups = 4;
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
   const double q = m.Re / m.Delta;
-  // e^d - 1 by its Taylor series to d^8 for |d| <= 1/32 (the next term is below 1e-19).
-  const Double4 largest{1.0 / 32, 1.0 / 32, 1.0 / 32, 1.0 / 32}, zero{};
-  double x[kTimes], w[kTimes];
-  int64_t active[kTimes], settled[kTimes];
+  const Double4 largest{kSmallExponent, kSmallExponent, kSmallExponent, kSmallExponent};
+  const Double4 zero{}, one{1, 1, 1, 1};
+  Double4 xs[kGroups], ws[kGroups], es[kGroups];
+  Mask4 running[kGroups];
   Mask4 unusable{};
-  for (int g = 0; g < kTimes; g += 4) {
-    const Double4 time{starts.T[g], starts.T[g + 1], starts.T[g + 2], starts.T[g + 3]};
-    const Double4 u{starts.U[g], starts.U[g + 1], starts.U[g + 2], starts.U[g + 3]};
-    const Double4 x0{starts.X[g], starts.X[g + 1], starts.X[g + 2], starts.X[g + 3]};
-    const Double4 w0{starts.W[g], starts.W[g + 1], starts.W[g + 2], starts.W[g + 3]};
-    const Double4 a0{starts.A[g], starts.A[g + 1], starts.A[g + 2], starts.A[g + 3]};
-    const Double4 b0{starts.B[g], starts.B[g + 1], starts.B[g + 2], starts.B[g + 3]};
+  for (int g = 0; g < kGroups; ++g) {
+    const int o = 4 * g;
+    const Double4 time{starts.T[o], starts.T[o + 1], starts.T[o + 2], starts.T[o + 3]};
+    const Double4 u{starts.U[o], starts.U[o + 1], starts.U[o + 2], starts.U[o + 3]};
+    const Double4 x0{starts.X[o], starts.X[o + 1], starts.X[o + 2], starts.X[o + 3]};
+    const Double4 w0{starts.W[o], starts.W[o + 1], starts.W[o + 2], starts.W[o + 3]};
+    const Double4 a0{starts.A[o], starts.A[o + 1], starts.A[o + 2], starts.A[o + 3]};
+    const Double4 b0{starts.B[o], starts.B[o + 1], starts.B[o + 2], starts.B[o + 3]};
+    const Double4 e0{starts.ExpW[o], starts.ExpW[o + 1], starts.ExpW[o + 2], starts.ExpW[o + 3]};
     const Mask4 started = time > ts;
     const Mask4 during = time <= te;
     const Double4 d =
         during != 0 ? shift.During0 + shift.During1 * u : shift.After0 + shift.After1 * u;
-    Double4 size;
+    Double4 size, p;
     AbsLanes(d, size);
-    const Double4 p =
-        d *
-        (1 +
-         d * (1.0 / 2 +
-              d * (1.0 / 6 +
-                   d * (1.0 / 24 + d * (1.0 / 120 +
-                                        d * (1.0 / 720 + d * (1.0 / 5040 + d * (1.0 / 40320))))))));
+    ExpMinusOneSmall(d, p);
     const Double4 xv = x0 + x0 * p;
     // This model's own exponent, for its limits.
     const Double4 exponent = during != 0 ? m.Alpha - m.Beta * u : -(m.GammaKd * u + q);
     const Mask4 logForm = during & (m.LogAlpha + exponent > kLambertLogFormFrom);
     const Mask4 outside = (exponent < -700.0) | (exponent > 700.0) | ~(size <= largest);
     const Mask4 pastBranch = ~(xv >= kLambertBranchPoint);
-    unusable |= started & (logForm | outside | pastBranch);
     const Double4 a = a0 * p;
     const Double4 start = w0 + a * (1 - b0 * a);
-    const Double4 from = started != 0 ? start : zero;
-    for (int l = 0; l < 4; ++l) {
-      x[g + l] = xv[l];
-      w[g + l] = from[l];
-      active[g + l] = started[l];
-    }
+    // e^start = e^w0 e^(start - w0).
+    const Double4 move = start - w0;
+    Double4 moveSize, grown;
+    AbsLanes(move, moveSize);
+    ExpMinusOneSmall(move, grown);
+    unusable |= started & (logForm | outside | pastBranch | ~(moveSize <= largest));
+    xs[g] = xv;
+    ws[g] = started != 0 ? start : zero;
+    es[g] = e0 + e0 * grown;
+    // W(0) is 0: such a time needs no iteration.
+    running[g] = started & (xv != zero);
   }
   if ((unusable[0] | unusable[1] | unusable[2] | unusable[3]) != 0) return false;
-  LambertWRefine16(x, w, active, settled);
-  for (int l = 0; l < kTimes; ++l) {
-    if (active[l] != 0 && settled[l] == 0) return false;
+  // Newton's iteration with LambertW's stopping test, e^w carried along by the series.
+  const Double4 tolerance{kLambertTolerance, kLambertTolerance, kLambertTolerance,
+                          kLambertTolerance};
+  Mask4 stray{};
+  for (int i = 0; i < kMaxNewtonSteps; ++i) {
+    Mask4 any{};
+    for (int g = 0; g < kGroups; ++g) any |= running[g];
+    if ((any[0] | any[1] | any[2] | any[3]) == 0) break;
+    for (int g = 0; g < kGroups; ++g) {
+      const Double4 f = ws[g] * es[g] - xs[g];
+      running[g] &= ~(f == 0);
+      const Double4 delta = f / (es[g] * (ws[g] + one));
+      const Double4 stepped = ws[g] - delta;
+      Double4 stepSize, size, grown;
+      AbsLanes(delta, stepSize);
+      AbsLanes(stepped, size);
+      ExpMinusOneSmall(-delta, grown);
+      stray |= running[g] & ~(stepSize <= largest);
+      ws[g] = running[g] != 0 ? stepped : ws[g];
+      es[g] = running[g] != 0 ? es[g] + es[g] * grown : es[g];
+      running[g] &= ~(stepSize < tolerance * (size + one));
+    }
   }
+  for (int g = 0; g < kGroups; ++g) stray |= running[g];
+  if ((stray[0] | stray[1] | stray[2] | stray[3]) != 0) return false;
   const double jump = m.V[BlockJump];
-  for (int g = 0; g < kTimes; g += 4) {
-    const Double4 time{starts.T[g], starts.T[g + 1], starts.T[g + 2], starts.T[g + 3]};
-    const Double4 wv{w[g], w[g + 1], w[g + 2], w[g + 3]};
-    const Double4 association = jump + m.Scale * (1 - wv / m.Alpha);
-    const Double4 dissociation = -m.Delta * wv;
+  for (int g = 0; g < kGroups; ++g) {
+    const int o = 4 * g;
+    const Double4 time{starts.T[o], starts.T[o + 1], starts.T[o + 2], starts.T[o + 3]};
+    const Double4 association = jump + m.Scale * (1 - ws[g] / m.Alpha);
+    const Double4 dissociation = -m.Delta * ws[g];
     const Double4 value = time <= ts ? zero : (time <= te ? association : dissociation);
-    for (int l = 0; l < 4; ++l) out[g + l] = value[l];
+    for (int l = 0; l < 4; ++l) out[o + l] = value[l];
   }
   return true;
 }

@@ -54,6 +54,7 @@ struct MovedModelStarts16 {
   double X[16];
   double A[16];
   double B[16];
+  double ExpW[16];  // e^w
 };
 
 // Fills `starts` from the base model's W and arguments at t[0..15] (ModelAtFourTimes's W
@@ -66,7 +67,8 @@ bool PrepareMovedModelStarts16(const ModelTerms& base, const double* t, const do
 // The model `moved` at the sixteen times of `starts` into out[0..15]: its arguments of W
 // from the base model's (shift, MakeArgumentShift's), where e^(c0 + c1 u) is close to 1
 // and taken by its Taylor series, and its W by Newton's iteration with LambertW's
-// stopping test from the base model's W moved along W's Taylor polynomial. The values of
+// stopping test from the base model's W moved along W's Taylor polynomial, e^w following
+// the base model's e^w by the same series for each change of w. The values of
 // the model evaluated alone, but for rounding (W as accurate). False, with nothing
 // written, where that does not serve (the shift too large, an argument past the branch
 // point or in logarithmic form, no convergence).
