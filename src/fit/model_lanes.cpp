@@ -215,16 +215,18 @@ namespace {
 constexpr int kMaxNewtonSteps = 20;
 
 // e^d - 1 by its Taylor series to d^8: for |d| <= kSmallExponent the next term is below
-// 1e-19.
+// 1e-19. (Estrin's scheme: short chains of dependent operations.)
 constexpr double kSmallExponent = 1.0 / 32;
 [[gnu::always_inline]] inline void ExpMinusOneSmall(const Double4& d, Double4& out) {
-  out = d *
-        (1 +
-         d * (1.0 / 2 +
-              d * (1.0 / 6 +
-                   d * (1.0 / 24 + d * (1.0 / 120 +
-                                        d * (1.0 / 720 + d * (1.0 / 5040 + d * (1.0 / 40320))))))));
+  const Double4 d2 = d * d;
+  const Double4 d4 = d2 * d2;
+  const Double4 low = (1 + d * (1.0 / 2)) + d2 * (1.0 / 6 + d * (1.0 / 24));
+  const Double4 high = (1.0 / 120 + d * (1.0 / 720)) + d2 * (1.0 / 5040 + d * (1.0 / 40320));
+  out = d * (low + d4 * high);
 }
+
+// Below this |d|, e^d - 1 to d^2 is as close (the next term is below 2e-19).
+constexpr double kTinyExponent = 0x1p-20;
 
 }  // namespace
 
@@ -295,7 +297,13 @@ bool MassTransportValuesMoved16(const ModelTerms& m, const ArgumentShift& shift,
       Double4 stepSize, size, grown;
       AbsLanes(delta, stepSize);
       AbsLanes(stepped, size);
-      ExpMinusOneSmall(-delta, grown);
+      // Near the solution the steps are tiny.
+      const Mask4 tiny = running[g] & ~(stepSize <= kTinyExponent);
+      if ((tiny[0] | tiny[1] | tiny[2] | tiny[3]) == 0) {
+        grown = delta * (0.5 * delta - 1);
+      } else {
+        ExpMinusOneSmall(-delta, grown);
+      }
       stray |= running[g] & ~(stepSize <= largest);
       ws[g] = running[g] != 0 ? stepped : ws[g];
       es[g] = running[g] != 0 ? es[g] + es[g] * grown : es[g];
