@@ -165,9 +165,10 @@ ArgumentShift MakeArgumentShift(const ModelTerms& base, const ModelTerms& moved)
   }
   const double q = base.Re / base.Delta, movedQ = moved.Re / moved.Delta;
   if (!(q > 0) || !(movedQ > 0)) return shift;
-  shift.During0 = (moved.LogAlpha - base.LogAlpha) + (moved.Alpha - base.Alpha);
+  // ln(a' / a) as ln(1 + (a' - a) / a): the difference of two close numbers is exact.
+  shift.During0 = std::log1p((moved.Alpha - base.Alpha) / base.Alpha) + (moved.Alpha - base.Alpha);
   shift.During1 = base.Beta - moved.Beta;
-  shift.After0 = std::log(movedQ / q) - (movedQ - q);
+  shift.After0 = std::log1p((movedQ - q) / q) - (movedQ - q);
   shift.After1 = base.GammaKd - moved.GammaKd;
   shift.Usable = std::isfinite(shift.During0) && std::isfinite(shift.During1) &&
                  std::isfinite(shift.After0) && std::isfinite(shift.After1);
