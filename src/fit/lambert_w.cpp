@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kBranchPoint = kLambertBranchPoint;
 constexpr int kMaxHalleySteps = 20;
-constexpr double kTolerance = 4e-16;
+constexpr double kTolerance = kLambertTolerance;
 // The logarithmic form's terms are rounded to 2^-53 relative each.
 constexpr double kLogFormTolerance = 1e-15;
 

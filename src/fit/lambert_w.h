@@ -31,6 +31,9 @@ void LambertWMany(const double* x, double* w, int n, bool& failed, const double*
 // set for those that converged. LambertWMany takes the same steps from given starts.
 void LambertWRefine16(const double* x, double* w, const int64_t* active, int64_t* settled);
 
+// The iterations for W stop at a step below this times |w| + 1.
+inline constexpr double kLambertTolerance = 4e-16;
+
 // -1/e rounded to double; the branch point of W.
 inline constexpr double kLambertBranchPoint = -0.36787944117144233;
 

@@ -41,7 +41,12 @@ int MassTransportGradient(const CurveGradientModel& model, const double* times, 
   std::array<double, kTimes * kMaxCurveBlocks> high{}, low{};
   std::array<ModelAtFourTimes, 8 * kMaxCurveBlocks> items;
   size_t count = 0;
-  const auto neighbour = [&](const ModelTerms& terms, double* out) {
+  // The moved models' arguments and W follow from the base model's where they can.
+  MovedModelStarts16 starts;
+  const bool fromBase = !wFailed && PrepareMovedModelStarts16(model.Base, t.data(), baseW.data(),
+                                                              baseX.data(), starts);
+  const auto neighbour = [&](const ModelTerms& terms, const ArgumentShift& shift, double* out) {
+    if (fromBase && MassTransportValuesMoved16(terms, shift, starts, out)) return;
     if (MassTransportValuesNear16(terms, t.data(), baseW.data(), baseX.data(), out)) return;
     for (size_t o = 0; o < kTimes; o += 4) {
       items[count++] = {&terms,  t.data() + o,     out + o,         nullptr,
@@ -50,8 +55,8 @@ int MassTransportGradient(const CurveGradientModel& model, const double* times, 
   };
   for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
     if (model.Blocks[i] == BlockJump || model.InverseSpan[i] == 0) continue;
-    neighbour(model.High[i], high.data() + i * kTimes);
-    neighbour(model.Low[i], low.data() + i * kTimes);
+    neighbour(model.High[i], model.HighShift[i], high.data() + i * kTimes);
+    neighbour(model.Low[i], model.LowShift[i], low.data() + i * kTimes);
   }
   ModelValuesAtMany(std::span(items).first(count), wFailed);
   const double ts = model.Base.V[BlockStart], te = model.Base.V[BlockStop];
@@ -127,6 +132,8 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
     if (model.Low[i].Status == FitMathError || model.High[i].Status == FitMathError) {
       return FitMathError;
     }
+    model.LowShift[i] = MakeArgumentShift(model.Base, model.Low[i]);
+    model.HighShift[i] = MakeArgumentShift(model.Base, model.High[i]);
   }
   return FitOk;
 }

@@ -13,6 +13,7 @@
 #include "fit/gradient_kernels.h"
 #include "fit/kinetic_model.h"
 #include "fit/kinetic_record.h"
+#include "fit/model_lanes.h"
 
 namespace delvorin {
 
@@ -30,6 +31,9 @@ struct CurveGradientModel {
   std::array<ModelTerms, kMaxCurveBlocks> Low{};
   std::array<ModelTerms, kMaxCurveBlocks> High{};
   std::array<double, kMaxCurveBlocks> InverseSpan{};
+  // How the moved models' arguments of W follow from the base model's.
+  std::array<ArgumentShift, kMaxCurveBlocks> LowShift{};
+  std::array<ArgumentShift, kMaxCurveBlocks> HighShift{};
 };
 
 // Prepares `model` for the record's model and the given blocks; steps[i] is the derivative

@@ -247,5 +247,65 @@ TEST(MassTransportModel, ValuesStartedNearAnotherModelAreItsValues) {
   EXPECT_FALSE(MassTransportValuesNear16(PrepareModel(inert), t.data(), baseW, baseX, lanes));
 }
 
+// A moved model (a derivative's) takes its arguments of W from the base model's and starts
+// its W from the base model's: its values are its own to its rounding, for each rate and
+// Rmax moved down or up by a derivative's step; what the shift does not cover is declined.
+TEST(MassTransportModel, MovedModelValuesFollowFromTheBaseModel) {
+  std::vector<double> t(16);
+  for (size_t l = 0; l < t.size(); ++l) t[l] = -5.0 + 22.0 * static_cast<double>(l);
+  const TCurveKinetics base = Record(ModelMassTransport, 40e-9, 3e8, 4e5, 2e-3, 120, 0, 150, 1);
+  const ModelTerms baseTerms = PrepareModel(base);
+  double baseValues[16], baseW[16], baseX[16];
+  bool failed = false;
+  for (int g = 0; g < 16; g += 4) {
+    const ModelAtFourTimes item{&baseTerms, t.data() + g, baseValues + g, baseW + g, baseX + g};
+    ModelValuesAtMany(std::span(&item, 1), failed);
+  }
+  MovedModelStarts16 starts;
+  ASSERT_TRUE(PrepareMovedModelStarts16(baseTerms, t.data(), baseW, baseX, starts));
+  for (const int block : {BlockKm, BlockKa, BlockKd, BlockRmax}) {
+    for (const double factor : {1 - 1e-4, 1 + 5e-6, 1 + 1e-4}) {
+      TCurveKinetics moved = base;
+      moved.Block(block).Value *= factor;
+      const ModelTerms movedTerms = PrepareModel(moved);
+      const ArgumentShift shift = MakeArgumentShift(baseTerms, movedTerms);
+      double lanes[16];
+      ASSERT_TRUE(MassTransportValuesMoved16(movedTerms, shift, starts, lanes))
+          << "block " << block << " factor " << factor;
+      for (size_t l = 0; l < 16; ++l) {
+        const double alone = ModelValueAt(movedTerms, t[l], failed);
+        EXPECT_NEAR(lanes[l], alone, 1e-15 * (std::fabs(alone) + movedTerms.Scale))
+            << "block " << block << " factor " << factor << " t " << t[l];
+        if (t[l] > 0) {
+          EXPECT_NE(lanes[l], baseValues[l]) << t[l];  // the moved model, not the base
+        }
+      }
+    }
+  }
+  EXPECT_FALSE(failed);
+  // Moved injection times change the times the shift counts from; a model that does not
+  // bind has no argument to shift.
+  for (const int block : {BlockStart, BlockStop, BlockConc}) {
+    TCurveKinetics moved = base;
+    moved.Block(block).Value = block == BlockConc ? 0 : moved.Block(block).Value + 1e-3;
+    EXPECT_FALSE(MakeArgumentShift(baseTerms, PrepareModel(moved)).Usable) << block;
+  }
+  // A move far beyond a derivative's step leaves the range of the series.
+  TCurveKinetics far = base;
+  far.Block(BlockRmax).Value *= 3;
+  const ModelTerms farTerms = PrepareModel(far);
+  double lanes[16];
+  EXPECT_FALSE(
+      MassTransportValuesMoved16(farTerms, MakeArgumentShift(baseTerms, farTerms), starts, lanes));
+  // A base model whose W is taken in logarithmic form gives no starts.
+  const TCurveKinetics logForm = Record(ModelMassTransport, 1e-6, 1e5, 1e7, 1e-3, 1000, 0, 150);
+  const ModelTerms logTerms = PrepareModel(logForm);
+  for (int g = 0; g < 16; g += 4) {
+    const ModelAtFourTimes item{&logTerms, t.data() + g, baseValues + g, baseW + g, baseX + g};
+    ModelValuesAtMany(std::span(&item, 1), failed);
+  }
+  EXPECT_FALSE(PrepareMovedModelStarts16(logTerms, t.data(), baseW, baseX, starts));
+}
+
 }  // namespace
 }  // namespace delvorin
