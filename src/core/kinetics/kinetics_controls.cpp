@@ -65,23 +65,9 @@ ControlEntry DialogVisit(ControlEntry inner, Reachable reachable) {
   return e;
 }
 
-template <EditBox Dialog::*member>
-EditBox& Box(Analysis& a) {
-  return a.Page.KineticsOptions.*member;
-}
-
-template <CheckBox Dialog::*member>
-CheckBox& Check(Analysis& a) {
-  return a.Page.KineticsOptions.*member;
-}
-
-template <RadioButton Dialog::*member>
-RadioButton& Radio(Analysis& a) {
-  return a.Page.KineticsOptions.*member;
-}
-
-template <CellTable Dialog::*member>
-CellTable& Grid(Analysis& a) {
+// A control of the dialog's model, for any kind of control.
+template <auto member>
+auto& Field(Analysis& a) {
   return a.Page.KineticsOptions.*member;
 }
 
@@ -92,17 +78,17 @@ EditBox& PageBox(Analysis& a) {
 
 template <EditBox Dialog::*member>
 void AddBox(ControlRegistry& r, const char* name, Reachable reachable = Always) {
-  r.Add(name, DialogVisit(EditBoxControl(Box<member>, nullptr), reachable));
+  r.Add(name, DialogVisit(EditBoxControl(Field<member>, nullptr), reachable));
 }
 
 template <CheckBox Dialog::*member>
 void AddCheck(ControlRegistry& r, const char* name, Reachable reachable = Always) {
-  r.Add(name, DialogVisit(CheckBoxControl(name, Check<member>, nullptr), reachable));
+  r.Add(name, DialogVisit(CheckBoxControl(name, Field<member>, nullptr), reachable));
 }
 
 template <CellTable Dialog::*member>
 void AddGrid(ControlRegistry& r, const char* name, Reachable reachable = Always) {
-  r.Add(name, DialogVisit(TableCellControl(Grid<member>), reachable));
+  r.Add(name, DialogVisit(TableCellControl(Field<member>), reachable));
 }
 
 // A box set by name is the user's edit, also while a script holds the other handlers still:
@@ -131,10 +117,10 @@ void RegisterKineticsOptionsControls(ControlRegistry& r) {
   AddCheck<&Dialog::NormalizeCheck>(r, "NormalizeCheck");
   AddCheck<&Dialog::ZeroConcKinCheck>(r, "ZeroConcKinCheck");
 
-  const std::vector<ControlAccess<RadioButton>> begin = {Radio<&Dialog::BeginAllButton>,
-                                                         Radio<&Dialog::BeginSeparateButton>};
-  const std::vector<ControlAccess<RadioButton>> end = {Radio<&Dialog::EndAllButton>,
-                                                       Radio<&Dialog::EndSeparateButton>};
+  const std::vector<ControlAccess<RadioButton>> begin = {Field<&Dialog::BeginAllButton>,
+                                                         Field<&Dialog::BeginSeparateButton>};
+  const std::vector<ControlAccess<RadioButton>> end = {Field<&Dialog::EndAllButton>,
+                                                       Field<&Dialog::EndSeparateButton>};
   r.Add("BeginAllButton",
         DialogVisit(RadioButtonControl("BeginAllButton", begin, 0, BeginAllButtonClick), Always));
   r.Add("BeginSeparateButton",

@@ -31,7 +31,7 @@ void Show(FitProgressDisplay* display, const FitProgressState& state) {
 void WriteFittedTexts(Analysis& a, int first, int last) {
   for (int k = first; k <= last; ++k) {
     for (ParameterBlock& b : RecordAt(a, k).Blocks)
-      if (b.Fit != 0) SetBlockText(b, ValueText(b.Sd, b.Value));
+      if (b.Fit != 0) SetBlockValueText(b);
   }
 }
 
@@ -143,7 +143,7 @@ void EstimateActionExecute(Analysis& a) {
       if (b.Estimate == 0) continue;
       b.Sd = 0;
       b.Estimate = 0;
-      SetBlockText(b, ValueText(0, b.Value));
+      SetBlockValueText(b);
     }
   }
   a.AffinityOptionsEdited = true;

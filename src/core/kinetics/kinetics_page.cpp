@@ -123,25 +123,6 @@ int FillTableRows(Analysis& a, int fc) {
   return rows;
 }
 
-// The time box of a shared, fitted time shows the fitted value; otherwise the common time.
-void WriteKinTimeBox(Analysis& a, int fc, int block) {
-  KineticsPage& page = a.Page.Kinetics;
-  const KineticsCellSettings& cell = page.Settings(fc);
-  const bool start = block == BlockStart;
-  const bool forAll = start ? cell.StartForAll : cell.EndForAll;
-  const bool fitted = start ? cell.FitCommonStart : cell.FitCommonEnd;
-  EditBox& box = start ? page.StartKinBox : page.EndKinBox;
-  if (forAll && fitted) {
-    for (int k = 0; k < KineticSlotCount(a); ++k) {
-      const TCurveKinetics& record = RecordAt(a, k);
-      if (FlowCellAt(a, k) != fc || !HasModel(record)) continue;
-      box.Text = ValueText(record.Block(block).Sd, record.Value(block));
-      return;
-    }
-  }
-  box.Text = KineticsTimeText(start ? cell.CommonStart : cell.CommonEnd);
-}
-
 // The sums of the rows of the table for the flow cell: sum of squares and degrees of
 // freedom per row (index 0 unused).
 struct RowSums {
@@ -189,7 +170,7 @@ int KineticsColumn(const Analysis& a, const char* title) {
 }
 
 int KineticsFlowCell(const Analysis& a) {
-  return KineticsPage::CellIndex(a.Page.Kinetics.FlowCell()) + 1;
+  return a.Page.Kinetics.FlowCell();
 }
 
 bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last) {
@@ -302,8 +283,8 @@ void KineticsPageShow(Analysis& a) {
   }
   if (!anyConcentration && !reference) ShowWarning(a, kKinWarnZeroConc);
 
-  WriteKinTimeBox(a, fc, BlockStart);
-  WriteKinTimeBox(a, fc, BlockStop);
+  page.StartKinBox.Text = KineticsTimeBoxText(a, true);
+  page.EndKinBox.Text = KineticsTimeBoxText(a, false);
   a.UpdatingControls = wasUpdating;
 
   if (!cell.FitDone) page.ChisqLabel.clear();
@@ -472,8 +453,7 @@ void ClearFitUncertainty(Analysis& a) {
     r.KaKdCovariance = 0;
     for (ParameterBlock& b : r.Blocks) {
       b.Sd = 0;
-      if (std::string_view(b.Text).find('(') != std::string_view::npos)
-        SetBlockText(b, ValueText(0, b.Value));
+      if (std::string_view(b.Text).find('(') != std::string_view::npos) SetBlockValueText(b);
     }
   }
 }

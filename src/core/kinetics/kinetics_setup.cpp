@@ -55,10 +55,6 @@ void ApplyModelFitFlags(TCurveKinetics& r, int model) {
   }
 }
 
-int ChosenFlowCell(const Analysis& a) {
-  return a.Page.Kinetics.FlowCell();
-}
-
 // Which injection time an edit changes.
 enum class TimeEdge { Start, End };
 
@@ -66,7 +62,7 @@ enum class TimeEdge { Start, End };
 // every flow cell whose times the user has not set follows it.
 void ApplyTimeEdit(Analysis& a, TimeEdge edge, double v) {
   KineticsPage& page = a.Page.Kinetics;
-  const int fc = ChosenFlowCell(a);
+  const int fc = a.Page.Kinetics.FlowCell();
   page.Settings(fc).OwnTimes = true;
   CurveInfo& info = a.Store.Info();
   const int block = edge == TimeEdge::Start ? BlockStart : BlockStop;
@@ -96,12 +92,12 @@ void TimeLineMoved(Analysis& a, TimeEdge edge, double t) {
   a.Undo.RecordControl(edge == TimeEdge::Start ? "StartKinBox" : "EndKinBox", box.Text);
   box.Text = KineticsTimeText(t);
   ApplyTimeEdit(a, edge, t);
-  if (page.Settings(ChosenFlowCell(a)).KineticModel != 0) a.ScheduleRun(StageKinetics);
+  if (page.Settings(a.Page.Kinetics.FlowCell()).KineticModel != 0) a.ScheduleRun(StageKinetics);
 }
 
 void FixSelectedCells(Analysis& a, bool fix) {
   KineticsPage& page = a.Page.Kinetics;
-  const int fc = ChosenFlowCell(a);
+  const int fc = a.Page.Kinetics.FlowCell();
   const int model = page.Settings(fc).KineticModel;
   CellTable& grid = page.KineticsGrid;
   CurveInfo& info = a.Store.Info();
@@ -144,14 +140,15 @@ int KineticsColumnBlock(int model, int col) {
 }
 
 std::string KineticsTimeBoxText(const Analysis& a, bool start) {
-  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(ChosenFlowCell(a));
+  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(a.Page.Kinetics.FlowCell());
   const bool fitted =
       start ? cell.StartForAll && cell.FitCommonStart : cell.EndForAll && cell.FitCommonEnd;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   const CurveInfo& info = a.Store.Info();
   for (int q = 0; fitted && slot.Allocated() && q < slot.CurveCount; ++q) {
     const int c = LoadedCurveAt(slot, info, q);
-    if (c < 0 || FlowCellOf(info, c) != ChosenFlowCell(a) || !HasModel(info.Kinetics[Index(c)]))
+    if (c < 0 || FlowCellOf(info, c) != a.Page.Kinetics.FlowCell() ||
+        !HasModel(info.Kinetics[Index(c)]))
       continue;
     const ParameterBlock& b = info.Kinetics[Index(c)].Block(start ? BlockStart : BlockStop);
     return FormatCompactWithSd(b.Sd, b.Value);
@@ -192,7 +189,7 @@ void ApplyKineticDefaults(Analysis& a) {
 void ApplyCommonTimes(Analysis& a) {
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   if (!slot.Allocated()) return;
-  const int fc = ChosenFlowCell(a);
+  const int fc = a.Page.Kinetics.FlowCell();
   const KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
   CurveInfo& info = a.Store.Info();
   int first = -1;
@@ -252,7 +249,8 @@ void HighlightKineticCurve(Analysis& a, int curve, bool on) {
   StageBuffer& slot = a.Store.Slot(StageKinetics);
   const CurveInfo& info = a.Store.Info();
   if (!slot.Allocated() || !IsLoadedCurve(info, curve)) return;
-  if (FlowCellOf(info, curve) != ChosenFlowCell(a) || !(ConcentrationOf(info, curve) > 0)) return;
+  if (FlowCellOf(info, curve) != a.Page.Kinetics.FlowCell() || !(ConcentrationOf(info, curve) > 0))
+    return;
   const int selector = a.AnalyteListBox.ItemIndex;
   if (selector != 0 && selector != AnalyteOf(info, curve)) return;
   std::vector<uint32_t>& shown = a.Page.Kinetics.KineticsCurveFlags;

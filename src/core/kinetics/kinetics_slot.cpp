@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
 #include "fit/number_text.h"
 
@@ -42,9 +43,7 @@ int LoadedCurveAt(const Analysis& a, int k) {
 }
 
 int FlowCellAt(const Analysis& a, int k) {
-  const CurveInfo& info = a.Store.Info();
-  const int raw = LoadedCurveAt(a, k);
-  return raw >= 0 && At(raw) < info.FlowCell.size() ? info.FlowCell[At(raw)] : 0;
+  return FlowCellOf(a.Store.Info(), LoadedCurveAt(a, k));
 }
 
 int AnalyteAt(const Analysis& a, int k) {
@@ -56,9 +55,7 @@ int AnalyteAt(const Analysis& a, int k) {
 }
 
 double ConcentrationAt(const Analysis& a, int k) {
-  const CurveInfo& info = a.Store.Info();
-  const int raw = LoadedCurveAt(a, k);
-  return raw >= 0 && At(raw) < info.Concentration.size() ? info.Concentration[At(raw)] : 0.0;
+  return ConcentrationOf(a.Store.Info(), LoadedCurveAt(a, k));
 }
 
 TCurveKinetics& RecordAt(Analysis& a, int k) {
@@ -67,12 +64,6 @@ TCurveKinetics& RecordAt(Analysis& a, int k) {
 
 const TCurveKinetics& RecordAt(const Analysis& a, int k) {
   return a.Store.Info().Kinetics[At(LoadedCurveAt(a, k))];
-}
-
-std::string ValueText(double sd, double value) {
-  std::string text = FormatCompactWithSd(sd, value);
-  if (text.size() > 63) text.resize(63);
-  return text;
 }
 
 std::string FixedPointText(double value, int decimals, int digits) {

@@ -29,9 +29,6 @@ const TCurveKinetics& RecordAt(const Analysis& a, int k);
 // Number of curves in StageKinetics (0 when the slot does not exist).
 int KineticSlotCount(const Analysis& a);
 
-// A block's text: FormatCompactWithSd of sd and value, cut to 63 characters.
-std::string ValueText(double sd, double value);
-
 // A fixed-point text with `decimals` decimals, or the exponent form once the value has more
 // than `digits` digits before the point.
 std::string FixedPointText(double value, int decimals, int digits);

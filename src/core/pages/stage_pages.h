@@ -150,8 +150,8 @@ struct KineticsPage {
     return Cell[static_cast<size_t>(CellIndex(fc))];
   }
   static int CellIndex(int fc) { return fc < 1 ? 0 : (fc > 4 ? 3 : fc - 1); }
-  // The flow cell of the chosen tab (1 to 4).
-  int FlowCell() const { return KinFcTab.ItemIndex + 1; }
+  // The flow cell of the chosen tab (1 to 4, whatever the tab index).
+  int FlowCell() const { return CellIndex(KinFcTab.ItemIndex + 1) + 1; }
   bool AnyModel() const {
     for (const KineticsCellSettings& c : Cell)
       if (c.KineticModel != 0) return true;
