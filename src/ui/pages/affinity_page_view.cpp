@@ -19,6 +19,7 @@
 #include "core/stages/affinity.h"
 #include "core/stages/affinity_page.h"
 #include "ui/grid/delvorin_grid.h"
+#include "ui/list_tab_bar.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 
@@ -72,15 +73,9 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
   auto* left = new QVBoxLayout;
   layout->addLayout(left);
 
-  tabs_ = new QTabBar;
-  tabs_->setObjectName("FitFcTab");
-  tabs_->setExpanding(false);
+  tabs_ = ListTabBar(
+      analysis_, "FitFcTab", [this] { return showing_; }, [this] { Show(); });
   left->addWidget(tabs_);
-  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-    if (showing_ || index < 0) return;
-    SetControl(analysis_, "FitFcTab", std::to_string(index));
-    Show();
-  });
 
   auto* fitRow = new QHBoxLayout;
   fitRow->addWidget(controls_.Check("FitCheck", "Fit"));
@@ -169,16 +164,7 @@ void AffinityPageView::Show() {
 void AffinityPageView::Refresh() {
   showing_ = true;
   const AffinityPage& page = analysis_.Page.Affinity;
-  QStringList wanted;
-  for (const std::string& item : page.FitFcTab.Items) wanted << QString::fromStdString(item);
-  while (tabs_->count() > wanted.size()) tabs_->removeTab(tabs_->count() - 1);
-  for (int i = 0; i < wanted.size(); ++i) {
-    if (i < tabs_->count())
-      tabs_->setTabText(i, wanted[i]);
-    else
-      tabs_->addTab(wanted[i]);
-  }
-  tabs_->setCurrentIndex(page.FitFcTab.ItemIndex);
+  ShowListTabs(*tabs_, page.FitFcTab);
   controls_.Refresh();
   drugLabel_->setVisible(page.DrugBox.Visible);
   proteinLabel_->setVisible(page.ProteinBox.Visible);

@@ -24,6 +24,7 @@
 #include "ui/fit_progress_dialog.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/kinetics_options_dialog.h"
+#include "ui/list_tab_bar.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 
@@ -80,15 +81,9 @@ QWidget* KineticsPageView::BuildControls() {
   auto* left = new QVBoxLayout(box);
   left->setContentsMargins(0, 0, 4, 0);
 
-  tabs_ = new QTabBar;
-  tabs_->setObjectName("KinFcTab");
-  tabs_->setExpanding(false);
+  tabs_ = ListTabBar(
+      analysis_, "KinFcTab", [this] { return showing_; }, [this] { Show(); });
   left->addWidget(tabs_);
-  connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
-    if (showing_ || index < 0) return;
-    SetControl(analysis_, "KinFcTab", std::to_string(index));
-    Show();
-  });
 
   auto* models = new QHBoxLayout;
   models->addWidget(controls_.Radio("NoKinButton", "None"));
@@ -268,17 +263,7 @@ void KineticsPageView::Show() {
 }
 
 void KineticsPageView::RefreshTabs() {
-  const KineticsPage& page = analysis_.Page.Kinetics;
-  QStringList wanted;
-  for (const std::string& item : page.KinFcTab.Items) wanted << QString::fromStdString(item);
-  while (tabs_->count() > wanted.size()) tabs_->removeTab(tabs_->count() - 1);
-  for (int i = 0; i < wanted.size(); ++i) {
-    if (i < tabs_->count())
-      tabs_->setTabText(i, wanted[i]);
-    else
-      tabs_->addTab(wanted[i]);
-  }
-  tabs_->setCurrentIndex(page.KinFcTab.ItemIndex);
+  ShowListTabs(*tabs_, analysis_.Page.Kinetics.KinFcTab);
 }
 
 void KineticsPageView::Refresh() {
