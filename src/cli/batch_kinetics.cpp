@@ -67,7 +67,7 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
     double sd = 0;
     if (model >= ModelBinding && KineticKD(rec, kD, sd))
       r.Values.push_back({"kD", kD, sd, grid.Text(KineticsColumn(a, kKinKD), row)});
-    r.ResidualSd = d < 1 ? std::sqrt(s) : std::sqrt(s / d);
+    r.ResidualSd = ResidualSdOf(s, d);
     if (resCol > 0) r.ResidualSdText = grid.Text(resCol, row);
     rows.push_back(std::move(r));
   }

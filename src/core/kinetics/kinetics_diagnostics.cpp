@@ -86,7 +86,7 @@ KineticDiagnostics ComputeKineticDiagnostics(const Analysis& a, int fc) {
     }
   }
   if (!d.Valid) return d;
-  d.ResidualSd = dof < 1 ? std::sqrt(s) : std::sqrt(s / dof);
+  d.ResidualSd = ResidualSdOf(s, dof);
   d.HasNoise = NoiseLevel(a, loaded, d.Noise);
   if (d.HasNoise) d.NoiseRatio = d.ResidualSd / d.Noise;
   return d;

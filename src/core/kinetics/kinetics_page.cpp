@@ -130,11 +130,11 @@ struct RowSums {
   std::vector<double> D;
 };
 
+}  // namespace
+
 double ResidualSdOf(double s, double d) {
   return d < 1 ? std::sqrt(s) : std::sqrt(s / d);
 }
-
-}  // namespace
 
 std::vector<std::string> KineticsColumnTitles(int model) {
   switch (model) {

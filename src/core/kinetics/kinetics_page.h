@@ -34,6 +34,9 @@ int KineticsParameterColumns(int model);
 int KineticsColumn(const Analysis& a, const char* title);
 
 // The flow cell of KinFcTab (1 to 4).
+// A residual sd from a sum of squares s and its degrees of freedom d: sqrt(s / d), or
+// sqrt(s) when d is below 1.
+double ResidualSdOf(double s, double d);
 int KineticsFlowCell(const Analysis& a);
 // The positions of the flow cell's curves in StageKinetics: first and last, false when the
 // slot does not exist or holds none of them.
