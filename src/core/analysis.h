@@ -59,6 +59,12 @@ struct LoadOptions {
   bool Merge = false;
 };
 
+// The two options of the method save dialog, remembered from one save to the next.
+struct SaveOptions {
+  bool SaveAssociatedData = false;  // the curves go into the file, which names their source
+  bool DataAsText = false;          // as the text section instead of the binary block
+};
+
 // Enabled and checked states of the tool bar actions that the analysis changes.
 struct ToolState {
   bool HideEnabled = false;
@@ -92,6 +98,7 @@ class Analysis : private StoreEvents {
 
   // Load state.
   LoadOptions Load;
+  SaveOptions Save;
   int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
   std::string DataFilePath;
   std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)

@@ -2,6 +2,8 @@
 // progress bar and a timer; tests and the batch command record or print what it is asked.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace delvorin {
@@ -41,6 +43,14 @@ class Host {
   virtual void ProgressVisible(bool /*shown*/) {}
   // A data or method file was opened: it goes to the top of the recent lists.
   virtual void NoteRecentPath(std::string_view /*path*/) {}
+  // An open dialog with one file type (typeName, pattern such as "*.dlv") showing
+  // presetName; the chosen path, or nothing when the user cancels (or there is no window).
+  virtual std::optional<std::string> ChooseOpenFile(std::string_view /*caption*/,
+                                                    std::string_view /*typeName*/,
+                                                    std::string_view /*pattern*/,
+                                                    std::string_view /*presetName*/) {
+    return std::nullopt;
+  }
 };
 
 // A Host with no window at all: messages are dropped, questions answered No, nothing is

@@ -1,0 +1,17 @@
+// PLACEHOLDER: to be replaced by its owner.
+#include "core/analysis.h"
+#include "io/method_file.h"
+#include "io/method_parts.h"
+
+namespace delvorin {
+
+void WriteDataLines(std::string& /*out*/, const Analysis& /*a*/) {}
+void ReadHideKey(MethodReadState& /*s*/, std::string_view /*line*/, std::string_view /*v*/) {}
+bool ReadMethodFile(Analysis& /*a*/, const std::string& /*path*/) {
+  return false;
+}
+bool ReadEmbeddedBinary(Analysis& /*a*/, const std::string& /*path*/) {
+  return false;
+}
+
+}  // namespace delvorin

@@ -1,0 +1,46 @@
+// The method file: every setting of an analysis, its fit set-up and results, and
+// optionally its curves, in a plain text file (extension dlv) that the Load button reads
+// back. The same file type carries solvent standards that the Dmso page can import.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace delvorin {
+
+class Analysis;
+class CurveStore;
+
+inline constexpr const char* kMethodHeader = "Delvorin 2.00 Method File";
+inline constexpr const char* kMethodOpenFailure = "Method file open failure";
+inline constexpr const char* kFileLoadError = "File Load Error";
+
+// The text part of the method file for the analysis as it stands: the header, the saving
+// time savedAt ("time  date"), every setting line and, with the associated data saved, the
+// "Input data:" section or the line "Input bin 1:" that the binary block follows. Writing
+// never changes the analysis.
+std::string MethodFileText(const Analysis& a, std::string_view savedAt);
+
+// The binary block that follows "Input bin 1:": the end-of-text byte 0x1A, the curve count
+// and capacity, then per loaded curve its point count, flow cell, injection, X, Y and
+// point flags (little-endian 32-bit integers and 64-bit reals).
+std::string EmbeddedBinaryBlock(const CurveStore& store);
+
+// Writes the method file at path with the analysis' save options (a.Save): the whole
+// file is written beside path and renamed over it only once complete, so a failed save
+// leaves an earlier file untouched. Tells the user on failure. True when saved.
+bool SaveMethodFile(Analysis& a, const std::string& path);
+
+// Reads a method file into the analysis, which the loader has just reset. With "Load
+// associated data" (a.Load.LoadAssociatedData) the curves come from the file itself or
+// from the data file it names. True once the file could be read.
+bool ReadMethodFile(Analysis& a, const std::string& path);
+
+// The curves of the binary block of the method file at path into StageRaw. True when read.
+bool ReadEmbeddedBinary(Analysis& a, const std::string& path);
+
+// Imports the solvent standards of another method file into the Dmso page's lists. True
+// when the standards were taken.
+bool ReadStandardsFile(Analysis& a, const std::string& path);
+
+}  // namespace delvorin

@@ -1,0 +1,73 @@
+// Reading a method file: the text part held in memory and walked line by line, and the
+// state one read carries from line to line (the file's version, whether data came with the
+// method, the scheme size read so far, the lines that could not be read).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace delvorin {
+
+class Analysis;
+
+// The text of a method file up to its end-of-text byte (0x1A), or all of it when there is
+// none. Lines end with "\n"; a "\r" before it belongs to no value.
+class MethodText {
+ public:
+  explicit MethodText(std::string_view text);
+
+  // The next line without its line end; false at the end of the text. Counts lines.
+  bool NextLine(std::string_view& line);
+  bool AtEnd() const { return position_ >= text_.size(); }
+  // Character-level access for the blocks that are scanned across line ends.
+  size_t Position() const { return position_; }
+  void Seek(size_t position);
+  std::string_view Whole() const { return text_; }
+  std::string_view Rest() const { return text_.substr(position_); }
+  // The number (from 1) of the line last returned by NextLine.
+  int LineNumber() const { return line_; }
+
+ private:
+  std::string_view text_;
+  size_t position_ = 0;
+  int line_ = 0;
+};
+
+// The part of the text that ends at the first 0x1A byte.
+std::string_view MethodTextPart(std::string_view file);
+
+// MethodVersion from the header line: 100*d1 + 10*d2 + d3 with the digits at positions 9,
+// 11 and 12 ("Delvorin 2.00 ..." gives 200). 0 when the line is too short.
+int MethodVersionOf(std::string_view header);
+
+// The value of a setting line: the text two characters after its first ":" ("" when the
+// line ends before that).
+std::string_view MethodValue(std::string_view line);
+
+// A value's two (or three) fields: separated by a tab in files of version 110 and above,
+// by ", " in older ones. False when the value has fewer fields.
+bool SplitFields(std::string_view value, int version, std::string_view& first,
+                 std::string_view& rest);
+
+// What one reading of a method file carries from line to line.
+struct MethodReadState {
+  Analysis& a;
+  MethodText& text;
+  int version = 200;
+  bool associated = false;  // "Load associated data"
+  bool dataLoaded = false;  // the method brought its data (from inside or a named file)
+  int rows = -1;            // "Rows:" and "Cols:" read so far (-1 when not read)
+  int cols = -1;
+  bool gridRead = false;
+  bool hidAny = false;
+  int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
+  // Lines that could not be read, "line N: text (why)"; their settings keep their start
+  // values. Told to the user once at the end of the read.
+  std::vector<std::string> problems;
+
+  void Problem(std::string_view line, std::string_view why);
+};
+
+}  // namespace delvorin
