@@ -10,6 +10,12 @@ void ReadHideKey(MethodReadState& /*s*/, std::string_view /*line*/, std::string_
 bool ReadMethodFile(Analysis& /*a*/, const std::string& /*path*/) {
   return false;
 }
+bool ReadMethodBytes(Analysis& /*a*/, std::string_view /*bytes*/, const std::string& /*path*/) {
+  return false;
+}
+std::string EmbeddedBinaryBlock(const CurveStore& /*store*/) {
+  return {};
+}
 bool ReadEmbeddedBinary(Analysis& /*a*/, const std::string& /*path*/) {
   return false;
 }

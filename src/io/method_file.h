@@ -36,6 +36,10 @@ bool SaveMethodFile(Analysis& a, const std::string& path);
 // from the data file it names. True once the file could be read.
 bool ReadMethodFile(Analysis& a, const std::string& path);
 
+// ReadMethodFile on the bytes of a file already read (path names it, for the binary block
+// and for relative data-file names). The fuzz target reads through this.
+bool ReadMethodBytes(Analysis& a, std::string_view bytes, const std::string& path);
+
 // The curves of the binary block of the method file at path into StageRaw. True when read.
 bool ReadEmbeddedBinary(Analysis& a, const std::string& path);
 
