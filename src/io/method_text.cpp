@@ -1,6 +1,7 @@
 #include "io/method_text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace delvorin {
 
@@ -53,6 +54,28 @@ bool SplitFields(std::string_view value, int version, std::string_view& first,
   if (at == std::string_view::npos) return false;
   first = value.substr(0, at);
   rest = value.substr(at + separator.size());
+  return true;
+}
+
+bool ReadIntField(std::string_view text, int& value, size_t* end) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const size_t digits = i;
+  long long magnitude = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    magnitude = magnitude * 10 + (text[i] - '0');
+    if (magnitude > 1LL << 32) return false;  // beyond any int; stop before overflowing
+    ++i;
+  }
+  if (i == digits) return false;
+  const long long signedValue = negative ? -magnitude : magnitude;
+  if (signedValue < std::numeric_limits<int>::min() ||
+      signedValue > std::numeric_limits<int>::max())
+    return false;
+  value = static_cast<int>(signedValue);
+  if (end) *end = i;
   return true;
 }
 

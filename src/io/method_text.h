@@ -51,6 +51,11 @@ std::string_view MethodValue(std::string_view line);
 bool SplitFields(std::string_view value, int version, std::string_view& first,
                  std::string_view& rest);
 
+// A "%d" field: blanks skipped, an optional sign, decimal digits. False when no digits
+// follow or the number does not fit an int. end (when given) receives the position after
+// the digits.
+bool ReadIntField(std::string_view text, int& value, size_t* end = nullptr);
+
 // What one reading of a method file carries from line to line.
 struct MethodReadState {
   Analysis& a;
@@ -63,6 +68,9 @@ struct MethodReadState {
   bool gridRead = false;
   bool hidAny = false;
   int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
+  // "SelAnalyte:" read (-1 when not): the analyte lines that follow refill the selector,
+  // which then takes this choice again.
+  int selectedAnalyte = -1;
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
   std::vector<std::string> problems;
