@@ -33,6 +33,7 @@ class MethodText {
   std::string_view text_;
   size_t position_ = 0;
   int line_ = 0;
+  bool unterminatedLast_ = false;  // the line last read ended with the text, not a line feed
 };
 
 // The part of the text that ends at the first 0x1A byte.
