@@ -91,5 +91,83 @@ TEST_F(MethodFrameTest, CurvesInsideTheFileComeBackBitForBitAsTextAndAsBinary) {
   }
 }
 
+// Zero, Crop with averaging, Align with one fixed injection start, and the reference: the
+// method names the data file, and read back it gives the same file and the same curves.
+TEST_F(MethodFrameTest, RunSettingsWithANamedDataFileComeBackWholeAndGiveTheSameCurves) {
+  LoadExample(a, host);
+  std::string error;
+  ASSERT_TRUE(ApplySettings(
+      a,
+      ExampleSettings({}, {"StartZeroBox=-25", "StopZeroBox=", "ZeroCheck=1", "StartCropBox=-30",
+                           "StopCropBox=150", "CropSecondsBox=2", "CropAverageCheck=1",
+                           "CropCheck=1", "StartAlignBox=-10", "StopAlignBox=10", "AlignCheck=1",
+                           "Ref1Button=1", "InjEndBox=90"}),
+      error))
+      << error;
+  a.Store.Info().AutoAlign[4] = 0;
+  a.Store.Info().InjectionTime[4] = 0.123456789;  // dragged: every digit counts
+  a.RunPipeline(StageRaw);
+  ASSERT_TRUE(a.Store.Slot(StageReference).Allocated());
+  const std::string written = MethodFileText(a, "t");
+  EXPECT_NE(written.find("Data file: " + ExamplePath("example_run.txt") + "\n"), std::string::npos);
+  // The empty stop box is written as the end of the data's time range.
+  EXPECT_NE(written.find("Zero: -25\t"), std::string::npos);
+  EXPECT_NE(written.find("Average: 2\n"), std::string::npos);
+  EXPECT_NE(written.find("Time zero: 005\t0.123456789\n"), std::string::npos);
+  EXPECT_NE(written.find("Reference: 1\n"), std::string::npos);
+
+  RecordingHost h;
+  Analysis b(h);
+  b.Reset();
+  b.Load.LoadAssociatedData = true;
+  ASSERT_TRUE(LoadChosenFile(b, folder.Write("run.dlv", written)));
+  EXPECT_TRUE(h.messages.empty()) << h.messages[0].text;
+  ASSERT_TRUE(b.DataLoaded);
+  EXPECT_EQ(WithoutSavingTime(MethodFileText(b, "u")), WithoutSavingTime(written));
+  EXPECT_TRUE(b.WindowSetByUser[StageCrop] && b.WindowSetByUser[StageAlign]);
+  EXPECT_TRUE(b.Switch.Zero && b.Switch.Crop && b.Switch.Align && b.Switch.Reference);
+  const StageBuffer& p = a.Store.Slot(StageReference);
+  const StageBuffer& q = b.Store.Slot(StageReference);
+  ASSERT_EQ(p.CurveCount, q.CurveCount);
+  for (int c = 0; c < p.CurveCount; ++c) {
+    ASSERT_EQ(p.PointCount[static_cast<size_t>(c)], q.PointCount[static_cast<size_t>(c)]);
+    for (int j = 0; j < p.PointCount[static_cast<size_t>(c)]; ++j)
+      ASSERT_EQ(p.Y(c)[static_cast<size_t>(j)], q.Y(c)[static_cast<size_t>(j)]) << c << " " << j;
+  }
+}
+
+TEST_F(MethodFrameTest, WithoutLoadAssociatedDataOnlyThePagesAreSetUp) {
+  LoadExample(a, host);
+  a.Save.SaveAssociatedData = true;
+  a.Save.DataAsText = true;
+  const std::string path = Save(a, "m.dlv");
+  RecordingHost h;
+  Analysis b(h);
+  b.Reset();
+  ASSERT_TRUE(LoadChosenFile(b, ExamplePath("example_run.txt")));
+  ASSERT_TRUE(LoadChosenFile(b, path));
+  EXPECT_FALSE(b.DataLoaded);
+  // The curves of the earlier analysis went with it.
+  EXPECT_FALSE(b.Store.Raw().Allocated());
+  EXPECT_EQ(b.Page.Data.StockConcBox.Text, "400n");
+  EXPECT_EQ(b.Page.Data.SchemeGrid.Text(3, 2), "50n");
+  EXPECT_TRUE(h.questions.empty());
+}
+
+TEST_F(MethodFrameTest, AMethodFileThatCannotBeReadLeavesTheAnalysisAsItWas) {
+  LoadExample(a, host);
+  a.Page.Zero.StartZeroBox.Text = "5";
+  EXPECT_FALSE(ReadMethodFile(a, folder.Path("gone.dlv")));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "Method file open failure");
+  EXPECT_EQ(host.messages[0].caption, "File Load Error");
+  host.messages.clear();
+  EXPECT_FALSE(LoadChosenFile(a, folder.Path("gone.dlv")));
+  EXPECT_TRUE(a.DataLoaded);
+  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "5");
+  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(3, 2), "50n");
+  EXPECT_EQ(a.WindowCaption(), "Delvorin - example_run");
+}
+
 }  // namespace
 }  // namespace delvorin::testing
