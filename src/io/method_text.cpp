@@ -1,7 +1,7 @@
 #include "io/method_text.h"
 
 #include <algorithm>
-#include <limits>
+#include <charconv>
 
 namespace delvorin {
 
@@ -69,24 +69,9 @@ bool SplitFields(std::string_view value, int version, std::string_view& first,
 }
 
 bool ReadIntField(std::string_view text, int& value, size_t* end) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-  const size_t digits = i;
-  long long magnitude = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-    magnitude = magnitude * 10 + (text[i] - '0');
-    if (magnitude > 1LL << 32) return false;  // beyond any int; stop before overflowing
-    ++i;
-  }
-  if (i == digits) return false;
-  const long long signedValue = negative ? -magnitude : magnitude;
-  if (signedValue < std::numeric_limits<int>::min() ||
-      signedValue > std::numeric_limits<int>::max())
-    return false;
-  value = static_cast<int>(signedValue);
-  if (end) *end = i;
+  std::string_view rest = text;
+  if (!TakeInt(rest, value)) return false;
+  if (end) *end = text.size() - rest.size();
   return true;
 }
 
@@ -95,6 +80,44 @@ void MethodReadState::Problem(std::string_view line, std::string_view why) {
   entry.append(line.substr(0, 80));
   if (!why.empty()) entry.append(" (").append(why).append(")");
   problems.push_back(std::move(entry));
+}
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+namespace {
+
+std::string_view SkipSpace(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+    ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+bool TakeInt(std::string_view& text, int& value) {
+  std::string_view rest = SkipSpace(text);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  int v = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (ec != std::errc()) return false;
+  value = v;
+  text = rest.substr(static_cast<size_t>(end - rest.data()));
+  return true;
+}
+
+bool TakeDouble(std::string_view& text, double& value) {
+  std::string_view rest = SkipSpace(text);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (ec != std::errc()) return false;
+  value = v;
+  text = rest.substr(static_cast<size_t>(end - rest.data()));
+  return true;
 }
 
 }  // namespace delvorin
