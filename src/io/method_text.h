@@ -65,7 +65,7 @@ struct MethodReadState {
   int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
-  std::vector<std::string> problems;
+  std::vector<std::string> problems{};
 
   void Problem(std::string_view line, std::string_view why);
 };
