@@ -69,13 +69,13 @@ struct MethodReadState {
   bool gridRead = false;
   bool hidAny = false;
   int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
+  // Lines that could not be read, "line N: text (why)"; their settings keep their start
+  // values. Told to the user once at the end of the read.
+  std::vector<std::string> problems{};
+  std::string path{};  // the method file: relative data-file names are found beside it
   // "SelAnalyte:" read (-1 when not): the analyte lines that follow refill the selector,
   // which then takes this choice again.
   int selectedAnalyte = -1;
-  // Lines that could not be read, "line N: text (why)"; their settings keep their start
-  // values. Told to the user once at the end of the read.
-  std::vector<std::string> problems;
-  std::string path;  // the method file: relative data-file names are found beside it
 
   void Problem(std::string_view line, std::string_view why);
 };
