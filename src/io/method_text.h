@@ -68,7 +68,8 @@ struct MethodReadState {
   int cols = -1;
   bool gridRead = false;
   bool hidAny = false;
-  int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
+  int rejectedRead = 0;   // rejected standards read under "Standards:", for "Rejected:"
+  int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
   std::vector<std::string> problems{};
