@@ -38,20 +38,22 @@ struct AnalyteLine {
 // (cells separated by tabs or commas) never have it.
 bool ParseAnalyteLine(std::string_view line, AnalyteLine& out) {
   int number = 0;
+  if (!TakeInt(line, number)) return false;
+  if (line.empty() || line.front() != ' ') return false;
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   size_t i = 0;
-  if (!ReadIntField(line, number, &i)) return false;
-  if (i >= line.size() || line[i] != ' ') return false;
-  while (i < line.size() && IsBlank(line[i])) ++i;
-  const size_t weightStart = i;
   while (i < line.size() && !IsBlank(line[i])) ++i;
-  if (i == weightStart) return false;
-  out.weight = line.substr(weightStart, i - weightStart);
+  if (i == 0) return false;
+  out.weight = line.substr(0, i);
   while (i < line.size() && line[i] == ' ') ++i;
-  std::string_view rest = line.substr(i);
+  const std::string_view rest = line.substr(i);
   const size_t tab = rest.find('\t');
   out.name = rest.substr(0, tab);
   out.hasColour = tab != std::string_view::npos;
-  if (out.hasColour) out.colourRead = ReadIntField(rest.substr(tab + 1), out.colour);
+  if (out.hasColour) {
+    std::string_view word = rest.substr(tab + 1);
+    out.colourRead = TakeInt(word, out.colour);
+  }
   return true;
 }
 
@@ -164,7 +166,7 @@ void ReadAnalyteSchemeCells(MethodReadState& s) {
 
 void ReadAnalytesKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int wanted = 0;
-  if (!ReadIntField(v, wanted) || wanted < 1) {
+  if (!TakeInt(v, wanted) || wanted < 1) {
     s.Problem(line, "no analyte count");
     return;
   }

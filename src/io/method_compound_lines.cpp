@@ -13,7 +13,7 @@ namespace {
 
 // The "%d" value of a line, or false with the line noted.
 bool ValueNumber(MethodReadState& s, std::string_view line, std::string_view v, int& n) {
-  if (ReadIntField(v, n)) return true;
+  if (TakeInt(v, n)) return true;
   s.Problem(line, "no number");
   return false;
 }
@@ -22,8 +22,7 @@ bool ValueNumber(MethodReadState& s, std::string_view line, std::string_view v, 
 // False (and noted) unless the row is one of the ligand table's body rows.
 bool LigandRowOf(MethodReadState& s, std::string_view line, std::string_view v, int& row,
                  std::string& rest) {
-  size_t end = 0;
-  if (!ReadIntField(v, row, &end)) {
+  if (!TakeInt(v, row)) {
     s.Problem(line, "no row number");
     return false;
   }
@@ -31,8 +30,8 @@ bool LigandRowOf(MethodReadState& s, std::string_view line, std::string_view v, 
     s.Problem(line, "no such ligand row");
     return false;
   }
-  while (end < v.size() && (v[end] == ' ' || v[end] == '\t')) ++end;
-  rest = std::string(v.substr(end));
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  rest = std::string(v);
   return true;
 }
 

@@ -68,13 +68,6 @@ bool SplitFields(std::string_view value, int version, std::string_view& first,
   return true;
 }
 
-bool ReadIntField(std::string_view text, int& value, size_t* end) {
-  std::string_view rest = text;
-  if (!TakeInt(rest, value)) return false;
-  if (end) *end = text.size() - rest.size();
-  return true;
-}
-
 void MethodReadState::Problem(std::string_view line, std::string_view why) {
   std::string entry = "line " + std::to_string(text.LineNumber()) + ": ";
   entry.append(line.substr(0, 80));

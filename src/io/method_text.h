@@ -52,11 +52,6 @@ std::string_view MethodValue(std::string_view line);
 bool SplitFields(std::string_view value, int version, std::string_view& first,
                  std::string_view& rest);
 
-// A "%d" field read as TakeInt reads it, the text left as it is. False when no digits
-// follow or the number does not fit an int. end (when given) receives the position after
-// the digits.
-bool ReadIntField(std::string_view text, int& value, size_t* end = nullptr);
-
 // What one reading of a method file carries from line to line.
 struct MethodReadState {
   Analysis& a;
@@ -68,8 +63,7 @@ struct MethodReadState {
   int cols = -1;
   bool gridRead = false;
   bool hidAny = false;
-  int rejectedRead = 0;   // rejected standards read under "Standards:", for "Rejected:"
-  int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
+  int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
   std::vector<std::string> problems{};
@@ -77,6 +71,7 @@ struct MethodReadState {
   // "SelAnalyte:" read (-1 when not): the analyte lines that follow refill the selector,
   // which then takes this choice again.
   int selectedAnalyte = -1;
+  int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
 
   void Problem(std::string_view line, std::string_view why);
 };

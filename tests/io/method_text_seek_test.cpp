@@ -1,5 +1,4 @@
-// The line cursor of method file reading: line numbers after lines are put back, and the
-// "%d" fields the readers share.
+// The line cursor of method file reading: line numbers after lines are put back.
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -30,28 +29,6 @@ TEST(MethodTextSeek, LineNumbersFollowTheLinesPutBack) {
     lines.Seek(second);
     ASSERT_TRUE(lines.NextLine(line));
     EXPECT_EQ(lines.LineNumber(), 2) << text;
-  }
-}
-
-TEST(MethodTextSeek, IntFieldsReadAsPercentD) {
-  struct Case {
-    std::string_view text;
-    bool read;
-    int value;
-    size_t end;
-  };
-  for (const Case c :
-       {Case{"12", true, 12, 2}, Case{"  -3 x", true, -3, 4}, Case{"\t+7\t", true, 7, 3},
-        Case{"4abc", true, 4, 1}, Case{"", false, 0, 0}, Case{"x1", false, 0, 0},
-        Case{"-", false, 0, 0}, Case{"2147483647", true, 2147483647, 10},
-        Case{"-2147483648", true, -2147483647 - 1, 11}, Case{"2147483648", false, 0, 0},
-        Case{"99999999999999999999999", false, 0, 0}}) {
-    int value = 0;
-    size_t end = 0;
-    EXPECT_EQ(ReadIntField(c.text, value, &end), c.read) << c.text;
-    if (!c.read) continue;
-    EXPECT_EQ(value, c.value) << c.text;
-    EXPECT_EQ(end, c.end) << c.text;
   }
 }
 
