@@ -108,6 +108,9 @@ TEST_F(MethodEmbeddedTest, DamagedBinaryBlocksLoadNoCurves) {
       {"a second curve missing", Block(2, 4, good), nullptr},
       {"a capacity far beyond the curves", Block(1, 1 << 24, good), "Poorly formated file"},
       {"no end-of-text mark", std::string(), nullptr},
+      // The injection tables would need a cell for every injection up to this one.
+      {"an injection beyond any run", Block(1, 4, Curve(3, 1, 2000000000)), "Poorly formated file"},
+      {"a flow cell beyond four", Block(1, 4, Curve(3, 9, 1)), "Poorly formated file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
