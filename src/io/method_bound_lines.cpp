@@ -1,5 +1,6 @@
 // The Bound page's lines of the method file: the window and the table of bound responses,
 // whose "X" marks the curves the user left out of the affinity analysis.
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -52,8 +53,10 @@ bool ReadBoundRow(std::string_view row, int& injection, int& flowCell) {
 void ExcludeCurve(Analysis& a, int injection, int flowCell) {
   StageBuffer& raw = a.Store.Raw();
   const CurveInfo& info = a.Store.Info();
-  for (int c = 0; c < raw.CurveCount; ++c) {
-    const auto r = static_cast<size_t>(c);
+  const size_t curves =
+      std::min({static_cast<size_t>(std::max(raw.CurveCount, 0)), raw.CurveFlags.size(),
+                info.FlowCell.size(), info.Injection.size()});
+  for (size_t r = 0; r < curves; ++r) {
     if (info.FlowCell[r] == flowCell && info.Injection[r] == injection) {
       raw.CurveFlags[r] |= CurveExcluded;
       return;

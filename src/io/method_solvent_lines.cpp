@@ -147,10 +147,11 @@ void ReadStandardsKey(MethodReadState& s, std::string_view line, std::string_vie
 }
 
 void ReadRejectedKey(MethodReadState& s, std::string_view line, std::string_view /*v*/) {
-  // The curve numbers follow on lines of their own, as many as standards were marked.
+  // The curve numbers follow on lines of their own, one for each standard read with a "*".
   int taken = 0;
+  bool tooMany = false;
   std::vector<long long> numbers;
-  while (taken < s.rejectedRead || taken == 0) {
+  do {
     const size_t before = s.text.Position();
     std::string_view l;
     if (!s.text.NextLine(l)) break;
@@ -158,18 +159,19 @@ void ReadRejectedKey(MethodReadState& s, std::string_view line, std::string_view
       s.text.Seek(before);
       break;
     }
+    StageBuffer& raw = s.a.Store.Raw();
     for (long long n : numbers) {
-      if (taken >= s.rejectedRead) {
-        s.Problem(l, "more rejected curves than rejected standards");
+      if (taken == s.rejectedRead) {
+        tooMany = true;
         break;
       }
       ++taken;
-      StageBuffer& raw = s.a.Store.Raw();
-      if (s.dataLoaded && n >= 0 && n < raw.CurveCount)
+      if (s.dataLoaded && n >= 0 && n < raw.CurveCount &&
+          static_cast<size_t>(n) < raw.CurveFlags.size())
         raw.CurveFlags[static_cast<size_t>(n)] |= StandardExcluded;
     }
-    if (s.rejectedRead == 0) break;
-  }
+  } while (taken < s.rejectedRead);
+  if (tooMany) s.Problem(line, "more rejected curves than rejected standards");
   if (taken < s.rejectedRead) s.Problem(line, "fewer rejected curves than rejected standards");
 }
 

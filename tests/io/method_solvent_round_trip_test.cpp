@@ -86,6 +86,29 @@ TEST(MethodSolventRoundTrip, LinearCorrectionWithoutBoundWritesItsOwnLinesOnly) 
   ExpectSameSlot(before.a, after.a, StageSolvent);
 }
 
+// Every cut of the written lines, and every line with its last character gone, reads
+// without leaving the text or the loaded curves.
+TEST(MethodSolventRoundTrip, CutAndDamagedLinesReadWithinBounds) {
+  ExampleAnalysis before(true);
+  ExcludeAStandardAndABoundPoint(before.a);
+  const std::string written = before.OurLines();
+  ExampleAnalysis after(false);
+  auto read = [&](const std::string& text) {
+    MethodText t(text);
+    MethodReadState s{.a = after.a, .text = t};
+    s.dataLoaded = true;
+    ReadMethodSettings(s);
+    EXPECT_TRUE(t.AtEnd());
+  };
+  for (size_t cut = 0; cut <= written.size(); ++cut) read(written.substr(0, cut));
+  for (size_t end = written.find('\n'); end != std::string::npos;
+       end = written.find('\n', end + 1)) {
+    std::string damaged = written;
+    if (end > 0 && damaged[end - 1] != '\n') damaged.erase(end - 1, 1);
+    read(damaged);
+  }
+}
+
 TEST(MethodSolventRoundTrip, NothingIsWrittenWithBothStagesOff) {
   ExampleAnalysis e(false);
   EXPECT_EQ(e.OurLines(), "");
