@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/affinity_flags.h"
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_page.h"
@@ -80,20 +81,25 @@ class MethodFitRoundTrip : public ::testing::Test {
     fitted.Store.Raw().CurveFlags[3] |= 0x4000;
     written = FitAndResultLines(fitted);
 
-    // The same data and the settings the other lines of the file carry.
-    LoadExample(read, {"example_run.settings", "example_run_chain.settings"});
-    MethodText text(written);
+    ReadInto(read, readHost, written);
+  }
+
+  // The same data and the settings the other lines of the file carry, then the lines, then
+  // the run that follows a method read.
+  static void ReadInto(Analysis& a, RecordingHost& host, const std::string& lines) {
+    LoadExample(a, {"example_run.settings", "example_run_chain.settings"});
+    MethodText text(lines);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-    MethodReadState s{read, text};
+    MethodReadState s{a, text};
 #pragma GCC diagnostic pop
     s.dataLoaded = true;
-    read.UpdatingControls = true;
+    a.UpdatingControls = true;
     ReadMethodSettings(s);
-    read.UpdatingControls = false;
+    a.UpdatingControls = false;
     ASSERT_TRUE(s.problems.empty()) << s.problems[0];
-    read.RunPipeline(0);
-    ASSERT_TRUE(readHost.messages.empty()) << readHost.messages[0].text;
+    a.RunPipeline(0);
+    ASSERT_TRUE(host.messages.empty()) << host.messages[0].text;
   }
 
   RecordingHost fittedHost, readHost;
@@ -160,6 +166,67 @@ TEST_F(MethodFitRoundTrip, ResultPageStateComesBack) {
   EXPECT_EQ(ResultGraphLetters(read.Page.Result), "LTCM");
   EXPECT_EQ(read.Page.Result.StoredResultProps.size(), 1u);
   EXPECT_EQ(read.Store.Raw().CurveFlags[3] & 0x1c000, 0x4000);
+}
+
+TEST_F(MethodFitRoundTrip, SecondSiteLocalRmaxAndPercentBoundComeBack) {
+  // Flow cell 3: a local fitted Rmax for site 1, a second site with a typed Rmax, and the
+  // percent bound.
+  AffinityCellSettings& cell = fitted.Page.Affinity.Settings(3);
+  cell.AllowLocal = cell.CalcBound = true;
+  cell.DrugText = "5 uM";
+  CurveInfo& info = fitted.Store.Info();
+  for (size_t c = 0; c < info.FlowCell.size(); ++c) {
+    if (info.FlowCell[c] != 3) continue;
+    info.AffinityFlags[c] |= SecondSite | Rmax1Local | Rmax1Fitted | Rmax2Local;
+    info.LocalRmax2[c] = 12.3456789;
+  }
+  fitted.RunPipeline(StageAffinity);
+  const std::string lines = FitAndResultLines(fitted);
+  const size_t block = lines.find("Fit3: ");
+  ASSERT_NE(block, std::string::npos);
+  const std::string fit3 = lines.substr(block, lines.find("Fit4: ") - block);
+  EXPECT_NE(fit3.find(" (LF) %Bound "), std::string::npos) << fit3;
+  EXPECT_NE(fit3.find(" Rmax2 12.3456789 (L) %Bound "), std::string::npos) << fit3;
+  EXPECT_NE(lines.find("Percent calc:\n3 Drug: 5 uM Protein: 680uM\n\n\nKinetics: "),
+            std::string::npos);
+
+  RecordingHost host;
+  Analysis again(host);
+  ReadInto(again, host, lines);
+  const AffinityCellSettings& back = again.Page.Affinity.Settings(3);
+  EXPECT_TRUE(back.AllowLocal);
+  EXPECT_TRUE(back.CalcBound);
+  EXPECT_EQ(back.DrugText, "5 uM");
+  EXPECT_FALSE(again.Page.Affinity.Settings(2).AllowLocal);
+  const CurveInfo& read3 = again.Store.Info();
+  int curves = 0;
+  for (size_t c = 0; c < read3.FlowCell.size(); ++c) {
+    if (read3.FlowCell[c] != 3 || info.AffinityFlags[c] == 0) continue;
+    ++curves;
+    EXPECT_EQ(read3.AffinityFlags[c], info.AffinityFlags[c]) << c;
+    EXPECT_EQ(read3.LocalRmax2[c], 12.3456789) << c;
+  }
+  EXPECT_GT(curves, 0);
+}
+
+TEST(MethodFitLinesOlderFiles, KineticsAndFitOptionsReadAlikeInVersion105) {
+  RecordingHost host;
+  Analysis a(host);
+  a.Reset();
+  MethodText text("Kinetics: 2 2 16 40 0\nFitOptions: 1 0 0\nResultGraphs: D\n");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+  MethodReadState s{a, text};
+#pragma GCC diagnostic pop
+  s.version = MethodVersionOf("Delvorin 1.05 Method File");
+  ASSERT_EQ(s.version, 105);
+  ReadMethodSettings(s);
+  EXPECT_TRUE(s.problems.empty());
+  EXPECT_EQ(a.Page.Kinetics.Settings(2).KineticModel, 2);
+  EXPECT_DOUBLE_EQ(a.Page.Kinetics.Settings(2).CommonEnd, 40);
+  EXPECT_TRUE(a.Page.Kinetics.DisplayPercentRmax);
+  EXPECT_EQ(ResultGraphLetters(a.Page.Result), "D");
+  EXPECT_FALSE(a.Page.Kinetics.KeepFitDone);  // no fit done, no data
 }
 
 }  // namespace
