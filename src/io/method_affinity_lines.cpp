@@ -2,6 +2,7 @@
 // switches, then per analyte the curves that took part and the first one's fitted values
 // with the letters of its local and fitted Rmax; and the drug and protein texts of the
 // percent-bound calculation.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,18 @@ bool Excluded(const Analysis& a, int raw) {
   return raw >= 0 && raw < loaded.CurveCount && IsExcluded(loaded.CurveFlags[At(raw)]);
 }
 
-// An Rmax as the file writes it: "0.000", except an Rmax the user typed (local and fixed,
-// or a global one that is not fitted), which is written exactly so that the read analysis
-// fits with the very same value.
+std::string TwelveDigits(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  std::string text(buffer);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return text;
+}
+
+// A site's Rmax as the file writes it: "0.000", except an Rmax the user typed (local and
+// fixed, or a global one that is not fitted), which is written exactly so that the read
+// analysis fits with the very same value.
 std::string RmaxText(double value, bool typed) {
   return typed ? RoundTripText(value) : FixedText(value, 3);
 }
@@ -64,8 +74,11 @@ void WriteSite(std::string& out, const Analysis& a, int fc, int site, int q, int
 
 void WriteBlock(std::string& out, const Analysis& a, int fc) {
   const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
-  AppendF(out, "Fit%d: Rmax %s (%s%s)\n\n", fc,
-          RmaxText(cell.GlobalRmax, !cell.GlobalRmaxFitted).c_str(),
+  // The global Rmax to twelve digits: the fit after reading starts from it, so an analysis
+  // whose fit has settled reads back to the same fit. (Each fit starts from half the Rmax
+  // before it and stops within its chi-square tolerance; from the same start it lands on
+  // the same value within the last bits, which twelve digits leave out.)
+  AppendF(out, "Fit%d: Rmax %s (%s%s)\n\n", fc, TwelveDigits(cell.GlobalRmax).c_str(),
           cell.GlobalRmaxFitted ? "F" : "", a.Page.Affinity.NormalizeAffinity ? "N" : "");
   const StageBuffer& slot = a.Store.Slot(StageAffinity);
   const CompoundPage& compounds = a.Page.Compound;

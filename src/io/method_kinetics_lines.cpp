@@ -42,13 +42,20 @@ int RecordCount(const Analysis& a) {
   return std::min({curves, records, flowCells});
 }
 
-// A record is in use when it has a model, or its flow cell has one (a curve left out by the
-// page's row switches keeps its values for when it comes back).
+bool Untouched(const ParameterBlock& b) {
+  return b.Value == 0 && b.Sd == 0 && b.LinkTarget == 0 && !b.Fit && !b.Linked && !b.FitSetByUser &&
+         !b.LinkSetByUser && b.Text[0] == '\0';
+}
+
+// A record is in use when it has a model or holds parameters (a curve that the page's row
+// switches left out keeps its values for when it comes back). The concentration alone,
+// which the kinetics stage writes into every record, does not count.
 bool RecordInUse(const Analysis& a, int c) {
-  const CurveInfo& info = a.Store.Info();
-  if (HasModel(info.Kinetics[Index(c)])) return true;
-  const int fc = info.FlowCell[Index(c)];
-  return fc >= 1 && fc <= 4 && a.Page.Kinetics.Settings(fc).KineticModel != 0;
+  const TCurveKinetics& r = a.Store.Info().Kinetics[Index(c)];
+  if (HasModel(r)) return true;
+  for (int k = BlockKm; k < kBlockCount; ++k)
+    if (!Untouched(r.Block(k))) return true;
+  return false;
 }
 
 // A block's text without the line ends that would cut its line.

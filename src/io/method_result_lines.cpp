@@ -21,7 +21,7 @@ constexpr int kEntriesPerLine = 20;
 // the window has built them, else the stored records (a page never shown since a method was
 // read still owes its graphs these).
 const std::vector<TGraphPropData>& SavedRecords(const ResultPage& page) {
-  return page.GraphProps.empty() ? page.StoredResultProps : page.GraphProps;
+  return page.DrawnGraphProps.empty() ? page.StoredResultProps : page.DrawnGraphProps;
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST_F(MethodResultLines, ResultPropsRecordsAreKeptInOrderAndTurnTheResultStageO
   EXPECT_EQ(ResultLines(a), text);
 
   // The window's records of the graphs as drawn go first when it has them.
-  a.Page.Result.GraphProps = {second};
+  a.Page.Result.DrawnGraphProps = {second};
   EXPECT_NE(ResultLines(a).find("ResultProps: 1\ncf:2\t"), std::string::npos);
 }
 

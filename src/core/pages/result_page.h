@@ -24,7 +24,7 @@ struct ResultPage {
   std::vector<TGraphPropData> StoredResultProps;
   // The properties of the page's graphs as they are drawn, one per graph in page order,
   // kept up to date by the window; empty while the page has no graphs.
-  std::vector<TGraphPropData> GraphProps;
+  std::vector<TGraphPropData> DrawnGraphProps;
 };
 
 // The letters of the switches that are on, in the order L, A, T, C, D, M, R.
