@@ -8,7 +8,9 @@
 #include "core/analysis.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "io/file_text.h"
 #include "io/instrument_result_reader.h"
+#include "io/method_file.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
 #include "io/xml_series.h"
@@ -39,16 +41,6 @@ std::optional<std::string> FirstLine(const std::string& path) {
     if (feed != std::string_view::npos) break;
   }
   return line;
-}
-
-// Readers of formats this version does not read yet.
-const char* NotReadYet(ReaderKind kind) {
-  switch (kind) {
-    case ReaderKind::MethodFile:
-      return "This is a Delvorin method file. Reading method files is not supported yet.";
-    default:
-      return nullptr;
-  }
 }
 
 // incoming: the curves the reader has just read (before any merge with loaded ones).
@@ -151,6 +143,26 @@ void AfterRead(Analysis& a) {
   a.host().ToolStateChanged();
 }
 
+// A method file starts a fresh analysis, but only once its bytes are in hand: a method
+// that cannot be read leaves the analysis as it was.
+bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
+  Host& host = a.host();
+  a.Load.Merge = false;
+  const std::optional<FileText> bytes = ReadFileText(path, textscan::kMaxTextBytes);
+  if (!bytes) {
+    if (showMessages) host.Message(kMethodOpenFailure, kFileLoadError, Icon::Warning);
+    return false;
+  }
+  host.ProgressVisible(true);
+  host.Progress(0);
+  host.ProcessEvents();
+  ResetAnalysis(a);
+  ReadMethodBytes(a, bytes->View(), path);
+  AfterRead(a);
+  host.ProgressVisible(false);
+  return true;
+}
+
 }  // namespace
 
 bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
@@ -165,12 +177,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   host.NoteRecentPath(path);
   const ReaderChoice choice = ChooseReader(*first);
   a.LoadedReader = ReaderName(choice.kind);
-  // Formats without a reader yet are refused before anything is reset (a method file would
-  // otherwise start a fresh analysis first).
-  if (const char* message = NotReadYet(choice.kind)) {
-    a.Load.Merge = false;
-    return refuse(message);
-  }
+  if (choice.kind == ReaderKind::MethodFile) return LoadMethod(a, path, showMessages);
   host.ProgressVisible(true);
   host.Progress(0);
   host.ProcessEvents();
@@ -219,6 +226,11 @@ bool LoadChosenFile(Analysis& a, const std::string& path) {
     a.RunPipeline(StageRaw);
     LayoutScheme(a);
     a.ActivePage = PageId::Data;
+    a.host().ControlsChanged();
+    a.RefreshActivePage();
+  } else if (read) {
+    // A method without data: the pages it set up are shown.
+    RelabelForInstrument(a, a.InstrumentMode);
     a.host().ControlsChanged();
     a.RefreshActivePage();
   }

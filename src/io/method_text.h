@@ -66,8 +66,19 @@ struct MethodReadState {
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
   std::vector<std::string> problems;
+  std::string path;  // the method file: relative data-file names are found beside it
 
   void Problem(std::string_view line, std::string_view why);
 };
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+// Fields read as "%d" and "%lf" read them: leading blanks, tabs and line ends are passed
+// over, then the number; text moves past it. False (text unchanged) when no number starts
+// there.
+bool TakeInt(std::string_view& text, int& value);
+bool TakeDouble(std::string_view& text, double& value);
 
 }  // namespace delvorin
