@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "ui/fit_progress_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
+#include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 
 namespace {
@@ -68,8 +70,9 @@ int main(int argc, char** argv) {
           "                    has a model (or of flow cell N only), as the Fit button does\n"
           "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
-          "  --grab-dialog kinetics-options FILE.png\n"
-          "                    save a picture of that dialog as it opens, then exit\n"
+          "  --grab-dialog NAME FILE.png\n"
+          "                    save a picture of that dialog (kinetics-options or\n"
+          "                    save-method) as it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
@@ -81,8 +84,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--grab-dialog" && i + 2 < argc) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
-      if (grabDialog != "kinetics-options") {
-        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options\n");
+      if (grabDialog != "kinetics-options" && grabDialog != "save-method") {
+        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options and save-method\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -143,6 +146,17 @@ int main(int argc, char** argv) {
                        path.c_str());
           return saved;
         };
+        if (grabDialog == "save-method") {
+          std::shared_ptr<delvorin::SaveMethodDialog> dialog = form.CreateSaveMethodDialog();
+          dialog->show();
+          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
+            const bool saved = save(dialog.get(), grabDialogFile);
+            dialog->hide();
+            const bool all = saved && (grab.empty() || save(&form, grab));
+            QApplication::exit(all ? 0 : 1);
+          });
+          return;
+        }
         if (!grabDialog.empty()) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
           dialog->ShowFilled();

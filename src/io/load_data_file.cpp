@@ -27,15 +27,20 @@ namespace {
 
 constexpr const char* kFileReadError = "File Read Error";
 
-// The bytes before the first line feed (all of them when there is none), or nothing when
-// the file cannot be opened.
+// Far longer than the title line of any table; what decides the format lies well within.
+constexpr size_t kFirstLineLimit = size_t{1} << 20;
+
+// The bytes before the first line feed (all of them when there is none, at most
+// kFirstLineLimit), or nothing when the file cannot be opened. The limit keeps a file
+// without line feeds (a device a method file names as its data) from growing the line
+// without end.
 std::optional<std::string> FirstLine(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return std::nullopt;
   std::string line;
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+  while (line.size() < kFirstLineLimit && (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
     const std::string_view chunk(buffer, n);
     const size_t feed = chunk.find('\n');
     line.append(chunk.substr(0, feed));
@@ -235,6 +240,8 @@ bool LoadChosenFile(Analysis& a, const std::string& path) {
     a.host().ControlsChanged();
     a.RefreshActivePage();
   }
+  // What was loaded can be saved as a method at once, before any edit.
+  if (read) a.Tools.SaveMethodEnabled = true;
   a.UpdatingControls = false;
   return read;
 }
