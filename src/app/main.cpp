@@ -1,4 +1,5 @@
-// The Delvorin window. "delvorin FILE" opens FILE at start; "--settings F" and "--set N=V"
+// The Delvorin window. "delvorin FILE" opens FILE at start ("--associated" with the load
+// option "Load associated data", for a method file); "--settings F" and "--set N=V"
 // then set controls by name as delvorin-batch does, and "--fit" fits the kinetics as the
 // Fit button does; "delvorin --check" starts the window, checks that it came up and exits
 // (used where there is no display).
@@ -48,6 +49,7 @@ bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>
 
 int main(int argc, char** argv) {
   bool check = false;
+  bool associated = false;
   std::string file;
   std::string page;
   std::string grab;
@@ -62,8 +64,11 @@ int main(int argc, char** argv) {
       check = true;
     } else if (arg == "--help") {
       std::printf(
-          "usage: delvorin [--check] [--settings FILE] [--set NAME=VALUE]... [FILE]\n"
+          "usage: delvorin [--check] [--associated] [--settings FILE] [--set NAME=VALUE]...\n"
+          "                [FILE]\n"
           "  FILE              a data or method file to open at start\n"
+          "  --associated      the load option \"Load associated data\": a method file\n"
+          "                    brings the data it was made on\n"
           "  --settings FILE   NAME=VALUE lines that set controls after FILE is loaded\n"
           "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
           "  --fit [N]         after the settings, fit the kinetics of every flow cell that\n"
@@ -77,6 +82,8 @@ int main(int argc, char** argv) {
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
       return 0;
+    } else if (arg == "--associated") {
+      associated = true;
     } else if (arg == "--page" && i + 1 < argc) {
       page = argv[++i];
     } else if (arg == "--grab" && i + 1 < argc) {
@@ -122,6 +129,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Delvorin2");
   delvorin::TMainForm form;
   if (check) return Check(form);
+  form.analysis().Load.LoadAssociatedData = associated;
   form.SetCommandLineFile(file);
   form.SetStartSettings(std::move(settings));
   form.SetStartFit(fit);

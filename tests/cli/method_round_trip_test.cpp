@@ -5,21 +5,14 @@
 // results, affinity and kinetic results) must be the one of the analysis that was saved.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "cli/batch_host.h"
-#include "cli/batch_kinetics.h"
-#include "cli/batch_report.h"
+#include "cli/method_session.h"
 #include "cli/report_records.h"
 #include "core/analysis.h"
-#include "core/flags.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
@@ -31,110 +24,6 @@ namespace delvorin::testing {
 namespace {
 
 constexpr const char* kSavedAt = "12:00:00  10/12/2026";  // settling compares texts
-
-// An analysis with the batch command's host, as delvorin-batch holds it.
-struct Session {
-  std::ostringstream err;
-  BatchHost host{err};
-  Analysis a{host};
-  Session() { a.Reset(); }
-};
-
-// The --json report as delvorin-batch --json writes it. The fits are not passed: the
-// report then describes what the analysis holds, not the run of a fit in this session.
-std::string Report(Session& s, const std::string& file) {
-  BatchRunInfo run;
-  run.file = file;
-  run.loaded = true;
-  run.kinetics = CollectKinetics(s.a, {});
-  std::ostringstream out;
-  WriteBatchReport(s.a, s.host, run, out);
-  return out.str();
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The key of a report line ("      \"kd1\": 7.37e-08," gives kd1) and its value as a number.
-std::string KeyOf(const std::string& line) {
-  const size_t q1 = line.find('"');
-  const size_t q2 = line.find('"', q1 + 1);
-  return q1 == std::string::npos || q2 == std::string::npos ? "" : line.substr(q1 + 1, q2 - q1 - 1);
-}
-double ValueOf(const std::string& line) {
-  const size_t colon = line.find("\": ");
-  return colon == std::string::npos ? std::nan("") : std::strtod(line.c_str() + colon + 3, nullptr);
-}
-
-// The lines where the report of the analysis read back differs from the one saved, beyond
-// what may differ: the reader that loaded the curves (the method file's now); the affinity
-// results, which the pipeline fits again from the saved global Rmax (twelve digits) and
-// which therefore agree to the fit's own rounding, 1e-9 relative (about 1e-14 is seen);
-// and, with the curves inside as a text table, the slots' capacity (the table reader sizes
-// it by the table's lines, one more than the points: the same curves in a larger slot).
-std::string ReportDifferences(const std::string& want, const std::string& got, bool textTable) {
-  const std::vector<std::string> w = Lines(want);
-  const std::vector<std::string> g = Lines(got);
-  if (w.size() != g.size())
-    return std::to_string(w.size()) + " lines saved, " + std::to_string(g.size()) + " read";
-  std::string section;
-  std::string differences;
-  for (size_t i = 0; i < w.size(); ++i) {
-    if (w[i].starts_with("  \"")) section = KeyOf(w[i]);
-    if (w[i] == g[i]) continue;
-    const std::string key = KeyOf(w[i]);
-    if (key == "reader" || (textTable && key == "capacity")) continue;
-    const double x = ValueOf(w[i]);
-    if (section == "affinity" && key == KeyOf(g[i]) &&
-        std::fabs(x - ValueOf(g[i])) <= 1e-9 * std::fabs(x))
-      continue;
-    differences += "saved " + w[i] + "\nread  " + g[i] + "\n";
-  }
-  return differences;
-}
-
-bool Near(double want, double got, double relative) {
-  return want == got || std::fabs(want - got) <= relative * std::fabs(want);
-}
-
-// Every stage's curves, point for point. The affinity records hold the results of the fit
-// run again (KD in X, Rmax in Y: 1e-9 relative, as above), and which of them are drawn
-// follows the Affinity page's chosen tab, which is the window's and not the method's.
-void ExpectSameStageData(const Analysis& want, const Analysis& got) {
-  for (int k = StageRaw; k <= StageResult; ++k) {
-    const StageBuffer& w = want.Store.Slot(k);
-    const StageBuffer& g = got.Store.Slot(k);
-    ASSERT_EQ(w.CurveCount, g.CurveCount) << "slot " << k;
-    EXPECT_EQ(w.PointCount, g.PointCount) << "slot " << k;
-    const bool refitted = k == StageAffinity;
-    const double relative = refitted ? 1e-9 : 0.0;
-    int differing = 0;
-    for (int c = 0; c < w.CurveCount; ++c) {
-      const int32_t viewBits = refitted ? CurveNotShown : 0;
-      if ((w.CurveFlags[static_cast<size_t>(c)] & ~viewBits) !=
-          (g.CurveFlags[static_cast<size_t>(c)] & ~viewBits))
-        ++differing;
-      for (int j = 0; j < w.PointCount[static_cast<size_t>(c)]; ++j) {
-        const auto at = static_cast<size_t>(j);
-        if (!Near(w.X(c)[at], g.X(c)[at], relative) || !Near(w.Y(c)[at], g.Y(c)[at], relative) ||
-            w.PointFlags(c)[at] != g.PointFlags(c)[at])
-          ++differing;
-      }
-    }
-    EXPECT_EQ(differing, 0) << "slot " << k;
-  }
-}
 
 // The example run with every stage switched on: the chain of the example's settings with
 // cropping and scaling added (by 1000 and by a weight of 1000, so the responses keep their
@@ -206,8 +95,10 @@ class MethodRoundTrip : public ::testing::Test {
     const std::string again = WithoutSavingTime(FileBytes(pathAgain));
     EXPECT_TRUE(again == want) << FirstDifference(want, again);
 
-    EXPECT_EQ(ReportDifferences(report_, Report(read, "example"), associated && asText), "");
-    ExpectSameStageData(a, read.a);
+    // The affinity fit, settled before saving, runs again from the twelve digits the file
+    // keeps of its global Rmax: its results agree to 1e-9 (about 1e-14 is seen).
+    EXPECT_EQ(ReportDifferences(report_, Report(read, "example"), 1e-9, associated && asText), "");
+    ExpectSameStageData(a, read.a, 1e-9);
   }
 
   // The line where two texts part, for the failure message.
