@@ -4,7 +4,11 @@
 // data beside itself and gives the analysis that the settings files give.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/method_session.h"
 #include "core/analysis.h"
@@ -31,6 +35,23 @@ void AnalyseExample(Session& s) {
   ASSERT_EQ(RunKineticFits(s.a, 0).size(), 3u);
 }
 
+// Whether two lines are the same but for numbers within `relative` of each other.
+bool SameButForLastDigits(const std::string& want, const std::string& got, double relative) {
+  std::istringstream w(want), g(got);
+  std::string a, b;
+  while (true) {
+    const bool more = static_cast<bool>(w >> a);
+    if (more != static_cast<bool>(g >> b)) return false;
+    if (!more) return true;
+    if (a == b) continue;
+    char* endA = nullptr;
+    char* endB = nullptr;
+    const double x = std::strtod(a.c_str(), &endA);
+    const double y = std::strtod(b.c_str(), &endB);
+    if (*endA != '\0' || *endB != '\0' || std::fabs(x - y) > relative * std::fabs(x)) return false;
+  }
+}
+
 TEST(ExampleMethod, CommittedFileIsWhatTheProgramWrites) {
   Session s;
   AnalyseExample(s);
@@ -41,10 +62,16 @@ TEST(ExampleMethod, CommittedFileIsWhatTheProgramWrites) {
   ASSERT_NE(at, std::string::npos);
   written.replace(at, named.size(), "Data file: example_run.txt\n");
   const std::string committed = FileBytes(ExamplePath("example_run.dlv"));
-  // Compared whole: a difference means that the program writes the example's method
-  // otherwise now; write it again (see examples/README.md).
-  EXPECT_TRUE(WithoutSavingTime(committed) == WithoutSavingTime(written))
-      << "examples/example_run.dlv is stale";
+  // Compared line by line: a difference means that the program writes the example's method
+  // otherwise now; write it again (see examples/README.md). The fitted values are written
+  // to the bit, and another machine's mathematics library may move their last digits.
+  const std::vector<std::string> want = Lines(WithoutSavingTime(committed));
+  const std::vector<std::string> got = Lines(WithoutSavingTime(written));
+  ASSERT_EQ(want.size(), got.size()) << "examples/example_run.dlv is stale";
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_TRUE(SameButForLastDigits(want[i], got[i], 1e-9))
+        << "examples/example_run.dlv is stale at line " << i + 1 << ":\n  " << want[i] << "\n  "
+        << got[i];
 }
 
 TEST(ExampleMethod, OpensWithItsDataFromAnotherFolder) {
