@@ -94,19 +94,19 @@ void ReadResultPropsKey(MethodReadState& s, std::string_view line, std::string_v
   }
   s.a.Switch.ResultShown = true;
   std::vector<TGraphPropData>& stored = s.a.Page.Result.StoredResultProps;
-  for (int i = 0; i < n && !s.text.AtEnd(); ++i) {
-    size_t position = s.text.Position();
+  const std::string_view text = s.text.Whole();
+  size_t position = s.text.Position();
+  for (int i = 0; i < n && position < text.size(); ++i) {
     TGraphPropData record;
-    const bool whole = ReadGraphPropsText(s.text.Whole(), position, record);
-    s.text.Seek(position);
     // A record cut short (the file's next setting line, or its end, before "en:") is not
     // kept, and no record can follow it.
-    if (!whole) {
+    if (!ReadGraphPropsText(text, position, record)) {
       s.Problem(line, "a graph record ends early");
       break;
     }
     stored.push_back(std::move(record));
   }
+  s.text.Seek(position);
 }
 
 }  // namespace delvorin
