@@ -75,7 +75,8 @@ void ReadPointLabelsKey(MethodReadState& s, std::string_view line, std::string_v
       break;
     }
     used = rest.size() - entry.size();
-    if (s.dataLoaded && c >= 0 && c < loaded.CurveCount)
+    if (s.dataLoaded && c >= 0 && c < loaded.CurveCount &&
+        static_cast<size_t>(c) < loaded.CurveFlags.size())
       loaded.CurveFlags[static_cast<size_t>(c)] |= (b & 7) << kLabelShift;
   }
   s.text.Seek(start + used);
