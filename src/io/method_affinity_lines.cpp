@@ -243,7 +243,10 @@ void ReadPercentCalcKey(MethodReadState& s, std::string_view /*line*/, std::stri
     }
     AffinityCellSettings& cell = s.a.Page.Affinity.Settings(fc);
     cell.CalcBound = true;
-    cell.DrugText = std::string(got.substr(drug + 7, protein - drug - 7));
+    // An empty drug text leaves one blank between "Drug:" and "Protein:".
+    const size_t drugStart = drug + 7;
+    cell.DrugText =
+        protein > drugStart ? std::string(got.substr(drugStart, protein - drugStart)) : "";
     cell.ProteinText = std::string(got.substr(protein + 10));
   }
 }
