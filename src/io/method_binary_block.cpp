@@ -22,6 +22,11 @@ constexpr const char* kPoorlyFormatted = "Poorly formated file";
 // A capacity may exceed the longest curve a little (readers count lines, not points); a
 // block asking for much more than its curves need is damaged.
 constexpr int64_t kCapacitySlack = 1024;
+// The injection tables get a cell for every injection up to the largest: a number beyond
+// any run's (a damaged block) would ask for a table of billions of cells.
+constexpr int32_t kMaxInjection = 100000;
+// Flow cells 1 to 4, and 0 for a curve of none.
+constexpr int32_t kMaxFlowCell = 4;
 
 void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
@@ -115,6 +120,9 @@ bool ReadCurves(Analysis& a, BlockReader& in, int32_t count, int32_t capacity,
     BlockCurve curve;
     if (!in.I32(k) || !in.I32(curve.flowCell) || !in.I32(curve.injection))
       return Refuse(a, "The embedded data end early");
+    if (curve.injection < 0 || curve.injection > kMaxInjection || curve.flowCell < 0 ||
+        curve.flowCell > kMaxFlowCell)
+      return Refuse(a, kPoorlyFormatted);
     if (k < 0 || k > capacity)
       return Refuse(a, "A curve of the embedded data has more points than the block holds");
     if (in.Remaining() / 20 < static_cast<size_t>(k))

@@ -108,6 +108,9 @@ TEST_F(MethodEmbeddedTest, DamagedBinaryBlocksLoadNoCurves) {
       {"a second curve missing", Block(2, 4, good), nullptr},
       {"a capacity far beyond the curves", Block(1, 1 << 24, good), "Poorly formated file"},
       {"no end-of-text mark", std::string(), nullptr},
+      // The injection tables would need a cell for every injection up to this one.
+      {"an injection beyond any run", Block(1, 4, Curve(3, 1, 2000000000)), "Poorly formated file"},
+      {"a flow cell beyond four", Block(1, 4, Curve(3, 9, 1)), "Poorly formated file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +156,37 @@ TEST_F(MethodEmbeddedTest, ATextTableKeepsTheInjectionsItsTitlesName) {
   EXPECT_EQ(a.Store.Info().FlowCell, (std::vector<int>{2, 1}));
   EXPECT_EQ(a.Store.Raw().PointCount, (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(a.Store.Raw().PointFlags(1)[0], 12);
+}
+
+// Every prefix of a saved method file reads without fault; one cut inside the binary block
+// loads no curves, one after it loads them all.
+TEST_F(MethodEmbeddedTest, EveryPrefixOfASavedMethodReads) {
+  const std::string run = folder.Write(
+      "run.txt",
+      "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\t081208a Fc=2 - 2_X\t081208a Fc=2 - 2_Y\n"
+      "0\t1\t0\t3\n1\t2\t1\t4\n2\t3\t2\t5\n");
+  ASSERT_TRUE(LoadChosenFile(a, run));
+  ReadSettingLines(a, "Rows: 2\nCols: 1\nGrid:\n 1n\n(2n)\nZero: 0\t1\nAlign: 0\t2\n", 200, true);
+  a.Switch.Align = true;
+  a.Store.Info().AutoAlign[1] = 0;
+  a.Store.Raw().CurveFlags[1] |= CurveHidden;
+  a.Save.SaveAssociatedData = true;
+  const std::string text = MethodFileText(a, "t");
+  const std::string bytes = text + EmbeddedBinaryBlock(a.Store);
+  for (size_t cut = 0; cut <= bytes.size(); ++cut) {
+    QuietHost quiet;
+    Analysis b(quiet);
+    b.Reset();
+    b.Load.LoadAssociatedData = true;
+    ASSERT_TRUE(ReadMethodBytes(b, std::string_view(bytes).substr(0, cut), "m.dlv"));
+    if (cut > text.size() && cut < bytes.size()) {
+      ASSERT_FALSE(b.DataLoaded) << cut;
+    }
+    if (cut == bytes.size()) {
+      EXPECT_TRUE(b.DataLoaded);
+      EXPECT_TRUE(IsHidden(b.Store.Raw().CurveFlags[1]));
+    }
+  }
 }
 
 }  // namespace

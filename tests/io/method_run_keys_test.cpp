@@ -173,5 +173,36 @@ TEST_F(MethodRunKeysTest, AWideInjectionTableIsReadWhole) {
   EXPECT_EQ(a.Page.Data.SchemeGrid.Text(300, 1), "300");
 }
 
+// The run's lines as written for an analysis without data, and read back into the same.
+TEST_F(MethodRunKeysTest, TheRunLinesOfAMethodWithoutDataReadBackTheSame) {
+  a.InstrumentMode = 1;
+  a.Page.Dmso.InjEndBox.Text = "90";
+  a.Page.Data.StockConcBox.Text = "1u";
+  a.Page.Data.DilutionBox.Text = "3";
+  a.Page.Data.RowUpDown.Position = 6;
+  a.Temperature = 25;
+  a.FlowRate = 30;
+  a.Switch.Crop = true;
+  a.Page.Crop.StartCropBox.Text = "-5";
+  a.Page.Crop.StopCropBox.Text = "60";
+  a.Page.Crop.CropAverageCheck.Checked = true;
+  a.Page.Crop.CropSecondsBox.Text = "half";
+  std::string out;
+  WriteRunLines(out, a);
+  EXPECT_EQ(out,
+            "\nInstrument: S51\n\nInj end: 90\nStock conc: 1u\nDilution: 3\n\nRowCount: 6\n\n"
+            "\nTemperature: 25" +
+                std::string(1, LocaleDecimalSeparator()) + "00\n\nFlowRate: 30" +
+                std::string(1, LocaleDecimalSeparator()) +
+                "00\nRows: 6\nCols: 0\nGrid:\n\nCrop: -5\t60\n\nAverage: 0\n\n");
+  RecordingHost h;
+  Analysis b(h);
+  b.Reset();
+  EXPECT_TRUE(ReadSettingLines(b, out).empty());
+  std::string again;
+  WriteRunLines(again, b);
+  EXPECT_EQ(again, out);
+}
+
 }  // namespace
 }  // namespace delvorin::testing
