@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "core/stages/solvent.h"
 #include "io/file_text.h"
 #include "io/instrument_result_reader.h"
 #include "io/method_file.h"
@@ -18,6 +19,11 @@
 namespace delvorin {
 
 namespace {
+
+// The Dmso page's "File" reads another method file's standards with the method file's
+// reader; every program that loads files has it.
+[[maybe_unused]] const bool standardsReaderInstalled =
+    (SetStandardsFileReader(ReadStandardsFile), true);
 
 constexpr const char* kFileReadError = "File Read Error";
 

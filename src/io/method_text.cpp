@@ -14,21 +14,26 @@ bool MethodText::NextLine(std::string_view& line) {
   line = text_.substr(position_, end - position_);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   position_ = feed == std::string_view::npos ? text_.size() : feed + 1;
+  unterminatedLast_ = feed == std::string_view::npos;
   ++line_;
   return true;
 }
 
 void MethodText::Seek(size_t position) {
-  // Lines are counted again up to the new position: onwards from here when moving forward
-  // (scanners that step cell by cell), from the start when moving back.
+  // Lines are counted over the stretch passed only, so that a reader that puts lines back
+  // again and again stays linear in the size of the text.
   position = std::min(position, text_.size());
-  if (position >= position_) {
-    line_ += static_cast<int>(std::count(text_.begin() + static_cast<long>(position_),
-                                         text_.begin() + static_cast<long>(position), '\n'));
-  } else {
-    line_ = static_cast<int>(
-        std::count(text_.begin(), text_.begin() + static_cast<long>(position), '\n'));
-  }
+  const auto newlines = [&](size_t from, size_t to) {
+    return static_cast<int>(std::count(text_.begin() + static_cast<long>(from),
+                                       text_.begin() + static_cast<long>(to), '\n'));
+  };
+  // A last line without a line end was counted by NextLine, not by its line feed.
+  if (unterminatedLast_) --line_;
+  unterminatedLast_ = false;
+  if (position >= position_)
+    line_ += newlines(position_, position);
+  else
+    line_ -= newlines(position, position_);
   position_ = position;
 }
 
