@@ -2,6 +2,7 @@
 // switches, then per analyte the curves that took part and the first one's fitted values
 // with the letters of its local and fitted Rmax; and the drug and protein texts of the
 // percent-bound calculation.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -125,14 +126,15 @@ void SetAnalyteFlags(MethodReadState& s, int fc, int analyte, int flags, double 
                      double second) {
   if (!s.dataLoaded) return;
   CurveInfo& info = s.a.Store.Info();
-  const int curves =
-      std::min<int>(s.a.Store.Raw().CurveCount, static_cast<int>(info.FlowCell.size()));
-  for (int c = 0; c < curves; ++c) {
-    if (info.FlowCell[At(c)] != fc || AnalyteOfInjection(s.a, info.Injection[At(c)]) != analyte)
-      continue;
-    info.AffinityFlags[At(c)] = flags;
-    info.LocalRmax1[At(c)] = first;
-    info.LocalRmax2[At(c)] = second;
+  const size_t curves =
+      std::min({static_cast<size_t>(std::max(s.a.Store.Raw().CurveCount, 0)), info.FlowCell.size(),
+                info.Injection.size(), info.AffinityFlags.size(), info.LocalRmax1.size(),
+                info.LocalRmax2.size()});
+  for (size_t c = 0; c < curves; ++c) {
+    if (info.FlowCell[c] != fc || AnalyteOfInjection(s.a, info.Injection[c]) != analyte) continue;
+    info.AffinityFlags[c] = flags;
+    info.LocalRmax1[c] = first;
+    info.LocalRmax2[c] = second;
   }
 }
 
@@ -241,7 +243,10 @@ void ReadPercentCalcKey(MethodReadState& s, std::string_view /*line*/, std::stri
     }
     AffinityCellSettings& cell = s.a.Page.Affinity.Settings(fc);
     cell.CalcBound = true;
-    cell.DrugText = std::string(got.substr(drug + 7, protein - drug - 7));
+    // An empty drug text leaves one blank between "Drug:" and "Protein:".
+    const size_t drugStart = drug + 7;
+    cell.DrugText =
+        protein > drugStart ? std::string(got.substr(drugStart, protein - drugStart)) : "";
     cell.ProteinText = std::string(got.substr(protein + 10));
   }
 }

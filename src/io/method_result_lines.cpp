@@ -75,7 +75,8 @@ void ReadPointLabelsKey(MethodReadState& s, std::string_view line, std::string_v
       break;
     }
     used = rest.size() - entry.size();
-    if (s.dataLoaded && c >= 0 && c < loaded.CurveCount)
+    if (s.dataLoaded && c >= 0 && c < loaded.CurveCount &&
+        static_cast<size_t>(c) < loaded.CurveFlags.size())
       loaded.CurveFlags[static_cast<size_t>(c)] |= (b & 7) << kLabelShift;
   }
   s.text.Seek(start + used);
@@ -94,19 +95,19 @@ void ReadResultPropsKey(MethodReadState& s, std::string_view line, std::string_v
   }
   s.a.Switch.ResultShown = true;
   std::vector<TGraphPropData>& stored = s.a.Page.Result.StoredResultProps;
-  for (int i = 0; i < n && !s.text.AtEnd(); ++i) {
-    size_t position = s.text.Position();
+  const std::string_view text = s.text.Whole();
+  size_t position = s.text.Position();
+  for (int i = 0; i < n && position < text.size(); ++i) {
     TGraphPropData record;
-    const bool whole = ReadGraphPropsText(s.text.Whole(), position, record);
-    s.text.Seek(position);
     // A record cut short (the file's next setting line, or its end, before "en:") is not
     // kept, and no record can follow it.
-    if (!whole) {
+    if (!ReadGraphPropsText(text, position, record)) {
       s.Problem(line, "a graph record ends early");
       break;
     }
     stored.push_back(std::move(record));
   }
+  s.text.Seek(position);
 }
 
 }  // namespace delvorin

@@ -202,11 +202,15 @@ TEST_F(MethodFitLines, AffinityBlockShorterThanTheAnalyteTablePutsTheNextLineBac
 
 TEST_F(MethodFitLines, PercentCalcLines) {
   const std::string text =
-      "Percent calc:\n2 Drug: 10uM Protein: 680uM\n4 Drug: 1.5 mM Protein: 0,7mM\n\n\n"
+      "Percent calc:\n1 Drug:  Protein: 680uM\n2 Drug: 10uM Protein: 680uM\n"
+      "4 Drug: 1.5 mM Protein: 0,7mM\n\n\n"
       "FitOptions: 0 0 1\n";
   EXPECT_TRUE(Read(text).empty());
   const AffinityPage& page = a.Page.Affinity;
-  EXPECT_FALSE(page.Settings(1).CalcBound);
+  EXPECT_TRUE(page.Settings(1).CalcBound);
+  EXPECT_EQ(page.Settings(1).DrugText, "");
+  EXPECT_EQ(page.Settings(1).ProteinText, "680uM");
+  EXPECT_FALSE(page.Settings(3).CalcBound);
   EXPECT_TRUE(page.Settings(2).CalcBound);
   EXPECT_EQ(page.Settings(2).DrugText, "10uM");
   EXPECT_EQ(page.Settings(2).ProteinText, "680uM");

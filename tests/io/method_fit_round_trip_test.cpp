@@ -49,6 +49,9 @@ std::vector<std::string> KineticsTable(Analysis& a, int fc) {
     rows.push_back(row);
   }
   rows.push_back(a.Page.Kinetics.ChisqLabel);
+  rows.push_back(a.Page.Kinetics.StartKinBox.Text);
+  rows.push_back(a.Page.Kinetics.EndKinBox.Text);
+  rows.push_back(a.Page.Kinetics.DiagnosticsLabel);
   return rows;
 }
 
@@ -118,7 +121,11 @@ TEST_F(MethodFitRoundTrip, WrittenAgainTheLinesAreTheSame) {
 TEST_F(MethodFitRoundTrip, KineticsTableAndRecordsComeBackWithoutFitting) {
   for (int fc = 2; fc <= 4; ++fc) {
     EXPECT_TRUE(read.Page.Kinetics.Settings(fc).FitDone) << fc;
-    EXPECT_EQ(KineticsTable(read, fc), KineticsTable(fitted, fc)) << fc;
+    const std::vector<std::string> table = KineticsTable(read, fc);
+    EXPECT_EQ(table, KineticsTable(fitted, fc)) << fc;
+    // A header and the analyte's row; the overall residual sd shows while the fit is done.
+    EXPECT_EQ(table.size(), 2u + 4u);
+    EXPECT_FALSE(read.Page.Kinetics.ChisqLabel.empty()) << fc;
   }
   const CurveInfo& a = fitted.Store.Info();
   const CurveInfo& b = read.Store.Info();
