@@ -2,7 +2,9 @@
 // capacity, then per curve its point count, flow cell, injection, times, responses and
 // point flags. Integers are 32-bit signed and reals 64-bit IEEE, both little-endian, and
 // both are written and read byte by byte whatever the machine's own order.
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -120,7 +122,8 @@ bool ReadCurves(Analysis& a, BlockReader& in, int32_t count, int32_t capacity,
     BlockCurve curve;
     if (!in.I32(k) || !in.I32(curve.flowCell) || !in.I32(curve.injection))
       return Refuse(a, "The embedded data end early");
-    if (curve.injection < 0 || curve.injection > kMaxInjection || curve.flowCell < 0 ||
+    // Injections count from 1, as every reader numbers them: an injection 0 has no cell.
+    if (curve.injection < 1 || curve.injection > kMaxInjection || curve.flowCell < 0 ||
         curve.flowCell > kMaxFlowCell)
       return Refuse(a, kPoorlyFormatted);
     if (k < 0 || k > capacity)
@@ -133,6 +136,11 @@ bool ReadCurves(Analysis& a, BlockReader& in, int32_t count, int32_t capacity,
     curve.flags.resize(n);
     for (double& x : curve.x) in.F64(x);
     for (double& y : curve.y) in.F64(y);
+    // A time or response that is not a finite number would poison every later stage.
+    const auto finite = [](double v) { return std::isfinite(v); };
+    if (!std::all_of(curve.x.begin(), curve.x.end(), finite) ||
+        !std::all_of(curve.y.begin(), curve.y.end(), finite))
+      return Refuse(a, kPoorlyFormatted);
     for (int32_t& f : curve.flags) in.I32(f);
     curves.push_back(std::move(curve));
     a.host().Progress(static_cast<int>(10 * int64_t{c + 1} / count));

@@ -101,7 +101,7 @@ TEST_F(BatchMethodTest, OptionsThatCannotGoTogetherAreUsageErrors) {
   EXPECT_NE(out_.str().find("never depends on the other files or their order"), std::string::npos);
 }
 
-TEST_F(BatchMethodTest, DISABLED_SaveWritesTheMethodAfterTheSettingsAndSaysWhenItCannot) {
+TEST_F(BatchMethodTest, SaveWritesTheMethodAfterTheSettingsAndSaysWhenItCannot) {
   const std::string path = SaveMethod();
   const std::string method = Bytes(path);
   EXPECT_EQ(method.rfind("Delvorin 2.00 Method File\n", 0), 0u);
@@ -127,7 +127,7 @@ TEST_F(BatchMethodTest, ASaveThatFailsGivesTheWindowsMessageAndStatusTwo) {
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("no")));
 }
 
-TEST_F(BatchMethodTest, DISABLED_AMethodFileGivenAsFileLoadsAsTheLoadButtonLoadsIt) {
+TEST_F(BatchMethodTest, AMethodFileGivenAsFileLoadsAsTheLoadButtonLoadsIt) {
   const std::string path = SaveMethod({"--save-data"});
   // With its data: the curves of run A come from inside the file, with the method.
   ASSERT_EQ(Batch({"--json", "--associated", path}), 0) << err_.str();
@@ -145,7 +145,7 @@ TEST_F(BatchMethodTest, DISABLED_AMethodFileGivenAsFileLoadsAsTheLoadButtonLoads
             std::string::npos);
 }
 
-TEST_F(BatchMethodTest, DISABLED_EachDataFileGetsTheMethodAfreshWhateverTheOrder) {
+TEST_F(BatchMethodTest, EachDataFileGetsTheMethodAfreshWhateverTheOrder) {
   const std::string path = SaveMethod();
   ASSERT_EQ(Batch({"--json", "--method", path, runA_, runB_, runC_}), 0) << err_.str();
   const std::vector<std::string> forward = Lines(out_.str());
@@ -162,7 +162,8 @@ TEST_F(BatchMethodTest, DISABLED_EachDataFileGetsTheMethodAfreshWhateverTheOrder
   EXPECT_NE(forward[1].find("\"file\":\"" + runB_ + "\",\"method\":\"" + path + "\""),
             std::string::npos)
       << forward[1];
-  EXPECT_NE(forward[1].find("{\"name\":\"StageReference\",\"curves\":3}"), std::string::npos);
+  EXPECT_NE(forward[1].find("\"name\":\"StageReference\",\"curves\":3,"), std::string::npos)
+      << forward[1];
   EXPECT_NE(forward[0], forward[1]);  // the data differ, and so do the reports
 
   // A data file that cannot be read fails alone: the others are analysed, the status is 1.

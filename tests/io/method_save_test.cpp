@@ -123,7 +123,7 @@ TEST_F(MethodSaveTest, AWriteThatFailsPartWaySaysSoAndKeepsTheEarlierFile) {
 }
 #endif
 
-TEST_F(MethodSaveTest, DISABLED_TheBinaryBlockFollowsTheTextWhichEndsAtTheEndOfTextByte) {
+TEST_F(MethodSaveTest, TheBinaryBlockFollowsTheTextWhichEndsAtTheEndOfTextByte) {
   LoadTwoCurves();
   a.Save.SaveAssociatedData = true;
   a.Save.DataAsText = false;

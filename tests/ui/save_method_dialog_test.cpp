@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
 #include <fstream>
 #include <sstream>
 
@@ -73,6 +75,18 @@ TEST_F(SaveMethodDialogTest, TheButtonFollowsTheAnalysisAndConfirmingSaves) {
   const std::string file = Bytes(path);
   EXPECT_EQ(file.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   EXPECT_TRUE(form.host().shownMessages.empty());
+  form.host().autoAnswer = true;
+}
+
+TEST_F(SaveMethodDialogTest, TypingIntoABoxEnablesTheButton) {
+  TMainForm form;
+  form.show();
+  ASSERT_FALSE(form.Action("SaveMethodButton")->isEnabled());
+  auto* stock = form.findChild<QLineEdit*>("StockConcBox");
+  ASSERT_NE(stock, nullptr);
+  QTest::keyClicks(stock, "10u");
+  EXPECT_TRUE(form.analysis().Tools.SaveMethodEnabled);
+  EXPECT_TRUE(form.Action("SaveMethodButton")->isEnabled());
   form.host().autoAnswer = true;
 }
 
