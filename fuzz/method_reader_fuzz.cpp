@@ -13,8 +13,14 @@
 // and the method is written back out. Besides crashes, leaks, hangs and memory blow-ups the
 // target checks that the loading bar stays within 0..10 and that curves read from the file
 // are consistent and finite.
+//
+// With DELVORIN_FUZZ_ROUND_TRIP=1 in the environment it also checks that the method file
+// the program writes is a fixed point of reading and writing (without data): the text
+// written after reading it back equals the text written before. Files made by hand can hold
+// states the writer cannot say, so the check starts from the program's own writing.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -27,6 +33,19 @@ namespace {
 // Large enough for every setting line and a few short curves; longer inputs only make the
 // pipeline slow without reaching new code.
 constexpr size_t kMaxInput = 64 * 1024;
+constexpr const char* kSavedAt = "12:00:00  01/02/26";
+
+// The method read into a fresh analysis as the loader reads it, without data.
+std::string ReadAndWrite(const std::string& method) {
+  using namespace delvorin;
+  fuzzing::CountingHost host;
+  Analysis a(host);
+  a.Reset();
+  a.UpdatingControls = true;
+  ReadMethodBytes(a, method, "/nonexistent/fuzz.dlv");
+  a.UpdatingControls = false;
+  return MethodFileBytes(a, kSavedAt);
+}
 
 }  // namespace
 
@@ -62,7 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Whatever was read can be written back.
   a.Save.SaveAssociatedData = (selector & 0x20) != 0;
   a.Save.DataAsText = (selector & 0x40) != 0;
-  const std::string written = MethodFileBytes(a, "12:00:00  01/02/26");
+  const std::string written = MethodFileBytes(a, kSavedAt);
   if (written.rfind(kMethodHeader, 0) != 0) fuzzing::Fail("a method written without its header");
+  static const bool roundTrip = std::getenv("DELVORIN_FUZZ_ROUND_TRIP") != nullptr;
+  if (roundTrip && !a.DataLoaded) {
+    const std::string once = ReadAndWrite(written);
+    if (ReadAndWrite(once) != once) fuzzing::Fail("a written method reads back differently");
+  }
   return 0;
 }
