@@ -81,12 +81,19 @@ int ColourModeBits(const CompoundPage& page) {
   return page.LigandColourMode == 1 ? kByFlowCellBits : 0;
 }
 
-void WriteAnalyteSchemeCells(std::string& out, const CellTable& table) {
-  if (table.ColCount() < 2) return;
-  for (int row = 1; row < table.RowCount(); ++row) {
-    for (int col = 1; col < table.ColCount(); ++col) {
-      out += table.Blocked(col, row) ? std::string("-") : OneLineText(table.Text(col, row));
-      out += col + 1 < table.ColCount() ? "\t" : "\n";
+// The Compound page's injection table, over the rows and columns that the "Rows:" and
+// "Cols:" lines announce (the scheme row counter and the Data page's table), which are what
+// the reader reads. A cell the table does not have (the counter changed while no data were
+// loaded to lay the table out again) is written blocked.
+void WriteAnalyteSchemeCells(std::string& out, const Analysis& a) {
+  const CellTable& table = a.Page.Compound.AnalyteSchemeGrid;
+  const int rows = a.Page.Data.RowUpDown.Position;
+  const int cols = a.Page.Data.SchemeGrid.ColCount() - 1;
+  for (int row = 1; row <= rows && cols >= 1; ++row) {
+    for (int col = 1; col <= cols; ++col) {
+      const bool blocked = !table.Contains(col, row) || table.Blocked(col, row);
+      out += blocked ? std::string("-") : OneLineText(table.Text(col, row));
+      out += col < cols ? "\t" : "\n";
     }
   }
 }
@@ -104,7 +111,7 @@ void WriteAnalyteLines(std::string& out, const Analysis& a) {
     AppendF(out, "%d %s %s\t%d\n", row, WeightText(weight).c_str(),
             OneLineText(grid.Text(kCompoundName, row)).c_str(), colour);
   }
-  WriteAnalyteSchemeCells(out, page.AnalyteSchemeGrid);
+  WriteAnalyteSchemeCells(out, a);
   out += "\n";
 }
 

@@ -332,6 +332,28 @@ TEST_F(MethodCompoundLines, WriteReadWriteGivesTheSameLines) {
     EXPECT_EQ(AnalyteOfInjection(b, n), AnalyteOfInjection(a, n)) << "injection " << n;
 }
 
+// Without data nothing lays the tables out again when the Rows counter changes: the analyte
+// cells still follow the Rows and Cols lines, which is what the reader reads.
+TEST_F(MethodCompoundLines, InjectionTableFollowsTheRowsLineWithoutData) {
+  EXPECT_TRUE(Read("Rows: 2\nCols: 2\nGrid:\n 0\t 1u\n 2u\t 3u\n\n"
+                   "Analytes: 2\n1 1.0 A\t1\n2 1.0 B\t1\n1\t2\n2\t1\n\n")
+                  .empty());
+  a.Page.Data.RowUpDown.Position = 3;
+  std::string text;
+  WriteRunLines(text, a);
+  text += Written(a);
+  EXPECT_NE(text.find("1\t2\n2\t1\n-\t-\n\n"), std::string::npos) << text;
+
+  Analysis b{host};
+  EXPECT_TRUE(Read(b, text).empty()) << text;
+  std::string again;
+  WriteRunLines(again, b);
+  again += Written(b);
+  EXPECT_EQ(again, text);
+  EXPECT_EQ(b.Page.Compound.AnalyteSchemeGrid.Text(2, 1), "2");
+  EXPECT_EQ(b.Page.Compound.AnalyteSchemeGrid.Text(1, 2), "2");
+}
+
 TEST_F(MethodCompoundLines, TextsThatWouldBreakTheLineAreWrittenOnOne) {
   a.Page.Compound.CompoundGrid.SetText(kCompoundName, 1, "two\tparts\nand\x1a more");
   a.Page.Compound.LigandGrid.SetText(kLigandName, 1, "chip\r\n");
