@@ -575,12 +575,12 @@ void TMainForm::WebButtonClick() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  // The window sees Ctrl+Z and Ctrl+R before any of its controls (an edit box would take
-  // Ctrl+Z for itself otherwise).
   // An edit of any box or table enables saving the method; the handlers say so in the
   // analysis, and the button follows once the key or the click is done.
   if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
     SyncSaveButton();
+  // The window sees Ctrl+Z and Ctrl+R before any of its controls (an edit box would take
+  // Ctrl+Z for itself otherwise).
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
