@@ -1,19 +1,17 @@
 #!/bin/sh
-# Builds Delvorin and opens it on the example run (examples/example_run.txt with the
-# injection table, processing, affinity and kinetics of its settings files, the kinetic
-# fits done). Arguments replace the example: sh scripts/run.sh FILE opens FILE. Where there is no display, the batch command
-# analyses the example instead and prints its summary, and the window is checked on Qt's
-# offscreen platform.
+# Builds Delvorin and opens it on the example run: the method examples/example_run.dlv with
+# "Load associated data", which brings the run (examples/example_run.txt) with its injection
+# table, processing, affinity fit and kinetic fits done. Arguments replace the example: sh
+# scripts/run.sh FILE opens FILE. Where there is no display, the batch command analyses the
+# example instead and prints its summary, and the window is checked on Qt's offscreen
+# platform.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target delvorin delvorin-batch
 if [ "$#" -eq 0 ]; then
-  set -- --settings examples/example_run.settings --settings examples/example_run_chain.settings \
-    --settings examples/example_run_affinity.settings \
-    --settings examples/example_run_kinetics.settings --fit \
-    examples/example_run.txt
+  set -- --associated examples/example_run.dlv
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec ./build/src/delvorin "$@"

@@ -1,4 +1,5 @@
-// The Delvorin window. "delvorin FILE" opens FILE at start; "--settings F" and "--set N=V"
+// The Delvorin window. "delvorin FILE" opens FILE at start ("--associated" with the load
+// option "Load associated data", for a method file); "--settings F" and "--set N=V"
 // then set controls by name as delvorin-batch does, and "--fit" fits the kinetics as the
 // Fit button does; "delvorin --check" starts the window, checks that it came up and exits
 // (used where there is no display).
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "ui/fit_progress_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
+#include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 
 namespace {
@@ -46,6 +49,7 @@ bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>
 
 int main(int argc, char** argv) {
   bool check = false;
+  bool associated = false;
   std::string file;
   std::string page;
   std::string grab;
@@ -60,20 +64,26 @@ int main(int argc, char** argv) {
       check = true;
     } else if (arg == "--help") {
       std::printf(
-          "usage: delvorin [--check] [--settings FILE] [--set NAME=VALUE]... [FILE]\n"
+          "usage: delvorin [--check] [--associated] [--settings FILE] [--set NAME=VALUE]...\n"
+          "                [FILE]\n"
           "  FILE              a data or method file to open at start\n"
+          "  --associated      the load option \"Load associated data\": a method file\n"
+          "                    brings the data it was made on\n"
           "  --settings FILE   NAME=VALUE lines that set controls after FILE is loaded\n"
           "  --set NAME=VALUE  set one control after FILE is loaded (as delvorin-batch)\n"
           "  --fit [N]         after the settings, fit the kinetics of every flow cell that\n"
           "                    has a model (or of flow cell N only), as the Fit button does\n"
           "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
-          "  --grab-dialog kinetics-options FILE.png\n"
-          "                    save a picture of that dialog as it opens, then exit\n"
+          "  --grab-dialog NAME FILE.png\n"
+          "                    save a picture of that dialog (kinetics-options or\n"
+          "                    save-method) as it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
       return 0;
+    } else if (arg == "--associated") {
+      associated = true;
     } else if (arg == "--page" && i + 1 < argc) {
       page = argv[++i];
     } else if (arg == "--grab" && i + 1 < argc) {
@@ -81,8 +91,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--grab-dialog" && i + 2 < argc) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
-      if (grabDialog != "kinetics-options") {
-        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options\n");
+      if (grabDialog != "kinetics-options" && grabDialog != "save-method") {
+        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options and save-method\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -119,6 +129,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName("Delvorin2");
   delvorin::TMainForm form;
   if (check) return Check(form);
+  form.analysis().Load.LoadAssociatedData = associated;
   form.SetCommandLineFile(file);
   form.SetStartSettings(std::move(settings));
   form.SetStartFit(fit);
@@ -143,6 +154,17 @@ int main(int argc, char** argv) {
                        path.c_str());
           return saved;
         };
+        if (grabDialog == "save-method") {
+          std::shared_ptr<delvorin::SaveMethodDialog> dialog = form.CreateSaveMethodDialog();
+          dialog->show();
+          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
+            const bool saved = save(dialog.get(), grabDialogFile);
+            dialog->hide();
+            const bool all = saved && (grab.empty() || save(&form, grab));
+            QApplication::exit(all ? 0 : 1);
+          });
+          return;
+        }
         if (!grabDialog.empty()) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
           dialog->ShowFilled();

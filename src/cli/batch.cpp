@@ -1,128 +1,20 @@
 #include "cli/batch.h"
 
-#include <charconv>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "cli/batch_host.h"
 #include "cli/batch_kinetics.h"
+#include "cli/batch_options.h"
 #include "cli/batch_report.h"
 #include "core/analysis.h"
-#include "core/control_registry.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
+#include "io/method_file.h"
 #include "io/titled_pairs_writer.h"
 
 namespace delvorin {
 
 namespace {
-
-struct SlotOutput {
-  int slot = -1;
-  std::string path;
-};
-
-struct BatchOptions {
-  std::string file;
-  // Settings in groups: the pipeline runs after each group, as the window runs it after a
-  // change (--run closes a group).
-  std::vector<std::vector<ControlSetting>> settings = std::vector<std::vector<ControlSetting>>(1);
-  bool json = false;
-  SlotOutput out;
-  std::vector<SlotOutput> pngs;
-  bool help = false;
-  bool fit = false;
-  int fitCell = 0;  // 0: every flow cell with a model
-};
-
-bool ParseSlot(const std::string& text, int& slot) {
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), slot);
-  return ec == std::errc() && end == text.data() + text.size() && slot >= 0 && slot <= 12;
-}
-
-bool ReadSettingsFile(const std::string& path, std::vector<ControlSetting>& settings,
-                      std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read the settings file \"" + path + "\"";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseSettingsText(text.str(), path, settings, error);
-}
-
-// False with error for anything the command cannot take.
-bool ParseArguments(const std::vector<std::string>& args, BatchOptions& o, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    auto next = [&](const char* what) -> const std::string* {
-      if (i + 1 >= args.size()) {
-        error = arg + " needs " + what;
-        return nullptr;
-      }
-      return &args[++i];
-    };
-    if (arg == "--help" || arg == "-h") {
-      o.help = true;
-    } else if (arg == "--json") {
-      o.json = true;
-    } else if (arg == "--fit") {
-      o.fit = true;
-      if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
-          args[i + 1][0] <= '4')
-        o.fitCell = args[++i][0] - '0';
-    } else if (arg == "--run") {
-      o.settings.emplace_back();
-    } else if (arg == "--set") {
-      const std::string* value = next("NAME=VALUE");
-      ControlSetting setting;
-      if (!value || !ParseSetting(*value, setting, error)) return false;
-      setting.origin = "--set " + *value;
-      o.settings.back().push_back(std::move(setting));
-    } else if (arg == "--settings") {
-      const std::string* path = next("a file");
-      if (!path || !ReadSettingsFile(*path, o.settings.back(), error)) return false;
-    } else if (arg == "--slot") {
-      const std::string* value = next("a slot number");
-      if (!value || !ParseSlot(*value, o.out.slot)) {
-        if (error.empty()) error = "--slot takes a slot number from 0 to 12";
-        return false;
-      }
-    } else if (arg == "--out") {
-      const std::string* path = next("a file");
-      if (!path) return false;
-      o.out.path = *path;
-    } else if (arg == "--png") {
-      const std::string* slot = next("a slot number and a file");
-      const std::string* path = slot ? next("a file") : nullptr;
-      SlotOutput png;
-      if (!path || !ParseSlot(*slot, png.slot)) {
-        if (error.empty()) error = "--png takes a slot number from 0 to 12 and a file";
-        return false;
-      }
-      png.path = *path;
-      o.pngs.push_back(png);
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg;
-      return false;
-    } else if (o.file.empty()) {
-      o.file = arg;
-    } else {
-      error = "one data file only (got \"" + o.file + "\" and \"" + arg + "\")";
-      return false;
-    }
-  }
-  if (o.help) return true;
-  if (o.file.empty()) error = "no data file given";
-  if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
-  for (const std::vector<ControlSetting>& group : o.settings)
-    for (const ControlSetting& s : group) {
-      const std::string base = s.name.substr(0, s.name.find('['));
-      if (!Controls().Find(base)) error = s.origin + ": unknown control \"" + base + "\"";
-    }
-  return error.empty();
-}
 
 bool WriteSlot(const Analysis& a, const SlotOutput& slot, std::ostream& err) {
   if (!a.Store.Slot(slot.slot).Allocated()) {
@@ -139,10 +31,34 @@ bool WriteSlot(const Analysis& a, const SlotOutput& slot, std::ostream& err) {
 }  // namespace
 
 std::string BatchUsage() {
-  return R"(usage: delvorin-batch [options] FILE
+  return R"(usage: delvorin-batch [options] FILE...
+       delvorin-batch [options] --method M.dlv DATA...
 
 Loads FILE as the Load button of the window does (same format detection, same readers,
-same messages), runs the processing pipeline and reports.
+same messages), runs the processing pipeline and reports. FILE may be a data file or a
+method file (.dlv); several FILEs are loaded one after the other, as the Load button
+would load them in turn (a method file and then a data file analyses the data with the
+method).
+
+loading and saving:
+  --associated       the load option "Load associated data": a method file brings the
+                     data it was made on (from inside the file or the file it names)
+  --clear-method     the load option "Clear method": a data file starts a fresh analysis
+  --merge            the load option "Merge": each FILE after the first is added to the
+                     curves already loaded
+  --method M.dlv     analyse each DATA file with the method M: for every DATA file the
+                     analysis starts afresh, reads M without its data, loads DATA (keeping
+                     the method), applies --set, --fit and the reports, and prints its
+                     --json document as one line. Since M is read anew for each file, the
+                     result of a file never depends on the other files or their order: it
+                     is the same as running the files one at a time, so a folder can be
+                     split over several machines. The exit status is the worst of the
+                     files'. --save, --out and --png take a single DATA file here
+  --save F.dlv       write the method file F once everything else has run (--fit
+                     included), as the Save method button writes it
+  --save-data        with --save: the option "Save associated data" (the curves go into
+                     the file, which names their source)
+  --data-as-text     with --save-data: write the curves as text instead of binary
 
 options:
   --set NAME=VALUE   set a control of the pages by its name, through its own handler;
@@ -189,56 +105,83 @@ options:
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
   --help             this text
 
-Messages that the window would show in a box are printed to standard error.
+Messages that the window would show in a box are printed to standard error (with
+--method and several DATA files, each behind the name of its data file).
 exit status: 0 success, 1 the file could not be read, 2 usage error (unknown option or
 control, a value a control cannot take, an output that cannot be written).
 )";
 }
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             const BatchHooks& hooks) {
-  BatchOptions options;
-  std::string error;
-  if (!ParseArguments(args, options, error)) {
-    err << "delvorin-batch: " << error << "\n(delvorin-batch --help lists the options)\n";
-    return kBatchUsage;
+namespace {
+
+// Loads the run's files as the Load button loads them: the method without its data and then
+// the data file (--method), or each file in turn with the load options given. True when
+// every file was read.
+bool LoadFiles(Analysis& a, const BatchOptions& o, const std::string& data, BatchRunInfo& run) {
+  if (!o.method.empty()) {
+    run.file = data;
+    run.method = o.method;
+    a.Load = LoadOptions{};
+    if (!LoadChosenFile(a, o.method)) return false;
+    a.Load = LoadOptions{};
+    return LoadChosenFile(a, data);
   }
-  if (options.help) {
-    out << BatchUsage();
-    return kBatchOk;
+  for (const std::string& file : o.files) {
+    run.file = file;
+    a.Load.ClearMethod = o.clearMethod;
+    a.Load.LoadAssociatedData = o.associated;
+    a.Load.Merge = o.merge;
+    if (!LoadChosenFile(a, file)) return false;
   }
-  BatchHost host(err);
+  return true;
+}
+
+// One analysis from its files to its outputs. data: the data file of a --method run.
+int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
+           const BatchHooks& hooks) {
+  const bool several = o.files.size() > 1 && !o.method.empty();
+  const bool compact = !o.method.empty();  // one line per data file
+  BatchHost host(err, several ? data + ": " : std::string());
   Analysis analysis(host);
   analysis.Reset();
   BatchRunInfo run;
-  run.file = options.file;
-  run.loaded = LoadChosenFile(analysis, options.file);
+  run.loaded = LoadFiles(analysis, o, data, run);
   if (!run.loaded) {
-    if (options.json) WriteBatchReport(analysis, host, run, out);
+    if (o.json) WriteBatchReport(analysis, host, run, out, compact);
     return kBatchUnreadable;
   }
-  for (const std::vector<ControlSetting>& group : options.settings) {
+  std::string error;
+  for (const std::vector<ControlSetting>& group : o.settings) {
     if (group.empty()) continue;
     if (!ApplySettings(analysis, group, error)) {
-      err << "delvorin-batch: " << error << '\n';
+      err << "delvorin-batch: " << host.Prefix() << error << '\n';
       return kBatchUsage;
     }
   }
   std::vector<KineticsFitRecord> fits;
-  if (options.fit) {
-    fits = RunKineticFits(analysis, options.fitCell);
+  if (o.fit) {
+    fits = RunKineticFits(analysis, o.fitCell);
     if (fits.empty())
-      err << "delvorin-batch: --fit: "
-          << (options.fitCell ? "flow cell " + std::to_string(options.fitCell) + " has"
-                              : std::string("no flow cell has"))
+      err << "delvorin-batch: " << host.Prefix() << "--fit: "
+          << (o.fitCell ? "flow cell " + std::to_string(o.fitCell) + " has"
+                        : std::string("no flow cell has"))
           << " a kinetic model (choose one with --set KinFcTab=N --set KinkakdButton=1)\n";
   }
-  if (options.json) {
-    run.kinetics = CollectKinetics(analysis, fits);
-    WriteBatchReport(analysis, host, run, out);
+  // The method is saved once everything has run, so that it holds the fits; a failed save
+  // is among the messages of the report.
+  bool saved = true;
+  if (!o.save.empty()) {
+    analysis.Save.SaveAssociatedData = o.saveData;
+    analysis.Save.DataAsText = o.dataAsText;
+    saved = SaveMethodFile(analysis, o.save);
   }
-  if (options.out.slot >= 0 && !WriteSlot(analysis, options.out, err)) return kBatchUsage;
-  for (const SlotOutput& png : options.pngs) {
+  if (o.json) {
+    run.kinetics = CollectKinetics(analysis, fits);
+    WriteBatchReport(analysis, host, run, out, compact);
+  }
+  if (!saved) return kBatchUsage;
+  if (o.out.slot >= 0 && !WriteSlot(analysis, o.out, err)) return kBatchUsage;
+  for (const SlotOutput& png : o.pngs) {
     if (!hooks.renderPng) {
       err << "delvorin-batch: this build cannot draw graphs\n";
       return kBatchUsage;
@@ -249,6 +192,29 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
   }
   return kBatchOk;
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             const BatchHooks& hooks) {
+  BatchOptions options;
+  std::string error;
+  if (!ParseBatchArguments(args, options, error)) {
+    err << "delvorin-batch: " << error << "\n(delvorin-batch --help lists the options)\n";
+    return kBatchUsage;
+  }
+  if (options.help) {
+    out << BatchUsage();
+    return kBatchOk;
+  }
+  if (options.method.empty()) return RunOne(options, {}, out, err, hooks);
+  // Every data file on its own, from a fresh analysis and a fresh reading of the method; the
+  // exit status is the worst of them.
+  int status = kBatchOk;
+  for (const std::string& data : options.files)
+    status = std::max(status, RunOne(options, data, out, err, hooks));
+  return status;
 }
 
 }  // namespace delvorin

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/host.h"
@@ -18,15 +19,20 @@ struct ShownMessage {
 
 class BatchHost final : public QuietHost {
  public:
-  explicit BatchHost(std::ostream& err) : err_(err) {}
+  // prefix goes before every message printed (the data file, when one run reads several).
+  explicit BatchHost(std::ostream& err, std::string prefix = {})
+      : err_(err), prefix_(std::move(prefix)) {}
 
   void Message(std::string_view text, std::string_view caption, Icon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
+
+  const std::string& Prefix() const { return prefix_; }
 
   std::vector<ShownMessage> messages;
 
  private:
   std::ostream& err_;
+  std::string prefix_;
 };
 
 }  // namespace delvorin

@@ -174,10 +174,11 @@ void WriteBound(const Analysis& a, JsonWriter& json) {
 }  // namespace
 
 void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,
-                      std::ostream& out) {
-  JsonWriter json(out);
+                      std::ostream& out, bool compact) {
+  JsonWriter json(out, compact);
   json.BeginObject();
   json.String("file", run.file);
+  if (!run.method.empty()) json.String("method", run.method);
   json.String("reader", a.LoadedReader);
   json.Bool("loaded", run.loaded);
   json.Integer("instrumentMode", a.InstrumentMode);

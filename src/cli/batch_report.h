@@ -13,11 +13,13 @@ class Analysis;
 
 struct BatchRunInfo {
   std::string file;
+  std::string method;  // the method file read before the data file (--method), or empty
   bool loaded = false;
   KineticsReport kinetics;  // read off the Kinetics page before the report is written
 };
 
+// The report as one JSON document; compact puts it on a single line.
 void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunInfo& run,
-                      std::ostream& out);
+                      std::ostream& out, bool compact = false);
 
 }  // namespace delvorin

@@ -50,6 +50,7 @@ std::string JsonWriter::Quote(std::string_view text) {
 }
 
 void JsonWriter::Newline() {
+  if (compact_) return;
   out_ << '\n' << std::string(first_.size() * 2, ' ');
 }
 
@@ -59,7 +60,7 @@ void JsonWriter::Key(std::string_view key) {
     first_.back() = false;
     Newline();
   }
-  if (!key.empty()) out_ << Quote(key) << ": ";
+  if (!key.empty()) out_ << Quote(key) << (compact_ ? ":" : ": ");
 }
 
 void JsonWriter::BeginObject(std::string_view key) {

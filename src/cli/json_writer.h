@@ -1,5 +1,6 @@
 // A small JSON writer for the batch report: objects, arrays, strings, numbers, booleans.
-// Numbers are written in their shortest exact form; NaN and infinities as null.
+// Numbers are written in their shortest exact form; NaN and infinities as null. The
+// document is indented over several lines, or compact on one line (JSON lines output).
 #pragma once
 
 #include <ostream>
@@ -11,7 +12,7 @@ namespace delvorin {
 
 class JsonWriter {
  public:
-  explicit JsonWriter(std::ostream& out) : out_(out) {}
+  explicit JsonWriter(std::ostream& out, bool compact = false) : out_(out), compact_(compact) {}
   ~JsonWriter();
 
   void BeginObject(std::string_view key = {});
@@ -33,6 +34,7 @@ class JsonWriter {
   void Newline();
 
   std::ostream& out_;
+  bool compact_ = false;
   std::vector<bool> first_;  // per open container: nothing written into it yet
 };
 

@@ -46,6 +46,7 @@ const ControlRegistry& Controls() {
     RegisterAffinityControls(r);
     RegisterKineticsOptionsControls(r);
     RegisterKineticsFixControls(r);
+    RegisterResultPageControls(r);
     return r;
   }();
   return registry;

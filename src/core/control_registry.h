@@ -76,5 +76,6 @@ void RegisterCompoundPageControls(ControlRegistry& registry);
 void RegisterAffinityControls(ControlRegistry& registry);
 void RegisterKineticsOptionsControls(ControlRegistry& registry);
 void RegisterKineticsFixControls(ControlRegistry& registry);
+void RegisterResultPageControls(ControlRegistry& registry);
 
 }  // namespace delvorin

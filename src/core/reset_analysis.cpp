@@ -32,6 +32,7 @@ void ResetKinetics(KineticsPage& k) {
   k.NoKinButton.Checked = true;
   k.KinkdButton.Checked = k.KinkakdButton.Checked = k.KinkmkakdButton.Checked = false;
   k.FitRunning = false;
+  k.KeepFitDone = false;
 }
 
 }  // namespace
@@ -80,6 +81,7 @@ void ResetAnalysis(Analysis& a) {
   p.Kinetics.StartKinBox.Text.clear();
   p.Kinetics.EndKinBox.Text.clear();
   ClearKineticsPage(a);
+  p.Result = ResultPage{};
 
   RefillAnalyteList(a);
   a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};

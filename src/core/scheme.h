@@ -58,6 +58,10 @@ void LayoutScheme(Analysis& a);
 // Makes the analyte cell of every injection with a concentration (0 or more) editable and
 // blocks the others (codes, hidden or missing injections).
 void UpdateAnalyteCells(Analysis& a);
+// Hidden curves to the injection table: a cell that is not blocked is hidden exactly when
+// every loaded curve of its injection is hidden; when its text is a concentration (not a
+// code) the analyte cell at the same place is blocked with it and unblocked without.
+void SyncHiddenCells(Analysis& a);
 
 // The Rows counter changed.
 void RowUpDownClick(Analysis& a);

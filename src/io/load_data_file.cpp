@@ -8,7 +8,10 @@
 #include "core/analysis.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "core/stages/solvent.h"
+#include "io/file_text.h"
 #include "io/instrument_result_reader.h"
+#include "io/method_file.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
 #include "io/xml_series.h"
@@ -17,33 +20,33 @@ namespace delvorin {
 
 namespace {
 
+// The Dmso page's "File" reads another method file's standards with the method file's
+// reader; every program that loads files has it.
+[[maybe_unused]] const bool standardsReaderInstalled =
+    (SetStandardsFileReader(ReadStandardsFile), true);
+
 constexpr const char* kFileReadError = "File Read Error";
 
-// The bytes before the first line feed (all of them when there is none), or nothing when
-// the file cannot be opened.
+// Far longer than the title line of any table; what decides the format lies well within.
+constexpr size_t kFirstLineLimit = size_t{1} << 20;
+
+// The bytes before the first line feed (all of them when there is none, at most
+// kFirstLineLimit), or nothing when the file cannot be opened. The limit keeps a file
+// without line feeds (a device a method file names as its data) from growing the line
+// without end.
 std::optional<std::string> FirstLine(const std::string& path) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return std::nullopt;
   std::string line;
   char buffer[4096];
   size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
+  while (line.size() < kFirstLineLimit && (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) {
     const std::string_view chunk(buffer, n);
     const size_t feed = chunk.find('\n');
     line.append(chunk.substr(0, feed));
     if (feed != std::string_view::npos) break;
   }
   return line;
-}
-
-// Readers of formats this version does not read yet.
-const char* NotReadYet(ReaderKind kind) {
-  switch (kind) {
-    case ReaderKind::MethodFile:
-      return "This is a Delvorin method file. Reading method files is not supported yet.";
-    default:
-      return nullptr;
-  }
 }
 
 // incoming: the curves the reader has just read (before any merge with loaded ones).
@@ -146,6 +149,26 @@ void AfterRead(Analysis& a) {
   a.host().ToolStateChanged();
 }
 
+// A method file starts a fresh analysis, but only once its bytes are in hand: a method
+// that cannot be read leaves the analysis as it was.
+bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
+  Host& host = a.host();
+  a.Load.Merge = false;
+  const std::optional<FileText> bytes = ReadFileText(path, textscan::kMaxTextBytes);
+  if (!bytes) {
+    if (showMessages) host.Message(kMethodOpenFailure, kFileLoadError, Icon::Warning);
+    return false;
+  }
+  host.ProgressVisible(true);
+  host.Progress(0);
+  host.ProcessEvents();
+  ResetAnalysis(a);
+  ReadMethodBytes(a, bytes->View(), path);
+  AfterRead(a);
+  host.ProgressVisible(false);
+  return true;
+}
+
 }  // namespace
 
 bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
@@ -160,12 +183,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   host.NoteRecentPath(path);
   const ReaderChoice choice = ChooseReader(*first);
   a.LoadedReader = ReaderName(choice.kind);
-  // Formats without a reader yet are refused before anything is reset (a method file would
-  // otherwise start a fresh analysis first).
-  if (const char* message = NotReadYet(choice.kind)) {
-    a.Load.Merge = false;
-    return refuse(message);
-  }
+  if (choice.kind == ReaderKind::MethodFile) return LoadMethod(a, path, showMessages);
   host.ProgressVisible(true);
   host.Progress(0);
   host.ProcessEvents();
@@ -216,7 +234,14 @@ bool LoadChosenFile(Analysis& a, const std::string& path) {
     a.ActivePage = PageId::Data;
     a.host().ControlsChanged();
     a.RefreshActivePage();
+  } else if (read) {
+    // A method without data: the pages it set up are shown.
+    RelabelForInstrument(a, a.InstrumentMode);
+    a.host().ControlsChanged();
+    a.RefreshActivePage();
   }
+  // What was loaded can be saved as a method at once, before any edit.
+  if (read) a.Tools.SaveMethodEnabled = true;
   a.UpdatingControls = false;
   return read;
 }

@@ -26,6 +26,10 @@ std::string MethodFileText(const Analysis& a, std::string_view savedAt);
 // point flags (little-endian 32-bit integers and 64-bit reals).
 std::string EmbeddedBinaryBlock(const CurveStore& store);
 
+// The whole file as SaveMethodFile writes it: MethodFileText, and after its "Input bin 1:"
+// line, when it ends with one, the binary block of the loaded curves.
+std::string MethodFileBytes(const Analysis& a, std::string_view savedAt);
+
 // Writes the method file at path with the analysis' save options (a.Save): the whole
 // file is written beside path and renamed over it only once complete, so a failed save
 // leaves an earlier file untouched. Tells the user on failure. True when saved.

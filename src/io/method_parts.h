@@ -89,6 +89,9 @@ void ReadFitOptionsKey(MethodReadState&, std::string_view, std::string_view);
 // One of KinConc, KinKm, KinKa, KinKd, KinRmax, KinStart, KinStop, KinJump, KinA0 (the
 // block follows from the key).
 void ReadKineticBlockKey(MethodReadState&, std::string_view, std::string_view);
+// "KinParam": the tail of the record whose parameter lines were just read (covariance, sum
+// of squares, model type, table row).
+void ReadKineticTailKey(MethodReadState&, std::string_view, std::string_view);
 // method_data_lines.cpp
 void ReadHideKey(MethodReadState&, std::string_view, std::string_view);
 // method_compound_lines.cpp

@@ -65,6 +65,7 @@ constexpr MethodKey kKeys[] = {
     {"KinStop", ReadKineticBlockKey},
     {"KinJump", ReadKineticBlockKey},
     {"KinA0", ReadKineticBlockKey},
+    {"KinParam", ReadKineticTailKey},
     {"Hide", ReadHideKey},
     {"Comp", ReadAnalytesKey},
     {"Anal", ReadAnalytesKey},

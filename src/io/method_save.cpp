@@ -1,14 +1,58 @@
-// PLACEHOLDER: to be replaced by its owner.
+// Saving the method file: the text of every setting, followed by the binary block of the
+// curves when they are saved as binary, written in one piece beside the chosen file and
+// renamed over it.
+#include <ctime>
+#include <string>
+#include <string_view>
+
 #include "core/analysis.h"
+#include "io/atomic_file.h"
 #include "io/method_file.h"
-#include "io/method_parts.h"
 
 namespace delvorin {
 
-std::string EmbeddedBinaryBlock(const CurveStore& /*store*/) {
-  return {};
+namespace {
+
+constexpr const char* kSaveError = "Save Error";
+constexpr std::string_view kBinaryLine = "Input bin 1:\n";
+
+// The time of saving as the user's locale writes it: long time, two blanks, short date.
+std::string SavingTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char time[64] = "";
+  char date[64] = "";
+  std::strftime(time, sizeof time, "%X", &local);
+  std::strftime(date, sizeof date, "%x", &local);
+  return std::string(time) + "  " + date;
 }
-bool SaveMethodFile(Analysis& /*a*/, const std::string& /*path*/) {
+
+}  // namespace
+
+std::string MethodFileBytes(const Analysis& a, std::string_view savedAt) {
+  std::string bytes = MethodFileText(a, savedAt);
+  // The text ends with the line that announces the binary block exactly when the curves
+  // are saved as binary; the block follows that line directly.
+  const bool binary =
+      bytes.size() >= kBinaryLine.size() &&
+      std::string_view(bytes).substr(bytes.size() - kBinaryLine.size()) == kBinaryLine;
+  if (binary) bytes += EmbeddedBinaryBlock(a.Store);
+  return bytes;
+}
+
+bool SaveMethodFile(Analysis& a, const std::string& path) {
+  switch (WriteFileAtomically(path, MethodFileBytes(a, SavingTime()))) {
+    case FileWriteResult::Written:
+      a.host().NoteRecentPath(path);
+      return true;
+    case FileWriteResult::NotOpened:
+      a.host().Message("Failed to open file", kSaveError, Icon::Warning);
+      return false;
+    case FileWriteResult::NotWritten:
+      a.host().Message("Failed to write the method file", kSaveError, Icon::Warning);
+      return false;
+  }
   return false;
 }
 

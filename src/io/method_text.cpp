@@ -1,6 +1,7 @@
 #include "io/method_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace delvorin {
 
@@ -13,15 +14,26 @@ bool MethodText::NextLine(std::string_view& line) {
   line = text_.substr(position_, end - position_);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   position_ = feed == std::string_view::npos ? text_.size() : feed + 1;
+  unterminatedLast_ = feed == std::string_view::npos;
   ++line_;
   return true;
 }
 
 void MethodText::Seek(size_t position) {
-  // Lines are counted again from the start up to the new position.
+  // Lines are counted over the stretch passed only, so that a reader that puts lines back
+  // again and again stays linear in the size of the text.
   position = std::min(position, text_.size());
-  line_ = static_cast<int>(
-      std::count(text_.begin(), text_.begin() + static_cast<long>(position), '\n'));
+  const auto newlines = [&](size_t from, size_t to) {
+    return static_cast<int>(std::count(text_.begin() + static_cast<long>(from),
+                                       text_.begin() + static_cast<long>(to), '\n'));
+  };
+  // A last line without a line end was counted by NextLine, not by its line feed.
+  if (unterminatedLast_) --line_;
+  unterminatedLast_ = false;
+  if (position >= position_)
+    line_ += newlines(position_, position);
+  else
+    line_ -= newlines(position, position_);
   position_ = position;
 }
 
@@ -61,6 +73,44 @@ void MethodReadState::Problem(std::string_view line, std::string_view why) {
   entry.append(line.substr(0, 80));
   if (!why.empty()) entry.append(" (").append(why).append(")");
   problems.push_back(std::move(entry));
+}
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+namespace {
+
+std::string_view SkipSpace(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
+                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
+    ++i;
+  return text.substr(i);
+}
+
+}  // namespace
+
+bool TakeInt(std::string_view& text, int& value) {
+  std::string_view rest = SkipSpace(text);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  int v = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (ec != std::errc()) return false;
+  value = v;
+  text = rest.substr(static_cast<size_t>(end - rest.data()));
+  return true;
+}
+
+bool TakeDouble(std::string_view& text, double& value) {
+  std::string_view rest = SkipSpace(text);
+  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
+  if (ec != std::errc()) return false;
+  value = v;
+  text = rest.substr(static_cast<size_t>(end - rest.data()));
+  return true;
 }
 
 }  // namespace delvorin

@@ -33,6 +33,7 @@ class MethodText {
   std::string_view text_;
   size_t position_ = 0;
   int line_ = 0;
+  bool unterminatedLast_ = false;  // the line last read ended with the text, not a line feed
 };
 
 // The part of the text that ends at the first 0x1A byte.
@@ -65,9 +66,24 @@ struct MethodReadState {
   int rejectedRead = 0;  // rejected standards read under "Standards:", for "Rejected:"
   // Lines that could not be read, "line N: text (why)"; their settings keep their start
   // values. Told to the user once at the end of the read.
-  std::vector<std::string> problems;
+  std::vector<std::string> problems{};
+  std::string path{};  // the method file: relative data-file names are found beside it
+  // "SelAnalyte:" read (-1 when not): the analyte lines that follow refill the selector,
+  // which then takes this choice again.
+  int selectedAnalyte = -1;
+  int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
 
   void Problem(std::string_view line, std::string_view why);
 };
+
+}  // namespace delvorin
+
+namespace delvorin {
+
+// Fields read as "%d" and "%lf" read them: leading blanks, tabs and line ends are passed
+// over, then the number; text moves past it. False (text unchanged) when no number starts
+// there.
+bool TakeInt(std::string_view& text, int& value);
+bool TakeDouble(std::string_view& text, double& value);
 
 }  // namespace delvorin

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
+
+#include "io/atomic_file.h"
 
 namespace delvorin {
 
@@ -63,18 +64,7 @@ std::string TitledPairsText(const CurveStore& store, int k, const TitledPairsOpt
 }
 
 bool WriteTextFileAtomically(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".writing";
-  FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const bool closed = std::fclose(f) == 0;
-  std::error_code error;
-  if (written && closed) {
-    std::filesystem::rename(temporary, path, error);
-    if (!error) return true;
-  }
-  std::filesystem::remove(temporary, error);
-  return false;
+  return WriteFileAtomically(path, text) == FileWriteResult::Written;
 }
 
 }  // namespace delvorin

@@ -19,6 +19,7 @@
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
+#include "io/method_file.h"
 #include "ui/data_page.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/kinetics_options_dialog.h"
@@ -32,6 +33,7 @@
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/tool_icons.h"
 
@@ -144,7 +146,8 @@ void TMainForm::BuildToolBar() {
   QAction* load = add("LoadButton", ToolPicture::Load, "Load data");
   loadButton_ = qobject_cast<QToolButton*>(bar->widgetForAction(load));
   connect(load, &QAction::triggered, this, &TMainForm::LoadButtonClick);
-  add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
+  saveMethodAction_ = add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
+  connect(saveMethodAction_, &QAction::triggered, this, &TMainForm::SaveMethodButtonClick);
   add("PrintButton", ToolPicture::Print, "Print results");
   add("HelpButton", ToolPicture::Help, "Help");
   QAction* web = add("WebButton", ToolPicture::Web, "Check for a new version");
@@ -363,7 +366,7 @@ void TMainForm::RefreshFromAnalysis() {
   const ToolState& t = analysis_.Tools;
   // Actions whose work is not part of this build stay visible and disabled.
   Action("LoadButton")->setEnabled(t.LoadEnabled);
-  Action("SaveMethodButton")->setEnabled(false);
+  SyncSaveButton();
   Action("PrintButton")->setEnabled(false);
   Action("HelpButton")->setEnabled(false);
   Action("HideButton")->setEnabled(false);
@@ -446,6 +449,26 @@ void TMainForm::LoadDialogAccepted(const LoadDialog& dialog) {
   LoadChosen(path.toStdString());
 }
 
+std::unique_ptr<SaveMethodDialog> TMainForm::CreateSaveMethodDialog() {
+  return std::make_unique<SaveMethodDialog>(this, defaultDataFolder_, analysis_.Save);
+}
+
+void TMainForm::SaveMethodButtonClick() {
+  const std::unique_ptr<SaveMethodDialog> dialog = CreateSaveMethodDialog();
+  if (dialog->exec() != QDialog::Accepted) return;
+  SaveMethodDialogAccepted(*dialog);
+}
+
+bool TMainForm::SaveMethodDialogAccepted(const SaveMethodDialog& dialog) {
+  if (dialog.selectedFiles().isEmpty()) return false;
+  dialog.CopyOptions(analysis_.Save);
+  return SaveMethodFile(analysis_, dialog.selectedFiles().constFirst().toStdString());
+}
+
+void TMainForm::SyncSaveButton() {
+  if (saveMethodAction_) saveMethodAction_->setEnabled(analysis_.Tools.SaveMethodEnabled);
+}
+
 void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
   analysis_.PageControlChange(page);
@@ -461,6 +484,7 @@ void TMainForm::PageControlChange(int index) {
 }
 
 void TMainForm::RefreshActivePage() {
+  SyncSaveButton();
   const auto page = static_cast<PageId>(pageControl_->currentIndex());
   const int stage = kPageStage[static_cast<size_t>(page)];
   const CurveStore& store = analysis_.Store;
@@ -551,6 +575,10 @@ void TMainForm::WebButtonClick() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // An edit of any box or table enables saving the method; the handlers say so in the
+  // analysis, and the button follows once the key or the click is done.
+  if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
+    SyncSaveButton();
   // The window sees Ctrl+Z and Ctrl+R before any of its controls (an edit box would take
   // Ctrl+Z for itself otherwise).
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {

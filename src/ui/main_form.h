@@ -27,6 +27,7 @@ class KineticsPageView;
 class TFitProgDialog;
 class TKinOptionsDlg;
 class LoadDialog;
+class SaveMethodDialog;
 class StagePageView;
 class TPlot;
 class StagePageControl;
@@ -73,6 +74,12 @@ class TMainForm final : public QMainWindow {
   // The open dialog as the Load button shows it, and what confirming a file in it does.
   std::unique_ptr<LoadDialog> CreateLoadDialog();
   void LoadDialogAccepted(const LoadDialog& dialog);
+  // The Save method button: the save dialog, then the save to the chosen file.
+  void SaveMethodButtonClick();
+  // The save dialog as the button shows it, and what confirming a file in it does (the
+  // options copied back, the file written); true when saved.
+  std::unique_ptr<SaveMethodDialog> CreateSaveMethodDialog();
+  bool SaveMethodDialogAccepted(const SaveMethodDialog& dialog);
   // Shows the page whose caption is name (any letter case); false when there is none or
   // the page cannot be left.
   bool ShowPageNamed(const std::string& name);
@@ -102,6 +109,7 @@ class TMainForm final : public QMainWindow {
   void RedoClick();
   void WebButtonClick();
   void RefreshActivePage();
+  void SyncSaveButton();
   // The three stage graphs: every one drops its slot, forgets its marks, draws again.
   std::array<TPlot*, 3> Plots() const { return {dataPlot_, fromPlot_, toPlot_}; }
   void LayoutBottomPanel();
@@ -134,6 +142,7 @@ class TMainForm final : public QMainWindow {
   QComboBox* fcListBox_ = nullptr;
   QComboBox* analyteListBox_ = nullptr;
   QToolButton* loadButton_ = nullptr;
+  QAction* saveMethodAction_ = nullptr;
 };
 
 }  // namespace delvorin

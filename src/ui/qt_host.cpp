@@ -1,6 +1,8 @@
 #include "ui/qt_host.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -121,6 +123,26 @@ void QtHost::RepaintGraphs() {
 
 void QtHost::NoteRecentPath(std::string_view path) {
   if (onRecentPath) onRecentPath(std::string(path));
+}
+
+std::optional<std::string> QtHost::ChooseOpenFile(std::string_view caption,
+                                                  std::string_view typeName,
+                                                  std::string_view pattern,
+                                                  std::string_view presetName) {
+  if (autoAnswer || recordMessages) return autoOpenFile;
+  QFileDialog dialog(window_, ToQString(caption));
+  dialog.setObjectName("ChooseOpenFileDialog");
+  dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setNameFilter(ToQString(typeName) + " (" + ToQString(pattern) + ")");
+  // The preset names a file; its folder, when it still exists, is where the dialog opens.
+  const QFileInfo preset(ToQString(presetName));
+  if (preset.dir().exists() && !preset.path().isEmpty() && preset.path() != ".")
+    dialog.setDirectory(preset.absolutePath());
+  dialog.selectFile(preset.fileName());
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
 }
 
 }  // namespace delvorin

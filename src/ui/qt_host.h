@@ -38,6 +38,9 @@ class QtHost final : public QObject, public Host {
   void RepaintGraphs() override;
   void ProgressVisible(bool shown) override;
   void NoteRecentPath(std::string_view path) override;
+  std::optional<std::string> ChooseOpenFile(std::string_view caption, std::string_view typeName,
+                                            std::string_view pattern,
+                                            std::string_view presetName) override;
 
   // What the window does for the calls that reach it.
   std::function<void()> onTimer;
@@ -50,6 +53,9 @@ class QtHost final : public QObject, public Host {
   std::function<void(const std::string&)> onRecentPath;
   // Headless checks answer questions without showing them.
   std::optional<bool> autoAnswer;
+  // Headless checks (autoAnswer or recordMessages set) show no open dialog either: the
+  // file "chosen" is this one, or none (the user cancels).
+  std::optional<std::string> autoOpenFile;
   // Headless runs and widget tests keep messages here instead of showing a box.
   bool recordMessages = false;
   struct Shown {

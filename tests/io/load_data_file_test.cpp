@@ -62,25 +62,12 @@ TEST_F(LoaderTest, UnopenableAndEmptyFirstLinesAreRefusedBeforeAnyReader) {
   EXPECT_FALSE(host.progressShown);
 }
 
-TEST_F(LoaderTest, FormatsNotReadYetAreRefusedBeforeAnythingIsReset) {
-  ASSERT_TRUE(LoadChosenFile(a, Write("run.txt", TitledRun({1, 2}))));
-  const std::string method = Write("m.dlv", "Delvorin 2.00 Method File\nData file: x\n");
-  a.Page.Zero.StartZeroBox.Text = "5";
-  a.Page.Data.SchemeGrid.UserWrite(1, 2, "50n");
-  EXPECT_FALSE(LoadChosenFile(a, method));
-  EXPECT_NE(Only().find("method file"), std::string::npos);
-  EXPECT_EQ(a.LoadedReader, "ReadMethodFile");
-  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "5");
-  EXPECT_EQ(a.Page.Data.SchemeGrid.Text(1, 2), "50n");
-  EXPECT_EQ(a.WindowCaption(), "Delvorin - run");
-  EXPECT_TRUE(a.DataLoaded);
-  EXPECT_FALSE(host.progressShown);
-  host.messages.clear();
+TEST_F(LoaderTest, AFileThatIsNotACompoundDocumentIsRefused) {
   const std::string compound =
       Write("r.blr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10));
   EXPECT_FALSE(LoadDataFile(a, compound, true));
   EXPECT_EQ(Only(), "The file is not a compound document");
-  EXPECT_EQ(host.recentPaths.size(), 3u);
+  EXPECT_EQ(host.recentPaths.size(), 1u);
 }
 
 // The analysis a failed load must leave alone: curves, pipeline results, scheme, switches,

@@ -80,7 +80,9 @@ void RunKineticsStage(Analysis& a) {
     info.Kinetics[c].Block(BlockConc).Value = ConcentrationOfCurve(a, static_cast<int>(c));
   page.NoKinWarnVisible = true;
   page.KinWarningLabel.Visible = false;
-  for (KineticsCellSettings& cell : page.Cell) cell.FitDone = false;
+  if (!page.KeepFitDone)
+    for (KineticsCellSettings& cell : page.Cell) cell.FitDone = false;
+  page.KeepFitDone = false;
   if (!page.AnyModel()) {
     if (store.Slot(StageKinetics).Allocated()) store.FreeStagesFrom(StageKinetics);
     return;

@@ -5,6 +5,7 @@
 #include "core/kinetics/kinetics_options.h"
 #include "core/pages/compound_page.h"
 #include "core/pages/data_page.h"
+#include "core/pages/result_page.h"
 #include "core/pages/stage_pages.h"
 
 namespace delvorin {
@@ -22,6 +23,7 @@ struct Pages {
   AffinityPage Affinity;
   KineticsPage Kinetics;
   KineticsOptionsDialog KineticsOptions;  // the kinetics options dialog
+  ResultPage Result;
 };
 
 }  // namespace delvorin

@@ -164,6 +164,9 @@ struct KineticsPage {
   bool ShowZeroConc = false;        // "Show zero conc curves"
   bool RestartIfStalled = false;    // "Restart if stalled"
   bool NoUnits = false;             // the table's pop-up item "No units"
+  // A method file just read carried fits of these curves: the next kinetics run (the one
+  // after the read, on the curves the fits were made on) keeps the flow cells' FitDone.
+  bool KeepFitDone = false;
 
   // The controls show the settings of the chosen flow cell.
   EditBox StartKinBox;

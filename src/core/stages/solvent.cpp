@@ -143,9 +143,10 @@ void SolventStage(Analysis& a) {
       a.host().SetBusyPointer(0);
       return;
     }
-  } else if (a.Standards.Lists[0].empty()) {
-    // "File" without standards read from a file corrects nothing.
-    StandardsFileUnavailable(a);
+  } else if (!HasAnyStandard(a) && !ReadStandardsOfFileBox(a)) {
+    // "File" with no standards in memory (chosen by a script, or before any data) takes
+    // them from the named file now; without them there is nothing to correct with.
+    SolventCorrectionOff(a);
     return;
   }
   if (!FitFlowCellCalibrations(a)) {

@@ -26,6 +26,22 @@ double EvaluateCalibration(const Analysis& a, int fc, double x);
 // than the reference list; false when a fit failed (the message has been shown).
 bool FitFlowCellCalibrations(Analysis& a);
 
+// Standards from another method file ("File"). Reading a method file belongs to the
+// method file's reader, which sits above the core: it installs itself here. The reader
+// fills a.Standards (lists and fit order) and may set the page's window; on failure it has
+// told the user why and left the standards as they were.
+inline constexpr const char* kLoadStandardsCaption = "Load Standards Error";
+inline constexpr const char* kStandardsFileOpenFailure = "Could not open standards file";
+inline constexpr const char* kNoStandardsInFile = "No DMSO standards in that file";
+inline constexpr const char* kWrongReferenceInFile = "Wrong reference cell in that file";
+using StandardsFileReader = bool (*)(Analysis& a, const std::string& path);
+void SetStandardsFileReader(StandardsFileReader reader);
+// Reads the standards of the method file at path with the installed reader (without one,
+// the file cannot be opened). True when the standards were taken.
+bool LoadStandardsFile(Analysis& a, const std::string& path);
+// Whether any list holds a standard.
+bool HasAnyStandard(const Analysis& a);
+
 // Dmso page.
 void DMSOGroupClick(Analysis& a);
 void DMSOFileButtonClick(Analysis& a);

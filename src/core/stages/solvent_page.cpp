@@ -1,7 +1,9 @@
 // The Dmso page's handlers and the mouse of its standard chart.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/scheme.h"
@@ -45,6 +47,40 @@ const char* SwitchOnProblem(Analysis& a, int item) {
   return nullptr;
 }
 
+StandardsFileReader standardsFileReader = nullptr;
+
+// The correction takes the standards of a file: "File" chosen, the switch on.
+void UseStandardsFile(Analysis& a) {
+  DmsoPage& page = a.Page.Dmso;
+  page.DMSOGroup.ItemIndex = 3;
+  page.DMSOFileBox.Enabled = true;
+  a.Switch.Solvent = true;
+  a.host().ToolStateChanged();
+}
+
+bool IsExistingFile(const std::string& name) {
+  std::error_code error;
+  return !name.empty() && std::filesystem::is_regular_file(name, error);
+}
+
+// The open dialog of the "..." button: the chosen file goes into the box and its standards
+// are read. True when they were taken; a failed read leaves the box as it was, so that the
+// box keeps naming the file the standards in memory came from.
+bool ChooseStandardsFile(Analysis& a) {
+  const bool updating = a.UpdatingControls;
+  a.UpdatingControls = true;
+  const std::optional<std::string> path =
+      a.host().ChooseOpenFile("Open", "Delvorin files", "*.dlv", "");
+  a.UpdatingControls = updating;
+  if (!path) return false;
+  EditBox& box = a.Page.Dmso.DMSOFileBox;
+  const std::string previous = box.Text;
+  box.Text = *path;
+  if (LoadStandardsFile(a, *path)) return true;
+  box.Text = previous;
+  return false;
+}
+
 }  // namespace
 
 void SolventCorrectionOff(Analysis& a) {
@@ -55,9 +91,31 @@ void SolventCorrectionOff(Analysis& a) {
   a.host().ToolStateChanged();
 }
 
-void StandardsFileUnavailable(Analysis& a) {
-  a.host().Message(kStandardsFileUnavailableMessage, kDmsoCaption, Icon::Warning);
-  SolventCorrectionOff(a);
+void SetStandardsFileReader(StandardsFileReader reader) {
+  standardsFileReader = reader;
+}
+
+bool LoadStandardsFile(Analysis& a, const std::string& path) {
+  if (standardsFileReader == nullptr) {
+    a.host().Message(kStandardsFileOpenFailure, kLoadStandardsCaption, Icon::Warning);
+    return false;
+  }
+  return standardsFileReader(a, path);
+}
+
+bool HasAnyStandard(const Analysis& a) {
+  for (const std::vector<Standard>& list : a.Standards.Lists)
+    if (!list.empty()) return true;
+  return false;
+}
+
+bool ReadStandardsOfFileBox(Analysis& a) {
+  const std::string& name = a.Page.Dmso.DMSOFileBox.Text;
+  if (!IsExistingFile(name)) {
+    a.host().Message(kStandardsFileOpenFailure, kLoadStandardsCaption, Icon::Warning);
+    return false;
+  }
+  return LoadStandardsFile(a, name);
 }
 
 void DMSOGroupClick(Analysis& a) {
@@ -76,23 +134,39 @@ void DMSOGroupClick(Analysis& a) {
       SolventCorrectionOff(a);
     }
   }
-  // Standards are read from another method file only once that reader is part of the
-  // program; until then "File" says so instead of correcting with nothing.
-  if (a.Switch.Solvent && item == 3) StandardsFileUnavailable(a);
+  if (a.Switch.Solvent && item == 3) {
+    // The named file first; when there is none or it fails, the user picks one. Without
+    // standards (the dialog cancelled) there is nothing to correct with.
+    const std::string& name = page.DMSOFileBox.Text;
+    const bool taken =
+        (IsExistingFile(name) && LoadStandardsFile(a, name)) || ChooseStandardsFile(a);
+    if (taken) {
+      UseStandardsFile(a);
+    } else {
+      SolventCorrectionOff(a);
+    }
+  }
   RunFromSolvent(a);
 }
 
 void DMSOFileButtonClick(Analysis& a) {
-  StandardsFileUnavailable(a);
-  if (Acts(a)) RunFromSolvent(a);
+  if (!ChooseStandardsFile(a)) return;
+  UseStandardsFile(a);
+  if (a.DataLoaded) RunFromSolvent(a);
 }
 
 void DMSOFileBoxChange(Analysis& a) {
   a.Tools.SaveMethodEnabled = true;
-  const std::string& name = a.Page.Dmso.DMSOFileBox.Text;
-  std::error_code error;
-  if (name.empty() || !std::filesystem::is_regular_file(name, error)) return;
-  DMSOFileButtonClick(a);
+  const std::string name = a.Page.Dmso.DMSOFileBox.Text;
+  if (!IsExistingFile(name)) return;
+  // A script sets the box as the user types it, so the standards are read even while the
+  // controls are held still; only the run waits for the data.
+  if (LoadStandardsFile(a, name)) {
+    UseStandardsFile(a);
+  } else {
+    SolventCorrectionOff(a);
+  }
+  if (Acts(a)) RunFromSolvent(a);
 }
 
 void StartDMSOBoxChange(Analysis& a) {

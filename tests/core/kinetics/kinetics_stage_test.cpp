@@ -23,6 +23,20 @@ TEST_F(KineticsStage, OrdersCurvesByFlowCellThenAnalyteAndSetsConcentrations) {
   EXPECT_FALSE(Slot().Allocated());
 }
 
+// A method file read with its fits: the run after the read is on the curves the fits were
+// made on, so it keeps them done; the runs after that do not.
+TEST_F(KineticsStage, TheRunAfterAMethodReadKeepsItsFitsDoneOnce) {
+  Setup({{2, 1}, {2, 2}}, {{"100n", 1}, {"200n", 1}});
+  Model(2, 2);
+  Cell(2).FitDone = true;
+  a.Page.Kinetics.KeepFitDone = true;
+  Run();
+  EXPECT_TRUE(Cell(2).FitDone);
+  EXPECT_FALSE(a.Page.Kinetics.KeepFitDone);
+  Run();
+  EXPECT_FALSE(Cell(2).FitDone);
+}
+
 TEST_F(KineticsStage, InjectionEndFollowsTheDataUntilTheUserSetsTimes) {
   Setup({{1, 1}}, {{"100n"}});
   Model(1, 2);

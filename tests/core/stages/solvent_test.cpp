@@ -268,13 +268,14 @@ TEST_F(Solvent, SwitchingOnChecksStandardsReferenceAndInjectionEnd) {
   EXPECT_EQ(host.messages[0].text, "Enter an injection length");
   EXPECT_FALSE(a.Store.Slot(StageSolvent).Allocated());
 
-  // Standards files cannot be read yet: "File" says so instead of correcting nothing.
+  // "File" with no file named asks for one; a cancelled dialog leaves nothing to correct
+  // with, and the correction goes off.
   Set("InjEndBox", "60");
   host.messages.clear();
   Set("DMSOGroup", "3");
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].text.find("not available"), std::string::npos);
+  EXPECT_TRUE(host.messages.empty());
   EXPECT_FALSE(a.Switch.Solvent);
+  EXPECT_EQ(a.Page.Dmso.DMSOGroup.ItemIndex, 0);
   EXPECT_FALSE(a.Page.Dmso.DMSOFileBox.Enabled);
 
   // Switching the reference off switches the correction off.

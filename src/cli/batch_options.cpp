@@ -1,0 +1,130 @@
+#include "cli/batch_options.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "core/control_registry.h"
+
+namespace delvorin {
+
+namespace {
+
+bool ParseSlot(const std::string& text, int& slot) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), slot);
+  return ec == std::errc() && end == text.data() + text.size() && slot >= 0 && slot <= 12;
+}
+
+bool ReadSettingsFile(const std::string& path, std::vector<ControlSetting>& settings,
+                      std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read the settings file \"" + path + "\"";
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseSettingsText(text.str(), path, settings, error);
+}
+
+// The combinations that cannot work; the first one found goes to error.
+void CheckCombinations(const BatchOptions& o, std::string& error) {
+  if (o.files.empty()) error = "no data file given";
+  if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
+  if (o.save.empty() && (o.saveData || o.dataAsText))
+    error = "--save-data and --data-as-text go with --save";
+  if (o.method.empty()) return;
+  // Each data file is analysed on its own with the method read without its data.
+  if (o.associated)
+    error = "--associated does not go with --method (the method's data are not read)";
+  if (o.clearMethod) error = "--clear-method does not go with --method";
+  if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
+  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty()))
+    error = "--save, --out and --png write one file: give one data file with --method";
+}
+
+}  // namespace
+
+bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
+                         std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto next = [&](const char* what) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs " + what;
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--json") {
+      o.json = true;
+    } else if (arg == "--associated") {
+      o.associated = true;
+    } else if (arg == "--clear-method") {
+      o.clearMethod = true;
+    } else if (arg == "--merge") {
+      o.merge = true;
+    } else if (arg == "--save-data") {
+      o.saveData = true;
+    } else if (arg == "--data-as-text") {
+      o.dataAsText = true;
+    } else if (arg == "--save" || arg == "--method") {
+      const std::string* path = next("a method file");
+      if (!path) return false;
+      (arg == "--save" ? o.save : o.method) = *path;
+    } else if (arg == "--fit") {
+      o.fit = true;
+      if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
+          args[i + 1][0] <= '4')
+        o.fitCell = args[++i][0] - '0';
+    } else if (arg == "--run") {
+      o.settings.emplace_back();
+    } else if (arg == "--set") {
+      const std::string* value = next("NAME=VALUE");
+      ControlSetting setting;
+      if (!value || !ParseSetting(*value, setting, error)) return false;
+      setting.origin = "--set " + *value;
+      o.settings.back().push_back(std::move(setting));
+    } else if (arg == "--settings") {
+      const std::string* path = next("a file");
+      if (!path || !ReadSettingsFile(*path, o.settings.back(), error)) return false;
+    } else if (arg == "--slot") {
+      const std::string* value = next("a slot number");
+      if (!value || !ParseSlot(*value, o.out.slot)) {
+        if (error.empty()) error = "--slot takes a slot number from 0 to 12";
+        return false;
+      }
+    } else if (arg == "--out") {
+      const std::string* path = next("a file");
+      if (!path) return false;
+      o.out.path = *path;
+    } else if (arg == "--png") {
+      const std::string* slot = next("a slot number and a file");
+      const std::string* path = slot ? next("a file") : nullptr;
+      SlotOutput png;
+      if (!path || !ParseSlot(*slot, png.slot)) {
+        if (error.empty()) error = "--png takes a slot number from 0 to 12 and a file";
+        return false;
+      }
+      png.path = *path;
+      o.pngs.push_back(png);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      o.files.push_back(arg);
+    }
+  }
+  if (o.help) return true;
+  CheckCombinations(o, error);
+  for (const std::vector<ControlSetting>& group : o.settings)
+    for (const ControlSetting& s : group) {
+      const std::string base = s.name.substr(0, s.name.find('['));
+      if (!Controls().Find(base)) error = s.origin + ": unknown control \"" + base + "\"";
+    }
+  return error.empty();
+}
+
+}  // namespace delvorin

@@ -1,0 +1,43 @@
+// The command line of delvorin-batch, parsed and checked before anything is loaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/settings_script.h"
+
+namespace delvorin {
+
+struct SlotOutput {
+  int slot = -1;
+  std::string path;
+};
+
+struct BatchOptions {
+  // Without a method: the files loaded one after the other, as the Load button loads them.
+  // With a method: the data files, each analysed on its own with the method.
+  std::vector<std::string> files;
+  std::string method;  // --method M.dlv
+  // The options of the load dialog.
+  bool associated = false;
+  bool clearMethod = false;
+  bool merge = false;
+  // --save FILE.dlv with the options of the save dialog.
+  std::string save;
+  bool saveData = false;
+  bool dataAsText = false;
+  // Settings in groups: the pipeline runs after each group, as the window runs it after a
+  // change (--run closes a group).
+  std::vector<std::vector<ControlSetting>> settings = std::vector<std::vector<ControlSetting>>(1);
+  bool json = false;
+  SlotOutput out;
+  std::vector<SlotOutput> pngs;
+  bool help = false;
+  bool fit = false;
+  int fitCell = 0;  // 0: every flow cell with a model
+};
+
+// False with error for anything the command cannot take.
+bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o, std::string& error);
+
+}  // namespace delvorin

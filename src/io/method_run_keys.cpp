@@ -1,0 +1,155 @@
+// Reads the lines of the run: the instrument, the boxes of the injection end and the
+// dilution series, the run conditions, the windows of Zero, Crop and Align with the fixed
+// injection times, and the reference flow cell.
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/analysis.h"
+#include "fit/number_text.h"
+#include "io/method_numbers.h"
+#include "io/method_parts.h"
+
+namespace delvorin {
+
+namespace {
+
+constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+
+std::string_view FirstWord(std::string_view v) {
+  const size_t start = v.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = v.find_first_of(" \t", start);
+  return v.substr(start, end == std::string_view::npos ? end : end - start);
+}
+
+// ParseNumber of the value's first word; false (and a problem noted) when it is no number.
+bool FirstNumber(MethodReadState& s, std::string_view line, std::string_view v, double& value) {
+  const double read = ParseNumber(FirstWord(v), kUnread);
+  if (std::isnan(read)) {
+    s.Problem(line, "no number");
+    return false;
+  }
+  value = read;
+  return true;
+}
+
+// The start and stop texts of a window line, both present; false (and a problem noted)
+// otherwise.
+bool WindowTexts(MethodReadState& s, std::string_view line, std::string_view v,
+                 std::string_view& start, std::string_view& stop) {
+  if (!SplitFields(v, s.version, start, stop) || start.empty() || stop.empty()) {
+    s.Problem(line, "a start and a stop are needed");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void ReadInstrumentKey(MethodReadState& s, std::string_view, std::string_view v) {
+  s.a.InstrumentMode = v.starts_with("S51") ? 1 : v.starts_with("T100") ? 2 : 0;
+}
+
+void ReadInjEndKey(MethodReadState& s, std::string_view, std::string_view v) {
+  DmsoPage& page = s.a.Page.Dmso;
+  page.InjEndBox.Text = std::string(v);
+  const double e = ParseNumber(FirstWord(v), 0.0);
+  if (e > 0) {
+    page.StartDMSOBox.Text = FixedText(e / 3, 2);
+    page.StopDMSOBox.Text = FixedText(2 * e / 3, 2);
+  }
+  s.a.WindowSetByUser[StageSolvent] = true;
+}
+
+void ReadStockKey(MethodReadState& s, std::string_view, std::string_view v) {
+  s.a.Page.Data.StockConcBox.Text = std::string(v);
+  s.a.ConcentrationsStale = true;
+}
+
+void ReadDilutionKey(MethodReadState& s, std::string_view, std::string_view v) {
+  s.a.Page.Data.DilutionBox.Text = std::string(v);
+  s.a.ConcentrationsStale = true;
+}
+
+void ReadTemperatureKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  FirstNumber(s, line, v, s.a.Temperature);
+}
+
+void ReadFlowRateKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  FirstNumber(s, line, v, s.a.FlowRate);
+}
+
+void ReadZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  std::string_view start, stop;
+  if (!WindowTexts(s, line, v, start, stop)) return;
+  ZeroPage& page = s.a.Page.Zero;
+  page.StartZeroBox.Text = std::string(start);
+  page.StopZeroBox.Text = std::string(stop);
+  page.ZeroCheck.Checked = s.a.Switch.Zero = true;
+}
+
+void ReadCropKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  std::string_view start, stop;
+  if (!WindowTexts(s, line, v, start, stop)) return;
+  CropPage& page = s.a.Page.Crop;
+  page.StartCropBox.Text = std::string(start);
+  page.StopCropBox.Text = std::string(stop);
+  page.CropCheck.Checked = s.a.Switch.Crop = true;
+  s.a.WindowSetByUser[StageCrop] = true;
+}
+
+void ReadAverageKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  if (v.empty()) {
+    s.Problem(line, "no value");
+    return;
+  }
+  CropPage& page = s.a.Page.Crop;
+  page.CropSecondsBox.Text = std::string(v);
+  page.CropAverageCheck.Checked = true;
+}
+
+void ReadAlignKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  std::string_view start, stop;
+  if (!WindowTexts(s, line, v, start, stop)) return;
+  AlignPage& page = s.a.Page.Align;
+  page.StartAlignBox.Text = std::string(start);
+  page.StopAlignBox.Text = std::string(stop);
+  page.AlignCheck.Checked = s.a.Switch.Align = true;
+  s.a.WindowSetByUser[StageAlign] = true;
+}
+
+void ReadTimeZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  int n = 0;
+  std::string_view rest = v;
+  if (!TakeInt(rest, n)) {
+    s.Problem(line, "no curve number");
+    return;
+  }
+  const double t = ParseNumber(FirstWord(rest), kUnread);
+  if (std::isnan(t)) {
+    s.Problem(line, "no time");
+    return;
+  }
+  CurveInfo& info = s.a.Store.Info();
+  const auto c = static_cast<size_t>(n - 1);
+  if (!s.dataLoaded || n < 1 || n > s.a.Store.RawCurveCount() || c >= info.AutoAlign.size()) return;
+  info.InjectionTime[c] = t;
+  info.AutoAlign[c] = 0;
+}
+
+void ReadReferenceKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  int n = 0;
+  if (!TakeInt(v, n) || n < 0 || n > 4) {
+    s.Problem(line, "no reference number 0 to 4");
+    return;
+  }
+  RefPage& page = s.a.Page.Ref;
+  RadioButton* buttons[] = {&page.RefNoneButton, &page.Ref1Button, &page.Ref2Button,
+                            &page.Ref3Button, &page.Ref4Button};
+  for (int i = 0; i <= 4; ++i) buttons[i]->Checked = i == n;
+  // A reference stage without a reference flow cell is off, as the None button leaves it.
+  s.a.Switch.Reference = n != 0;
+}
+
+}  // namespace delvorin
