@@ -10,6 +10,7 @@
 #include "core/scheme.h"
 #include "core/stages/solvent.h"
 #include "io/file_text.h"
+#include "io/incoming_store_events.h"
 #include "io/instrument_result_reader.h"
 #include "io/method_file.h"
 #include "io/text_dispatch.h"
@@ -89,23 +90,6 @@ struct HeldEntries {
     if (instrumentMode) a.InstrumentMode = *instrumentMode;
     if (temperature) a.Temperature = *temperature;
   }
-};
-
-// The store a reader fills beside the analysis: only a refused allocation is told.
-class IncomingEvents final : public StoreEvents {
- public:
-  IncomingEvents(Host& host, bool showMessages) : host_(host), show_(showMessages) {}
-  void BadAllocation() override {
-    if (show_) host_.Message(kBadAllocationMessage, "Warning", Icon::Warning);
-  }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
- private:
-  Host& host_;
-  bool show_;
 };
 
 bool SchemeIsEmpty(const Analysis& a) {
@@ -190,7 +174,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
 
   // The reader fills a store of its own: the analysis (curves, scheme, switches and
   // settings) changes only once the new file has been read.
-  IncomingEvents events(host, showMessages);
+  IncomingStoreEvents events(host, showMessages);
   CurveStore incoming(&events);
   HeldEntries held;
   const bool read = RunReader(a, incoming, path, choice, showMessages, held);

@@ -11,6 +11,7 @@
 
 #include "core/analysis.h"
 #include "io/file_text.h"
+#include "io/incoming_store_events.h"
 #include "io/method_embedded.h"
 #include "io/method_file.h"
 #include "io/method_text.h"
@@ -76,20 +77,6 @@ struct BlockCurve {
   int32_t injection = 0;
   std::vector<double> x, y;
   std::vector<int32_t> flags;
-};
-
-// The incoming store tells only a refused allocation.
-class BlockStoreEvents final : public StoreEvents {
- public:
-  explicit BlockStoreEvents(Host& host) : host_(host) {}
-  void BadAllocation() override { host_.Message(kBadAllocationMessage, "Warning", Icon::Warning); }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
- private:
-  Host& host_;
 };
 
 // The bytes after the line "Input bin 1:" and the end-of-text byte that follows it;
@@ -186,7 +173,7 @@ bool ReadEmbeddedBinaryBytes(Analysis& a, std::string_view bytes) {
   for (const BlockCurve& curve : curves) longest = std::max(longest, curve.x.size());
   if (capacity > static_cast<int64_t>(longest) + kCapacitySlack) return Refuse(a, kPoorlyFormatted);
 
-  BlockStoreEvents events(a.host());
+  IncomingStoreEvents events(a.host());
   CurveStore incoming(&events);
   if (!incoming.AllocateStage(StageRaw, count, capacity)) return false;
   StageBuffer& raw = incoming.Raw();

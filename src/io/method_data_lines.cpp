@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "io/incoming_store_events.h"
 #include "io/method_embedded.h"
 #include "io/method_file.h"
 #include "io/method_numbers.h"
@@ -57,20 +58,6 @@ void KeepWrittenInjections(std::string_view titleLine, CurveInfo& info) {
     if (written[c] < 1) return;
   for (size_t c = 0; c < info.Injection.size(); ++c) info.Injection[c] = written[c];
 }
-
-// The incoming store tells only a refused allocation.
-class TableStoreEvents final : public StoreEvents {
- public:
-  explicit TableStoreEvents(Host& host) : host_(host) {}
-  void BadAllocation() override { host_.Message(kBadAllocationMessage, "Warning", Icon::Warning); }
-  void RawAllocated() override {}
-  void BeforeFree() override {}
-  void RawFreed() override {}
-  void StagesFreed(int) override {}
-
- private:
-  Host& host_;
-};
 
 }  // namespace
 
@@ -128,7 +115,7 @@ void ReadHideKey(MethodReadState& s, std::string_view line, std::string_view v) 
 }
 
 bool ReadEmbeddedTable(Analysis& a, std::string_view text, size_t position) {
-  TableStoreEvents events(a.host());
+  IncomingStoreEvents events(a.host());
   CurveStore incoming(&events);
   ReadContext context{incoming, a.host(), true, {}, {}};
   const size_t titleStart = position;

@@ -80,23 +80,33 @@ void ReadFlowRateKey(MethodReadState& s, std::string_view line, std::string_view
   FirstNumber(s, line, v, s.a.FlowRate);
 }
 
-void ReadZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
+namespace {
+
+// A stage window line: its start and stop boxes, the stage switched on, and the window
+// marked as the user's (userStage, or none for Zero, whose window follows nothing).
+void ReadStageWindow(MethodReadState& s, std::string_view line, std::string_view v,
+                     EditBox& startBox, EditBox& stopBox, CheckBox& check, bool& stageSwitch,
+                     int userStage) {
   std::string_view start, stop;
   if (!WindowTexts(s, line, v, start, stop)) return;
+  startBox.Text = std::string(start);
+  stopBox.Text = std::string(stop);
+  check.Checked = stageSwitch = true;
+  if (userStage >= 0) s.a.WindowSetByUser[static_cast<size_t>(userStage)] = true;
+}
+
+}  // namespace
+
+void ReadZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
   ZeroPage& page = s.a.Page.Zero;
-  page.StartZeroBox.Text = std::string(start);
-  page.StopZeroBox.Text = std::string(stop);
-  page.ZeroCheck.Checked = s.a.Switch.Zero = true;
+  ReadStageWindow(s, line, v, page.StartZeroBox, page.StopZeroBox, page.ZeroCheck, s.a.Switch.Zero,
+                  -1);
 }
 
 void ReadCropKey(MethodReadState& s, std::string_view line, std::string_view v) {
-  std::string_view start, stop;
-  if (!WindowTexts(s, line, v, start, stop)) return;
   CropPage& page = s.a.Page.Crop;
-  page.StartCropBox.Text = std::string(start);
-  page.StopCropBox.Text = std::string(stop);
-  page.CropCheck.Checked = s.a.Switch.Crop = true;
-  s.a.WindowSetByUser[StageCrop] = true;
+  ReadStageWindow(s, line, v, page.StartCropBox, page.StopCropBox, page.CropCheck, s.a.Switch.Crop,
+                  StageCrop);
 }
 
 void ReadAverageKey(MethodReadState& s, std::string_view line, std::string_view v) {
@@ -110,13 +120,9 @@ void ReadAverageKey(MethodReadState& s, std::string_view line, std::string_view 
 }
 
 void ReadAlignKey(MethodReadState& s, std::string_view line, std::string_view v) {
-  std::string_view start, stop;
-  if (!WindowTexts(s, line, v, start, stop)) return;
   AlignPage& page = s.a.Page.Align;
-  page.StartAlignBox.Text = std::string(start);
-  page.StopAlignBox.Text = std::string(stop);
-  page.AlignCheck.Checked = s.a.Switch.Align = true;
-  s.a.WindowSetByUser[StageAlign] = true;
+  ReadStageWindow(s, line, v, page.StartAlignBox, page.StopAlignBox, page.AlignCheck,
+                  s.a.Switch.Align, StageAlign);
 }
 
 void ReadTimeZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
