@@ -31,15 +31,6 @@ bool Excluded(const Analysis& a, int raw) {
   return raw >= 0 && raw < loaded.CurveCount && IsExcluded(loaded.CurveFlags[At(raw)]);
 }
 
-std::string TwelveDigits(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
-  std::string text(buffer);
-  for (char& c : text)
-    if (c == ',') c = '.';
-  return text;
-}
-
 // A site's Rmax as the file writes it: "0.000", except an Rmax the user typed (local and
 // fixed, or a global one that is not fitted), which is written exactly so that the read
 // analysis fits with the very same value.
@@ -79,7 +70,7 @@ void WriteBlock(std::string& out, const Analysis& a, int fc) {
   // whose fit has settled reads back to the same fit. (Each fit starts from half the Rmax
   // before it and stops within its chi-square tolerance; from the same start it lands on
   // the same value within the last bits, which twelve digits leave out.)
-  AppendF(out, "Fit%d: Rmax %s (%s%s)\n\n", fc, TwelveDigits(cell.GlobalRmax).c_str(),
+  AppendF(out, "Fit%d: Rmax %s (%s%s)\n\n", fc, PointText("%.12g", cell.GlobalRmax).c_str(),
           cell.GlobalRmaxFitted ? "F" : "", a.Page.Affinity.NormalizeAffinity ? "N" : "");
   const StageBuffer& slot = a.Store.Slot(StageAffinity);
   const CompoundPage& compounds = a.Page.Compound;

@@ -14,7 +14,4 @@ void WriteAffinityBlocks(std::string& out, const Analysis& a);
 // controls, options and the parameter lines of every loaded curve whose record is in use.
 void WriteKineticsLines(std::string& out, const Analysis& a);
 
-// An exponent text with three decimals and a point whatever the locale ("%.3e").
-std::string ScientificText(double value);
-
 }  // namespace delvorin

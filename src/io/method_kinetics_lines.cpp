@@ -91,15 +91,6 @@ int LoadedCurveOfLine(MethodReadState& s, std::string_view line, std::string_vie
 
 }  // namespace
 
-std::string ScientificText(double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3e", value);
-  std::string text(buffer);
-  for (char& ch : text)
-    if (ch == ',') ch = '.';
-  return text;
-}
-
 void WriteKineticsLines(std::string& out, const Analysis& a) {
   const KineticsPage& page = a.Page.Kinetics;
   bool any = false;
@@ -114,12 +105,12 @@ void WriteKineticsLines(std::string& out, const Analysis& a) {
   }
   if (!any) return;
   const FitControl& f = page.Control;
-  AppendF(out, "FitControl1: %s %s %s %s\n\n", ScientificText(f.EndChisqChange).c_str(),
-          ScientificText(f.LambdaFloor).c_str(), ScientificText(f.LambdaCeiling).c_str(),
-          ScientificText(f.RateStep).c_str());
-  AppendF(out, "FitControl2: %s %s %s %d %d\n\n", ScientificText(f.ResponseStep).c_str(),
-          ScientificText(f.TimeStep).c_str(), ScientificText(f.RateLimit).c_str(), f.MaxIterations,
-          f.UpdateCycles);
+  AppendF(out, "FitControl1: %s %s %s %s\n\n", PointText("%.3e", f.EndChisqChange).c_str(),
+          PointText("%.3e", f.LambdaFloor).c_str(), PointText("%.3e", f.LambdaCeiling).c_str(),
+          PointText("%.3e", f.RateStep).c_str());
+  AppendF(out, "FitControl2: %s %s %s %d %d\n\n", PointText("%.3e", f.ResponseStep).c_str(),
+          PointText("%.3e", f.TimeStep).c_str(), PointText("%.3e", f.RateLimit).c_str(),
+          f.MaxIterations, f.UpdateCycles);
   AppendF(out, "FitOptions: %d %d %d\n\n", page.DisplayPercentRmax ? 1 : 0,
           page.ShowZeroConc ? 1 : 0, page.RestartIfStalled ? 1 : 0);
   const int curves = RecordCount(a);

@@ -70,6 +70,15 @@ std::string WeightText(double value) {
   return text;
 }
 
+std::string PointText(const char* format, double value) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  std::string text(buffer);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  return text;
+}
+
 std::string RoundTripText(double value) {
   if (!std::isfinite(value)) return NonFinite(value);
   return ExactNumber(value);

@@ -17,6 +17,9 @@ std::string FixedText(double value, int decimals);
 std::string ExpText(double value, int decimals);
 // "0.0##": one to three decimals, trailing zeros after the first dropped (12.0, 12.346).
 std::string WeightText(double value);
+// printf of one value with "." as the decimal separator whatever the locale, for the
+// lines whose numbers are read back with strtod-like parsing ("%.3e", "%.12g").
+std::string PointText(const char* format, double value);
 // The shortest text that reads back to exactly the same double (for values the file must
 // restore to the bit, such as fitted kinetic parameters).
 std::string RoundTripText(double value);

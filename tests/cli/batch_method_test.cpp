@@ -35,13 +35,6 @@ std::string RunText(double step) {
   return text;
 }
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -103,7 +96,7 @@ TEST_F(BatchMethodTest, OptionsThatCannotGoTogetherAreUsageErrors) {
 
 TEST_F(BatchMethodTest, SaveWritesTheMethodAfterTheSettingsAndSaysWhenItCannot) {
   const std::string path = SaveMethod();
-  const std::string method = Bytes(path);
+  const std::string method = FileBytes(path);
   EXPECT_EQ(method.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   EXPECT_NE(method.find("Data file: " + runA_), std::string::npos);
   EXPECT_NE(method.find("Zero: -10\t-1"), std::string::npos) << method;
@@ -112,9 +105,9 @@ TEST_F(BatchMethodTest, SaveWritesTheMethodAfterTheSettingsAndSaysWhenItCannot) 
 
   // With the data, as binary and as text.
   SaveMethod({"--save-data"});
-  EXPECT_NE(Bytes(path).find("Input bin 1:\n\x1a"), std::string::npos);
+  EXPECT_NE(FileBytes(path).find("Input bin 1:\n\x1a"), std::string::npos);
   SaveMethod({"--save-data", "--data-as-text"});
-  EXPECT_NE(Bytes(path).find("Input data:\n"), std::string::npos);
+  EXPECT_NE(FileBytes(path).find("Input data:\n"), std::string::npos);
 }
 
 TEST_F(BatchMethodTest, ASaveThatFailsGivesTheWindowsMessageAndStatusTwo) {

@@ -17,6 +17,7 @@
 #include "cli/batch_report.h"
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 
@@ -38,13 +39,6 @@ inline std::string Report(Session& s, const std::string& file) {
   std::ostringstream out;
   WriteBatchReport(s.a, s.host, run, out);
   return out.str();
-}
-
-inline std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -19,13 +19,6 @@
 namespace delvorin::testing {
 namespace {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Binary content: a zero byte, an end-of-text mark, a carriage return before a line feed.
 const std::string kOld = std::string("old\r\n\0\x1a\xff", 8) + std::string(300, 'o');
 const std::string kNew = std::string("new\r\n\0\x1a", 7) + std::string(5000, 'n');
@@ -38,9 +31,9 @@ class AtomicFileTest : public ::testing::Test {
 TEST_F(AtomicFileTest, WritesBytesExactlyAndReplacesAnEarlierFile) {
   const std::string path = folder_.Path("m.dlv");
   EXPECT_EQ(WriteFileAtomically(path, kOld), FileWriteResult::Written);
-  EXPECT_EQ(Bytes(path), kOld);
+  EXPECT_EQ(FileBytes(path), kOld);
   EXPECT_EQ(WriteFileAtomically(path, kNew), FileWriteResult::Written);
-  EXPECT_EQ(Bytes(path), kNew);
+  EXPECT_EQ(FileBytes(path), kNew);
   EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
 }
 
@@ -49,7 +42,7 @@ TEST_F(AtomicFileTest, PlacesThatCannotTakeTheFileLeaveEverythingAsItWas) {
   EXPECT_EQ(WriteFileAtomically(folder_.Path("missing/m.dlv"), kNew), FileWriteResult::NotOpened);
   const std::string file = folder_.Write("plain", "x");
   EXPECT_EQ(WriteFileAtomically(file + "/m.dlv", kNew), FileWriteResult::NotOpened);
-  EXPECT_EQ(Bytes(file), "x");
+  EXPECT_EQ(FileBytes(file), "x");
   EXPECT_EQ(WriteFileAtomically("", kNew), FileWriteResult::NotOpened);
 
   // A folder standing where the file should go stays a folder, with its content.
@@ -58,14 +51,14 @@ TEST_F(AtomicFileTest, PlacesThatCannotTakeTheFileLeaveEverythingAsItWas) {
   folder_.Write("taken.dlv/inside", "kept");
   EXPECT_EQ(WriteFileAtomically(folder, kNew), FileWriteResult::NotOpened);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
-  EXPECT_EQ(Bytes(folder + "/inside"), "kept");
+  EXPECT_EQ(FileBytes(folder + "/inside"), "kept");
   EXPECT_FALSE(std::filesystem::exists(folder + ".writing"));
 
   // The place beside the file is taken by a folder: the earlier file is untouched.
   const std::string path = folder_.Write("m.dlv", kOld);
   std::filesystem::create_directory(path + ".writing");
   EXPECT_EQ(WriteFileAtomically(path, kNew), FileWriteResult::NotOpened);
-  EXPECT_EQ(Bytes(path), kOld);
+  EXPECT_EQ(FileBytes(path), kOld);
 }
 
 #if defined(__unix__)
@@ -82,7 +75,7 @@ TEST_F(AtomicFileTest, AWriteThatFailsPartWayLeavesTheEarlierFileByteIdentical) 
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(result, FileWriteResult::NotWritten);
-  EXPECT_EQ(Bytes(path), kOld);
+  EXPECT_EQ(FileBytes(path), kOld);
   EXPECT_FALSE(std::filesystem::exists(path + ".writing"));
 }
 #endif

@@ -27,13 +27,6 @@
 namespace delvorin::testing {
 namespace {
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // The second line of a method file: the time of saving.
 std::string SavedAt(const std::string& file) {
   const size_t first = file.find('\n');
@@ -66,7 +59,7 @@ class MethodSaveTest : public ::testing::Test {
 TEST_F(MethodSaveTest, TheSavedFileIsTheWritersTextWithTheTimeOfSaving) {
   const std::string path = folder_.Path("m.dlv");
   ASSERT_TRUE(SaveMethodFile(a, path));
-  const std::string file = Bytes(path);
+  const std::string file = FileBytes(path);
   EXPECT_EQ(file.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   const std::string savedAt = SavedAt(file);
   // Long time, two blanks, short date; then an empty line.
@@ -92,7 +85,7 @@ TEST_F(MethodSaveTest, AFailedSaveSaysSoAndKeepsTheEarlierFile) {
   std::filesystem::create_directory(folder);
   EXPECT_FALSE(SaveMethodFile(a, folder));
 
-  EXPECT_EQ(Bytes(path), earlier);
+  EXPECT_EQ(FileBytes(path), earlier);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   ASSERT_EQ(host.messages.size(), 3u);
   for (const RecordedMessage& m : host.messages) {
@@ -116,7 +109,7 @@ TEST_F(MethodSaveTest, AWriteThatFailsPartWaySaysSoAndKeepsTheEarlierFile) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(saved);
-  EXPECT_EQ(Bytes(path), "earlier");
+  EXPECT_EQ(FileBytes(path), "earlier");
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].text, "Failed to write the method file");
   EXPECT_EQ(host.messages[0].caption, "Save Error");
@@ -129,7 +122,7 @@ TEST_F(MethodSaveTest, TheBinaryBlockFollowsTheTextWhichEndsAtTheEndOfTextByte) 
   a.Save.DataAsText = false;
   const std::string path = folder_.Path("bin.dlv");
   ASSERT_TRUE(SaveMethodFile(a, path));
-  const std::string file = Bytes(path);
+  const std::string file = FileBytes(path);
   const std::string_view text = MethodTextPart(file);
   ASSERT_LT(text.size(), file.size());
   EXPECT_TRUE(text.size() >= 13 && text.substr(text.size() - 13) == "Input bin 1:\n");
@@ -144,14 +137,14 @@ TEST_F(MethodSaveTest, TheBinaryBlockFollowsTheTextWhichEndsAtTheEndOfTextByte) 
   // As text: the section instead of the block, and no end-of-text byte anywhere.
   a.Save.DataAsText = true;
   ASSERT_TRUE(SaveMethodFile(a, path));
-  const std::string asText = Bytes(path);
+  const std::string asText = FileBytes(path);
   EXPECT_NE(asText.find("Input data:\n"), std::string::npos);
   EXPECT_EQ(asText.find('\x1a'), std::string::npos);
 
   // Without the data: the file names its data and holds none.
   a.Save.SaveAssociatedData = false;
   ASSERT_TRUE(SaveMethodFile(a, path));
-  const std::string named = Bytes(path);
+  const std::string named = FileBytes(path);
   EXPECT_NE(named.find("Data file: "), std::string::npos);
   EXPECT_EQ(named.find("Input "), std::string::npos);
   EXPECT_EQ(named.find('\x1a'), std::string::npos);

@@ -21,13 +21,6 @@ namespace {
 
 class SaveMethodDialogTest : public testing::QtAppTest {};
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(SaveMethodDialogTest, OffersOneFileTypeAndShowsTheRememberedOptions) {
   SaveOptions options;
   options.SaveAssociatedData = true;
@@ -72,7 +65,7 @@ TEST_F(SaveMethodDialogTest, TheButtonFollowsTheAnalysisAndConfirmingSaves) {
   dialog->AssociatedDataBox()->setChecked(true);
   ASSERT_TRUE(form.SaveMethodDialogAccepted(*dialog));
   EXPECT_TRUE(form.analysis().Save.SaveAssociatedData);
-  const std::string file = Bytes(path);
+  const std::string file = testing::FileBytes(path);
   EXPECT_EQ(file.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   EXPECT_TRUE(form.host().shownMessages.empty());
   form.host().autoAnswer = true;
