@@ -10,6 +10,7 @@
 #include "io/method_fields.h"
 #include "io/method_fit_groups.h"
 #include "io/method_lines_fixture.h"
+#include "io/method_numbers.h"
 
 namespace delvorin::testing {
 namespace {
@@ -243,7 +244,7 @@ TEST(MethodFields, ScanfLikeFields) {
   EXPECT_TRUE(ReadWordField(rest, w));
   EXPECT_EQ(w, "word");
   EXPECT_FALSE(ReadWordField(rest, w));
-  EXPECT_EQ(ScientificText(1e-4), "1.000e-04");
+  EXPECT_EQ(PointText("%.3e", 1e-4), "1.000e-04");
 }
 
 }  // namespace
