@@ -8,6 +8,7 @@
 #include "core/load_services.h"
 #include "fit/number_text.h"
 #include "io/method_compound_text.h"
+#include "io/method_fields.h"
 #include "io/method_numbers.h"
 #include "io/method_parts.h"
 
@@ -38,7 +39,7 @@ struct AnalyteLine {
 // (cells separated by tabs or commas) never have it.
 bool ParseAnalyteLine(std::string_view line, AnalyteLine& out) {
   int number = 0;
-  if (!TakeInt(line, number)) return false;
+  if (!ReadIntField(line, number)) return false;
   if (line.empty() || line.front() != ' ') return false;
   while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
   size_t i = 0;
@@ -52,7 +53,7 @@ bool ParseAnalyteLine(std::string_view line, AnalyteLine& out) {
   out.hasColour = tab != std::string_view::npos;
   if (out.hasColour) {
     std::string_view word = rest.substr(tab + 1);
-    out.colourRead = TakeInt(word, out.colour);
+    out.colourRead = ReadIntField(word, out.colour);
   }
   return true;
 }
@@ -166,7 +167,7 @@ void ReadAnalyteSchemeCells(MethodReadState& s) {
 
 void ReadAnalytesKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int wanted = 0;
-  if (!TakeInt(v, wanted) || wanted < 1) {
+  if (!ReadIntField(v, wanted) || wanted < 1) {
     s.Problem(line, "no analyte count");
     return;
   }

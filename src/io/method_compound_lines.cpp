@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "io/method_fields.h"
 #include "io/method_parts.h"
 
 namespace delvorin {
@@ -13,7 +14,7 @@ namespace {
 
 // The "%d" value of a line, or false with the line noted.
 bool ValueNumber(MethodReadState& s, std::string_view line, std::string_view v, int& n) {
-  if (TakeInt(v, n)) return true;
+  if (ReadIntField(v, n)) return true;
   s.Problem(line, "no number");
   return false;
 }
@@ -22,7 +23,7 @@ bool ValueNumber(MethodReadState& s, std::string_view line, std::string_view v, 
 // False (and noted) unless the row is one of the ligand table's body rows.
 bool LigandRowOf(MethodReadState& s, std::string_view line, std::string_view v, int& row,
                  std::string& rest) {
-  if (!TakeInt(v, row)) {
+  if (!ReadIntField(v, row)) {
     s.Problem(line, "no row number");
     return false;
   }

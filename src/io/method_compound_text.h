@@ -1,9 +1,8 @@
 // What the writer and the reader of the Compound page's lines share: the colour mode bits
-// of the analyte lines and the text form of a table cell or box on one line.
+// of the analyte lines (the one-line text form of a cell or box is in method_text.h).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "io/method_text.h"
 
 namespace delvorin {
 
@@ -14,14 +13,5 @@ inline constexpr int kByConcentrationBits = 32;
 inline constexpr int kByFlowCellBits = 48;
 inline constexpr int kColourNumberBits = 15;
 inline constexpr int kColourModeBits = 240;
-
-// A text as one field of a line: tabs, line ends and the end-of-text byte would cut the
-// line or the file short, so each becomes a blank.
-inline std::string OneLineText(std::string_view text) {
-  std::string line(text);
-  for (char& c : line)
-    if (c == '\t' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
-  return line;
-}
 
 }  // namespace delvorin

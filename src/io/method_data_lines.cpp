@@ -9,6 +9,7 @@
 #include "core/flags.h"
 #include "io/incoming_store_events.h"
 #include "io/method_embedded.h"
+#include "io/method_fields.h"
 #include "io/method_file.h"
 #include "io/method_numbers.h"
 #include "io/method_parts.h"
@@ -84,7 +85,7 @@ void WriteDataLines(std::string& out, const Analysis& a) {
 
 void ReadHideKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
-  if (!TakeInt(v, n) || n < 0) {
+  if (!ReadIntField(v, n) || n < 0) {
     s.Problem(line, "no count");
     return;
   }
@@ -94,7 +95,7 @@ void ReadHideKey(MethodReadState& s, std::string_view line, std::string_view v) 
   for (int i = 0; i < n; ++i) {
     std::string_view rest = s.text.Rest();
     int c = 0;
-    if (!TakeInt(rest, c)) {
+    if (!ReadIntField(rest, c)) {
       // Back to the start of the line that holds what is not a number: it is read as a
       // setting line.
       const std::string_view whole = s.text.Whole();

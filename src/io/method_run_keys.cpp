@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "fit/number_text.h"
+#include "io/method_fields.h"
 #include "io/method_numbers.h"
 #include "io/method_parts.h"
 
@@ -128,7 +129,7 @@ void ReadAlignKey(MethodReadState& s, std::string_view line, std::string_view v)
 void ReadTimeZeroKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
   std::string_view rest = v;
-  if (!TakeInt(rest, n)) {
+  if (!ReadIntField(rest, n)) {
     s.Problem(line, "no curve number");
     return;
   }
@@ -146,7 +147,7 @@ void ReadTimeZeroKey(MethodReadState& s, std::string_view line, std::string_view
 
 void ReadReferenceKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
-  if (!TakeInt(v, n) || n < 0 || n > 4) {
+  if (!ReadIntField(v, n) || n < 0 || n > 4) {
     s.Problem(line, "no reference number 0 to 4");
     return;
   }

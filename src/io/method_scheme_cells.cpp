@@ -2,6 +2,7 @@
 // (or " -" for a hidden "---"), read back cell by cell into the tables the "Rows:" and
 // "Cols:" lines sized.
 #include "io/method_scheme_cells.h"
+#include "io/method_fields.h"
 
 #include "core/analysis.h"
 #include "io/method_numbers.h"
@@ -77,7 +78,7 @@ void ReadSchemeCell(Analysis& a, int col, int row, std::string_view cell) {
 // A whole-number line value in [low, high]; false (and a problem noted) otherwise.
 bool ReadCount(MethodReadState& s, std::string_view line, std::string_view v, int low, int high,
                int& n) {
-  if (!TakeInt(v, n)) {
+  if (!ReadIntField(v, n)) {
     s.Problem(line, "no number");
     return false;
   }
@@ -99,7 +100,8 @@ void AppendSchemeCells(std::string& out, const Analysis& a) {
   out += "Grid:\n";
   for (int row = 1; row <= rows; ++row) {
     for (int col = 1; col <= cols; ++col) {
-      const std::string& text = grid.Text(col, row);
+      // A tab or line end inside a cell would shift every later cell.
+      const std::string text = OneLineText(grid.Text(col, row));
       if (grid.Hidden(col, row) && Contains(text, "---"))
         out += " -";
       else if (grid.Hidden(col, row))

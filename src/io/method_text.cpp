@@ -1,7 +1,6 @@
 #include "io/method_text.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace delvorin {
 
@@ -73,44 +72,6 @@ void MethodReadState::Problem(std::string_view line, std::string_view why) {
   entry.append(line.substr(0, 80));
   if (!why.empty()) entry.append(" (").append(why).append(")");
   problems.push_back(std::move(entry));
-}
-
-}  // namespace delvorin
-
-namespace delvorin {
-
-namespace {
-
-std::string_view SkipSpace(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' ||
-                             text[i] == '\r' || text[i] == '\v' || text[i] == '\f'))
-    ++i;
-  return text.substr(i);
-}
-
-}  // namespace
-
-bool TakeInt(std::string_view& text, int& value) {
-  std::string_view rest = SkipSpace(text);
-  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-  int v = 0;
-  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-  if (ec != std::errc()) return false;
-  value = v;
-  text = rest.substr(static_cast<size_t>(end - rest.data()));
-  return true;
-}
-
-bool TakeDouble(std::string_view& text, double& value) {
-  std::string_view rest = SkipSpace(text);
-  if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
-  if (ec != std::errc()) return false;
-  value = v;
-  text = rest.substr(static_cast<size_t>(end - rest.data()));
-  return true;
 }
 
 }  // namespace delvorin

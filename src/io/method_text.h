@@ -36,6 +36,15 @@ class MethodText {
   bool unterminatedLast_ = false;  // the line last read ended with the text, not a line feed
 };
 
+// A text as one field of a line: tabs, line ends and the end-of-text byte would cut the
+// line or the file short, so each becomes a blank.
+inline std::string OneLineText(std::string_view text) {
+  std::string line(text);
+  for (char& c : line)
+    if (c == '\t' || c == '\n' || c == '\r' || c == '\x1a') c = ' ';
+  return line;
+}
+
 // The part of the text that ends at the first 0x1A byte.
 std::string_view MethodTextPart(std::string_view file);
 
@@ -75,15 +84,5 @@ struct MethodReadState {
 
   void Problem(std::string_view line, std::string_view why);
 };
-
-}  // namespace delvorin
-
-namespace delvorin {
-
-// Fields read as "%d" and "%lf" read them: leading blanks, tabs and line ends are passed
-// over, then the number; text moves past it. False (text unchanged) when no number starts
-// there.
-bool TakeInt(std::string_view& text, int& value);
-bool TakeDouble(std::string_view& text, double& value);
 
 }  // namespace delvorin

@@ -204,5 +204,21 @@ TEST_F(MethodRunKeysTest, TheRunLinesOfAMethodWithoutDataReadBackTheSame) {
   EXPECT_EQ(again, out);
 }
 
+// A tab or line end typed into a cell would shift every later cell of the table.
+TEST_F(MethodRunKeysTest, ACellWithATabOrLineEndKeepsTheTableInPlace) {
+  ASSERT_TRUE(ReadSettingLines(a, "Rows: 1\nCols: 3\nGrid:\n 1u\t 2u\t 3u\n\n").empty());
+  a.Page.Data.SchemeGrid.SetText(1, 1, "1\tu");
+  a.Page.Data.SchemeGrid.SetText(2, 1, "2\nu");
+  std::string out;
+  WriteRunLines(out, a);
+  RecordingHost h;
+  Analysis b(h);
+  b.Reset();
+  EXPECT_TRUE(ReadSettingLines(b, out).empty());
+  EXPECT_EQ(b.Page.Data.SchemeGrid.Text(1, 1), "1 u");
+  EXPECT_EQ(b.Page.Data.SchemeGrid.Text(2, 1), "2 u");
+  EXPECT_EQ(b.Page.Data.SchemeGrid.Text(3, 1), "3u");
+}
+
 }  // namespace
 }  // namespace delvorin::testing
