@@ -85,10 +85,7 @@ void WriteDataLines(std::string& out, const Analysis& a) {
 
 void ReadHideKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
-  if (!ReadIntField(v, n) || n < 0) {
-    s.Problem(line, "no count");
-    return;
-  }
+  if (!s.ReadCount(line, v, n)) return;
   const bool apply = s.associated && s.dataLoaded;
   StageBuffer& raw = s.a.Store.Raw();
   // The numbers follow on the next lines; as many as are there, up to the count.

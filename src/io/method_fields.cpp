@@ -25,9 +25,13 @@ std::string_view SkipSpace(std::string_view rest) {
   return rest.substr(i);
 }
 
-bool ReadIntField(std::string_view& rest, int& value) {
+namespace {
+
+// A number of type T at the start of rest (after white space and a "+"); rest moves past it.
+template <typename T>
+bool ReadNumberField(std::string_view& rest, T& value) {
   const std::string_view text = WithoutPlus(SkipSpace(rest));
-  int32_t v = 0;
+  T v{};
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc()) return false;
   value = v;
@@ -35,14 +39,14 @@ bool ReadIntField(std::string_view& rest, int& value) {
   return true;
 }
 
+}  // namespace
+
+bool ReadIntField(std::string_view& rest, int& value) {
+  return ReadNumberField(rest, value);
+}
+
 bool ReadRealField(std::string_view& rest, double& value) {
-  const std::string_view text = WithoutPlus(SkipSpace(rest));
-  double v = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc()) return false;
-  value = v;
-  rest = text.substr(static_cast<size_t>(end - text.data()));
-  return true;
+  return ReadNumberField(rest, value);
 }
 
 bool ReadWordField(std::string_view& rest, std::string_view& word) {

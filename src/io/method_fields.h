@@ -3,6 +3,7 @@
 // reads as false (the value is left as it was). Each call moves rest past what it read.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace delvorin {
@@ -13,6 +14,19 @@ bool ReadIntField(std::string_view& rest, int& value);
 bool ReadRealField(std::string_view& rest, double& value);
 // A word up to the next white space; false when only white space is left.
 bool ReadWordField(std::string_view& rest, std::string_view& word);
+// Every field of values in turn; false at the first that is missing.
+template <size_t N>
+bool ReadRealFields(std::string_view& rest, double (&values)[N]) {
+  for (double& v : values)
+    if (!ReadRealField(rest, v)) return false;
+  return true;
+}
+template <size_t N>
+bool ReadIntFields(std::string_view& rest, int (&values)[N]) {
+  for (int& v : values)
+    if (!ReadIntField(rest, v)) return false;
+  return true;
+}
 // rest without the white space at its start.
 std::string_view SkipSpace(std::string_view rest);
 

@@ -150,11 +150,10 @@ void ReadKineticsKey(MethodReadState& s, std::string_view line, std::string_view
 void ReadFitControl1Key(MethodReadState& s, std::string_view line, std::string_view v) {
   double d[4];
   std::string_view rest = v;
-  for (double& x : d)
-    if (!ReadRealField(rest, x)) {
-      s.Problem(line, "needs four numbers");
-      return;
-    }
+  if (!ReadRealFields(rest, d)) {
+    s.Problem(line, "needs four numbers");
+    return;
+  }
   FitControl& f = s.a.Page.Kinetics.Control;
   f.EndChisqChange = d[0];
   f.LambdaFloor = d[1];
@@ -164,14 +163,9 @@ void ReadFitControl1Key(MethodReadState& s, std::string_view line, std::string_v
 
 void ReadFitControl2Key(MethodReadState& s, std::string_view line, std::string_view v) {
   double d[3];
-  int iterations = 0, cycles = 0;
+  int counts[2];  // iterations, update cycles
   std::string_view rest = v;
-  for (double& x : d)
-    if (!ReadRealField(rest, x)) {
-      s.Problem(line, "needs three numbers and two whole numbers");
-      return;
-    }
-  if (!ReadIntField(rest, iterations) || !ReadIntField(rest, cycles)) {
+  if (!ReadRealFields(rest, d) || !ReadIntFields(rest, counts)) {
     s.Problem(line, "needs three numbers and two whole numbers");
     return;
   }
@@ -179,18 +173,17 @@ void ReadFitControl2Key(MethodReadState& s, std::string_view line, std::string_v
   f.ResponseStep = d[0];
   f.TimeStep = d[1];
   f.RateLimit = d[2];
-  f.MaxIterations = iterations;
-  f.UpdateCycles = cycles;
+  f.MaxIterations = counts[0];
+  f.UpdateCycles = counts[1];
 }
 
 void ReadFitOptionsKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int o[3];
   std::string_view rest = v;
-  for (int& x : o)
-    if (!ReadIntField(rest, x)) {
-      s.Problem(line, "needs three switches");
-      return;
-    }
+  if (!ReadIntFields(rest, o)) {
+    s.Problem(line, "needs three switches");
+    return;
+  }
   KineticsPage& page = s.a.Page.Kinetics;
   page.DisplayPercentRmax = o[0] != 0;
   page.ShowZeroConc = o[1] != 0;

@@ -53,11 +53,7 @@ void WriteResultLines(std::string& out, const Analysis& a) {
 
 void ReadPointLabelsKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
-  std::string_view value = v;
-  if (!ReadIntField(value, n) || n < 0) {
-    s.Problem(line, "no count");
-    return;
-  }
+  if (!s.ReadCount(line, v, n)) return;
   // The entries "curve:number" follow, over as many lines as they take. Reading stops at
   // the first text that is not an entry (a count larger than the entries), which is then
   // read as a setting line.
@@ -88,11 +84,7 @@ void ReadResultGraphsKey(MethodReadState& s, std::string_view /*line*/, std::str
 
 void ReadResultPropsKey(MethodReadState& s, std::string_view line, std::string_view v) {
   int n = 0;
-  std::string_view value = v;
-  if (!ReadIntField(value, n) || n < 0) {
-    s.Problem(line, "no count");
-    return;
-  }
+  if (!s.ReadCount(line, v, n)) return;
   s.a.Switch.ResultShown = true;
   std::vector<TGraphPropData>& stored = s.a.Page.Result.StoredResultProps;
   const std::string_view text = s.text.Whole();

@@ -10,13 +10,11 @@
 #include "io/method_standards_block.h"
 #include "io/method_text.h"
 #include "io/text_file.h"
+#include "io/text_scan.h"
 
 namespace delvorin {
 
 namespace {
-
-// Method files with their data inside can be large; the standards lie in the text part.
-constexpr size_t kLargestMethodFile = size_t{1} << 30;
 
 // What a standards file says about its standards.
 struct StandardsFileContent {
@@ -78,7 +76,7 @@ bool Refuse(Analysis& a, const char* message) {
 }  // namespace
 
 bool ReadStandardsFile(Analysis& a, const std::string& path) {
-  const std::optional<std::string> bytes = ReadTextFile(path, kLargestMethodFile);
+  const std::optional<std::string> bytes = ReadTextFile(path, textscan::kMaxTextBytes);
   if (!bytes) return Refuse(a, kStandardsFileOpenFailure);
   const int reference = CheckedReferenceFlowCell(a);
   MethodText text(MethodTextPart(*bytes));

@@ -1,5 +1,7 @@
 #include "io/method_text.h"
 
+#include "io/method_fields.h"
+
 #include <algorithm>
 
 namespace delvorin {
@@ -72,6 +74,12 @@ void MethodReadState::Problem(std::string_view line, std::string_view why) {
   entry.append(line.substr(0, 80));
   if (!why.empty()) entry.append(" (").append(why).append(")");
   problems.push_back(std::move(entry));
+}
+
+bool MethodReadState::ReadCount(std::string_view line, std::string_view v, int& n) {
+  if (ReadIntField(v, n) && n >= 0) return true;
+  Problem(line, "no count");
+  return false;
 }
 
 }  // namespace delvorin

@@ -83,6 +83,9 @@ struct MethodReadState {
   int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
 
   void Problem(std::string_view line, std::string_view why);
+  // The count at the start of a block's value; a missing or negative one is noted and
+  // gives false.
+  bool ReadCount(std::string_view line, std::string_view v, int& n);
 };
 
 }  // namespace delvorin
