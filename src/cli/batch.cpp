@@ -105,6 +105,10 @@ options:
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
   --help             this text
 
+actions (each runs in its place among the --set options, on the pipeline's result of
+the settings before it):
+)" + BatchActionsUsage() +
+         R"(
 Messages that the window would show in a box are printed to standard error (with
 --method and several DATA files, each behind the name of its data file).
 exit status: 0 success, 1 the file could not be read, 2 usage error (unknown option or
@@ -151,12 +155,16 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     return kBatchUnreadable;
   }
   std::string error;
-  for (const std::vector<ControlSetting>& group : o.settings) {
-    if (group.empty()) continue;
-    if (!ApplySettings(analysis, group, error)) {
+  for (size_t g = 0; g < o.settings.size(); ++g) {
+    if (!o.settings[g].empty() && !ApplySettings(analysis, o.settings[g], error)) {
       err << "delvorin-batch: " << host.Prefix() << error << '\n';
       return kBatchUsage;
     }
+    for (const BatchAction& action : o.actions)
+      if (action.group == g && !RunBatchAction(analysis, action, error)) {
+        err << "delvorin-batch: " << host.Prefix() << error << '\n';
+        return kBatchUsage;
+      }
   }
   std::vector<KineticsFitRecord> fits;
   if (o.fit) {

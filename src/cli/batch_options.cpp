@@ -110,6 +110,15 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
+    } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
+      BatchAction action{arg, {}, o.settings.size() - 1};
+      if (kind->argumentName) {
+        const std::string* value = next(kind->argumentName);
+        if (!value) return false;
+        action.argument = *value;
+      }
+      o.actions.push_back(std::move(action));
+      o.settings.emplace_back();
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_actions.h"
 #include "core/settings_script.h"
 
 namespace delvorin {
@@ -29,6 +30,8 @@ struct BatchOptions {
   // Settings in groups: the pipeline runs after each group, as the window runs it after a
   // change (--run closes a group).
   std::vector<std::vector<ControlSetting>> settings = std::vector<std::vector<ControlSetting>>(1);
+  // Actions in order; each runs after the settings given before it (it closes a group).
+  std::vector<BatchAction> actions;
   bool json = false;
   SlotOutput out;
   std::vector<SlotOutput> pngs;

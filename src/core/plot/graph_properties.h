@@ -68,6 +68,10 @@ struct GraphPropertySet {
   std::array<TGraphPropData, kSlotCount> StageProps;
   std::array<TGraphPropData, kGraphTypeCount> ResultTypeProps;
 
+  // The pixel size of the picture "Copy graph" puts on the clipboard; a reset keeps it.
+  int CopyWidth = 1000;
+  int CopyHeight = 600;
+
   GraphPropertySet() { SetDefaults(); }
   // Slot 9 is a bound-response graph, slot 10 its normalised form, the others sensorgrams.
   void SetDefaults();

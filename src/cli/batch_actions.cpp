@@ -1,0 +1,49 @@
+#include "cli/batch_actions.h"
+
+namespace delvorin {
+
+const std::vector<BatchActionKind>& BatchActionKinds() {
+  // One entry per option; the run functions live beside what they script.
+  static const std::vector<BatchActionKind> kinds = {};
+  return kinds;
+}
+
+const BatchActionKind* FindBatchAction(std::string_view option) {
+  for (const BatchActionKind& kind : BatchActionKinds())
+    if (option == kind.option) return &kind;
+  return nullptr;
+}
+
+bool RunBatchAction(Analysis& a, const BatchAction& action, std::string& error) {
+  const BatchActionKind* kind = FindBatchAction(action.option);
+  if (!kind) {
+    error = "unknown option " + action.option;
+    return false;
+  }
+  if (kind->run(a, action.argument, error)) return true;
+  error = action.option + (action.argument.empty() ? "" : " " + action.argument) + ": " + error;
+  return false;
+}
+
+std::string BatchActionsUsage() {
+  std::string text;
+  for (const BatchActionKind& kind : BatchActionKinds()) {
+    std::string head = std::string("  ") + kind.option;
+    if (kind.argumentName) head += std::string(" ") + kind.argumentName;
+    if (head.size() < 21)
+      head.resize(21, ' ');
+    else
+      head += "\n" + std::string(21, ' ');
+    std::string_view help = kind.help;
+    bool first = true;
+    while (!help.empty()) {
+      const size_t end = help.find('\n');
+      text += (first ? head : std::string(21, ' ')) + std::string(help.substr(0, end)) + "\n";
+      first = false;
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  return text;
+}
+
+}  // namespace delvorin
