@@ -15,8 +15,10 @@
 
 #include "core/settings_script.h"
 #include "ui/fit_progress_dialog.h"
+#include "ui/graph_prop_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
+#include "ui/plot/t_plot.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 
@@ -76,8 +78,8 @@ int main(int argc, char** argv) {
           "  --page NAME       show that page (Data, Zero, Crop, ...) once the file is loaded\n"
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
-          "                    save a picture of that dialog (kinetics-options or\n"
-          "                    save-method) as it opens, then exit\n"
+          "                    save a picture of that dialog (kinetics-options,\n"
+          "                    save-method or graph-properties) as it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
@@ -91,8 +93,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--grab-dialog" && i + 2 < argc) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
-      if (grabDialog != "kinetics-options" && grabDialog != "save-method") {
-        std::fprintf(stderr, "delvorin: --grab-dialog knows kinetics-options and save-method\n");
+      if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
+          grabDialog != "graph-properties") {
+        std::fprintf(stderr,
+                     "delvorin: --grab-dialog knows kinetics-options, save-method and "
+                     "graph-properties\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -159,6 +164,19 @@ int main(int argc, char** argv) {
           dialog->show();
           QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
             const bool saved = save(dialog.get(), grabDialogFile);
+            dialog->hide();
+            const bool all = saved && (grab.empty() || save(&form, grab));
+            QApplication::exit(all ? 0 : 1);
+          });
+          return;
+        }
+        if (grabDialog == "graph-properties") {
+          // The dialog as the Data page's graph opens it.
+          auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
+          dialog->Fill(*form.Plots()[0], delvorin::PageId::Data, delvorin::GraphRole::DataGraph);
+          dialog->show();
+          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
+            const bool saved = save(dialog, grabDialogFile);
             dialog->hide();
             const bool all = saved && (grab.empty() || save(&form, grab));
             QApplication::exit(all ? 0 : 1);

@@ -1,10 +1,18 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_props_actions.h"
+
 namespace delvorin {
 
 const std::vector<BatchActionKind>& BatchActionKinds() {
   // One entry per option; the run functions live beside what they script.
-  static const std::vector<BatchActionKind> kinds = {};
+  static const std::vector<BatchActionKind> kinds = {
+      {"--props", "SLOT:TEXT",
+       "set graph properties of stage slot SLOT (0-13) or result-TYPE for the\n"
+       "pictures after it: key:value pairs of the record text form, e.g.\n"
+       "--props 3:sp:1,ps:2.5,xt:Time (s)",
+       RunPropsAction},
+  };
   return kinds;
 }
 

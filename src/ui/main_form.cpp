@@ -519,17 +519,20 @@ void TMainForm::RefreshActivePage() {
   // has a page.
   const int input = store.FindInputStage(stage);
   const int display = store.FindDisplayStage(stage);
-  auto bindAs = [&](TPlot* plot, int slot, int look) {
-    BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(look)],
+  auto bindAs = [&](TPlot* plot, int slot, int look, int record) {
+    BindStageGraph(*plot, store, slot, analysis_.GraphProps.StageProps[static_cast<size_t>(record)],
                    QString::fromUtf8(StageTitle[static_cast<size_t>(look)].data()),
                    analysis_.AllPointsState);
     NameStageCurves(*plot, analysis_, slot);
   };
-  bindAs(fromPlot_, input, display);
+  bindAs(fromPlot_, input, display, display);
+  // The output graph keeps its stage's record (the one its properties are stored in),
+  // unless that record draws bound responses and the graph shows the input's sensorgrams.
+  const bool recordFits = stage != StageBound && stage != StageAffinity;
   if (store.Slot(stage).Allocated())
     bind(toPlot_, stage);
   else
-    bindAs(toPlot_, input, display);
+    bindAs(toPlot_, input, display, recordFits ? stage : display);
   if (view) {
     view->Refresh();
     view->ShowGraphs();

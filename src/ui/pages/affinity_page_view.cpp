@@ -251,7 +251,6 @@ void AffinityPageView::BindGraph() {
   BindStageGraph(*plot_, analysis_.Store, StageAffinity,
                  analysis_.GraphProps.StageProps[normalised ? StageAffinity : StageBound], title,
                  true);
-  plot_->SetShowPoints(true);
   // One legend entry per analyte shown, at its largest response.
   NameStageCurves(*plot_, analysis_, StageAffinity);
   plot_->Invalidate();

@@ -50,8 +50,7 @@ KineticsPageView::KineticsPageView(Analysis& analysis, double layoutScale, QWidg
       analysis_(analysis),
       layoutScale_(layoutScale),
       controls_(analysis, this),
-      models_(KineticModelSource(&analysis.Store.Info().Kinetics)),
-      residualProps_(DefaultGraphProperties(gtCurveRes)) {
+      models_(KineticModelSource(&analysis.Store.Info().Kinetics)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   kinSplitter_ = new QSplitter(Qt::Horizontal);
@@ -369,7 +368,8 @@ void KineticsPageView::BindGraphs() {
   } else {
     PlotData res = data;
     res.Y = residuals.data();
-    residualPlot_->SetProperties(residualProps_);
+    residualPlot_->SetProperties(
+        analysis_.GraphProps.ResultTypeProps[static_cast<size_t>(gtCurveRes)]);
     residualPlot_->SetResidualPlot(true);
     residualPlot_->SetAllPoints(analysis_.AllPointsState);
     residualPlot_->SetShowXLabels(false);

@@ -94,7 +94,6 @@ class KineticsPageView final : public QWidget {
   double layoutScale_ = 1.0;
   ControlBinding controls_;
   ModelSource models_;
-  TGraphPropData residualProps_;
   std::vector<int32_t> curveFlags_;  // the graphs' copy of KineticsCurveFlags
   TKinOptionsDlg* optionsDialog_ = nullptr;
   TFitProgDialog* progressDialog_ = nullptr;

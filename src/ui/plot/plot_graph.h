@@ -232,6 +232,7 @@ class PlotGraph {
   int CompFcNum = 0;
   QFont Font;
   QColor FontColour = Qt::black;
+  GraphFont FontRecord;  // the record's font as it was set (charset, pitch, height)
   int PixelsPerSample = 1;
   int SymbolSize = 1;
 

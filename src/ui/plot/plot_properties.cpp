@@ -1,31 +1,13 @@
 // Copying a graph property record into a graph and reading it back.
+#include "ui/plot/graph_font.h"
 #include "ui/plot/plot_graph.h"
 
 namespace delvorin {
 
-namespace {
-
-QFont ToQFont(const GraphFont& f) {
-  QFont font(QString::fromStdString(f.Name));
-  font.setPointSize(f.Size > 0 ? f.Size : 12);
-  return font;
-}
-
-QColor ToQColor(uint32_t bgr) {
-  return QColor(static_cast<int>(bgr & 0xff), static_cast<int>((bgr >> 8) & 0xff),
-                static_cast<int>((bgr >> 16) & 0xff));
-}
-
-uint32_t FromQColor(const QColor& c) {
-  return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
-         (static_cast<uint32_t>(c.blue()) << 16);
-}
-
-}  // namespace
-
 void PlotGraph::SetProperties(const TGraphPropData& r) {
   AutoFont = r.AutoFont;
   Font = ToQFont(r.Font);
+  FontRecord = r.Font;
   FontColour = ToQColor(r.Font.Colour);
   AxisWidth = r.AxisWidth;
   CurveWidth = r.CurveWidth;
@@ -70,8 +52,9 @@ void PlotGraph::GetProperties(TGraphPropData& r) const {
   r.CompFcNum = CompFcNum;
   r.Type = Type();
   r.AutoFont = AutoFont;
-  r.Font.Name = Font.family().toStdString();
-  r.Font.Size = Font.pointSize();
+  // The charset, pitch and height the toolkit does not use come back as they went in.
+  r.Font = FontRecord;
+  TakeQFont(Font, r.Font);
   r.Font.Colour = FromQColor(FontColour);
   r.AxisWidth = AxisWidth;
   r.CurveWidth = CurveWidth;
