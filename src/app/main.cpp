@@ -173,7 +173,8 @@ int main(int argc, char** argv) {
         if (grabDialog == "graph-properties") {
           // The dialog as the Data page's graph opens it.
           auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
-          dialog->Fill(*form.Plots()[0], delvorin::PageId::Data, delvorin::GraphRole::DataGraph);
+          dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
+                       delvorin::GraphRole::DataGraph);
           dialog->show();
           QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
             const bool saved = save(dialog, grabDialogFile);

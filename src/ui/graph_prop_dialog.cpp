@@ -290,8 +290,11 @@ QWidget* TGraphPropDlg::BuildLinesTab() {
   pointGrid->addWidget(ShowCurveCheck, 0, 0);
   pointGrid->addWidget(ShowPointCheck, 0, 1);
   pointGrid->addWidget(ZeroLineCheck, 0, 2);
-  pointGrid->addWidget(new QLabel("Scale:"), 1, 0, Qt::AlignRight);
-  pointGrid->addWidget(PointScaleBox, 1, 1);
+  auto* scale = new QHBoxLayout;
+  scale->addWidget(new QLabel("Scale:"));
+  scale->addWidget(PointScaleBox);
+  scale->addStretch();
+  pointGrid->addLayout(scale, 1, 0);
 
   ErrorNoneButton = Named<QRadioButton>("ErrorNoneButton", "None");
   ErrorMinmaxButton = Named<QRadioButton>("ErrorMinmaxButton", "Min,max");

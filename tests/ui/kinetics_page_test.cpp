@@ -95,7 +95,9 @@ TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
   EXPECT_EQ(page->KineticsPlot()->StartLineTime, 10.0);
   EXPECT_EQ(page->KineticsPlot()->EndLineTime, 70.0);
 
-  // "ka kd": its five columns, one row for the analyte, models drawn, residuals below.
+  // "ka kd": its five columns, one row for the analyte, models drawn, residuals below
+  // (drawn with the residual graphs' record).
+  a.GraphProps.ResultTypeProps[gtCurveRes].PointScale = 2.5f;
   QTest::mouseClick(radio("KinkakdButton"), Qt::LeftButton);
   QApplication::processEvents();
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, 2);
@@ -114,6 +116,7 @@ TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
   EXPECT_TRUE(plot->HasSim());
   EXPECT_EQ(plot->EndLineTime, 70.0);
   EXPECT_TRUE(page->ResidualPlot()->HasData());
+  EXPECT_EQ(page->ResidualPlot()->PointScale, 2.5f);
   const QList<int> sizes = page->KinPlotSplitter()->sizes();
   ASSERT_GT(sizes.value(0) + sizes.value(1), 0);
   EXPECT_NEAR(static_cast<double>(sizes.value(1)) / (sizes.value(0) + sizes.value(1)), 0.2, 0.02);
