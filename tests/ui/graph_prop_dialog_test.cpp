@@ -5,26 +5,30 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <functional>
 
 #include "core/analysis.h"
 #include "core/plot/graph_properties_text.h"
+#include "core/settings_script.h"
+#include "support/example_settings.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
-#include "core/settings_script.h"
-#include "support/example_settings.h"
 #include "ui/main_form.h"
 #include "ui/pages/affinity_page_view.h"
-#include "ui/stage_tab_bar.h"
 #include "ui/plot/plot_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/stage_tab_bar.h"
 
 namespace delvorin::testing {
 namespace {
@@ -149,6 +153,45 @@ TEST_F(GraphPropDlgTest, LogAffinityRangeAndTheAxisSwitches) {
   EXPECT_FALSE(bound.LogScale);
   EXPECT_TRUE(bound.AutoScaleX);
   EXPECT_FALSE(graph.IsLogPlot);
+}
+
+TEST_F(GraphPropDlgTest, TheFontAndItsColourComeFromTheirDialogs) {
+  PlotGraph graph;
+  graph.SetProperties(a.GraphProps.StageProps[StageCrop]);
+  // Works on the modal dialog that opens next.
+  auto acceptNext = [](std::function<void(QWidget*)> set) {
+    QTimer::singleShot(0, [set] { set(QApplication::activeModalWidget()); });
+  };
+  Run(graph, PageId::Crop, GraphRole::OutputGraph, "OkButton", [&] {
+    EXPECT_TRUE(Find<QRadioButton>("AutoFontButton")->isChecked());
+    acceptNext([](QWidget* w) {
+      auto* fonts = qobject_cast<QFontDialog*>(w);
+      EXPECT_NE(fonts, nullptr);
+      if (!fonts) return;
+      QFont f = fonts->currentFont();
+      f.setPointSize(20);
+      fonts->setCurrentFont(f);
+      fonts->accept();
+    });
+    Find<QPushButton>("FontButton")->click();
+    EXPECT_TRUE(Find<QRadioButton>("SetFontButton")->isChecked());
+    acceptNext([](QWidget* w) {
+      auto* colours = qobject_cast<QColorDialog*>(w);
+      EXPECT_NE(colours, nullptr);
+      if (!colours) return;
+      colours->setCurrentColor(QColor(0, 0, 255));
+      colours->accept();
+    });
+    Find<QPushButton>("ColourButton")->click();
+  });
+  const TGraphPropData& r = a.GraphProps.StageProps[StageCrop];
+  EXPECT_FALSE(r.AutoFont);
+  EXPECT_EQ(r.Font.Size, 20);
+  EXPECT_EQ(r.Font.Height, -27);
+  EXPECT_EQ(r.Font.Colour, 0xff0000u);  // blue in the record's colour word
+  EXPECT_FALSE(graph.AutoFont);
+  EXPECT_EQ(graph.Font.pointSize(), 20);
+  EXPECT_EQ(graph.FontColour, QColor(0, 0, 255));
 }
 
 // Result graphs made in the test, as the Result page would hold them.
@@ -302,8 +345,8 @@ TEST(GraphPropertiesInTheWindow, AStageThatIsOffDrawsItsOutputWithItsOwnRecord) 
   form.resize(900, 600);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  ASSERT_TRUE(LoadCurves(form.analysis(),
-                         {SampledCurve(1, 1, 0, 1, 50, [](double t) { return t; })}));
+  ASSERT_TRUE(
+      LoadCurves(form.analysis(), {SampledCurve(1, 1, 0, 1, 50, [](double t) { return t; })}));
   form.analysis().RunPipeline(StageRaw);
   // The Zero page with zeroing off shows its input on both sides; the output graph is
   // the one whose properties go into the Zero record.
@@ -330,11 +373,10 @@ TEST(GraphPropertiesInTheWindow, TheAffinityGraphDrawsItsRecordsPoints) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   ASSERT_TRUE(form.LoadChosen(ExamplePath("example_run.txt")));
   std::string error;
-  ASSERT_TRUE(ApplySettings(
-      form.analysis(),
-      ExampleSettings({"example_run.settings", "example_run_chain.settings"},
-                      {"StartBoundBox=70", "FitFcTab=1", "FitCheck=1"}),
-      error))
+  ASSERT_TRUE(ApplySettings(form.analysis(),
+                            ExampleSettings({"example_run.settings", "example_run_chain.settings"},
+                                            {"StartBoundBox=70", "FitFcTab=1", "FitCheck=1"}),
+                            error))
       << error;
   Analysis& a = form.analysis();
   TGraphPropData& record = ChosenPropsRecord(a, PageId::Affinity, GraphRole::AffinityGraph);
