@@ -464,13 +464,20 @@ bool TGraphPropDlg::Execute(PlotGraph& graph, PageId page, GraphRole role,
 
   // The record takes the graph's present state and then what the controls hold.
   TGraphPropData& record = ChosenPropsRecord(analysis_, page, role, KindOf(graph));
+  const bool onResult = page == PageId::Result;
+  const TGraphPropData kept = record;
   graph.GetProperties(record);
+  // A stage's record keeps the kind of graph its slot is drawn as: on the Affinity page the
+  // "% max" record may be written from a graph that shows plain responses.
+  if (!onResult) {
+    record.Type = kept.Type;
+    record.CompFcNum = kept.CompFcNum;
+  }
   const GraphPropReadBack back = ReadGraphPropForm(Form(), record);
   analysis_.GraphProps.CopyWidth = back.copyWidth;
   analysis_.GraphProps.CopyHeight = back.copyHeight;
   graph.SetProperties(record);
 
-  const bool onResult = page == PageId::Result;
   const bool all = code == AllCode;
   bool insetChanged = back.insetChanged;
   if (all && ApplyToResultGraphs(graph, record, resultGraphs)) insetChanged = true;

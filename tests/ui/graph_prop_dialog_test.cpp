@@ -194,6 +194,21 @@ TEST_F(GraphPropDlgTest, TheFontAndItsColourComeFromTheirDialogs) {
   EXPECT_EQ(graph.FontColour, QColor(0, 0, 255));
 }
 
+TEST_F(GraphPropDlgTest, AStageRecordKeepsItsGraphType) {
+  // "Show as % max" without an affinity fit: the page draws plain responses, but the
+  // properties go into the "% max" record, which stays a record of that kind.
+  a.Page.Affinity.NormalizeAffinity = true;
+  PlotGraph graph;
+  graph.SetKdPlot(true);
+  graph.SetProperties(a.GraphProps.StageProps[StageBound]);
+  Run(graph, PageId::Affinity, GraphRole::AffinityGraph, "OkButton",
+      [&] { Find<QRadioButton>("ErrorStddevButton")->click(); });
+  const TGraphPropData& norm = a.GraphProps.StageProps[StageAffinity];
+  EXPECT_EQ(norm.ErrorBars, 3);
+  EXPECT_EQ(norm.Type, gtBoundNorm);
+  EXPECT_EQ(a.GraphProps.StageProps[StageBound].ErrorBars, 0);
+}
+
 // Result graphs made in the test, as the Result page would hold them.
 struct ResultGraphs {
   PlotGraph first, second, trend, affinity;
