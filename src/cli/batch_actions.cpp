@@ -1,10 +1,25 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_graph_actions.h"
+
 namespace delvorin {
 
 const std::vector<BatchActionKind>& BatchActionKinds() {
   // One entry per option; the run functions live beside what they script.
-  static const std::vector<BatchActionKind> kinds = {};
+  static const std::vector<BatchActionKind> kinds = {
+      {"--hide-points", "SLOT:X1,Y1,X2,Y2",
+       "hide the points of the rectangle (data units) on the graph of the slot\n"
+       "(slots 9 and 10: exclude the records' curves from the affinity fit)",
+       RunHidePoints},
+      {"--unhide-points", "SLOT:X1,Y1,X2,Y2",
+       "unhide them (only points hidden on that slot's graph or a later one)", RunUnhidePoints},
+      {"--label-points", "SLOT:X1,Y1,X2,Y2", "label the points or records of the rectangle",
+       RunLabelPoints},
+      {"--unlabel-points", "SLOT:X1,Y1,X2,Y2", "take their labels away", RunUnlabelPoints},
+      {"--exclude-line", "SLOT:CURVE",
+       "exclude the curve (its index in the slot), or include it when it is excluded",
+       RunExcludeLine},
+  };
   return kinds;
 }
 
