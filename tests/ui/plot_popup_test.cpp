@@ -279,3 +279,37 @@ TEST_F(PlotPopupTest, TrendAndAffinityGraphsEnableTheirOwnItems) {
 
 }  // namespace
 }  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// A time line dragged with the mouse on a window graph goes through the page's handler:
+// the box follows the line (and the handler records the step for undo).
+TEST_F(PlotPopupTest, DraggingTheZeroStartLineWritesItsBox) {
+  Analysis& a = form.analysis();
+  a.Page.Zero.StartZeroBox.Text = "20";
+  a.Page.Zero.StopZeroBox.Text = "40";
+  a.Page.Zero.ZeroCheck.Checked = true;
+  ZeroCheckClick(a);
+  ASSERT_TRUE(form.PageControl()->RequestPage(static_cast<int>(PageId::Zero)));
+  auto* from = form.findChild<TPlot*>("FromPlot");
+  ASSERT_TRUE(from);
+  Draw(from);
+  ASSERT_TRUE(from->ShowStartLine());
+  const int row = static_cast<int>((from->AreaTop + from->AreaBottom) / 2);
+  // 5 pixels away the line is not grabbed: a rubber band starts instead.
+  QTest::mousePress(from, Qt::LeftButton, {}, QPoint(from->StartLinePx - 5, row));
+  EXPECT_FALSE(from->DraggingStart);
+  QTest::mouseRelease(from, Qt::LeftButton, {}, QPoint(from->StartLinePx - 5, row));
+  Draw(from);
+  QTest::mousePress(from, Qt::LeftButton, {}, QPoint(from->StartLinePx + 4, row));
+  ASSERT_TRUE(from->DraggingStart);
+  const QPoint to = At(from, 10, 0);
+  QTest::mouseMove(from, QPoint(to.x(), row));
+  QTest::mouseRelease(from, Qt::LeftButton, {}, QPoint(to.x(), row));
+  EXPECT_NEAR(std::stod(a.Page.Zero.StartZeroBox.Text), 10.0, 1.0);
+  EXPECT_EQ(a.Page.Zero.StopZeroBox.Text, "40");
+}
+
+}  // namespace
+}  // namespace delvorin
