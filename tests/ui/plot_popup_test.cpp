@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "core/scheme.h"
+#include "core/stages/bound.h"
 #include "core/stages/zero_crop.h"
 #include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
@@ -309,6 +310,51 @@ TEST_F(PlotPopupTest, DraggingTheZeroStartLineWritesItsBox) {
   QTest::mouseRelease(from, Qt::LeftButton, {}, QPoint(to.x(), row));
   EXPECT_NEAR(std::stod(a.Page.Zero.StartZeroBox.Text), 10.0, 1.0);
   EXPECT_EQ(a.Page.Zero.StopZeroBox.Text, "40");
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// On the Bound page's record graph the mouse passing over a record highlights it without
+// wiping the rectangle, and "Hide points" excludes the curves of the records inside it.
+TEST_F(PlotPopupTest, BoundGraphKeepsTheRectangleUnderTheMouseAndExcludesItsRecords) {
+  Analysis& a = form.analysis();
+  const int rows = a.Page.Data.Rows();
+  for (int n : {1, 2}) {
+    const CellPos cell = InjectionCell(n, rows);
+    a.Page.Data.SchemeGrid.SetText(cell.col, cell.row, n == 1 ? "10n" : "20n");
+  }
+  a.Page.Bound.StartBoundBox.Text = "20";
+  a.Page.Bound.StopBoundBox.Text = "40";
+  a.Page.Bound.BoundCheck.Checked = true;
+  BoundCheckClick(a);
+  ASSERT_TRUE(form.PageControl()->RequestPage(static_cast<int>(PageId::Bound)));
+  auto* to = form.findChild<TPlot*>("ToPlot");
+  ASSERT_TRUE(to);
+  Draw(to);
+  ASSERT_EQ(to->Mode(), PlotMode::Affinity);
+  auto x = [to](double c) { return to->IsLogPlot ? std::log10(c) : c; };
+  // A band around injection 2's record (20 nM), then the mouse over injection 1's.
+  const PlotData& records = to->Data();
+  ASSERT_EQ(records.CurveCount, 3);
+  ASSERT_EQ(records.Raw(2), 2);
+  const double r2 = records.y(2, 0);
+  Band(to, {x(1.8e-8), r2 + 5}, {x(2.2e-8), r2 - 5});
+  ASSERT_TRUE(to->CanZoom());
+  ASSERT_TRUE(to->toolTip().isEmpty());
+  QTest::mouseMove(to, At(to, x(1e-8), records.y(0, 0)));
+  QApplication::processEvents();
+  EXPECT_FALSE(to->toolTip().isEmpty());
+  EXPECT_TRUE(to->CanZoom());
+  RightClick(to, At(to, x(2e-8), r2));
+  ASSERT_TRUE(Item("ExcludeItem")->isEnabled());
+  Item("ExcludeItem")->trigger();
+  EXPECT_TRUE(IsExcluded(a.Store.Raw().CurveFlags[2]));
+  EXPECT_FALSE(IsExcluded(a.Store.Raw().CurveFlags[0]));
+  EXPECT_FALSE(IsExcluded(a.Store.Raw().CurveFlags[1]));
 }
 
 }  // namespace
