@@ -1,5 +1,6 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_graph_actions.h"
 #include "cli/batch_props_actions.h"
 
 namespace delvorin {
@@ -7,6 +8,18 @@ namespace delvorin {
 const std::vector<BatchActionKind>& BatchActionKinds() {
   // One entry per option; the run functions live beside what they script.
   static const std::vector<BatchActionKind> kinds = {
+      {"--hide-points", "SLOT:X1,Y1,X2,Y2",
+       "hide the points of the rectangle (data units) on the graph of the slot\n"
+       "(slots 9 and 10: exclude the records' curves from the affinity fit)",
+       RunHidePoints},
+      {"--unhide-points", "SLOT:X1,Y1,X2,Y2",
+       "unhide them (only points hidden on that slot's graph or a later one)", RunUnhidePoints},
+      {"--label-points", "SLOT:X1,Y1,X2,Y2", "label the points or records of the rectangle",
+       RunLabelPoints},
+      {"--unlabel-points", "SLOT:X1,Y1,X2,Y2", "take their labels away", RunUnlabelPoints},
+      {"--exclude-line", "SLOT:CURVE",
+       "exclude the curve (its index in the slot), or include it when it is excluded",
+       RunExcludeLine},
       {"--props", "SLOT:TEXT",
        "set graph properties of stage slot SLOT (0-13) or result-TYPE for the\n"
        "pictures after it: key:value pairs of the record text form, e.g.\n"

@@ -1,6 +1,7 @@
 #include "cli/batch_report.h"
 
 #include "cli/batch_affinity.h"
+#include "cli/batch_graph_actions.h"
 #include "cli/json_writer.h"
 #include "core/analysis.h"
 #include "core/flags.h"
@@ -192,6 +193,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteBound(a, json);
   WriteAffinity(a, json);
   WriteKinetics(run.kinetics, json);
+  WriteGraphMarks(a, json);
   json.EndObject();
 }
 

@@ -22,6 +22,7 @@
 #include "io/method_file.h"
 #include "ui/data_page.h"
 #include "ui/fit_progress_dialog.h"
+#include "ui/graph_prop_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
@@ -31,6 +32,7 @@
 #include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/ref_blank_pages.h"
 #include "ui/pages/zero_crop_pages.h"
+#include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 #include "ui/save_method_dialog.h"
@@ -98,6 +100,7 @@ TMainForm::TMainForm(QWidget* parent)
   host_->onControls = [this] { RefreshControls(); };
   BuildToolBar();
   BuildPages();
+  BuildPlotPopup();
   // Each graph keeps a size at which its curves and labels can be read; the window cannot be
   // made smaller than that and the pages' controls need.
   for (TPlot* plot : Plots())
@@ -122,6 +125,7 @@ TMainForm::~TMainForm() {
   // window's other children.
   delete fitProgDialog_;
   delete kinOptionsDlg_;
+  delete graphPropDlg_;
   delete takeCentralWidget();
 }
 
@@ -313,6 +317,18 @@ void TMainForm::BuildStagePages() {
     }
     return true;
   };
+}
+
+void TMainForm::BuildPlotPopup() {
+  graphPropDlg_ = new TGraphPropDlg(analysis_, this);
+  plotPopup_ = new PlotPopup(analysis_, graphPropDlg_, this);
+  plotPopup_->onRefresh = [this] { RefreshActivePage(); };
+  plotPopup_->Attach(dataPlot_, GraphRole::DataGraph);
+  plotPopup_->Attach(fromPlot_, GraphRole::InputGraph);
+  plotPopup_->Attach(toPlot_, GraphRole::OutputGraph);
+  plotPopup_->Attach(affinityPage_->AffinityPlot(), GraphRole::AffinityGraph);
+  plotPopup_->Attach(kineticsPage_->KineticsPlot(), GraphRole::KineticsGraph);
+  plotPopup_->Attach(kineticsPage_->ResidualPlot(), GraphRole::KineticsResidual);
 }
 
 bool TMainForm::ShowPageNamed(const std::string& name) {

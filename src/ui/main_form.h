@@ -24,6 +24,8 @@ class AffinityPageView;
 class CompoundPageView;
 class DataPageView;
 class KineticsPageView;
+class PlotPopup;
+class TGraphPropDlg;
 class TFitProgDialog;
 class TKinOptionsDlg;
 class LoadDialog;
@@ -68,6 +70,9 @@ class TMainForm final : public QMainWindow {
   TFitProgDialog* FitProgressDialog() const { return fitProgDialog_; }
   CompoundPageView* CompoundPage() const { return compoundPage_; }
   AffinityPageView* AffinityPage() const { return affinityPage_; }
+  // The pop-up menu of every graph, and the properties dialog it opens.
+  PlotPopup* GraphPopup() const { return plotPopup_; }
+  TGraphPropDlg* GraphPropDialog() const { return graphPropDlg_; }
   StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
@@ -101,6 +106,7 @@ class TMainForm final : public QMainWindow {
   void FirstPaint();
   void RefreshControls();
   void BuildStagePages();
+  void BuildPlotPopup();
   StagePageView* ActiveStageView() const;
   void RefreshSelectors();
   void PageControlChange(int index);
@@ -129,6 +135,8 @@ class TMainForm final : public QMainWindow {
   KineticsPageView* kineticsPage_ = nullptr;
   TKinOptionsDlg* kinOptionsDlg_ = nullptr;
   TFitProgDialog* fitProgDialog_ = nullptr;
+  TGraphPropDlg* graphPropDlg_ = nullptr;
+  PlotPopup* plotPopup_ = nullptr;
   int startFit_ = -1;
   std::array<StagePageView*, kPageCount> stageViews_{};
 

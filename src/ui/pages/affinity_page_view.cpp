@@ -260,7 +260,7 @@ void AffinityPageView::MouseOver(int record) {
   if (!analysis_.Store.Slot(StageAffinity).Allocated() || record == hovered_) return;
   hovered_ = record;
   plot_->setToolTip(QString::fromStdString(AffinityPlotMouseOver(analysis_, record)));
-  plot_->Invalidate();
+  plot_->InvalidateHighlight();
 }
 
 bool AffinityPageView::DoubleClick(int record) {

@@ -178,8 +178,8 @@ void BoundPageView::ToMouseOver(int curve) {
   if (!analysis_.Store.Slot(StageBound).Allocated() || curve == hovered_) return;
   hovered_ = curve;
   to_.setToolTip(QString::fromStdString(BoundPlotMouseOver(analysis_, curve)));
-  from_.Invalidate();
-  to_.Invalidate();
+  from_.InvalidateHighlight();
+  to_.InvalidateHighlight();
 }
 
 bool BoundPageView::ToDoubleClick(int curve) {

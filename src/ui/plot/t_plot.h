@@ -25,6 +25,12 @@ class TPlot final : public QWidget, public PlotGraph {
   const QImage& Image() const { return image_; }
   // Draw again at the next paint.
   void Invalidate() override;
+  // Draw again for a changed highlight under the mouse, unless a selection rectangle is on
+  // the graph: the pop-up menu's commands act on that rectangle, which a repaint wipes, so
+  // the highlight waits for the next repaint.
+  void InvalidateHighlight() {
+    if (SelCorner1.x() < 0) Invalidate();
+  }
 
   // The mouse, as the toolkit reports it (client coordinates).
   void MouseDown(Qt::MouseButton button, int x, int y);

@@ -1,0 +1,233 @@
+#include "ui/plot/plot_popup.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+
+#include "core/analysis.h"
+#include "core/flags.h"
+#include "core/graph_edits.h"
+#include "ui/graph_prop_dialog.h"
+#include "ui/plot/t_plot.h"
+
+namespace delvorin {
+
+PlotPopup::PlotPopup(Analysis& analysis, TGraphPropDlg* properties, QWidget* parent)
+    : QMenu(parent), analysis_(analysis), properties_(properties) {
+  setObjectName("PlotPopup");
+  Item("ZoomInItem", "Zoom in", &PlotPopup::ZoomInItemClick);
+  Item("ZoomOutItem", "Zoom out", &PlotPopup::ZoomOutItemClick);
+  addSeparator();
+  Item("LegendItem", "Legend", &PlotPopup::LegendItemClick)->setCheckable(true);
+  Item("LabelsItem", "Labels", &PlotPopup::LabelsItemClick)->setCheckable(true);
+  Item("LogItem", "Log scale", &PlotPopup::LogItemClick)->setCheckable(true);
+  Item("LabelPointsItem", "Label points", &PlotPopup::LabelPointsItemClick);
+  Item("UnlabelPointsItem", "Unlabel points", &PlotPopup::UnlabelPointsItemClick);
+  addSeparator();
+  Item("CopyGraphItem", "Copy graph", &PlotPopup::CopyGraphItemClick);
+  Item("CopyDataItem", "Copy data", &PlotPopup::CopyDataItemClick);
+  addSeparator();
+  Item("ExcludeItem", "Hide points", &PlotPopup::ExcludeItemClick);
+  Item("IncludeItem", "Unhide points", &PlotPopup::IncludeItemClick);
+  Item("ExcludeLineItem", "Exclude Line", &PlotPopup::ExcludeLineItemClick);
+  addSeparator();
+  Item("PropertiesItem", "Properties...", &PlotPopup::PropertiesItemClick);
+}
+
+QAction* PlotPopup::Item(const char* name, const char* caption, void (PlotPopup::*handler)()) {
+  QAction* action = addAction(caption);
+  action->setObjectName(name);
+  connect(action, &QAction::triggered, this, handler);
+  return action;
+}
+
+void PlotPopup::Attach(TPlot* graph, GraphRole role) {
+  roles_[graph] = role;
+  graph->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(graph, &QWidget::customContextMenuRequested, this,
+          [this, graph](const QPoint& at) { Open(graph, graph->mapToGlobal(at)); });
+}
+
+GraphRole PlotPopup::RoleOf(TPlot* graph) const {
+  const auto it = roles_.find(graph);
+  return it != roles_.end() ? it->second : GraphRole::ResultGraph;
+}
+
+PageId PlotPopup::ActivePage() const {
+  return analysis_.ActivePage;
+}
+
+GraphKindFlags PlotPopup::KindOf(const TPlot& graph) const {
+  return {graph.IsKdPlot, graph.IsResidualPlot, graph.IsNormPlot, graph.IsTrendPlot};
+}
+
+void PlotPopup::Open(TPlot* graph, QPoint globalPos) {
+  PlotPopupPopup(graph);
+  popup(globalPos);
+}
+
+void PlotPopup::PlotPopupPopup(TPlot* graph) {
+  graph_ = graph;
+  auto item = [this](const char* name) { return findChild<QAction*>(name); };
+  const bool zoom = graph->CanZoom();
+  const PlotMode mode = graph->Mode();
+  item("ZoomInItem")->setEnabled(zoom);
+  item("ZoomOutItem")->setEnabled(graph->IsZoomed());
+  item("LegendItem")->setChecked(graph->ShowLegend);
+  item("LabelsItem")->setChecked(graph->ShowLabels);
+  item("LogItem")->setEnabled(mode == PlotMode::Affinity);
+  item("LogItem")->setChecked(graph->IsLogPlot);
+  item("LabelPointsItem")->setEnabled(zoom);
+  item("UnlabelPointsItem")->setEnabled(zoom);
+  // The data of a graph are copied as text only from the Result page.
+  item("CopyDataItem")->setEnabled(ActivePage() == PageId::Result);
+  item("ExcludeItem")->setEnabled(zoom && mode != PlotMode::Trend);
+  item("IncludeItem")->setEnabled(zoom && mode != PlotMode::Trend);
+  const int raw = graph->GetOriginal();
+  const StageBuffer& loaded = analysis_.Store.Raw();
+  const bool hidden =
+      raw >= 0 && raw < loaded.CurveCount && IsHidden(loaded.CurveFlags[static_cast<size_t>(raw)]);
+  QAction* line = item("ExcludeLineItem");
+  line->setEnabled(graph->CurrCurve >= 0 && raw >= 0);
+  line->setText(line->isEnabled() && hidden ? "Include Line" : "Exclude Line");
+}
+
+void PlotPopup::StoreProperties() {
+  TPlot* graph = graph_;
+  if (!graph) return;
+  const PageId page = ActivePage();
+  TGraphPropData& record = ChosenPropsRecord(analysis_, page, RoleOf(graph), KindOf(*graph));
+  graph->GetProperties(record);
+  // The Result page's type record serves graphs of every size and content: they scale
+  // themselves.
+  if (page == PageId::Result) record.AutoScaleX = record.AutoScaleY = true;
+}
+
+void PlotPopup::ZoomInItemClick() {
+  if (!graph_) return;
+  graph_->SetZoomed(true);
+  StoreProperties();
+  graph_->Invalidate();
+}
+
+void PlotPopup::ZoomOutItemClick() {
+  if (!graph_) return;
+  graph_->SetZoomed(false);
+  StoreProperties();
+  graph_->Invalidate();
+}
+
+void PlotPopup::LegendItemClick() {
+  if (!graph_) return;
+  graph_->SetShowLegend(!graph_->ShowLegend);
+  StoreProperties();
+  graph_->Invalidate();
+}
+
+void PlotPopup::LabelsItemClick() {
+  if (!graph_) return;
+  graph_->SetShowLabels(!graph_->ShowLabels);
+  StoreProperties();
+  graph_->Invalidate();
+}
+
+void PlotPopup::LogItemClick() {
+  if (!graph_) return;
+  graph_->SetLogPlot(!graph_->IsLogPlot);
+  StoreProperties();
+  graph_->Invalidate();
+}
+
+void PlotPopup::LabelOrUnlabel(bool label) {
+  TPlot* graph = graph_;
+  if (!graph || !graph->HasData()) return;
+  const PageId page = ActivePage();
+  EditedGraph target;
+  target.Slot = GraphSlot(analysis_.Store, page, RoleOf(graph));
+  target.Data = graph->Data();
+  target.Mode = graph->Mode();
+  target.CurrCurve = graph->CurrCurve;
+  target.LogX = graph->IsLogPlot && target.Mode == PlotMode::Affinity;
+  LabelFilters filters = PageLabelFilters(analysis_, page);
+  filters.FirstGraphCurve = resultFirstGraphCurve;
+  const DataRect rect{graph->SelX1(), graph->SelY1(), graph->SelX2(), graph->SelY2()};
+  LabelPoints(analysis_, target, SlotMarksOfView(analysis_.Store, target.Data), rect, label,
+              filters);
+  Refresh();
+}
+
+void PlotPopup::LabelPointsItemClick() {
+  LabelOrUnlabel(true);
+}
+
+void PlotPopup::UnlabelPointsItemClick() {
+  LabelOrUnlabel(false);
+}
+
+QImage PlotPopup::GraphPicture(PlotGraph& graph, int width, int height) {
+  QImage picture(std::max(1, width), std::max(1, height), QImage::Format_RGB888);
+  picture.fill(Qt::white);
+  QPainter painter(&picture);
+  graph.Plot(painter, 0, 0, picture.width(), picture.height(), 0);
+  return picture;
+}
+
+void PlotPopup::CopyGraphItemClick() {
+  TPlot* graph = graph_;
+  if (!graph) return;
+  const GraphPropertySet& props = analysis_.GraphProps;
+  QApplication::clipboard()->setImage(GraphPicture(*graph, props.CopyWidth, props.CopyHeight));
+  // The drawing laid the graph out for the picture's size: lay it out for the window again.
+  graph->Invalidate();
+}
+
+void PlotPopup::CopyDataItemClick() {
+  // The graph's data as text come with the Result page's export.
+}
+
+void PlotPopup::HideOrUnhide(bool hide) {
+  TPlot* graph = graph_;
+  if (!graph || !graph->HasData()) return;
+  EditedGraph target;
+  target.Slot = GraphSlot(analysis_.Store, ActivePage(), RoleOf(graph));
+  target.Data = graph->Data();
+  target.Mode = graph->Mode();
+  target.CurrCurve = graph->CurrCurve;
+  target.LogX = graph->IsLogPlot && target.Mode == PlotMode::Affinity;
+  const DataRect rect{graph->SelX1(), graph->SelY1(), graph->SelX2(), graph->SelY2()};
+  HidePoints(analysis_, target, rect, hide);
+  Refresh();
+}
+
+void PlotPopup::ExcludeItemClick() {
+  HideOrUnhide(true);
+}
+
+void PlotPopup::IncludeItemClick() {
+  HideOrUnhide(false);
+}
+
+void PlotPopup::ExcludeLineItemClick() {
+  TPlot* graph = graph_;
+  if (!graph || graph->CurrCurve < 0) return;
+  const int raw = graph->GetOriginal();
+  graph->SetCurve(-1);
+  ExcludeLineToggle(analysis_, raw);
+  Refresh();
+}
+
+void PlotPopup::PropertiesItemClick() {
+  TPlot* graph = graph_;
+  if (!graph || !properties_) return;
+  if (properties_->Execute(*graph, ActivePage(), RoleOf(graph), resultGraphs)) Refresh();
+}
+
+void PlotPopup::Refresh() {
+  if (onRefresh) onRefresh();
+  if (graph_) graph_->Invalidate();
+}
+
+}  // namespace delvorin
