@@ -23,20 +23,24 @@ bool HasSurvivingPoint(const StageBuffer& raw, int c) {
 }  // namespace
 
 bool CutStage(CurveStore& store, bool despike) {
-  store.UpdateSampleIntervals();
   const StageBuffer& raw = store.Raw();
   int n = 0;
   for (int i = 0; i < raw.CurveCount; ++i)
     if (!IsHidden(raw.CurveFlags[static_cast<size_t>(i)]) && HasSurvivingPoint(raw, i)) ++n;
   if (n != store.Slot(StageCut).CurveCount) store.FreeStagesFrom(StageCut);
-  if (!store.Slot(StageCut).Allocated() && !store.AllocateStage(StageCut, n, raw.Capacity))
+  if (!store.Slot(StageCut).Allocated() && !store.AllocateStage(StageCut, n, raw.Capacity)) {
+    store.UpdateSampleIntervals();
     return false;
+  }
 
   StageBuffer& cut = store.Slot(StageCut);
   int c = 0;
-  for (int i = 0; i < raw.CurveCount && c < cut.CurveCount; ++i) {
+  for (int i = 0; i < raw.CurveCount; ++i) {
     const auto ii = static_cast<size_t>(i);
-    if (IsHidden(raw.CurveFlags[ii])) continue;
+    // Each loaded curve's sample interval is refined from its times while they are at hand
+    // (nothing here reads the intervals).
+    store.UpdateSampleInterval(i);
+    if (c >= cut.CurveCount || IsHidden(raw.CurveFlags[ii])) continue;
     // A curve with no surviving point is overwritten by the next one.
     const int m = CopyCurvePoints(raw, i, cut, c, kDropLevelCut,
                                   [](double x, double y, double& ox, double& oy) {

@@ -44,13 +44,12 @@ void AlignStage(Analysis& a) {
   CurveInfo& info = store.Info();
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageAlign);
+  // Each curve is found its injection time and moved while its points are at hand (a
+  // loaded curve appears at most once in a slot).
   for (int c = 0; c < in.CurveCount; ++c) {
     const auto r = static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)]);
     if (info.AutoAlign[r]) info.InjectionTime[r] = SteepestSegmentTime(a, b, c, start, stop);
-  }
-  for (int c = 0; c < in.CurveCount; ++c) {
-    const double shift =
-        info.InjectionTime[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
+    const double shift = info.InjectionTime[r];
     CopyCurvePoints(in, c, out, c, kDropLevelAlign,
                     [shift](double x, double y, double& ox, double& oy) {
                       ox = x - shift;

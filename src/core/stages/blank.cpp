@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_interpolation.h"
 #include "core/cut_stage.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
@@ -69,15 +70,15 @@ void AverageBlanks(CurveStore& store, const InputCurves& in, int i, int g) {
   const int b = in.slot;
   const StageBuffer& input = store.Slot(b);
   StageBuffer& out = store.Slot(StageBlank);
-  std::vector<int> blanks;
+  std::vector<CurveInterpolator> blanks;
   for (size_t q = 0; q < in.roles.size(); ++q)
     if (in.roles[q] == Role::ActiveBlank && in.flowCells[q] == in.flowCells[static_cast<size_t>(i)])
-      blanks.push_back(static_cast<int>(q));
+      blanks.emplace_back(store, b, static_cast<int>(q));
   CopyCurvePoints(input, i, out, g, kDropLevelBlankAverage,
                   [&](double x, double y, double& ox, double& oy) {
                     ox = x;
                     double sum = 0;
-                    for (int q : blanks) sum += store.InterpolateAt(b, q, x);
+                    for (CurveInterpolator& blank : blanks) sum += blank.At(x);
                     oy = blanks.empty() ? y : y - sum / static_cast<double>(blanks.size());
                   });
 }
