@@ -36,8 +36,9 @@ CurveInterpolator::CurveInterpolator(const CurveStore& store, int k, int c)
   const auto& intervals = store.Info().SampleInterval;
   if (raw >= 0 && static_cast<size_t>(raw) < intervals.size())
     interval_ = intervals[static_cast<size_t>(raw)];
-  rising_ = true;
-  for (size_t j = 1; j < x_.size(); ++j) rising_ = rising_ && x_[j - 1] < x_[j];
+  bool rising = true;
+  for (size_t j = 1; j < x_.size(); ++j) rising &= x_[j - 1] < x_[j];
+  rising_ = rising;
 }
 
 int CurveInterpolator::Locate(double t) {

@@ -248,7 +248,9 @@ void CurveStore::UpdateSampleIntervals() {
 void CurveStore::UpdateSampleInterval(int c) {
   const StageBuffer& raw = Raw();
   if (c < 0 || c >= raw.CurveCount || static_cast<size_t>(c) >= info_.SampleInterval.size()) return;
-  double& interval = info_.SampleInterval[static_cast<size_t>(c)];
+  // Kept in a local while the times are read (a store through a reference into the table
+  // would be read back at every step).
+  double interval = info_.SampleInterval[static_cast<size_t>(c)];
   const auto x = raw.X(c);
   const int n = raw.PointCount[static_cast<size_t>(c)];
   for (int j = 1; j < n; ++j) {
@@ -258,6 +260,7 @@ void CurveStore::UpdateSampleInterval(int c) {
     else if (d > 0.0 && d < interval)
       interval = d;
   }
+  info_.SampleInterval[static_cast<size_t>(c)] = interval;
 }
 
 }  // namespace delvorin

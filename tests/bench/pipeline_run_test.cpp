@@ -67,6 +67,15 @@ PipelineRunDesign SharedTimes(bool average) {
   return d;
 }
 
+// Enough points that the stages share their curves with a second thread.
+PipelineRunDesign Large(bool average) {
+  PipelineRunDesign d = Small();
+  d.Injections = 120;
+  d.Irregular = true;
+  if (average) d.Extra = {"JumpRefButton=1", "StopRefBox=121", "BlankAverageButton=1"};
+  return d;
+}
+
 SlotDigests Digests(const Analysis& a) {
   SlotDigests d{};
   for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
@@ -155,6 +164,20 @@ const Recorded kRecorded[] = {
       0xa8c7f832281a39c5ull, 0x93133828bbb48cd0ull, 0xcf66f4eb46ecc3e8ull, 0xa8c7f832281a39c5ull,
       0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
      7104213220748739090ull},
+    {"Large",
+     Large(false),
+     {0x4d8a3cfe85774c57ull, 0x4d8a3cfe85774c57ull, 0x3d74b551def29cf5ull, 0xa8c7f832281a39c5ull,
+      0x47c84538497f9e2bull, 0x7b1cb74ce4d962bdull, 0xa8c7f832281a39c5ull, 0x25b7affcc02c0f8bull,
+      0xa8c7f832281a39c5ull, 0xc35c0bfc2ff195b8ull, 0x139ccca799b90bf1ull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     7134648023556438284ull},
+    {"LargeAverage",
+     Large(true),
+     {0x4d8a3cfe85774c57ull, 0x4d8a3cfe85774c57ull, 0x3d74b551def29cf5ull, 0xa8c7f832281a39c5ull,
+      0x47c84538497f9e2bull, 0xb18d16c3867bee14ull, 0xa8c7f832281a39c5ull, 0x7671eb47745b0e9eull,
+      0xa8c7f832281a39c5ull, 0x71e170c38f50bff9ull, 0xb421397268d19afcull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     7134648023556438284ull},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, PipelineDigests, ::testing::ValuesIn(kRecorded),

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_halves.h"
 #include "core/curve_interpolation.h"
 #include "core/cut_stage.h"
 #include "core/pipeline_steps.h"
@@ -104,24 +106,33 @@ void BlankStage(Analysis& a) {
   if (!PrepareSlot(store, StageBlank, r, store.Slot(in.slot).Capacity))
     throw std::runtime_error("no slot for the blanked curves");
   const bool closest = a.Page.Blank.BlankClosestButton.Checked;
-  int g = 0;
+  // Each output curve's input curve and, with "Closest", its blank, all found before any
+  // is written.
+  std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(static_cast<size_t>(r));
   for (int i = 0; i < static_cast<int>(in.roles.size()); ++i) {
     const Role role = in.roles[static_cast<size_t>(i)];
     if (role != Role::Sample && role != Role::ActiveBlank) continue;
-    if (!closest) {
-      AverageBlanks(store, in, i, g++);
-      continue;
-    }
-    const int blank = ClosestBlank(in, i);
-    if (blank < 0) {
+    const int blank = closest ? ClosestBlank(in, i) : -1;
+    if (closest && blank < 0) {
       a.host().Message("Failed to find blank", "Nasty Error", Icon::None);
       a.host().SetBusyPointer(0);
       // A half-written slot must not reach the later stages.
       store.FreeStagesFrom(StageBlank);
       return;
     }
-    store.CopySubtractCurve(StageBlank, g++, in.slot, blank, in.slot, i);
+    pairs.emplace_back(i, blank);
   }
+  const int count = static_cast<int>(pairs.size());
+  ForCurveHalves(count, SlotPoints(store.Slot(in.slot)), [&](int lo, int hi) {
+    for (int g = lo; g < hi; ++g) {
+      const auto [i, blank] = pairs[static_cast<size_t>(g)];
+      if (closest)
+        store.CopySubtractCurve(StageBlank, g, in.slot, blank, in.slot, i);
+      else
+        AverageBlanks(store, in, i, g);
+    }
+  });
   if (a.Tools.DespikeChecked) Despike(store.Slot(StageBlank));
 }
 
