@@ -2,6 +2,7 @@
 // that keeps the time axis shares.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/curve_store.h"
@@ -29,12 +30,22 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   auto outRaw = out.RawPointIndex(c);
   size_t m = 0;
   const auto n = static_cast<size_t>(in.PointCount[ii]);
-  for (size_t j = 0; j < n && m < outX.size(); ++j) {
-    if (HideLevel(inFlags[j]) >= dropLevel) continue;
-    map(inX[j], inY[j], outX[m], outY[m]);
-    outRaw[m] = inRaw[j];
-    outFlags[m] = inFlags[j] & ~clearMarks;
-    ++m;
+  // Most curves lose no point: they are copied table by table, without a test per point.
+  bool keepsAll = true;
+  for (size_t j = 0; j < n; ++j) keepsAll &= HideLevel(inFlags[j]) < dropLevel;
+  if (keepsAll) {
+    m = std::min(n, outX.size());
+    for (size_t j = 0; j < m; ++j) map(inX[j], inY[j], outX[j], outY[j]);
+    std::copy_n(inRaw.begin(), m, outRaw.begin());
+    for (size_t j = 0; j < m; ++j) outFlags[j] = inFlags[j] & ~clearMarks;
+  } else {
+    for (size_t j = 0; j < n && m < outX.size(); ++j) {
+      if (HideLevel(inFlags[j]) >= dropLevel) continue;
+      map(inX[j], inY[j], outX[m], outY[m]);
+      outRaw[m] = inRaw[j];
+      outFlags[m] = inFlags[j] & ~clearMarks;
+      ++m;
+    }
   }
   out.PointCount[cc] = static_cast<int32_t>(m);
   out.RawCurve[cc] = in.RawCurve[ii];

@@ -1,6 +1,7 @@
 #include "core/curve_store.h"
 
 #include "core/copy_points.h"
+#include "core/curve_interpolation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +141,15 @@ double CurveStore::WindowSum(int k, int c, double start, double stop, int& n) co
   return sum;
 }
 
+WindowTotals CurveStore::WindowSums(int k, int c, double start, double stop) const {
+  WindowTotals t;
+  t.n = ForWindow(Slot(k), c, start, stop, [&t](double y) {
+    t.sum += y;
+    t.squares += y * y;
+  });
+  return t;
+}
+
 double CurveStore::WindowMean(int k, int c, double start, double stop, int& n) const {
   const double sum = WindowSum(k, c, start, stop, n);
   return n > 0 ? sum / n : 0.0;
@@ -173,24 +183,18 @@ double CurveStore::InterpolateAt(int k, int c, double t) const {
   const auto y = s.Y(c);
   if (t <= x[0]) return y[0];
   if (t >= x[static_cast<size_t>(n - 1)]) return y[static_cast<size_t>(n - 1)];
-  // Here n >= 2 and x[0] < t < x[n-1]. Start from the index the sample interval predicts.
+  // A single sample and a time that is not a number: no segment to walk.
+  if (n < 2) return y[0];
+  // Here x[0] < t < x[n-1] (or t is not a number). Start from the index the sample
+  // interval predicts.
   const int raw = s.RawCurve[static_cast<size_t>(c)];
   double interval = 0.0;
   if (raw >= 0 && static_cast<size_t>(raw) < info_.SampleInterval.size())
     interval = info_.SampleInterval[static_cast<size_t>(raw)];
-  int i = 0;
-  if (interval != 0.0) {
-    const double guess = std::trunc((t - x[0]) / interval);
-    // Compared as a double first: a tiny interval may give a guess beyond any int.
-    i = guess >= n - 1 ? n - 1 : (guess > 0 ? static_cast<int>(guess) : 0);
-  }
-  i = std::min(i, n - 2);
+  int i = PredictedSegment(x[0], t, interval, n);
   while (i < n - 2 && t > x[static_cast<size_t>(i + 1)]) ++i;
   while (i > 0 && t < x[static_cast<size_t>(i)]) --i;
-  const auto u = static_cast<size_t>(i);
-  const double dx = x[u + 1] - x[u];
-  if (dx == 0.0) return y[u];
-  return y[u] + (y[u + 1] - y[u]) * (t - x[u]) / dx;
+  return SegmentValue(x, y, i, t);
 }
 
 void CurveStore::CopyCurveFrom(int k, int c, int b, int i, double value, double end, int r, int q,
@@ -199,14 +203,22 @@ void CurveStore::CopyCurveFrom(int k, int c, int b, int i, double value, double 
   const StageBuffer& in = Slot(b);
   if (c < 0 || c >= out.CurveCount || i < 0 || i >= in.CurveCount) return;
   // The subtractions keep the flag words as they are, marks included.
+  if (subtractCurve) {
+    CurveInterpolator subtrahend(*this, r, q);
+    CopyCurvePoints(
+        in, i, out, c, DropLevelAfterInput(b),
+        [&subtrahend](double x, double y, double& ox, double& oy) {
+          ox = x;
+          oy = y - subtrahend.At(x);
+        },
+        0);
+    return;
+  }
   CopyCurvePoints(
       in, i, out, c, DropLevelAfterInput(b),
-      [&](double x, double y, double& ox, double& oy) {
+      [value, end](double x, double y, double& ox, double& oy) {
         ox = x;
-        if (subtractCurve)
-          oy = y - InterpolateAt(r, q, x);
-        else
-          oy = (0.0 <= x && x <= end) ? y - value : y;
+        oy = (0.0 <= x && x <= end) ? y - value : y;
       },
       0);
 }
@@ -225,23 +237,30 @@ void CurveStore::AddCurve(int k, int c, int r, int q) {
   const auto n = static_cast<size_t>(s.PointCount[static_cast<size_t>(c)]);
   auto x = s.X(c);
   auto y = s.Y(c);
-  for (size_t j = 0; j < n; ++j) y[j] += InterpolateAt(r, q, x[j]);
+  CurveInterpolator added(*this, r, q);
+  for (size_t j = 0; j < n; ++j) y[j] += added.At(x[j]);
 }
 
 void CurveStore::UpdateSampleIntervals() {
+  for (int c = 0; c < Raw().CurveCount; ++c) UpdateSampleInterval(c);
+}
+
+void CurveStore::UpdateSampleInterval(int c) {
   const StageBuffer& raw = Raw();
-  for (int c = 0; c < raw.CurveCount && static_cast<size_t>(c) < info_.SampleInterval.size(); ++c) {
-    double& interval = info_.SampleInterval[static_cast<size_t>(c)];
-    const auto x = raw.X(c);
-    const int n = raw.PointCount[static_cast<size_t>(c)];
-    for (int j = 1; j < n; ++j) {
-      const double d = x[static_cast<size_t>(j)] - x[static_cast<size_t>(j - 1)];
-      if (interval == 0.0)
-        interval = d;
-      else if (d > 0.0 && d < interval)
-        interval = d;
-    }
+  if (c < 0 || c >= raw.CurveCount || static_cast<size_t>(c) >= info_.SampleInterval.size()) return;
+  // Kept in a local while the times are read (a store through a reference into the table
+  // would be read back at every step).
+  double interval = info_.SampleInterval[static_cast<size_t>(c)];
+  const auto x = raw.X(c);
+  const int n = raw.PointCount[static_cast<size_t>(c)];
+  for (int j = 1; j < n; ++j) {
+    const double d = x[static_cast<size_t>(j)] - x[static_cast<size_t>(j - 1)];
+    if (interval == 0.0)
+      interval = d;
+    else if (d > 0.0 && d < interval)
+      interval = d;
   }
+  info_.SampleInterval[static_cast<size_t>(c)] = interval;
 }
 
 }  // namespace delvorin

@@ -89,6 +89,13 @@ struct SetAsideData {
   bool Present = false;
 };
 
+// The points of a curve inside a time window: their number, sum and sum of squares.
+struct WindowTotals {
+  int n = 0;
+  double sum = 0.0;
+  double squares = 0.0;
+};
+
 // What the owner of a store shows, caption "Warning", when an allocation was refused.
 inline constexpr std::string_view kBadAllocationMessage = "Bad allocation request";
 
@@ -147,6 +154,8 @@ class CurveStore {
   double WindowSum(int k, int c, double start, double stop, int& n) const;
   double WindowSumSquares(int k, int c, double start, double stop, int& n) const;
   double WindowSd(int k, int c, double start, double stop, double centre, int& n) const;
+  // WindowSum and WindowSumSquares in one pass, with their n.
+  WindowTotals WindowSums(int k, int c, double start, double stop) const;
 
   // Response of curve c of slot k at time t by linear interpolation, held constant beyond
   // the ends; 0 for a curve that does not exist or has no points.
@@ -174,6 +183,8 @@ class CurveStore {
 
   // Refines SampleInterval of every loaded curve from its time steps.
   void UpdateSampleIntervals();
+  // The same for loaded curve c alone.
+  void UpdateSampleInterval(int c);
 
  private:
   void CopyCurveFrom(int k, int c, int b, int i, double value, double end, int r, int q,

@@ -4,8 +4,10 @@
 #include <array>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "core/copy_points.h"
+#include "core/curve_halves.h"
 #include "core/flags.h"
 
 namespace delvorin {
@@ -23,30 +25,37 @@ bool HasSurvivingPoint(const StageBuffer& raw, int c) {
 }  // namespace
 
 bool CutStage(CurveStore& store, bool despike) {
-  store.UpdateSampleIntervals();
   const StageBuffer& raw = store.Raw();
+  // Where each loaded curve goes: hidden curves and curves without a surviving point
+  // leave no curve in the slot.
+  std::vector<int> place(static_cast<size_t>(raw.CurveCount), -1);
   int n = 0;
   for (int i = 0; i < raw.CurveCount; ++i)
-    if (!IsHidden(raw.CurveFlags[static_cast<size_t>(i)]) && HasSurvivingPoint(raw, i)) ++n;
+    if (!IsHidden(raw.CurveFlags[static_cast<size_t>(i)]) && HasSurvivingPoint(raw, i))
+      place[static_cast<size_t>(i)] = n++;
   if (n != store.Slot(StageCut).CurveCount) store.FreeStagesFrom(StageCut);
-  if (!store.Slot(StageCut).Allocated() && !store.AllocateStage(StageCut, n, raw.Capacity))
+  if (!store.Slot(StageCut).Allocated() && !store.AllocateStage(StageCut, n, raw.Capacity)) {
+    store.UpdateSampleIntervals();
     return false;
+  }
 
   StageBuffer& cut = store.Slot(StageCut);
-  int c = 0;
-  for (int i = 0; i < raw.CurveCount && c < cut.CurveCount; ++i) {
-    const auto ii = static_cast<size_t>(i);
-    if (IsHidden(raw.CurveFlags[ii])) continue;
-    // A curve with no surviving point is overwritten by the next one.
-    const int m = CopyCurvePoints(raw, i, cut, c, kDropLevelCut,
-                                  [](double x, double y, double& ox, double& oy) {
-                                    ox = x;
-                                    oy = y;
-                                  });
-    if (m == 0) continue;
-    cut.CurveFlags[static_cast<size_t>(c)] = raw.CurveFlags[ii] & ~kCutClearedCurveBits;
-    ++c;
-  }
+  ForCurveHalves(raw.CurveCount, SlotPoints(raw), [&](int lo, int hi) {
+    for (int i = lo; i < hi; ++i) {
+      // Each loaded curve's sample interval is refined from its times while they are at
+      // hand (nothing here reads the intervals).
+      store.UpdateSampleInterval(i);
+      const int c = place[static_cast<size_t>(i)];
+      if (c < 0) continue;
+      CopyCurvePoints(raw, i, cut, c, kDropLevelCut,
+                      [](double x, double y, double& ox, double& oy) {
+                        ox = x;
+                        oy = y;
+                      });
+      cut.CurveFlags[static_cast<size_t>(c)] =
+          raw.CurveFlags[static_cast<size_t>(i)] & ~kCutClearedCurveBits;
+    }
+  });
   if (despike) Despike(cut);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/analysis.h"
+#include "core/curve_halves.h"
 #include "core/pipeline_steps.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
@@ -44,19 +45,20 @@ void AlignStage(Analysis& a) {
   CurveInfo& info = store.Info();
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageAlign);
-  for (int c = 0; c < in.CurveCount; ++c) {
-    const auto r = static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)]);
-    if (info.AutoAlign[r]) info.InjectionTime[r] = SteepestSegmentTime(a, b, c, start, stop);
-  }
-  for (int c = 0; c < in.CurveCount; ++c) {
-    const double shift =
-        info.InjectionTime[static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)])];
-    CopyCurvePoints(in, c, out, c, kDropLevelAlign,
-                    [shift](double x, double y, double& ox, double& oy) {
-                      ox = x - shift;
-                      oy = y;
-                    });
-  }
+  // Each curve is found its injection time and moved while its points are at hand (a
+  // loaded curve appears at most once in a slot, so the halves set different times).
+  ForCurveHalves(in.CurveCount, SlotPoints(in), [&](int lo, int hi) {
+    for (int c = lo; c < hi; ++c) {
+      const auto r = static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)]);
+      if (info.AutoAlign[r]) info.InjectionTime[r] = SteepestSegmentTime(a, b, c, start, stop);
+      const double shift = info.InjectionTime[r];
+      CopyCurvePoints(in, c, out, c, kDropLevelAlign,
+                      [shift](double x, double y, double& ox, double& oy) {
+                        ox = x - shift;
+                        oy = y;
+                      });
+    }
+  });
   page.AlignUpDown.Max = std::max(0, out.CurveCount - 1);
   page.AlignUpDown.Position = std::clamp(page.AlignUpDown.Position, 0, page.AlignUpDown.Max);
   const bool updating = a.UpdatingControls;

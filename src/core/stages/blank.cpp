@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_halves.h"
+#include "core/curve_interpolation.h"
 #include "core/cut_stage.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
@@ -69,15 +72,15 @@ void AverageBlanks(CurveStore& store, const InputCurves& in, int i, int g) {
   const int b = in.slot;
   const StageBuffer& input = store.Slot(b);
   StageBuffer& out = store.Slot(StageBlank);
-  std::vector<int> blanks;
+  std::vector<CurveInterpolator> blanks;
   for (size_t q = 0; q < in.roles.size(); ++q)
     if (in.roles[q] == Role::ActiveBlank && in.flowCells[q] == in.flowCells[static_cast<size_t>(i)])
-      blanks.push_back(static_cast<int>(q));
+      blanks.emplace_back(store, b, static_cast<int>(q));
   CopyCurvePoints(input, i, out, g, kDropLevelBlankAverage,
                   [&](double x, double y, double& ox, double& oy) {
                     ox = x;
                     double sum = 0;
-                    for (int q : blanks) sum += store.InterpolateAt(b, q, x);
+                    for (CurveInterpolator& blank : blanks) sum += blank.At(x);
                     oy = blanks.empty() ? y : y - sum / static_cast<double>(blanks.size());
                   });
 }
@@ -103,24 +106,33 @@ void BlankStage(Analysis& a) {
   if (!PrepareSlot(store, StageBlank, r, store.Slot(in.slot).Capacity))
     throw std::runtime_error("no slot for the blanked curves");
   const bool closest = a.Page.Blank.BlankClosestButton.Checked;
-  int g = 0;
+  // Each output curve's input curve and, with "Closest", its blank, all found before any
+  // is written.
+  std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(static_cast<size_t>(r));
   for (int i = 0; i < static_cast<int>(in.roles.size()); ++i) {
     const Role role = in.roles[static_cast<size_t>(i)];
     if (role != Role::Sample && role != Role::ActiveBlank) continue;
-    if (!closest) {
-      AverageBlanks(store, in, i, g++);
-      continue;
-    }
-    const int blank = ClosestBlank(in, i);
-    if (blank < 0) {
+    const int blank = closest ? ClosestBlank(in, i) : -1;
+    if (closest && blank < 0) {
       a.host().Message("Failed to find blank", "Nasty Error", Icon::None);
       a.host().SetBusyPointer(0);
       // A half-written slot must not reach the later stages.
       store.FreeStagesFrom(StageBlank);
       return;
     }
-    store.CopySubtractCurve(StageBlank, g++, in.slot, blank, in.slot, i);
+    pairs.emplace_back(i, blank);
   }
+  const int count = static_cast<int>(pairs.size());
+  ForCurveHalves(count, SlotPoints(store.Slot(in.slot)), [&](int lo, int hi) {
+    for (int g = lo; g < hi; ++g) {
+      const auto [i, blank] = pairs[static_cast<size_t>(g)];
+      if (closest)
+        store.CopySubtractCurve(StageBlank, g, in.slot, blank, in.slot, i);
+      else
+        AverageBlanks(store, in, i, g);
+    }
+  });
   if (a.Tools.DespikeChecked) Despike(store.Slot(StageBlank));
 }
 

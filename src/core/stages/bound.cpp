@@ -53,13 +53,14 @@ void ShowWarning(Analysis& a, const char* text) {
 // The window statistics of curve c of slot k; false when no point lies in the window.
 bool WindowStatistics(const CurveStore& store, int k, int c, double start, double stop,
                       BoundRecord& r) {
+  const WindowTotals totals = store.WindowSums(k, c, start, stop);
+  if (totals.n < 1) return false;
+  r.points = totals.n;
+  r.response = totals.sum / totals.n;
   int n = 0;
-  r.response = store.WindowMean(k, c, start, stop, n);
-  if (n < 1) return false;
-  r.points = n;
   r.sd = store.WindowSd(k, c, start, stop, r.response, n);
-  r.sum = store.WindowSum(k, c, start, stop, n);
-  r.squares = store.WindowSumSquares(k, c, start, stop, n);
+  r.sum = totals.sum;
+  r.squares = totals.squares;
   return true;
 }
 

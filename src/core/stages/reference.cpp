@@ -3,8 +3,12 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_halves.h"
 #include "core/cut_stage.h"
 #include "core/pipeline_steps.h"
 #include "core/stages/stage_support.h"
@@ -107,13 +111,17 @@ void ReferenceStage(Analysis& a) {
   if (!PrepareSlot(store, StageReference, n, in.Capacity))
     throw std::runtime_error("no slot for the referenced curves");
   const bool jump = page.JumpRefButton.Checked;
-  int g = 0;
+  // Each injection's reference curve: its first curve on the reference flow cell.
+  std::unordered_map<int, int> referenceOf;
+  for (int q = 0; q < in.CurveCount; ++q)
+    if (flowCell(q) == reference) referenceOf.emplace(injection(q), q);
+  // Each output curve's input curve and reference curve, all found before any is written.
+  std::vector<std::pair<int, int>> pairs;
+  pairs.reserve(static_cast<size_t>(n));
   for (int c = 0; c < in.CurveCount; ++c) {
     if (flowCell(c) == reference) continue;
-    int v = -1;
-    for (int q = 0; q < in.CurveCount && v < 0; ++q)
-      if (injection(q) == injection(c) && flowCell(q) == reference) v = q;
-    if (v < 0) {
+    const auto found = referenceOf.find(injection(c));
+    if (found == referenceOf.end()) {
       a.host().Message("Reference curve not found.\n\nInjection " + std::to_string(injection(c)) +
                            " does not have curve for reference flow cell",
                        "Reference Error", Icon::Warning);
@@ -121,12 +129,17 @@ void ReferenceStage(Analysis& a) {
       SwitchReferenceOff(a);
       return;
     }
-    if (jump)
-      store.CopySubtractConstant(StageReference, g, JumpAt(a, b, v, t), t, b, c);
-    else
-      store.CopySubtractCurve(StageReference, g, b, v, b, c);
-    ++g;
+    pairs.emplace_back(c, found->second);
   }
+  ForCurveHalves(n, SlotPoints(in), [&](int lo, int hi) {
+    for (int g = lo; g < hi; ++g) {
+      const auto [c, v] = pairs[static_cast<size_t>(g)];
+      if (jump)
+        store.CopySubtractConstant(StageReference, g, JumpAt(a, b, v, t), t, b, c);
+      else
+        store.CopySubtractCurve(StageReference, g, b, v, b, c);
+    }
+  });
   if (a.Tools.DespikeChecked) Despike(store.Slot(StageReference));
 }
 

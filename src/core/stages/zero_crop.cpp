@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/analysis.h"
+#include "core/curve_halves.h"
 #include "core/pipeline_steps.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
@@ -25,16 +26,18 @@ void ZeroStage(Analysis& a) {
   const double stop = ParseNumber(a.Page.Zero.StopZeroBox.Text, last);
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageZero);
-  for (int c = 0; c < in.CurveCount; ++c) {
-    // Every point of the window counts, hidden or not: the baseline is the curve's own.
-    int n = 0;
-    const double baseline = store.WindowMean(b, c, start, stop, n);
-    CopyCurvePoints(in, c, out, c, kDropLevelZero,
-                    [baseline](double x, double y, double& ox, double& oy) {
-                      ox = x;
-                      oy = y - baseline;
-                    });
-  }
+  ForCurveHalves(in.CurveCount, SlotPoints(in), [&](int lo, int hi) {
+    for (int c = lo; c < hi; ++c) {
+      // Every point of the window counts, hidden or not: the baseline is the curve's own.
+      int n = 0;
+      const double baseline = store.WindowMean(b, c, start, stop, n);
+      CopyCurvePoints(in, c, out, c, kDropLevelZero,
+                      [baseline](double x, double y, double& ox, double& oy) {
+                        ox = x;
+                        oy = y - baseline;
+                      });
+    }
+  });
 }
 
 // Walks the points of curve i that the crop keeps and hands each output point to emit(x,

@@ -1,0 +1,202 @@
+// The pipeline gives the same slots, bit for bit, as it did before its speed work: runs of
+// the benchmark's kind (smaller) are digested slot by slot and compared with the digests
+// the straightforward implementation gave (one interpolation search per point, every
+// stage copying point by point). A second run from stage 0, which reuses every slot,
+// must leave the same digests as the first.
+#include "pipeline_run.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "core/host.h"
+
+namespace delvorin::bench {
+namespace {
+
+using SlotDigests = std::array<uint64_t, kSlotCount>;
+
+struct Recorded {
+  const char* name;
+  PipelineRunDesign design;
+  SlotDigests digests;
+  uint64_t injectionTimes;
+};
+
+PipelineRunDesign Small() {
+  PipelineRunDesign d;
+  d.Injections = 45;
+  d.Points = 600;
+  d.Interval = 0.4;
+  return d;
+}
+
+PipelineRunDesign Everything(bool irregular) {
+  PipelineRunDesign d = Small();
+  d.Irregular = irregular;
+  d.Despike = true;
+  d.Extra = {"StartCropBox=-60", "StopCropBox=180", "CropSecondsBox=2", "CropAverageCheck=1",
+             "CropCheck=1",      "JumpRefButton=1", "StopRefBox=121",   "BlankAverageButton=1"};
+  return d;
+}
+
+PipelineRunDesign Irregular() {
+  PipelineRunDesign d = Small();
+  d.Irregular = true;
+  return d;
+}
+
+PipelineRunDesign ClosestAfterCrop() {
+  PipelineRunDesign d = Small();
+  d.Irregular = true;
+  d.Extra = {"StartCropBox=-80", "StopCropBox=150", "CropCheck=1"};
+  return d;
+}
+
+// One time axis for all, no alignment: the reference and the blanks are read exactly at
+// their own sample times.
+PipelineRunDesign SharedTimes(bool average) {
+  PipelineRunDesign d = Small();
+  d.Irregular = true;
+  d.ClockSteps = false;
+  d.Extra = {"AlignCheck=0"};
+  if (average) d.Extra.push_back("BlankAverageButton=1");
+  return d;
+}
+
+// Enough points that the stages share their curves with a second thread.
+PipelineRunDesign Large(bool average) {
+  PipelineRunDesign d = Small();
+  d.Injections = 120;
+  d.Irregular = true;
+  if (average) d.Extra = {"JumpRefButton=1", "StopRefBox=121", "BlankAverageButton=1"};
+  return d;
+}
+
+SlotDigests Digests(const Analysis& a) {
+  SlotDigests d{};
+  for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
+  return d;
+}
+
+uint64_t InjectionTimes(const Analysis& a) {
+  Digest d;
+  d.AddAll(a.Store.Info().InjectionTime);
+  return d.value;
+}
+
+std::string Show(const SlotDigests& d) {
+  std::string s;
+  for (uint64_t v : d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016" PRIx64 "ull, ", v);
+    s += text;
+  }
+  return s;
+}
+
+class PipelineDigests : public ::testing::TestWithParam<Recorded> {};
+
+TEST_P(PipelineDigests, EverySlotAsBeforeOnTheFirstRunAndTheRerun) {
+  const Recorded& r = GetParam();
+  QuietHost host;
+  Analysis a(host);
+  ASSERT_EQ(PreparePipelineRun(a, r.design), "");
+  const SlotDigests first = Digests(a);
+  EXPECT_EQ(first, r.digests) << "now: " << Show(first);
+  EXPECT_EQ(InjectionTimes(a), r.injectionTimes);
+  a.RunPipeline(StageRaw);
+  EXPECT_EQ(Digests(a), first) << "rerun: " << Show(Digests(a));
+}
+
+// Digests recorded from the pipeline as it was before the speed work (a failing run prints
+// the digests it got, in this form). The slots a run leaves empty share one digest.
+const Recorded kRecorded[] = {
+    {"Usual",
+     Small(),
+     {0x963c96225ebc0255ull, 0x963c96225ebc0255ull, 0xc92d023e157bf5b3ull, 0xa8c7f832281a39c5ull,
+      0x202dee3523fd127eull, 0xbc777b87da5d64bfull, 0xa8c7f832281a39c5ull, 0x8edfa89e3cf1205cull,
+      0xa8c7f832281a39c5ull, 0x8fab7fe7dad85324ull, 0x5391733ac1881623ull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     15603772312215660006ull},
+    {"Irregular",
+     Irregular(),
+     {0x3e0cd5b4a7e76815ull, 0x3e0cd5b4a7e76815ull, 0x18023254ff0be82bull, 0xa8c7f832281a39c5ull,
+      0x93583aae76f04765ull, 0x581468b3bb384fddull, 0xa8c7f832281a39c5ull, 0xd36e53fe55fcd40bull,
+      0xa8c7f832281a39c5ull, 0x7fc6b92f1dd2d1d0ull, 0x865071460e6ff87bull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     15603772312215660006ull},
+    {"ClosestAfterCrop",
+     ClosestAfterCrop(),
+     {0x3e0cd5b4a7e76815ull, 0x3e0cd5b4a7e76815ull, 0x18023254ff0be82bull, 0xa44121889f65ab4full,
+      0x716f17c4cde9ae21ull, 0xb822fd2e903710c7ull, 0xa8c7f832281a39c5ull, 0x56d0bc66a2379685ull,
+      0xa8c7f832281a39c5ull, 0x7fc6b92f1dd2d1d0ull, 0x865071460e6ff87bull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     15603772312215660006ull},
+    {"SharedTimes",
+     SharedTimes(false),
+     {0xb8960f60ca6f024cull, 0xb8960f60ca6f024cull, 0x50712e8bbd0e647aull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xbeea1698221b4301ull, 0xa8c7f832281a39c5ull, 0xedb7d0db054ec050ull,
+      0xa8c7f832281a39c5ull, 0x101893537a1e3441ull, 0xa704ec464312014full, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     8712204044649931685ull},
+    {"SharedTimesAverage",
+     SharedTimes(true),
+     {0xb8960f60ca6f024cull, 0xb8960f60ca6f024cull, 0x50712e8bbd0e647aull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xbeea1698221b4301ull, 0xa8c7f832281a39c5ull, 0x3119a93b0323e30eull,
+      0xa8c7f832281a39c5ull, 0xc0d1d2ea5e832902ull, 0xbd18dee799f905e9ull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     8712204044649931685ull},
+    {"Everything",
+     Everything(false),
+     {0x963c96225ebc0255ull, 0x82ee7eca7e66477cull, 0x6edf77121bb5dbe0ull, 0x1fad82657bdc974bull,
+      0xb7fd4e9710cdea71ull, 0xb15f94ea7b8ef401ull, 0xa8c7f832281a39c5ull, 0x214076141fc9528full,
+      0xa8c7f832281a39c5ull, 0x64c361e3dd63a6c0ull, 0xbc418826bac86e9full, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     11364216437849170132ull},
+    {"EverythingIrregular",
+     Everything(true),
+     {0x3e0cd5b4a7e76815ull, 0x3791818158997847ull, 0x926c90a18a9a44b2ull, 0x3ec6a46b6402e003ull,
+      0x8f2f97173862a84full, 0x6183cb4eed99546aull, 0xa8c7f832281a39c5ull, 0x53539172ba6d34daull,
+      0xa8c7f832281a39c5ull, 0x93133828bbb48cd0ull, 0xcf66f4eb46ecc3e8ull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     7104213220748739090ull},
+    {"Large",
+     Large(false),
+     {0x4d8a3cfe85774c57ull, 0x4d8a3cfe85774c57ull, 0x3d74b551def29cf5ull, 0xa8c7f832281a39c5ull,
+      0x47c84538497f9e2bull, 0x7b1cb74ce4d962bdull, 0xa8c7f832281a39c5ull, 0x25b7affcc02c0f8bull,
+      0xa8c7f832281a39c5ull, 0xc35c0bfc2ff195b8ull, 0x139ccca799b90bf1ull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     7134648023556438284ull},
+    {"LargeAverage",
+     Large(true),
+     {0x4d8a3cfe85774c57ull, 0x4d8a3cfe85774c57ull, 0x3d74b551def29cf5ull, 0xa8c7f832281a39c5ull,
+      0x47c84538497f9e2bull, 0xb18d16c3867bee14ull, 0xa8c7f832281a39c5ull, 0x7671eb47745b0e9eull,
+      0xa8c7f832281a39c5ull, 0x71e170c38f50bff9ull, 0xb421397268d19afcull, 0xa8c7f832281a39c5ull,
+      0xa8c7f832281a39c5ull, 0xa8c7f832281a39c5ull},
+     7134648023556438284ull},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, PipelineDigests, ::testing::ValuesIn(kRecorded),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The runs above must reach the stages they are meant to test.
+TEST(PipelineRunDesign, TheRunsFillTheSlotsTheyAreMeantTo) {
+  QuietHost host;
+  Analysis a(host);
+  ASSERT_EQ(PreparePipelineRun(a, Everything(true)), "");
+  for (int k : {StageCut, StageZero, StageCrop, StageAlign, StageReference, StageBlank, StageBound})
+    EXPECT_TRUE(a.Store.Slot(k).Allocated()) << k;
+  EXPECT_EQ(a.Store.Slot(StageReference).CurveCount, 45 * 3);
+  EXPECT_EQ(a.Store.Slot(StageBound).CurveCount, 40 * 3);  // every ninth injection a blank
+  EXPECT_TRUE(a.Page.Ref.JumpRefButton.Checked);
+  EXPECT_TRUE(a.Page.Blank.BlankAverageButton.Checked);
+  // The crop averaged 2 s bins of 0.5 s samples.
+  EXPECT_LT(a.Store.Slot(StageCrop).PointCount[0], 130);
+}
+
+}  // namespace
+}  // namespace delvorin::bench
