@@ -1,10 +1,18 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_undo_actions.h"
+
 namespace delvorin {
 
 const std::vector<BatchActionKind>& BatchActionKinds() {
   // One entry per option; the run functions live beside what they script.
-  static const std::vector<BatchActionKind> kinds = {};
+  static const std::vector<BatchActionKind> kinds = {
+      {"--undo", nullptr,
+       "press the Undo button once: takes back the last recorded --set change\n"
+       "(a step of another page than the shown one: the first press only shows it)",
+       RunUndoAction},
+      {"--redo", nullptr, "press the Redo button once", RunRedoAction},
+  };
   return kinds;
 }
 
