@@ -251,6 +251,28 @@ TEST_F(Undo, TheAlignmentCounterGoesBackToItsOldPosition) {
   EXPECT_EQ(RunStart(), StageAlign);
 }
 
+TEST_F(Undo, TypingAnInjectionTimeIsOneStepOfTheAlignStage) {
+  a.ActivePage = PageId::Align;
+  ASSERT_EQ(SetControl(a, "AlignCheck", "1"), "");
+  const int r = a.Store.Slot(StageAlign).RawCurve[0];
+  const double stored = a.Store.Info().InjectionTime[static_cast<size_t>(r)];
+  const std::string before = a.Page.Align.InjTimeBox.Text;
+  Type("InjTimeBox", "9");
+  Type("InjTimeBox", "5");
+  ASSERT_EQ(a.Undo.Steps(), 2);  // the switch and the box
+  const TUndoItem& step = a.Undo.Item(1);
+  EXPECT_EQ(step.control, "InjTimeBox");
+  EXPECT_EQ(step.stage, StageAlign);
+  EXPECT_EQ(step.newText, before + "95");
+  EXPECT_NE(a.Store.Info().InjectionTime[static_cast<size_t>(r)], stored);
+
+  Mark();
+  UndoButtonClick(a);
+  EXPECT_DOUBLE_EQ(a.Store.Info().InjectionTime[static_cast<size_t>(r)], stored);
+  EXPECT_EQ(RunStart(), StageAlign);
+  EXPECT_EQ(a.Undo.Steps(), 2);
+}
+
 TEST_F(Undo, ScriptsAndHeldControlsRecordNothingUnlessTheScriptRecords) {
   std::string error;
   ASSERT_TRUE(ApplySettings(
