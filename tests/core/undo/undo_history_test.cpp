@@ -1,29 +1,10 @@
-// The history's own rules: merging, closing, truncating, clearing.
+// The history's own matching rules, which the tests of the buttons do not reach.
 #include "core/undo/undo_history.h"
 
 #include <gtest/gtest.h>
 
 namespace delvorin {
 namespace {
-
-TEST(UndoHistory, ChangesOfOneControlMergeUntilAnotherControlOrARunCloseTheStep) {
-  UndoHistory h;
-  h.RecordEditStep("StartCropBox", PageId::Crop, "1", "", 2);
-  h.RecordEditStep("StartCropBox", PageId::Crop, "12", "1", 2);
-  h.RecordEditStep("StartCropBox", PageId::Crop, "125", "12", 2);
-  ASSERT_EQ(h.Steps(), 1);
-  EXPECT_EQ(h.Item(0).oldText, "");
-  EXPECT_EQ(h.Item(0).newText, "125");
-
-  h.RecordEditStep("StopCropBox", PageId::Crop, "9", "", 2);
-  EXPECT_EQ(h.Steps(), 2);
-  EXPECT_FALSE(h.Item(0).open);
-
-  h.CloseUndoStep();  // a pipeline run
-  h.RecordEditStep("StopCropBox", PageId::Crop, "90", "9", 2);
-  EXPECT_EQ(h.Steps(), 3);
-  EXPECT_EQ(h.Position(), 3);
-}
 
 TEST(UndoHistory, AStepMatchesOnlyTheSamePageStageAndCells) {
   UndoHistory h;
@@ -49,45 +30,21 @@ TEST(UndoHistory, AStepMatchesOnlyTheSamePageStageAndCells) {
   EXPECT_EQ(h.Item(5).newText, "2");
 }
 
-TEST(UndoHistory, CheckBoxClicksNeverMergeAndCloseTheStepBefore) {
+TEST(UndoHistory, TypingAfterAClickStartsAStepOfItsOwnAndClearForgetsAll) {
   UndoHistory h;
   h.RecordEditStep("StartZeroBox", PageId::Zero, "1", "", 2);
   h.RecordCheckStep("ZeroCheck", PageId::Zero, true, 2);
-  h.RecordCheckStep("ZeroCheck", PageId::Zero, false, 2);
-  ASSERT_EQ(h.Steps(), 3);
   EXPECT_FALSE(h.Item(0).open);
-  EXPECT_EQ(h.Item(1).newText, "1");
-  EXPECT_EQ(h.Item(2).newText, "0");
-  EXPECT_EQ(h.Item(2).oldText, "");
-  // Typing after a click starts a step of its own although the click's step is open.
+  EXPECT_EQ(h.Item(1).oldText, "");
   h.RecordEditStep("StartZeroBox", PageId::Zero, "12", "1", 2);
-  EXPECT_EQ(h.Steps(), 4);
-}
-
-TEST(UndoHistory, ANewChangeDropsTheRedoableStepsAndClearEmptiesAll) {
-  UndoHistory h;
-  h.RecordCheckStep("ZeroCheck", PageId::Zero, true, 2);
-  h.RecordCheckStep("CropCheck", PageId::Crop, true, 3);
-  h.RecordCheckStep("AlignCheck", PageId::Align, true, 4);
-  h.Step(-1);
-  h.Step(-1);
-  EXPECT_TRUE(h.CanRedo());
-  h.RecordEditStep("StopZeroBox", PageId::Zero, "3", "", 2);
-  ASSERT_EQ(h.Steps(), 2);
-  EXPECT_EQ(h.Item(0).control, "ZeroCheck");
-  EXPECT_EQ(h.Item(1).control, "StopZeroBox");
-  EXPECT_FALSE(h.CanRedo());
-  EXPECT_TRUE(h.CanUndo());
+  ASSERT_EQ(h.Steps(), 3);
+  EXPECT_EQ(h.Item(2).oldText, "1");
 
   const int generation = h.Generation();
   h.ClearUndo();
-  EXPECT_EQ(h.Steps(), 0);
   EXPECT_EQ(h.Position(), 0);
-  EXPECT_FALSE(h.CanUndo());
-  EXPECT_FALSE(h.CanRedo());
+  EXPECT_FALSE(h.CanUndo() || h.CanRedo());
   EXPECT_NE(h.Generation(), generation);
-  h.CloseUndoStep();  // nothing to close
-  EXPECT_EQ(h.Steps(), 0);
 }
 
 }  // namespace
