@@ -156,6 +156,9 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
   }
   std::string error;
   for (size_t g = 0; g < o.settings.size(); ++g) {
+    // The user's --set options are recorded as the window records the user's changes, so
+    // that --undo and --redo can act on them.
+    const UndoHistory::ScriptScope recorded(analysis.Undo);
     if (!o.settings[g].empty() && !ApplySettings(analysis, o.settings[g], error)) {
       err << "delvorin-batch: " << host.Prefix() << error << '\n';
       return kBatchUsage;

@@ -2,6 +2,7 @@
 
 #include "cli/batch_graph_actions.h"
 #include "cli/batch_props_actions.h"
+#include "cli/batch_undo_actions.h"
 
 namespace delvorin {
 
@@ -25,6 +26,11 @@ const std::vector<BatchActionKind>& BatchActionKinds() {
        "pictures after it: key:value pairs of the record text form, e.g.\n"
        "--props 3:sp:1,ps:2.5,xt:Time (s)",
        RunPropsAction},
+      {"--undo", nullptr,
+       "press the Undo button once: takes back the last recorded --set change\n"
+       "(a step of another page than the shown one: the first press only shows it)",
+       RunUndoAction},
+      {"--redo", nullptr, "press the Redo button once", RunRedoAction},
   };
   return kinds;
 }

@@ -58,6 +58,14 @@ void WriteCurves(const Analysis& a, JsonWriter& json) {
   json.EndArray();
 }
 
+// The undo history: how many steps it holds and how many of them are applied.
+void WriteUndo(const Analysis& a, JsonWriter& json) {
+  json.BeginObject("undo");
+  json.Integer("steps", a.Undo.Steps());
+  json.Integer("position", a.Undo.Position());
+  json.EndObject();
+}
+
 void WriteSlots(const Analysis& a, JsonWriter& json) {
   json.BeginArray("slots");
   for (int k = 0; k < kSlotCount; ++k) {
@@ -189,6 +197,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteWindows(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);
+  WriteUndo(a, json);
   WriteSolvent(a, json);
   WriteBound(a, json);
   WriteAffinity(a, json);

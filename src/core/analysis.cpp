@@ -9,6 +9,7 @@
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
 #include "core/stages/register_stages.h"
+#include "core/undo/undo_recording.h"
 
 namespace delvorin {
 
@@ -30,8 +31,8 @@ Analysis::Analysis(Host& host) : host_(host) {
 void Analysis::ConnectSchemeTables() {
   for (CellTable* table : {&Page.Data.SchemeGrid, &Page.Compound.AnalyteSchemeGrid}) {
     table->OnCellChange = [this](CellTable& sender, int col, int row, const std::string& oldText,
-                                 const std::string&) {
-      Undo.RecordCell(sender, col, row, oldText);
+                                 const std::string& newText) {
+      RecordGridCell(*this, sender, ActivePage, col, row, newText, oldText, sender.Tag);
     };
     table->OnWordChange = [this](CellTable& sender) {
       SchemeGridEdited(*this);
@@ -101,11 +102,16 @@ void Analysis::RunStep(int k) {
 }
 
 void Analysis::RunPipeline(int start) {
-  Undo.ClosePendingRecord();
+  Undo.CloseUndoStep();
   if (!DataLoaded || Store.RawCurveCount() == 0) return;
   host_.ProcessEvents();
   AssignAnalytes(*this);
-  for (int k = std::max(start, 0); k <= kLastStage; ++k) RunStep(k);
+  {
+    // Whatever the stages change (a failing stage unchecks its own box) is the program's
+    // doing, never an undoable step of the user's.
+    const UndoHistory::QuietScope quiet(Undo);
+    for (int k = std::max(start, 0); k <= kLastStage; ++k) RunStep(k);
+  }
   Tools.PrintEnabled = true;
   SchemeEdited = false;
   ScaleEdited = false;
@@ -255,7 +261,7 @@ void Analysis::RawFreed() {
   Tools.AllPointEnabled = false;
   Tools.DespikeChecked = false;
   Tools.DespikeEnabled = false;
-  Undo.Clear();
+  Undo.ClearUndo();
   host_.ToolStateChanged();
 }
 

@@ -11,31 +11,15 @@
 #include "core/controls.h"
 #include "core/curve_store.h"
 #include "core/host.h"
+#include "core/page_id.h"
 #include "core/pages/pages.h"
 #include "core/pipeline_step.h"
 #include "core/plot/graph_properties.h"
 #include "core/solvent_standards.h"
 #include "core/stages/time_window.h"
-#include "core/undo_history.h"
+#include "core/undo/undo_history.h"
 
 namespace delvorin {
-
-// The pages of the main window, in tab order.
-enum class PageId {
-  Data,
-  Zero,
-  Crop,
-  Align,
-  Ref,
-  Dmso,
-  Blank,
-  Compound,
-  Bound,
-  Affinity,
-  Kinetics,
-  Result
-};
-inline constexpr int kPageCount = 12;
 
 // One on/off switch per switchable stage; all off after a reset.
 struct StageSwitches {

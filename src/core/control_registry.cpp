@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/analysis.h"
+#include "core/undo/undo_recording.h"
 
 namespace delvorin {
 
@@ -67,6 +68,9 @@ std::string SetControl(Analysis& a, std::string_view name, std::string_view valu
                      "[B3]"
                : std::string(name) + " is a " + ControlKindName(entry->kind) + ", not a table";
   }
+  // A numeric box changed by the user (or a recorded script) is an undo step of its text.
+  if (entry->kind == ControlKind::EditBox && entry->get)
+    RecordNumericBoxEdit(a, name, entry->get(a, cell), std::string(value));
   return entry->set(a, cell, value);
 }
 

@@ -35,6 +35,12 @@ class Host {
   // The page models changed under the window (a reset, a load): every control is shown
   // again from them, and the active page is the analysis' ActivePage.
   virtual void ControlsChanged() {}
+  // The page control shows page (a PageId as int) and, when its page changed, tells the
+  // analysis through PageControlChange, as a click on the tab does once the change was
+  // allowed. A host without a page control does nothing: the analysis changes page itself.
+  virtual void ShowPage(int /*page*/) {}
+  // The keyboard focus moves to the tool bar, which ends an edit in progress.
+  virtual void FocusToolBar() {}
   // Curves changed their emphasis or colour: the graphs draw again.
   virtual void RepaintGraphs() {}
   // Every graph forgets the point flags (labels, selection) it keeps of its own.

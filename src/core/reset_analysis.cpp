@@ -86,7 +86,7 @@ void ResetAnalysis(Analysis& a) {
   RefillAnalyteList(a);
   a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
   a.Tools.SaveMethodEnabled = false;
-  a.Undo.Clear();
+  a.Undo.ClearUndo();
 
   a.Tools.AllPointChecked = a.Tools.AllPointEnabled = false;
   a.Tools.DespikeChecked = a.Tools.DespikeEnabled = false;

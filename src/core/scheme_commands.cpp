@@ -5,6 +5,7 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/scheme.h"
+#include "core/undo/undo_recording.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -91,7 +92,7 @@ void SchemeUnitsClick(Analysis& a, CellTable& table, SchemeUnit unit) {
     const std::string& old = table.Text(cell.col, cell.row);
     std::string changed = TextInUnit(old, unit);
     if (changed == old) continue;
-    a.Undo.RecordCell(table, cell.col, cell.row, old);
+    RecordGridCell(a, table, a.ActivePage, cell.col, cell.row, changed, old, table.Tag);
     table.SetText(cell.col, cell.row, std::move(changed));
   }
   SchemeGridEdited(a);

@@ -38,6 +38,7 @@
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/tool_icons.h"
+#include "ui/undo_wiring.h"
 
 namespace delvorin {
 
@@ -101,6 +102,9 @@ TMainForm::TMainForm(QWidget* parent)
   BuildToolBar();
   BuildPages();
   BuildPlotPopup();
+  undo_ = new UndoWiring(analysis_, *host_, *pageControl_, *findChild<QToolBar*>("ToolBar"),
+                         *Action("UndoButton"), *Action("RedoButton"), this);
+  undo_->onReplayed = [this] { RefreshControls(); };
   // Each graph keeps a size at which its curves and labels can be read; the window cannot be
   // made smaller than that and the pages' controls need.
   for (TPlot* plot : Plots())
@@ -118,6 +122,8 @@ TMainForm::~TMainForm() {
   host_->onRefresh = nullptr;
   host_->onToolState = nullptr;
   host_->onControls = nullptr;
+  host_->onShowPage = nullptr;
+  host_->onFocusToolBar = nullptr;
   host_->onRepaintGraphs = nullptr;
   host_->onClearGraphFlags = nullptr;
   // The pages and dialogs hold the analysis' tables (a grid unhooks itself from its table
@@ -157,10 +163,8 @@ void TMainForm::BuildToolBar() {
   QAction* web = add("WebButton", ToolPicture::Web, "Check for a new version");
   connect(web, &QAction::triggered, this, &TMainForm::WebButtonClick);
   bar->addSeparator();
-  connect(add("UndoButton", ToolPicture::Undo, "Undo"), &QAction::triggered, this,
-          &TMainForm::UndoClick);
-  connect(add("RedoButton", ToolPicture::Redo, "Redo"), &QAction::triggered, this,
-          &TMainForm::RedoClick);
+  add("UndoButton", ToolPicture::Undo, "Undo");
+  add("RedoButton", ToolPicture::Redo, "Redo");
   bar->addSeparator();
   add("HideButton", ToolPicture::Hide, "Hide injection");
   bar->addSeparator();
@@ -386,8 +390,6 @@ void TMainForm::RefreshFromAnalysis() {
   Action("PrintButton")->setEnabled(false);
   Action("HelpButton")->setEnabled(false);
   Action("HideButton")->setEnabled(false);
-  Action("UndoButton")->setEnabled(analysis_.Undo.CanUndo());
-  Action("RedoButton")->setEnabled(analysis_.Undo.CanRedo());
   Action("AllPointAction")->setEnabled(t.AllPointEnabled);
   Action("AllPointAction")->setChecked(t.AllPointChecked);
   Action("DespikeAction")->setEnabled(t.DespikeEnabled);
@@ -581,14 +583,6 @@ void TMainForm::SelectorChange() {
   delvorin::SelectorChange(analysis_);
 }
 
-void TMainForm::UndoClick() {
-  analysis_.Undo.Undo();
-}
-
-void TMainForm::RedoClick() {
-  analysis_.Undo.Redo();
-}
-
 void TMainForm::WebButtonClick() {
   QDesktopServices::openUrl(QUrl(kVersionPage));
 }
@@ -608,9 +602,9 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (ours && ctrl && (key->key() == Qt::Key_Z || key->key() == Qt::Key_R)) {
       if (event->type() == QEvent::KeyPress) {
         if (key->key() == Qt::Key_Z)
-          UndoClick();
+          undo_->UndoButtonClick();
         else
-          RedoClick();
+          undo_->RedoButtonClick();
       }
       event->accept();
       return true;

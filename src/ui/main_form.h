@@ -32,6 +32,7 @@ class LoadDialog;
 class SaveMethodDialog;
 class StagePageView;
 class TPlot;
+class UndoWiring;
 class StagePageControl;
 
 class TMainForm final : public QMainWindow {
@@ -93,6 +94,8 @@ class TMainForm final : public QMainWindow {
   // Redraws the tab captions and the tool bar from the analysis.
   void RefreshFromAnalysis();
   double LayoutScale() const { return layoutScale_; }
+  // The Undo and Redo buttons and their idle states.
+  UndoWiring& Undo() const { return *undo_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -111,8 +114,6 @@ class TMainForm final : public QMainWindow {
   void RefreshSelectors();
   void PageControlChange(int index);
   void SelectorChange();
-  void UndoClick();
-  void RedoClick();
   void WebButtonClick();
   void RefreshActivePage();
   void SyncSaveButton();
@@ -121,6 +122,7 @@ class TMainForm final : public QMainWindow {
   void LayoutBottomPanel();
 
   std::unique_ptr<QtHost> host_;
+  UndoWiring* undo_ = nullptr;
   Analysis analysis_;
   double layoutScale_ = 1.0;
   bool firstPaint_ = true;

@@ -113,6 +113,14 @@ void QtHost::ControlsChanged() {
   if (onControls) onControls();
 }
 
+void QtHost::ShowPage(int page) {
+  if (onShowPage) onShowPage(page);
+}
+
+void QtHost::FocusToolBar() {
+  if (onFocusToolBar) onFocusToolBar();
+}
+
 void QtHost::ClearGraphFlags() {
   if (onClearGraphFlags) onClearGraphFlags();
 }

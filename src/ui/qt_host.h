@@ -34,6 +34,8 @@ class QtHost final : public QObject, public Host {
   void RefreshActivePage() override;
   void ToolStateChanged() override;
   void ControlsChanged() override;
+  void ShowPage(int page) override;
+  void FocusToolBar() override;
   void ClearGraphFlags() override;
   void RepaintGraphs() override;
   void ProgressVisible(bool shown) override;
@@ -48,6 +50,8 @@ class QtHost final : public QObject, public Host {
   std::function<void()> onRefresh;
   std::function<void()> onToolState;
   std::function<void()> onControls;
+  std::function<void(int)> onShowPage;
+  std::function<void()> onFocusToolBar;
   std::function<void()> onClearGraphFlags;
   std::function<void()> onRepaintGraphs;
   std::function<void(const std::string&)> onRecentPath;

@@ -13,6 +13,7 @@
 #include "core/kinetics/kinetics_slot.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
+#include "core/undo/undo_recording.h"
 #include "fit/kinetic_model.h"
 #include "fit/number_text.h"
 
@@ -513,7 +514,7 @@ void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {
-    a.Undo.RecordCell(sender, col, row, oldText);
+    RecordGridCell(a, sender, a.ActivePage, col, row, newText, oldText, sender.Tag);
     KineticsGridCellWritten(a, col, row, newText);
   };
   grid.OnWordChange = [&a](CellTable&) { KineticsGridEditFinished(a); };

@@ -6,6 +6,7 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_support.h"
+#include "core/undo/undo_recording.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -89,8 +90,10 @@ void TimeBoxChange(Analysis& a, TimeEdge edge) {
 void TimeLineMoved(Analysis& a, TimeEdge edge, double t) {
   KineticsPage& page = a.Page.Kinetics;
   EditBox& box = edge == TimeEdge::Start ? page.StartKinBox : page.EndKinBox;
-  a.Undo.RecordControl(edge == TimeEdge::Start ? "StartKinBox" : "EndKinBox", box.Text);
+  const std::string oldText = box.Text;
   box.Text = KineticsTimeText(t);
+  RecordEditStep(a, edge == TimeEdge::Start ? "StartKinBox" : "EndKinBox", PageId::Kinetics,
+                 box.Text, oldText, StageKinetics);
   ApplyTimeEdit(a, edge, t);
   if (page.Settings(a.Page.Kinetics.FlowCell()).KineticModel != 0) a.ScheduleRun(StageKinetics);
 }

@@ -8,6 +8,7 @@
 #include "core/load_services.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
+#include "core/undo/undo_recording.h"
 
 namespace delvorin {
 
@@ -73,7 +74,6 @@ std::string AnalyteNameOfInjection(const Analysis& a, int injection) {
 
 void NumCompoundBoxChange(Analysis& a) {
   CompoundPage& page = a.Page.Compound;
-  a.Undo.RecordControl("NumCompoundBox", std::to_string(page.AnalyteCount()));
   int n = WholeNumber(page.NumCompoundBox.Text, 0);
   if (n <= 0) {
     n = 1;
@@ -108,7 +108,6 @@ void CompoundUpDownClick(Analysis& a, int /*oldPosition*/) {
 
 void AnalyteColorButtonClick(Analysis& a) {
   CompoundPage& page = a.Page.Compound;
-  a.Undo.RecordControl("AnalyteColorButton", std::to_string(page.AnalyteColourMode));
   page.AnalyteColourMode = (page.AnalyteColourMode + 1) % 3;
   WriteAnalyteColours(page);
   if (page.AnalyteColourMode == 0) {
@@ -124,7 +123,6 @@ void AnalyteColorButtonClick(Analysis& a) {
 
 void LigandColorButtonClick(Analysis& a) {
   CompoundPage& page = a.Page.Compound;
-  a.Undo.RecordControl("LigandColorButton", std::to_string(page.LigandColourMode));
   page.LigandColourMode = page.LigandColourMode == 1 ? 0 : 1;
   if (page.LigandColourMode == 1)
     WriteLigandColours(page, {3, 4, 2, 9});  // red, green, blue, magenta
@@ -141,8 +139,9 @@ void ConnectCompoundTables(Analysis& a) {
   auto pending = std::make_shared<PendingEdit>();
   CellTable& compounds = a.Page.Compound.CompoundGrid;
   compounds.OnCellChange = [&a, pending](CellTable& sender, int col, int row,
-                                         const std::string& oldText, const std::string&) {
-    a.Undo.RecordCell(sender, col, row, oldText);
+                                         const std::string& oldText, const std::string& newText) {
+    // A typed cell of the analyte table is recomputed from the scaling stage.
+    RecordGridCell(a, sender, a.ActivePage, col, row, newText, oldText, StageScale);
     pending->names = pending->names || col == kCompoundName;
     pending->weights = pending->weights || col == kCompoundWeight;
   };
@@ -161,9 +160,7 @@ void ConnectCompoundTables(Analysis& a) {
       a.ScheduleRun(StageResult);
   };
   CellTable& ligands = a.Page.Compound.LigandGrid;
-  ligands.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
-                              const std::string&) {
-    a.Undo.RecordCell(sender, col, row, oldText);
+  ligands.OnCellChange = [&a](CellTable&, int, int, const std::string&, const std::string&) {
     a.SchemeEdited = true;
     a.Tools.SaveMethodEnabled = true;
   };

@@ -95,7 +95,6 @@ void FitCheckClick(Analysis& a) {
   AffinityPage& page = a.Page.Affinity;
   const int fc = page.FlowCell();
   const bool on = page.FitCheck.Checked;
-  RecordCheck(a, "FitCheck", on);
   page.Settings(fc).AffinityFitOn = on;
   StageBuffer& out = a.Store.Slot(StageAffinity);
   for (int q = 0; q < out.CurveCount; ++q) {
@@ -113,7 +112,6 @@ void FitCheckClick(Analysis& a) {
 
 void FloatCheckClick(Analysis& a) {
   AffinityCellSettings& cell = Shown(a);
-  RecordCheck(a, "FloatCheck", a.Page.Affinity.FloatCheck.Checked);
   cell.GlobalRmaxFitted = a.Page.Affinity.FloatCheck.Checked;
   if (!cell.AffinityFitOn) return;
   RunFrom(a, StageAffinity);
@@ -133,7 +131,6 @@ void Rmax1BoxChange(Analysis& a) {
 
 void IndependentCheckClick(Analysis& a) {
   AffinityPage& page = a.Page.Affinity;
-  RecordCheck(a, "IndependentCheck", page.IndependentCheck.Checked);
   if (!page.IndependentCheck.Checked) {
     const int fc = page.FlowCell();
     CurveInfo& info = a.Store.Info();
@@ -171,7 +168,6 @@ void ProteinBoxChange(Analysis& a) {
 
 void NormalizeAffinityCheckClick(Analysis& a) {
   AffinityPage& page = a.Page.Affinity;
-  RecordCheck(a, "NormalizeAffinityCheck", page.NormalizeAffinityCheck.Checked);
   page.NormalizeAffinity = page.NormalizeAffinityCheck.Checked;
   a.AffinityOptionsEdited = true;
   RunFrom(a, StageAffinity);

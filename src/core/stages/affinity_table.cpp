@@ -7,6 +7,7 @@
 #include "core/analysis.h"
 #include "core/stages/affinity.h"
 #include "core/stages/affinity_page.h"
+#include "core/undo/undo_recording.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -248,7 +249,9 @@ void KmGridSetEditText(Analysis& a, int col, int row, const std::string& text) {
   const std::vector<TableRow> rows = TableRows(a, fc);
   if (At(row - 1) >= rows.size()) return;
   const TableRow target = rows[At(row - 1)];
-  a.Undo.RecordCell(page.KmGrid, col, row, page.KmGrid.Text(col, row));
+  // The Rmax cell's step recomputes the affinity stage that reads it.
+  RecordGridCell(a, page.KmGrid, PageId::Affinity, col, row, text, page.KmGrid.Text(col, row),
+                 StageAffinity);
   page.KmGrid.SetText(col, row, text);
   const double value = ParseNumber(text, 1.0);
   CurveInfo& info = a.Store.Info();

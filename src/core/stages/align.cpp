@@ -10,6 +10,7 @@
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
 #include "core/stages/time_window.h"
+#include "core/undo/undo_recording.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -139,7 +140,7 @@ int BrowsedRawCurve(const Analysis& a) {
 void AlignCheckClick(Analysis& a) {
   AlignPage& page = a.Page.Align;
   a.Switch.Align = page.AlignCheck.Checked;
-  RecordCheck(a, "AlignCheck", a.Switch.Align);
+  RecordCheck(a, "AlignCheck", a.Switch.Align, StageAlign);
   page.AlignUpDown.Enabled = page.InjTimeBox.Enabled = page.AutoCheck.Enabled =
       page.InjTimeUpDown.Enabled = page.SingleCheck.Enabled = a.Switch.Align;
   a.host().ToolStateChanged();
@@ -169,7 +170,8 @@ void AlignLineDragged(Analysis& a, bool startLine, double t) {
 
 void AlignUpDownClick(Analysis& a, int oldPosition) {
   if (!Acts(a) || !a.Store.Slot(StageAlign).Allocated()) return;
-  a.Undo.RecordControl("AlignUpDown", std::to_string(oldPosition));
+  RecordUpDownStep(a, "AlignUpDown", PageId::Align, a.Page.Align.AlignUpDown.Position, oldPosition,
+                   StageAlign);
   a.UpdatingControls = true;
   ShowBrowsedCurve(a);
   a.UpdatingControls = false;
@@ -181,7 +183,7 @@ void AutoCheckClick(Analysis& a) {
   const int r = BrowsedRawCurve(a);
   if (r < 0) return;
   const bool on = a.Page.Align.AutoCheck.Checked;
-  RecordCheck(a, "AutoCheck", on);
+  RecordCheck(a, "AutoCheck", on, StageAlign);
   a.Store.Info().AutoAlign[static_cast<size_t>(r)] = on ? 1 : 0;
   if (on) a.ScheduleRun(StageAlign);
 }
@@ -193,7 +195,7 @@ void InjTimeBoxChange(Analysis& a) {
   const double old = a.Store.Info().InjectionTime[static_cast<size_t>(r)];
   char oldText[32];
   std::snprintf(oldText, sizeof oldText, "%g", old);
-  a.Undo.RecordControl("InjTimeBox", oldText);
+  RecordEditStep(a, "InjTimeBox", PageId::Align, a.Page.Align.InjTimeBox.Text, oldText, StageAlign);
   const double time = ParseNumber(a.Page.Align.InjTimeBox.Text, 0.0);
   ShiftBrowsedCurve(a, old - time);
   SetHandTime(a, time);
@@ -204,9 +206,11 @@ void InjTimeUpDownClick(Analysis& a, bool up) {
   AlignPage& page = a.Page.Align;
   const double step = up ? -0.1 : 0.1;
   const double time = ParseNumber(page.InjTimeBox.Text, 0.0) + step;
-  a.Undo.RecordControl("InjTimeBox", page.InjTimeBox.Text);
+  const std::string oldText = page.InjTimeBox.Text;
   ShiftBrowsedCurve(a, -step);
   WriteTimeBox(page.InjTimeBox, time);
+  // The counter changes the box's text: an undo step of the box.
+  RecordEditStep(a, "InjTimeBox", PageId::Align, page.InjTimeBox.Text, oldText, StageAlign);
   SetHandTime(a, time);
 }
 

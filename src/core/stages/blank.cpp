@@ -170,7 +170,6 @@ std::unique_ptr<PipelineStep> MakeBlankStep() {
 
 void BlankNoneButtonClick(Analysis& a) {
   const bool none = a.Page.Blank.BlankNoneButton.Checked;
-  a.Undo.RecordControl("BlankNoneButton", "");
   a.Switch.Blank = !none;
   if (none) a.Store.FreeStagesFrom(StageBlank);
   a.host().ToolStateChanged();

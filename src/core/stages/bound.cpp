@@ -260,7 +260,7 @@ std::unique_ptr<PipelineStep> MakeBoundStep() {
 
 void BoundCheckClick(Analysis& a) {
   a.Switch.Bound = a.Page.Bound.BoundCheck.Checked;
-  RecordCheck(a, "BoundCheck", a.Switch.Bound);
+  RecordCheck(a, "BoundCheck", a.Switch.Bound, StageBound);
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   if (!a.Switch.Bound) a.Store.FreeStagesFrom(StageBound);

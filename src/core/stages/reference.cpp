@@ -187,7 +187,6 @@ int CheckedReferenceFlowCell(const Analysis& a) {
 
 void RefNoneButtonClick(Analysis& a) {
   const bool none = a.Page.Ref.RefNoneButton.Checked || CheckedReferenceFlowCell(a) == 0;
-  a.Undo.RecordControl("RefNoneButton", "");
   if (none) {
     a.Switch.Reference = false;
     // Solvent correction works on referenced curves only.

@@ -75,7 +75,6 @@ double MolecularWeightOfInjection(const Analysis& a, int injection) {
 
 void ScaleCheckClick(Analysis& a) {
   CompoundPage& page = a.Page.Compound;
-  a.Undo.RecordControl("ScaleCheck", "");
   a.Switch.Multiply = page.ScaleCheck.Checked;
   a.Switch.DivideMW = page.DivideMWCheck.Checked;
   a.host().ToolStateChanged();

@@ -122,7 +122,6 @@ void DMSOGroupClick(Analysis& a) {
   DmsoPage& page = a.Page.Dmso;
   const int item = std::clamp(page.DMSOGroup.ItemIndex, 0, 3);
   page.DMSOGroup.ItemIndex = item;
-  a.Undo.RecordControl("DMSOGroup", "");
   a.Switch.Solvent = item >= 1;
   page.DMSOFileBox.Enabled = item == 3;
   if (item == 1 || item == 2) a.Standards.FitOrder = item;

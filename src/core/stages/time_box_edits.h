@@ -14,12 +14,12 @@ struct EditBox;
 // recomputed when they are left) and the method can be saved.
 void NumericBoxEdited(Analysis& a);
 
-// A time line dragged to t writes its box (recording the old text for undo) and, when
-// the stage is on, schedules a run from it.
+// A time line dragged to t writes its box (an undo step of the box on the stage's page,
+// recomputed from the stage) and, when the stage is on, schedules a run from it.
 void TimeLineDragged(Analysis& a, EditBox& box, std::string_view boxName, double t, int stage,
                      bool stageOn);
 
-// A check box handler's undo step: the box had the other state before.
-void RecordCheck(Analysis& a, std::string_view name, bool nowChecked);
+// A stage switch's undo step: the box on the stage's page, recomputed from the stage.
+void RecordCheck(Analysis& a, std::string_view name, bool nowChecked, int stage);
 
 }  // namespace delvorin

@@ -168,7 +168,7 @@ std::unique_ptr<PipelineStep> MakeCropStep() {
 
 void ZeroCheckClick(Analysis& a) {
   a.Switch.Zero = a.Page.Zero.ZeroCheck.Checked;
-  RecordCheck(a, "ZeroCheck", a.Switch.Zero);
+  RecordCheck(a, "ZeroCheck", a.Switch.Zero, StageZero);
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   if (!a.Switch.Zero) a.Store.FreeStagesFrom(StageZero);
@@ -193,7 +193,7 @@ void ZeroLineDragged(Analysis& a, bool startLine, double t) {
 
 void CropCheckClick(Analysis& a) {
   a.Switch.Crop = a.Page.Crop.CropCheck.Checked;
-  RecordCheck(a, "CropCheck", a.Switch.Crop);
+  RecordCheck(a, "CropCheck", a.Switch.Crop, StageCrop);
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   a.Store.FreeStagesFrom(StageCrop);

@@ -1,0 +1,72 @@
+#include "core/undo/undo_buttons.h"
+
+#include "core/analysis.h"
+
+namespace delvorin {
+
+namespace {
+
+// Replays one step (undo or redo) and recomputes from its stage. The step's handler may
+// empty the history under it (a handler that frees the loaded data); the position is then
+// left as ClearUndo set it.
+template <typename Replay>
+void ReplayStep(Analysis& a, int index, int delta, Replay replay) {
+  UndoHistory& h = a.Undo;
+  const int generation = h.Generation();
+  TUndoItem& step = h.Item(index);
+  const int stage = step.stage;
+  {
+    const UndoHistory::QuietScope replaying(h);
+    replay(step);
+  }
+  if (h.Generation() != generation) return;
+  // Redo counts the step as applied before the run; undo after it, so that the run's
+  // closing of the step below the position closes the undone step itself.
+  if (delta > 0) h.Step(delta);
+  if (stage >= 0) {
+    a.RunPipeline(stage);
+    a.RefreshActivePage();
+  }
+  if (delta < 0 && h.Generation() == generation) h.Step(delta);
+  a.host().ToolStateChanged();
+}
+
+}  // namespace
+
+bool ChangePage(Analysis& a, PageId to) {
+  if (a.ActivePage == to) return true;
+  if (!a.PageControlChanging(a.ActivePage, to)) return false;
+  a.host().ShowPage(static_cast<int>(to));
+  // Without a page control nothing reported the change: the analysis changes page itself.
+  if (a.ActivePage != to) a.PageControlChange(to);
+  return true;
+}
+
+void UndoButtonClick(Analysis& a) {
+  UndoHistory& h = a.Undo;
+  if (h.Position() == 0) return;
+  a.host().FocusToolBar();
+  const int index = h.Position() - 1;
+  TUndoItem& step = h.Item(index);
+  if (a.ActivePage != step.page) {
+    ChangePage(a, step.page);
+    return;
+  }
+  step.Close();
+  ReplayStep(a, index, -1, [&a](TUndoItem& s) { s.Undo(a); });
+}
+
+void RedoButtonClick(Analysis& a) {
+  UndoHistory& h = a.Undo;
+  if (h.Position() >= h.Steps()) return;
+  a.host().FocusToolBar();
+  const int index = h.Position();
+  // A refused page change (the page being left is not valid) keeps the step for later.
+  if (!ChangePage(a, h.Item(index).page)) return;
+  // Leaving a page may have run the pipeline, which only closes steps; the list is intact
+  // unless the data went, which the generation check below the replay also covers.
+  if (index >= h.Steps()) return;
+  ReplayStep(a, index, +1, [&a](TUndoItem& s) { s.Redo(a); });
+}
+
+}  // namespace delvorin

@@ -1,0 +1,95 @@
+// The undo history: an ordered list of steps and the position up to which they are
+// applied. The steps below Position() can be undone, those from Position() on redone; a new
+// step first drops the redoable ones. Consecutive changes of one control merge into its
+// open step, so that typing a number is one step; a pipeline run closes the open step.
+//
+// The history itself only stores and replays: who records what lives with the handlers
+// (undo_recording.h), and the buttons that replay live in undo_buttons.h. It is held in
+// memory only and has no limit on its length.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/undo/undo_item.h"
+
+namespace delvorin {
+
+class UndoHistory {
+ public:
+  // Appends a step or merges the change into the open last step of the same control.
+  void RecordEditStep(const std::string& control, PageId page, const std::string& newText,
+                      const std::string& oldText, int stage);
+  void RecordGridStep(const std::string& control, PageId page, int lastRow, int lastCol,
+                      int firstRow, int firstCol, const std::string& newText,
+                      const std::string& oldText, int stage);
+  void RecordUpDownStep(const std::string& control, PageId page, int newPosition, int oldPosition,
+                        int stage);
+  // A check box click is always a step of its own.
+  void RecordCheckStep(const std::string& control, PageId page, bool checked, int stage);
+
+  // Drops the steps that could be redone.
+  void TruncateRedo();
+  // Closes the step below the position, so that the next change starts a new step. Called
+  // at the start of every pipeline run.
+  void CloseUndoStep();
+  // Forgets every step (the data they refer to are gone).
+  void ClearUndo();
+
+  int Steps() const { return static_cast<int>(items_.size()); }
+  int Position() const { return position_; }
+  bool CanUndo() const { return !items_.empty() && position_ > 0; }
+  bool CanRedo() const { return position_ < Steps(); }
+  // The step at index i (0 .. Steps() - 1).
+  TUndoItem& Item(int i) { return *items_[static_cast<size_t>(i)]; }
+  const TUndoItem& Item(int i) const { return *items_[static_cast<size_t>(i)]; }
+  // Moves the position by one after a step was undone (-1) or redone (+1).
+  void Step(int delta);
+  // Counts every ClearUndo, so that a replay can tell that the history was emptied under it.
+  int Generation() const { return generation_; }
+
+  // While a step is replayed its control's handler runs as if the user had changed the
+  // control, and a pipeline run may change controls (a failing stage unchecks its box); the
+  // history must not record either as a step of the user's.
+  bool Quiet() const { return quiet_ > 0; }
+  // While a script runs, its settings are recorded although the controls are held still
+  // (the batch command records its --set options so that --undo can take them back).
+  bool ScriptRecording() const { return scriptRecording_ > 0; }
+
+  class QuietScope {
+   public:
+    explicit QuietScope(UndoHistory& h) : h_(h) { ++h_.quiet_; }
+    ~QuietScope() { --h_.quiet_; }
+    QuietScope(const QuietScope&) = delete;
+    QuietScope& operator=(const QuietScope&) = delete;
+
+   private:
+    UndoHistory& h_;
+  };
+
+  class ScriptScope {
+   public:
+    explicit ScriptScope(UndoHistory& h) : h_(h) { ++h_.scriptRecording_; }
+    ~ScriptScope() { --h_.scriptRecording_; }
+    ScriptScope(const ScriptScope&) = delete;
+    ScriptScope& operator=(const ScriptScope&) = delete;
+
+   private:
+    UndoHistory& h_;
+  };
+
+ private:
+  // Merges into the last step when it matches; otherwise closes it. True when merged.
+  bool MergeIntoLast(const std::string& control, PageId page, int lastRow, int lastCol,
+                     int firstRow, int firstCol, const std::string& newText, int stage);
+  void Append(std::unique_ptr<TUndoItem> item);
+
+  std::vector<std::unique_ptr<TUndoItem>> items_;
+  int position_ = 0;
+  int generation_ = 0;
+  int quiet_ = 0;
+  int scriptRecording_ = 0;
+};
+
+}  // namespace delvorin
