@@ -13,6 +13,7 @@
 
 #include "core/scheme.h"
 #include "core/stages/bound.h"
+#include "core/undo/undo_buttons.h"
 #include "core/stages/zero_crop.h"
 #include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
@@ -303,6 +304,7 @@ TEST_F(PlotPopupTest, DraggingTheZeroStartLineWritesItsBox) {
   EXPECT_FALSE(from->DraggingStart);
   QTest::mouseRelease(from, Qt::LeftButton, {}, QPoint(from->StartLinePx - 5, row));
   Draw(from);
+  const int steps = a.Undo.Steps();
   QTest::mousePress(from, Qt::LeftButton, {}, QPoint(from->StartLinePx + 4, row));
   ASSERT_TRUE(from->DraggingStart);
   const QPoint to = At(from, 10, 0);
@@ -310,6 +312,14 @@ TEST_F(PlotPopupTest, DraggingTheZeroStartLineWritesItsBox) {
   QTest::mouseRelease(from, Qt::LeftButton, {}, QPoint(to.x(), row));
   EXPECT_NEAR(std::stod(a.Page.Zero.StartZeroBox.Text), 10.0, 1.0);
   EXPECT_EQ(a.Page.Zero.StopZeroBox.Text, "40");
+  // The drag is one undo step of the Zero page that recomputes from the zero stage, and
+  // undoing it puts the box back.
+  ASSERT_EQ(a.Undo.Steps(), steps + 1);
+  EXPECT_EQ(a.Undo.Item(steps).control, "StartZeroBox");
+  EXPECT_EQ(a.Undo.Item(steps).stage, StageZero);
+  EXPECT_EQ(a.Undo.Item(steps).oldText, "20");
+  UndoButtonClick(a);
+  EXPECT_EQ(a.Page.Zero.StartZeroBox.Text, "20");
 }
 
 }  // namespace
