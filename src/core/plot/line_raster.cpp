@@ -10,7 +10,10 @@ namespace delvorin {
 namespace {
 
 bool Inside(const RasterTarget& t, int x, int y) {
-  return x >= t.clipLeft && x <= t.clipRight && y >= t.clipTop && y <= t.clipBottom;
+  // One unsigned comparison per axis: a coordinate left of or above the rectangle wraps
+  // to a large value.
+  return static_cast<unsigned>(x - t.clipLeft) <= static_cast<unsigned>(t.clipRight - t.clipLeft) &&
+         static_cast<unsigned>(y - t.clipTop) <= static_cast<unsigned>(t.clipBottom - t.clipTop);
 }
 
 // Clips the segment to the target's rectangle (Liang-Barsky). False when nothing is left.
@@ -40,35 +43,42 @@ bool Clip(const RasterTarget& t, double& x0, double& y0, double& x1, double& y1)
 }
 
 // Bresenham's line, walking the pixel pointer along the major axis. Both ends lie inside
-// the rectangle (the caller clips first).
-void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+// the rectangle (the caller clips first). With skipFirst the first pixel is left as it is
+// (a polyline's joint already drawn by the segment before).
+inline void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour,
+                      bool skipFirst = false) {
   const int dx = std::abs(x1 - x0);
   const int dy = std::abs(y1 - y0);
   const ptrdiff_t stepX = x0 < x1 ? 1 : -1;
   const ptrdiff_t stepY = y0 < y1 ? t.stride : -t.stride;
   uint32_t* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
-  if (dx >= dy) {
-    int error = 2 * dy - dx;
-    for (int i = 0; i <= dx; ++i) {
-      *pixel = colour;
-      if (error > 0) {
-        pixel += stepY;
-        error -= 2 * dx;
-      }
-      error += 2 * dy;
-      pixel += stepX;
+  // Along the major axis every step moves one pixel; the error decides the minor steps.
+  const bool xMajor = dx >= dy;
+  const int major = xMajor ? dx : dy;
+  const int minor = xMajor ? dy : dx;
+  const ptrdiff_t majorStep = xMajor ? stepX : stepY;
+  const ptrdiff_t minorStep = xMajor ? stepY : stepX;
+  int error = 2 * minor - major;
+  int i = 0;
+  if (skipFirst) {
+    if (major == 0) return;
+    if (error > 0) {
+      pixel += minorStep;
+      error -= 2 * major;
     }
-  } else {
-    int error = 2 * dx - dy;
-    for (int i = 0; i <= dy; ++i) {
-      *pixel = colour;
-      if (error > 0) {
-        pixel += stepX;
-        error -= 2 * dy;
-      }
-      error += 2 * dx;
-      pixel += stepY;
-    }
+    error += 2 * minor;
+    pixel += majorStep;
+    i = 1;
+  }
+  // The minor steps of a noisy curve follow no pattern a branch predictor could learn:
+  // they are taken through a mask (all ones or zero) instead of a branch.
+  const int twiceMajor = 2 * major, twiceMinor = 2 * minor;
+  for (; i <= major; ++i) {
+    *pixel = colour;
+    const int mask = -static_cast<int>(error > 0);
+    pixel += minorStep & static_cast<ptrdiff_t>(mask);
+    error += twiceMinor - (twiceMajor & mask);
+    pixel += majorStep;
   }
 }
 
@@ -90,14 +100,20 @@ void RasterLine(const RasterTarget& t, PixelPoint a, PixelPoint b, uint32_t colo
 void RasterPolyline(const RasterTarget& t, const PixelPoint* points, int n, uint32_t colour) {
   if (t.pixels == nullptr || n <= 0) return;
   if (n == 1) RasterLine(t, points[0], points[0], colour);
+  // A joint between two unclipped segments is written once: the second segment starts
+  // one pixel on.
   bool previousInside = Inside(t, points[0].x, points[0].y);
+  bool previousDrawnWhole = false;
   for (int k = 1; k < n; ++k) {
     const PixelPoint a = points[k - 1], b = points[k];
     const bool inside = Inside(t, b.x, b.y);
-    if (previousInside && inside)
-      Bresenham(t, a.x, a.y, b.x, b.y, colour);
-    else
+    if (previousInside && inside) {
+      Bresenham(t, a.x, a.y, b.x, b.y, colour, previousDrawnWhole);
+      previousDrawnWhole = true;
+    } else {
       RasterLine(t, a, b, colour);
+      previousDrawnWhole = false;
+    }
     previousInside = inside;
   }
 }

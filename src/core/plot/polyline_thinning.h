@@ -22,6 +22,13 @@ struct PolylineVertex {
 void ThinPolyline(const double* y, const int32_t* flags, int n, int increment,
                   std::vector<PolylineVertex>& out);
 
+// The point indices of the same vertices, for a curve that hides nothing (increment 2 or
+// more; with 1 every point is a vertex). out is cleared first.
+void ThinIndices(const double* y, int n, int increment, std::vector<int>& out);
+
+// Whether any of the n flag words has a bit of mask (flags may be null).
+bool AnyFlag(const int32_t* flags, int n, int32_t mask);
+
 // A point in whole pixels.
 struct PixelPoint {
   int x = 0;

@@ -1,0 +1,139 @@
+// Thin sensorgram lines drawn by several threads at once. Each thread takes a run of
+// consecutive curves; the first run goes straight into the image, every later run into a
+// picture of its own that starts empty (0, a value no opaque colour has). The pictures are
+// then laid over the image in run order, each pixel it wrote replacing what lies below, so
+// every pixel ends with the colour of the last curve that wrote it, as when one thread
+// draws all curves in order.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <thread>
+
+#include "ui/plot/plot_renderer.h"
+
+namespace delvorin {
+
+namespace {
+
+SharedDrawingTimes lastTimes;
+
+double ThreadMilliseconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#else
+  return 0.0;
+#endif
+}
+
+// A picture the size of the image's rows, cleared inside the drawing rectangle.
+void ClearLayer(std::vector<uint32_t>& layer, const RasterTarget& target) {
+  const size_t size =
+      static_cast<size_t>(target.stride) * static_cast<size_t>(target.clipBottom + 1);
+  if (layer.size() < size) layer.resize(size);
+  const size_t width = static_cast<size_t>(target.clipRight - target.clipLeft + 1);
+  for (int y = target.clipTop; y <= target.clipBottom; ++y)
+    std::memset(layer.data() + static_cast<ptrdiff_t>(y) * target.stride + target.clipLeft, 0,
+                width * sizeof(uint32_t));
+}
+
+// Every pixel the layer wrote replaces the image's.
+void LayOver(const std::vector<uint32_t>& layer, const RasterTarget& target) {
+  const int width = target.clipRight - target.clipLeft + 1;
+  for (int y = target.clipTop; y <= target.clipBottom; ++y) {
+    const ptrdiff_t row = static_cast<ptrdiff_t>(y) * target.stride + target.clipLeft;
+    const uint32_t* from = layer.data() + row;
+    uint32_t* to = target.pixels + row;
+    for (int x = 0; x < width; ++x) to[x] = from[x] != 0 ? from[x] : to[x];
+  }
+}
+
+}  // namespace
+
+SharedDrawingTimes PlotRenderer::LastSharedDrawing() {
+  return lastTimes;
+}
+
+void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
+  const double callerStart = ThreadMilliseconds();
+  lastTimes = {};
+  if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return;
+  // Opaque colours only: 0 marks an unwritten pixel of a layer.
+  auto drawRun = [this, &jobs](size_t from, size_t to, const RasterTarget& target,
+                               CurveScratch& scratch) {
+    for (size_t i = from; i < to; ++i) {
+      CurvePixels(jobs[i].curve, scratch);
+      RasterCurve(scratch, jobs[i].colour | 0xff000000u, jobs[i].hidden | 0xff000000u, target);
+    }
+  };
+  long long total = 0;
+  for (const SensorgramJob& job : jobs) total += d.Count(job.curve);
+  int parts = Threads > 0
+                  ? std::min(Threads, 16)
+                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  if (total < MinPointsToShare || jobs.size() < 2) parts = 1;
+  parts = std::min(parts, static_cast<int>(jobs.size()));
+  if (parts == 1) {
+    drawRun(0, jobs.size(), raster_, scratch_);
+    lastTimes.caller = ThreadMilliseconds() - callerStart;
+    return;
+  }
+
+  // Runs of about equal point counts.
+  std::vector<size_t> bounds{0};
+  long long sum = 0;
+  for (size_t i = 0; i < jobs.size() && static_cast<int>(bounds.size()) < parts; ++i) {
+    sum += d.Count(jobs[i].curve);
+    if (sum * parts >= total * static_cast<long long>(bounds.size())) bounds.push_back(i + 1);
+  }
+  while (bounds.size() < static_cast<size_t>(parts) + 1) bounds.push_back(jobs.size());
+  bounds.back() = jobs.size();
+
+  struct Helper {
+    std::vector<uint32_t> layer;
+    RasterTarget target;
+    CurveScratch scratch;
+    double milliseconds = 0.0;
+    bool failed = false;
+  };
+  static thread_local std::vector<Helper> helpers;
+  helpers.resize(static_cast<size_t>(parts - 1));
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
+    Helper& h = helpers[k - 1];
+    h.failed = false;
+    h.milliseconds = 0.0;
+    try {
+      ClearLayer(h.layer, raster_);
+      h.target = raster_;
+      h.target.pixels = h.layer.data();
+      threads.emplace_back([&h, &drawRun, from = bounds[k], to = bounds[k + 1]] {
+        const double start = ThreadMilliseconds();
+        try {
+          drawRun(from, to, h.target, h.scratch);
+        } catch (const std::exception&) {
+          h.failed = true;
+        }
+        h.milliseconds = ThreadMilliseconds() - start;
+      });
+    } catch (const std::exception&) {
+      h.failed = true;  // no memory or no thread: this run is drawn below, in order
+    }
+  }
+  drawRun(bounds[0], bounds[1], raster_, scratch_);
+  for (std::thread& t : threads) t.join();
+  for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
+    Helper& h = helpers[k - 1];
+    lastTimes.helper = std::max(lastTimes.helper, h.milliseconds);
+    if (h.failed)
+      drawRun(bounds[k], bounds[k + 1], raster_, scratch_);
+    else
+      LayOver(h.layer, raster_);
+  }
+  lastTimes.threads = parts;
+  lastTimes.caller = ThreadMilliseconds() - callerStart;
+}
+
+}  // namespace delvorin
