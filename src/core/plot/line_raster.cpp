@@ -42,9 +42,36 @@ bool Clip(const RasterTarget& t, double& x0, double& y0, double& x1, double& y1)
   return true;
 }
 
+// Short lines, the most of a noisy curve's, are written without a branch: always eight
+// pixels, step i at min(i, major) along the major axis and at the minor offset Bresenham's
+// error gives there, which is the nearest pixel to the line with exact halves rounded
+// toward the start. The steps past the end write the end pixel again.
+constexpr int kShort = 7;
+
+struct ShortSteps {
+  // [major][minor][i]: the major and minor offsets of step i.
+  uint8_t major[kShort + 1][kShort + 1][kShort + 1] = {};
+  uint8_t minor[kShort + 1][kShort + 1][kShort + 1] = {};
+};
+
+constexpr ShortSteps MakeShortSteps() {
+  ShortSteps s;
+  for (int M = 0; M <= kShort; ++M)
+    for (int m = 0; m <= M; ++m)
+      for (int i = 0; i <= kShort; ++i) {
+        const int step = i < M ? i : M;
+        s.major[M][m][i] = static_cast<uint8_t>(step);
+        s.minor[M][m][i] = static_cast<uint8_t>(M == 0 ? 0 : (2 * step * m + M - 1) / (2 * M));
+      }
+  return s;
+}
+
+constexpr ShortSteps kShortSteps = MakeShortSteps();
+
 // Bresenham's line, walking the pixel pointer along the major axis. Both ends lie inside
-// the rectangle (the caller clips first). With skipFirst the first pixel is left as it is
-// (a polyline's joint already drawn by the segment before).
+// the rectangle (the caller clips first). With skipFirst a long line leaves its first
+// pixel as it is (a polyline's joint, drawn by the segment before in the same colour); a
+// short one writes it again, which changes nothing.
 inline void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour,
                       bool skipFirst = false) {
   const int dx = std::abs(x1 - x0);
@@ -58,6 +85,13 @@ inline void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uin
   const int minor = xMajor ? dy : dx;
   const ptrdiff_t majorStep = xMajor ? stepX : stepY;
   const ptrdiff_t minorStep = xMajor ? stepY : stepX;
+  if (major <= kShort) {
+    const uint8_t* alongMajor = kShortSteps.major[major][minor];
+    const uint8_t* alongMinor = kShortSteps.minor[major][minor];
+    for (int k = 0; k <= kShort; ++k)
+      pixel[alongMajor[k] * majorStep + alongMinor[k] * minorStep] = colour;
+    return;
+  }
   int error = 2 * minor - major;
   int i = 0;
   if (skipFirst) {

@@ -93,19 +93,29 @@ bool SensorgramRange(const PlotData& data, bool commonScale, DataRange& r) {
     if (!CountsForRange(data, c, PlotMode::Sensorgram, commonScale)) continue;
     const int n = data.Count(c);
     const double* y = data.YRow(c);
-    double lo = y[0];
-    double hi = y[0];
-    for (int j = 1; j < n; ++j) {
-      lo = std::min(lo, y[j]);
-      hi = std::max(hi, y[j]);
+    // Four running extremes side by side, so that each step need not wait for the one
+    // before; the result is the same (a NaN counts only as the first value, as before).
+    double lo[4] = {y[0], y[0], y[0], y[0]};
+    double hi[4] = {y[0], y[0], y[0], y[0]};
+    int j = 1;
+    for (; j + 4 <= n; j += 4)
+      for (int k = 0; k < 4; ++k) {
+        lo[k] = std::min(lo[k], y[j + k]);
+        hi[k] = std::max(hi[k], y[j + k]);
+      }
+    for (; j < n; ++j) {
+      lo[0] = std::min(lo[0], y[j]);
+      hi[0] = std::max(hi[0], y[j]);
     }
+    const double low = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
+    const double high = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
     const double first = data.x(c, 0);
     const double last = data.x(c, n - 1);
-    if (!any) r = {first, last, lo, hi};
+    if (!any) r = {first, last, low, high};
     r.xmin = std::min(r.xmin, first);
     r.xmax = std::max(r.xmax, last);
-    r.ymin = std::min(r.ymin, lo);
-    r.ymax = std::max(r.ymax, hi);
+    r.ymin = std::min(r.ymin, low);
+    r.ymax = std::max(r.ymax, high);
     any = true;
   }
   return any;

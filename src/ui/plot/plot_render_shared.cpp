@@ -106,12 +106,12 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
     h.failed = false;
     h.milliseconds = 0.0;
     try {
-      ClearLayer(h.layer, raster_);
-      h.target = raster_;
-      h.target.pixels = h.layer.data();
-      threads.emplace_back([&h, &drawRun, from = bounds[k], to = bounds[k + 1]] {
+      threads.emplace_back([&h, &drawRun, this, from = bounds[k], to = bounds[k + 1]] {
         const double start = ThreadMilliseconds();
         try {
+          ClearLayer(h.layer, raster_);
+          h.target = raster_;
+          h.target.pixels = h.layer.data();
           drawRun(from, to, h.target, h.scratch);
         } catch (const std::exception&) {
           h.failed = true;
