@@ -77,6 +77,29 @@ TEST(PlotRanges, SensorgramTakesFirstAndLastTimesAndAddsTenPercentOfEachEnd) {
   EXPECT_DOUBLE_EQ(l.xmax, 75);
 }
 
+TEST(PlotRanges, ExtremesAreFoundWhereverTheyLieAndWhateverTheLength) {
+  // Each length from 1 to 11 with the lowest and the highest point at every place, so
+  // that every lane of the search and its tail are tried; a NaN after the first point is
+  // passed over.
+  for (int n = 1; n <= 11; ++n)
+    for (int low = 0; low < n; ++low)
+      for (int high = 0; high < n; ++high) {
+        if (n > 1 && low == high) continue;
+        Slot s(1, 12);
+        std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n), 1.0);
+        for (int j = 0; j < n; ++j) x[static_cast<size_t>(j)] = j;
+        y[static_cast<size_t>(low)] = -7.0;
+        if (n > 1) y[static_cast<size_t>(high)] = 9.0;
+        if (n > 2 && low != 1 && high != 1) y[1] = std::nan("");
+        s.Curve(0, x, y);
+        const DataRange r = GetMinMax(s.View(), {});
+        ASSERT_DOUBLE_EQ(r.ymin, -7.0 * 1.1) << n << " " << low << " " << high;
+        if (n > 1) {
+          ASSERT_DOUBLE_EQ(r.ymax, 9.0 * 1.1) << n << " " << low << " " << high;
+        }
+      }
+}
+
 TEST(PlotRanges, NothingShownGivesZeros) {
   Slot s(2, 3);
   s.Curve(0, {1, 2}, {3, 4});
