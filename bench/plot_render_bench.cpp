@@ -4,9 +4,10 @@
 // QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw and exits with 1 when a redraw
 // misses the goal.
 //
-// The lines are drawn by two threads. The goal is measured on the processor time of the
-// longer path: the calling thread's time, plus what the helper thread took beyond the
-// calling thread's own share of the lines (the wait an idle two-core machine would see).
+// The range and the lines are shared by two threads. The goal is measured on the processor
+// time of the longer path: the calling thread's time, plus what the helper thread took
+// beyond the calling thread's own share in each shared part (the wait an idle two-core
+// machine would see).
 // Processor times count other users of a shared machine as little as possible; the
 // wall-clock time is printed beside them.
 #include <QApplication>
@@ -101,7 +102,7 @@ Timing MillisecondsPerRedraw(delvorin::PlotGraph& graph, QImage& image, int roun
     const delvorin::SharedDrawingTimes shared = delvorin::PlotRenderer::LastSharedDrawing();
     caller.push_back(own);
     helper.push_back(shared.helper);
-    path.push_back(own + std::max(0.0, shared.helper - shared.caller));
+    path.push_back(own + shared.waited);
   }
   return {Median(path), Median(caller), Median(helper), Median(wall),
           *std::min_element(path.begin(), path.end())};

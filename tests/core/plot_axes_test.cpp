@@ -100,6 +100,30 @@ TEST(PlotRanges, ExtremesAreFoundWhereverTheyLieAndWhateverTheLength) {
       }
 }
 
+TEST(PlotRanges, ExtremesFoundInRunsOfCurvesGiveTheSameRange) {
+  Slot s(5, 6);
+  s.Curve(0, {0, 1, 2}, {1, 2, 3});
+  s.Curve(1, {-5, 1, 9}, {4, -20, 6});
+  s.Curve(2, {0, 1, 2, 3, 4, 5}, {0, 50, 0, 0, 0, 1});
+  s.Curve(3, {-9, 20}, {-99, 99});
+  s.Curve(4, {1}, {7});
+  s.buffer.CurveFlags[3] |= CurveNotShown;  // takes no part
+  const DataRange whole = GetMinMax(s.View(), {});
+  for (int split = 0; split <= 5; ++split) {
+    std::vector<CurveExtremes> extremes(5);
+    SensorgramExtremes(s.View(), false, split, 5, extremes.data());  // the later run first
+    SensorgramExtremes(s.View(), false, 0, split, extremes.data());
+    const DataRange r = GetMinMax(s.View(), {}, extremes.data());
+    EXPECT_EQ(r.xmin, whole.xmin);
+    EXPECT_EQ(r.xmax, whole.xmax);
+    EXPECT_EQ(r.ymin, whole.ymin);
+    EXPECT_EQ(r.ymax, whole.ymax);
+  }
+  EXPECT_DOUBLE_EQ(whole.xmin, -5);
+  EXPECT_DOUBLE_EQ(whole.ymax, 55);
+  EXPECT_DOUBLE_EQ(whole.ymin, -22);
+}
+
 TEST(PlotRanges, NothingShownGivesZeros) {
   Slot s(2, 3);
   s.Curve(0, {1, 2}, {3, 4});

@@ -138,8 +138,12 @@ TEST_F(FastLinesTest, SharingTheCurvesAmongThreadsDrawsTheSamePicture) {
   ForEachCase([&](const char* what) {
     const QImage one = Render(QImage::Format_RGB32, 1);
     EXPECT_EQ(PlotRenderer::LastSharedDrawing().threads, 1) << what;
+    const double ymin = graph.YMin, ymax = graph.YMax, xmax = graph.XMax;
     const QImage two = Render(QImage::Format_RGB32, 2);
-    EXPECT_EQ(PlotRenderer::LastSharedDrawing().threads, graph.CurrCurve < 0 ? 2 : 1) << what;
+    EXPECT_EQ(graph.YMin, ymin) << what;  // the range read by two threads is the same
+    EXPECT_EQ(graph.YMax, ymax) << what;
+    EXPECT_EQ(graph.XMax, xmax) << what;
+    EXPECT_EQ(PlotRenderer::LastSharedDrawing().threads, 2) << what;
     const QImage three = Render(QImage::Format_ARGB32_Premultiplied, 3);
     EXPECT_GT(Coloured(one), 500) << what;
     EXPECT_TRUE(one == two) << what;

@@ -18,12 +18,12 @@ bool AnyHidden(const int32_t* flags, int from, int to) {
 
 }  // namespace
 
-bool AnyFlag(const int32_t* flags, int n, int32_t mask) {
-  if (flags == nullptr) return false;
+int32_t FlagUnion(const int32_t* flags, int n) {
+  if (flags == nullptr) return 0;
   // A whole-array OR (no early exit) runs in vector lanes; most curves have none.
   int32_t any = 0;
   for (int j = 0; j < n; ++j) any |= flags[j];
-  return (any & mask) != 0;
+  return any;
 }
 
 namespace {

@@ -34,7 +34,12 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
                       static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
   };
   const int32_t* flags = d.FlagRow(c);
-  if (AnyFlag(flags, n, kHideLevelMask)) {
+  const int32_t marks = FlagUnion(flags, n);
+  // The point labels, drawn later, need not read the flags again (each thread writes the
+  // entries of its own curves).
+  if (static_cast<size_t>(c) < labelsLookedAt_.size())
+    labelsLookedAt_[static_cast<size_t>(c)] = (marks & PointLabelled) ? kSomeLabelled : kNoLabel;
+  if ((marks & kHideLevelMask) != 0) {
     s.plain = false;
     ThinPolyline(y, flags, n, increment, s.vertices);
     s.pixels.resize(s.vertices.size());
@@ -85,6 +90,7 @@ void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
 
 void PlotRenderer::SensorgramData() {
   const QColor red = RgbColour(kHiddenRed);
+  labelsLookedAt_.assign(static_cast<size_t>(std::max(0, d.CurveCount)), kNotLookedAt);
   std::vector<SensorgramJob> jobs;
   for (int pass = 1; pass <= 2; ++pass) {
     for (int c = 0; c < d.CurveCount; ++c) {

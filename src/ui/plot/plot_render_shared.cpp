@@ -1,4 +1,10 @@
-// Thin sensorgram lines drawn by several threads at once. Each thread takes a run of
+// The long parts of a large sensorgram graph's drawing shared among threads: reading
+// every point for the range, and the thin lines.
+//
+// The range: each thread finds the extremes of a run of curves, which are then taken
+// together in curve order as one thread would.
+//
+// The lines: each thread takes a run of
 // consecutive curves; the first run goes straight into the image, every later run into a
 // picture of its own that starts empty (0, a value no opaque colour has). The pictures are
 // then laid over the image in run order, each pixel it wrote replacing what lies below, so
@@ -56,9 +62,62 @@ SharedDrawingTimes PlotRenderer::LastSharedDrawing() {
   return lastTimes;
 }
 
+int PlotRenderer::SharingThreads(long long points, size_t items) {
+  int parts = Threads > 0
+                  ? std::min(Threads, 16)
+                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  if (points < MinPointsToShare || items < 2) parts = 1;
+  return std::min(parts, static_cast<int>(std::min<size_t>(items, 16)));
+}
+
+// A phase's times: the calling thread's share, the slowest helper, and the wait.
+static void NoteShared(int parts, double caller, double helper) {
+  lastTimes.threads = std::max(lastTimes.threads, parts);
+  lastTimes.caller += caller;
+  lastTimes.helper += helper;
+  lastTimes.waited += std::max(0.0, helper - caller);
+}
+
+bool PlotRenderer::SharedRange(DataRange& range) {
+  lastTimes = {};
+  const RangeOptions options = g.Ranges();
+  if (options.mode != PlotMode::Sensorgram || !d.HasData()) return false;
+  long long points = 0;
+  for (int c = 0; c < d.CurveCount; ++c) points += d.Count(c);
+  const size_t curves = static_cast<size_t>(std::max(0, d.CurveCount));
+  const int parts = SharingThreads(points, curves);
+  if (parts < 2) return false;
+  const double callerStart = ThreadMilliseconds();
+  std::vector<CurveExtremes> extremes(curves);
+  std::vector<double> helperMs(static_cast<size_t>(parts), 0.0);
+  std::vector<std::thread> threads;
+  auto bound = [&](int k) {
+    return static_cast<int>(curves * static_cast<size_t>(k) / static_cast<size_t>(parts));
+  };
+  int doneUpTo = bound(1);  // the calling thread's run, and any run no thread took
+  for (int k = 1; k < parts; ++k) {
+    try {
+      threads.emplace_back([&, k] {
+        const double start = ThreadMilliseconds();
+        SensorgramExtremes(d, options.commonScale, bound(k), bound(k + 1), extremes.data());
+        helperMs[static_cast<size_t>(k)] = ThreadMilliseconds() - start;
+      });
+    } catch (const std::exception&) {
+      break;  // no thread to be had: the calling thread reads the rest
+    }
+    doneUpTo = bound(k + 1);
+  }
+  SensorgramExtremes(d, options.commonScale, 0, bound(1), extremes.data());
+  SensorgramExtremes(d, options.commonScale, doneUpTo, d.CurveCount, extremes.data());
+  for (std::thread& t : threads) t.join();
+  range = GetMinMax(d, options, extremes.data());
+  NoteShared(parts, ThreadMilliseconds() - callerStart,
+             *std::max_element(helperMs.begin(), helperMs.end()));
+  return true;
+}
+
 void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   const double callerStart = ThreadMilliseconds();
-  lastTimes = {};
   if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return;
   // Opaque colours only: 0 marks an unwritten pixel of a layer.
   auto drawRun = [this, &jobs](size_t from, size_t to, const RasterTarget& target,
@@ -70,14 +129,9 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   };
   long long total = 0;
   for (const SensorgramJob& job : jobs) total += d.Count(job.curve);
-  int parts = Threads > 0
-                  ? std::min(Threads, 16)
-                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
-  if (total < MinPointsToShare || jobs.size() < 2) parts = 1;
-  parts = std::min(parts, static_cast<int>(jobs.size()));
-  if (parts == 1) {
+  const int parts = SharingThreads(total, jobs.size());
+  if (parts <= 1) {
     drawRun(0, jobs.size(), raster_, scratch_);
-    lastTimes.caller = ThreadMilliseconds() - callerStart;
     return;
   }
 
@@ -124,16 +178,16 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   }
   drawRun(bounds[0], bounds[1], raster_, scratch_);
   for (std::thread& t : threads) t.join();
+  double slowest = 0.0;
   for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
     Helper& h = helpers[k - 1];
-    lastTimes.helper = std::max(lastTimes.helper, h.milliseconds);
+    slowest = std::max(slowest, h.milliseconds);
     if (h.failed)
       drawRun(bounds[k], bounds[k + 1], raster_, scratch_);
     else
       LayOver(h.layer, raster_);
   }
-  lastTimes.threads = parts;
-  lastTimes.caller = ThreadMilliseconds() - callerStart;
+  NoteShared(parts, ThreadMilliseconds() - callerStart, slowest);
 }
 
 }  // namespace delvorin

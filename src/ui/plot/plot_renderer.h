@@ -36,12 +36,14 @@ struct SensorgramJob {
   uint32_t hidden = 0;
 };
 
-// Processor times (ms) of the last drawing of thin sensorgram lines shared among threads:
-// the calling thread's share and the slowest helper thread's.
+// Processor times (ms) of the parts of the last drawing shared among threads: the calling
+// thread's share, the slowest helper thread's, and how much longer the helpers took than
+// the calling thread (the wait an idle machine would see), each summed over the parts.
 struct SharedDrawingTimes {
   int threads = 1;
   double caller = 0.0;
   double helper = 0.0;
+  double waited = 0.0;
 };
 
 class PlotRenderer {
@@ -65,6 +67,8 @@ class PlotRenderer {
   static inline int Threads = 0;
   static inline long long MinPointsToShare = 200000;
   static SharedDrawingTimes LastSharedDrawing();
+  // The threads to share this many points in this many items among.
+  static int SharingThreads(long long points, size_t items);
 
  private:
   // Axes and frame (plot_render.cpp).
@@ -82,6 +86,10 @@ class PlotRenderer {
   void Frame();
   int YLabelWidth();
   void TrendLegendReserve();
+
+  // A sensorgram graph's range read by several threads (plot_render_shared.cpp); false
+  // when the graph is too small to share or not a sensorgram graph.
+  bool SharedRange(DataRange& range);
 
   // Data (plot_render_data.cpp).
   void SensorgramData();
@@ -165,6 +173,9 @@ class PlotRenderer {
   RasterTarget raster_;
   bool fastLines_ = false;
   CurveScratch scratch_;
+  // Per curve, whether drawing its line found labelled points.
+  static constexpr char kNotLookedAt = 0, kNoLabel = 1, kSomeLabelled = 2;
+  mutable std::vector<char> labelsLookedAt_;
 };
 
 }  // namespace delvorin
