@@ -1,7 +1,15 @@
 // Redraw time of the Data page graph with 1,600 curves of 3,000 points, drawn into an
 // offscreen 1600 x 1000 image as the window draws it: thinned (the window's default), with
 // every point, and for comparison through the general painter alone. Run with
-// QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw.
+// QT_QPA_PLATFORM=offscreen. Prints milliseconds per redraw and exits with 1 when a redraw
+// misses the goal.
+//
+// The range and the lines are shared by two threads. The goal is measured on the processor
+// time of the longer path: the calling thread's time, plus what the helper thread took
+// beyond the calling thread's own share in each shared part (the wait an idle two-core
+// machine would see).
+// Processor times count other users of a shared machine as little as possible; the
+// wall-clock time is printed beside them.
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +23,7 @@
 
 #include "core/plot/graph_properties.h"
 #include "ui/plot/plot_graph.h"
+#include "ui/plot/plot_renderer.h"
 
 namespace {
 
@@ -55,9 +64,14 @@ StageBuffer MakeSlot(int curves, int points) {
   return s;
 }
 
+constexpr double kGoalMs = 30.0;
+
 struct Timing {
-  double wall = 0.0;  // ms, median
-  double cpu = 0.0;   // ms of this process's processor time, median
+  double path = 0.0;    // ms, the longer thread's path (the goal's measure), median
+  double caller = 0.0;  // ms of the calling thread's processor time, median
+  double helper = 0.0;  // ms of the helper thread's processor time, median
+  double wall = 0.0;    // ms, median
+  double best = 0.0;    // ms, the best path
 };
 
 double Median(std::vector<double> v) {
@@ -65,22 +79,42 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// The machine is shared: medians, and the processor time beside the wall-clock time.
+double ThreadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The machine is shared: medians of processor times, and the wall-clock time beside them.
 Timing MillisecondsPerRedraw(delvorin::PlotGraph& graph, QImage& image, int rounds) {
-  std::vector<double> wall, cpu;
+  std::vector<double> path, caller, helper, wall;
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    const std::clock_t startCpu = std::clock();
+    const double startCpu = ThreadMilliseconds();
     image.fill(Qt::white);
     QPainter painter(&image);
     graph.Plot(painter, 0, 0, image.width(), image.height(), 0);
     painter.end();
-    cpu.push_back(1000.0 * static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC);
+    const double own = ThreadMilliseconds() - startCpu;
     wall.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());
+    const delvorin::SharedDrawingTimes shared = delvorin::PlotRenderer::LastSharedDrawing();
+    caller.push_back(own);
+    helper.push_back(shared.helper);
+    path.push_back(own + shared.waited);
   }
-  return {Median(wall), Median(cpu)};
+  return {Median(path), Median(caller), Median(helper), Median(wall),
+          *std::min_element(path.begin(), path.end())};
+}
+
+bool Report(const char* what, const Timing& t) {
+  const bool met = t.path < kGoalMs;
+  std::printf(
+      "%-11s %6.1f ms (best %6.1f; calling thread %6.1f, helper %6.1f, wall %6.1f)  goal < "
+      "%.0f ms: %s\n",
+      what, t.path, t.best, t.caller, t.helper, t.wall, kGoalMs, met ? "met" : "MISSED");
+  return met;
 }
 
 }  // namespace
@@ -95,24 +129,18 @@ int main(int argc, char** argv) {
   QImage image(1600, 1000, QImage::Format_RGB32);
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
 
+  std::printf("plot redraw, 1600 curves x 3000 points, 1600x1000, two threads, %d runs:\n", rounds);
   graph.SetAllPoints(false);
   MillisecondsPerRedraw(graph, image, 1);  // warm up fonts and caches
-  const Timing thinned = MillisecondsPerRedraw(graph, image, rounds);
-  std::printf(
-      "plot redraw, 1600 curves x 3000 points, 1600x1000, thinned:    %6.1f ms (cpu %6.1f ms)\n",
-      thinned.wall, thinned.cpu);
+  const bool thinnedMet = Report("thinned", MillisecondsPerRedraw(graph, image, rounds));
   graph.SetAllPoints(true);
-  const Timing all = MillisecondsPerRedraw(graph, image, rounds);
-  std::printf(
-      "plot redraw, 1600 curves x 3000 points, 1600x1000, all points: %6.1f ms (cpu %6.1f ms)\n",
-      all.wall, all.cpu);
+  const bool allMet = Report("all points", MillisecondsPerRedraw(graph, image, rounds));
   // The same drawing through the general painter (a 24-bit image takes no direct lines).
   QImage packed(1600, 1000, QImage::Format_RGB888);
   graph.SetAllPoints(false);
-  const Timing painter = MillisecondsPerRedraw(graph, packed, std::max(1, rounds / 2));
-  std::printf(
-      "the same through QPainter only, thinned:                        %6.1f ms (cpu %6.1f ms)\n",
-      painter.wall, painter.cpu);
+  const Timing painter = MillisecondsPerRedraw(graph, packed, std::max(1, rounds / 4));
+  std::printf("the same through QPainter only, thinned: %6.1f ms (wall %6.1f)\n", painter.caller,
+              painter.wall);
   if (argc > 2) image.save(argv[2]);
-  return 0;
+  return thinnedMet && allMet ? 0 : 1;
 }

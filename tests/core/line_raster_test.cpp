@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 namespace delvorin {
@@ -90,6 +92,65 @@ TEST(LineRaster, PolylineJoinsItsPoints) {
   EXPECT_EQ(c.At(3, 3), 6u);
   RasterTarget none;
   RasterPolyline(none, p, 4, 1);  // no buffer: nothing happens
+}
+
+// The textbook line, one pixel per step of the longer axis, rounding to the nearer pixel
+// with ties toward the start's side: the drawing the direct lines must reproduce.
+std::vector<std::pair<int, int>> TextbookLine(PixelPoint a, PixelPoint b) {
+  std::vector<std::pair<int, int>> out;
+  const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
+  const int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
+  const int major = std::max(dx, dy);
+  for (int i = 0; i <= major; ++i) {
+    // Minor offset: the number of minor steps taken so far, i * minor / major rounded with
+    // exact halves rounded down.
+    const int minor = dx >= dy ? dy : dx;
+    const int k = major == 0 ? 0 : (2 * i * minor + major - 1) / (2 * major);
+    if (dx >= dy)
+      out.push_back({a.x + sx * i, a.y + sy * k});
+    else
+      out.push_back({a.x + sx * k, a.y + sy * i});
+  }
+  return out;
+}
+
+TEST(LineRaster, EverySlopeAndDirectionGivesTheTextbookPixels) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<int> coordinate(0, 39);
+  for (int n = 0; n < 2000; ++n) {
+    const PixelPoint a{coordinate(random), coordinate(random)};
+    const PixelPoint b{coordinate(random), coordinate(random)};
+    Canvas c(40, 40);
+    RasterLine(c.target, a, b, 1);
+    const auto expected = TextbookLine(a, b);
+    for (const auto& [x, y] : expected) ASSERT_EQ(c.At(x, y), 1u) << x << "," << y;
+    ASSERT_EQ(c.Count(), static_cast<int>(expected.size()));
+  }
+}
+
+TEST(LineRaster, PolylineCoversTheSamePixelsAsItsSegmentsOneByOne) {
+  // Random walks, partly outside the rectangle, so joints between drawn, clipped and
+  // skipped segments all occur.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> step(-6, 6);
+  int drawn = 0;
+  for (int walk = 0; walk < 200; ++walk) {
+    Canvas whole(48, 48), pieces(48, 48);
+    RasterTarget a = whole.target, b = pieces.target;
+    a.clipLeft = b.clipLeft = 4;
+    a.clipTop = b.clipTop = 6;
+    a.clipRight = b.clipRight = 43;
+    a.clipBottom = b.clipBottom = 40;
+    std::vector<PixelPoint> points{{0, 24}};
+    for (int k = 0; k < 60; ++k)
+      points.push_back(
+          {points.back().x + std::abs(step(random)) / 3, points.back().y + step(random)});
+    RasterPolyline(a, points.data(), static_cast<int>(points.size()), 5);
+    for (size_t k = 1; k < points.size(); ++k) RasterLine(b, points[k - 1], points[k], 5);
+    ASSERT_EQ(whole.pixels, pieces.pixels) << "walk " << walk;
+    drawn += whole.Count();
+  }
+  EXPECT_GT(drawn, 200 * 20);
 }
 
 }  // namespace

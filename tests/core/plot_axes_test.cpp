@@ -77,6 +77,53 @@ TEST(PlotRanges, SensorgramTakesFirstAndLastTimesAndAddsTenPercentOfEachEnd) {
   EXPECT_DOUBLE_EQ(l.xmax, 75);
 }
 
+TEST(PlotRanges, ExtremesAreFoundWhereverTheyLieAndWhateverTheLength) {
+  // Each length from 1 to 11 with the lowest and the highest point at every place, so
+  // that every lane of the search and its tail are tried; a NaN after the first point is
+  // passed over.
+  for (int n = 1; n <= 11; ++n)
+    for (int low = 0; low < n; ++low)
+      for (int high = 0; high < n; ++high) {
+        if (n > 1 && low == high) continue;
+        Slot s(1, 12);
+        std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n), 1.0);
+        for (int j = 0; j < n; ++j) x[static_cast<size_t>(j)] = j;
+        y[static_cast<size_t>(low)] = -7.0;
+        if (n > 1) y[static_cast<size_t>(high)] = 9.0;
+        if (n > 2 && low != 1 && high != 1) y[1] = std::nan("");
+        s.Curve(0, x, y);
+        const DataRange r = GetMinMax(s.View(), {});
+        ASSERT_DOUBLE_EQ(r.ymin, -7.0 * 1.1) << n << " " << low << " " << high;
+        if (n > 1) {
+          ASSERT_DOUBLE_EQ(r.ymax, 9.0 * 1.1) << n << " " << low << " " << high;
+        }
+      }
+}
+
+TEST(PlotRanges, ExtremesFoundInRunsOfCurvesGiveTheSameRange) {
+  Slot s(5, 6);
+  s.Curve(0, {0, 1, 2}, {1, 2, 3});
+  s.Curve(1, {-5, 1, 9}, {4, -20, 6});
+  s.Curve(2, {0, 1, 2, 3, 4, 5}, {0, 50, 0, 0, 0, 1});
+  s.Curve(3, {-9, 20}, {-99, 99});
+  s.Curve(4, {1}, {7});
+  s.buffer.CurveFlags[3] |= CurveNotShown;  // takes no part
+  const DataRange whole = GetMinMax(s.View(), {});
+  for (int split = 0; split <= 5; ++split) {
+    std::vector<CurveExtremes> extremes(5);
+    SensorgramExtremes(s.View(), false, split, 5, extremes.data());  // the later run first
+    SensorgramExtremes(s.View(), false, 0, split, extremes.data());
+    const DataRange r = GetMinMax(s.View(), {}, extremes.data());
+    EXPECT_EQ(r.xmin, whole.xmin);
+    EXPECT_EQ(r.xmax, whole.xmax);
+    EXPECT_EQ(r.ymin, whole.ymin);
+    EXPECT_EQ(r.ymax, whole.ymax);
+  }
+  EXPECT_DOUBLE_EQ(whole.xmin, -5);
+  EXPECT_DOUBLE_EQ(whole.ymax, 55);
+  EXPECT_DOUBLE_EQ(whole.ymin, -22);
+}
+
 TEST(PlotRanges, NothingShownGivesZeros) {
   Slot s(2, 3);
   s.Curve(0, {1, 2}, {3, 4});

@@ -96,5 +96,27 @@ TEST(Thinning, ColumnCollapseKeepsEntryExitAndExtremes) {
   EXPECT_EQ(hi, 22);
 }
 
+TEST(Thinning, IndicesAloneAreThoseOfTheVerticesAndFlagsAreFoundAnywhere) {
+  std::vector<double> y(1000);
+  for (size_t j = 0; j < y.size(); ++j) y[j] = std::sin(0.37 * static_cast<double>(j)) * (j % 7);
+  y[500] = 40.0;  // a spike
+  for (int increment : {2, 3, 4, 7, 50, 999, 2000}) {
+    for (int n : {1, 2, 3, 10, 999, 1000}) {
+      std::vector<PolylineVertex> vertices;
+      ThinPolyline(y.data(), nullptr, n, increment, vertices);
+      std::vector<int> indices;
+      ThinIndices(y.data(), n, increment, indices);
+      EXPECT_EQ(indices, Indices(vertices)) << increment << " " << n;
+    }
+  }
+  std::vector<int32_t> flags(333, PointLabelled);
+  EXPECT_FALSE(AnyFlag(flags.data(), 333, kHideLevelMask));
+  EXPECT_TRUE(AnyFlag(flags.data(), 333, PointLabelled));
+  flags[332] = WithHideLevel(0, 1);
+  EXPECT_TRUE(AnyFlag(flags.data(), 333, kHideLevelMask));
+  EXPECT_FALSE(AnyFlag(flags.data(), 332, kHideLevelMask));
+  EXPECT_FALSE(AnyFlag(nullptr, 10, kHideLevelMask));
+}
+
 }  // namespace
 }  // namespace delvorin

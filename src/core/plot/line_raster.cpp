@@ -1,6 +1,7 @@
 #include "core/plot/line_raster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -10,7 +11,10 @@ namespace delvorin {
 namespace {
 
 bool Inside(const RasterTarget& t, int x, int y) {
-  return x >= t.clipLeft && x <= t.clipRight && y >= t.clipTop && y <= t.clipBottom;
+  // One unsigned comparison per axis: a coordinate left of or above the rectangle wraps
+  // to a large value.
+  return static_cast<unsigned>(x - t.clipLeft) <= static_cast<unsigned>(t.clipRight - t.clipLeft) &&
+         static_cast<unsigned>(y - t.clipTop) <= static_cast<unsigned>(t.clipBottom - t.clipTop);
 }
 
 // Clips the segment to the target's rectangle (Liang-Barsky). False when nothing is left.
@@ -39,36 +43,87 @@ bool Clip(const RasterTarget& t, double& x0, double& y0, double& x1, double& y1)
   return true;
 }
 
+// Short lines, the most of a noisy curve's, are written without a branch: always eight
+// pixels, step i at min(i, major) along the major axis and at the minor offset Bresenham's
+// error gives there, which is the nearest pixel to the line with exact halves rounded
+// toward the start. The steps past the end write the end pixel again.
+constexpr int kShort = 7;
+constexpr int kSteps = kShort + 1;
+
+// The pixel offsets of those steps for one row stride, from the start pixel, for each
+// direction (x-major, leftwards, upwards), major and minor length.
+struct ShortOffsets {
+  ptrdiff_t stride = 0;
+  std::array<int32_t, 8 * kSteps * kSteps * kSteps> offset{};
+};
+
+const int32_t* ShortOffsetsFor(int stride) {
+  thread_local ShortOffsets table;
+  if (table.stride != stride) {
+    for (int direction = 0; direction < 8; ++direction) {
+      const bool xMajor = (direction & 4) != 0;
+      const int stepX = (direction & 2) ? -1 : 1;
+      const int stepY = (direction & 1) ? -stride : stride;
+      const int majorStep = xMajor ? stepX : stepY;
+      const int minorStep = xMajor ? stepY : stepX;
+      for (int major = 0; major <= kShort; ++major)
+        for (int minor = 0; minor <= major; ++minor)
+          for (int i = 0; i < kSteps; ++i) {
+            const int step = std::min(i, major);
+            const int across = major == 0 ? 0 : (2 * step * minor + major - 1) / (2 * major);
+            table.offset[static_cast<size_t>(
+                ((direction * kSteps + major) * kSteps + minor) * kSteps + i)] =
+                step * majorStep + across * minorStep;
+          }
+    }
+    table.stride = stride;
+  }
+  return table.offset.data();
+}
+
 // Bresenham's line, walking the pixel pointer along the major axis. Both ends lie inside
-// the rectangle (the caller clips first).
-void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t colour) {
+// the rectangle (the caller clips first). With skipFirst a long line leaves its first
+// pixel as it is (a polyline's joint, drawn by the segment before in the same colour); a
+// short one writes it again, which changes nothing. shortOffsets: ShortOffsetsFor(stride).
+inline void Bresenham(const RasterTarget& t, const int32_t* shortOffsets, int x0, int y0, int x1,
+                      int y1, uint32_t colour, bool skipFirst = false) {
   const int dx = std::abs(x1 - x0);
   const int dy = std::abs(y1 - y0);
+  uint32_t* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+  // Along the major axis every step moves one pixel; the error decides the minor steps.
+  const bool xMajor = dx >= dy;
+  const int major = xMajor ? dx : dy;
+  const int minor = xMajor ? dy : dx;
+  if (major <= kShort) {
+    const int direction = (xMajor ? 4 : 0) | (x1 < x0 ? 2 : 0) | (y1 < y0 ? 1 : 0);
+    const int32_t* offset = shortOffsets + ((direction * kSteps + major) * kSteps + minor) * kSteps;
+    for (int k = 0; k < kSteps; ++k) pixel[offset[k]] = colour;
+    return;
+  }
   const ptrdiff_t stepX = x0 < x1 ? 1 : -1;
   const ptrdiff_t stepY = y0 < y1 ? t.stride : -t.stride;
-  uint32_t* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
-  if (dx >= dy) {
-    int error = 2 * dy - dx;
-    for (int i = 0; i <= dx; ++i) {
-      *pixel = colour;
-      if (error > 0) {
-        pixel += stepY;
-        error -= 2 * dx;
-      }
-      error += 2 * dy;
-      pixel += stepX;
+  const ptrdiff_t majorStep = xMajor ? stepX : stepY;
+  const ptrdiff_t minorStep = xMajor ? stepY : stepX;
+  int error = 2 * minor - major;
+  int i = 0;
+  if (skipFirst) {
+    if (error > 0) {
+      pixel += minorStep;
+      error -= 2 * major;
     }
-  } else {
-    int error = 2 * dx - dy;
-    for (int i = 0; i <= dy; ++i) {
-      *pixel = colour;
-      if (error > 0) {
-        pixel += stepX;
-        error -= 2 * dy;
-      }
-      error += 2 * dx;
-      pixel += stepY;
-    }
+    error += 2 * minor;
+    pixel += majorStep;
+    i = 1;
+  }
+  // The minor steps of a noisy curve follow no pattern a branch predictor could learn:
+  // they are taken through a mask (all ones or zero) instead of a branch.
+  const int twiceMajor = 2 * major, twiceMinor = 2 * minor;
+  for (; i <= major; ++i) {
+    *pixel = colour;
+    const int mask = -static_cast<int>(error > 0);
+    pixel += minorStep & static_cast<ptrdiff_t>(mask);
+    error += twiceMinor - (twiceMajor & mask);
+    pixel += majorStep;
   }
 }
 
@@ -77,27 +132,35 @@ void Bresenham(const RasterTarget& t, int x0, int y0, int x1, int y1, uint32_t c
 void RasterLine(const RasterTarget& t, PixelPoint a, PixelPoint b, uint32_t colour) {
   if (t.pixels == nullptr || t.clipRight < t.clipLeft || t.clipBottom < t.clipTop) return;
   if (Inside(t, a.x, a.y) && Inside(t, b.x, b.y)) {
-    Bresenham(t, a.x, a.y, b.x, b.y, colour);
+    Bresenham(t, ShortOffsetsFor(t.stride), a.x, a.y, b.x, b.y, colour);
     return;
   }
   double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
   if (!Clip(t, x0, y0, x1, y1)) return;
   // Rounding the clipped ends keeps them inside: the rectangle's edges are whole pixels.
-  Bresenham(t, static_cast<int>(std::lround(x0)), static_cast<int>(std::lround(y0)),
-            static_cast<int>(std::lround(x1)), static_cast<int>(std::lround(y1)), colour);
+  Bresenham(t, ShortOffsetsFor(t.stride), static_cast<int>(std::lround(x0)),
+            static_cast<int>(std::lround(y0)), static_cast<int>(std::lround(x1)),
+            static_cast<int>(std::lround(y1)), colour);
 }
 
 void RasterPolyline(const RasterTarget& t, const PixelPoint* points, int n, uint32_t colour) {
   if (t.pixels == nullptr || n <= 0) return;
   if (n == 1) RasterLine(t, points[0], points[0], colour);
+  // A joint between two unclipped segments is written once: the second segment starts
+  // one pixel on.
+  const int32_t* shortOffsets = ShortOffsetsFor(t.stride);
   bool previousInside = Inside(t, points[0].x, points[0].y);
+  bool previousDrawnWhole = false;
   for (int k = 1; k < n; ++k) {
     const PixelPoint a = points[k - 1], b = points[k];
     const bool inside = Inside(t, b.x, b.y);
-    if (previousInside && inside)
-      Bresenham(t, a.x, a.y, b.x, b.y, colour);
-    else
+    if (previousInside && inside) {
+      Bresenham(t, shortOffsets, a.x, a.y, b.x, b.y, colour, previousDrawnWhole);
+      previousDrawnWhole = true;
+    } else {
       RasterLine(t, a, b, colour);
+      previousDrawnWhole = false;
+    }
     previousInside = inside;
   }
 }

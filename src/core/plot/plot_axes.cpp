@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace delvorin {
 
@@ -86,26 +88,63 @@ void Include(DataRange& r, double t) {
   r.xmax = std::max(r.xmax, t);
 }
 
-// Sensorgram ranges: first and last x of each curve, every y. False when no curve counts.
-bool SensorgramRange(const PlotData& data, bool commonScale, DataRange& r) {
+// The lowest and highest of n values (n >= 1). Four running extremes side by side, so
+// that each step need not wait for the one before; the result is that of one running
+// extreme (a NaN counts only as the first value).
+std::pair<double, double> Extremes(const double* y, int n) {
+  double lo[4] = {y[0], y[0], y[0], y[0]};
+  double hi[4] = {y[0], y[0], y[0], y[0]};
+  int j = 1;
+  for (; j + 4 <= n; j += 4)
+    for (int k = 0; k < 4; ++k) {
+      lo[k] = std::min(lo[k], y[j + k]);
+      hi[k] = std::max(hi[k], y[j + k]);
+    }
+  for (; j < n; ++j) {
+    lo[0] = std::min(lo[0], y[j]);
+    hi[0] = std::max(hi[0], y[j]);
+  }
+  return {std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])),
+          std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]))};
+}
+
+}  // namespace
+
+void SensorgramExtremes(const PlotData& data, bool commonScale, int from, int to,
+                        CurveExtremes* out) {
+  for (int c = std::max(0, from); c < std::min(to, data.CurveCount); ++c) {
+    CurveExtremes& e = out[c];
+    e.counts = CountsForRange(data, c, PlotMode::Sensorgram, commonScale);
+    if (!e.counts) continue;
+    const auto [low, high] = Extremes(data.YRow(c), data.Count(c));
+    e.low = low;
+    e.high = high;
+  }
+}
+
+namespace {
+
+// Sensorgram ranges: first and last x of each curve, every y, taken in curve order. False
+// when no curve counts.
+bool SensorgramRange(const PlotData& data, bool commonScale, const CurveExtremes* known,
+                     DataRange& r) {
+  std::vector<CurveExtremes> found;
+  if (known == nullptr) {
+    found.resize(static_cast<size_t>(std::max(0, data.CurveCount)));
+    SensorgramExtremes(data, commonScale, 0, data.CurveCount, found.data());
+    known = found.data();
+  }
   bool any = false;
   for (int c = 0; c < data.CurveCount; ++c) {
-    if (!CountsForRange(data, c, PlotMode::Sensorgram, commonScale)) continue;
-    const int n = data.Count(c);
-    const double* y = data.YRow(c);
-    double lo = y[0];
-    double hi = y[0];
-    for (int j = 1; j < n; ++j) {
-      lo = std::min(lo, y[j]);
-      hi = std::max(hi, y[j]);
-    }
+    if (!known[c].counts) continue;
+    const double low = known[c].low, high = known[c].high;
     const double first = data.x(c, 0);
-    const double last = data.x(c, n - 1);
-    if (!any) r = {first, last, lo, hi};
+    const double last = data.x(c, data.Count(c) - 1);
+    if (!any) r = {first, last, low, high};
     r.xmin = std::min(r.xmin, first);
     r.xmax = std::max(r.xmax, last);
-    r.ymin = std::min(r.ymin, lo);
-    r.ymax = std::max(r.ymax, hi);
+    r.ymin = std::min(r.ymin, low);
+    r.ymax = std::max(r.ymax, high);
     any = true;
   }
   return any;
@@ -153,11 +192,12 @@ bool CountsForRange(const PlotData& data, int c, PlotMode mode, bool commonScale
   return mode == PlotMode::Sensorgram ? !marked : marked;
 }
 
-DataRange GetMinMax(const PlotData& data, const RangeOptions& options) {
+DataRange GetMinMax(const PlotData& data, const RangeOptions& options,
+                    const CurveExtremes* extremes) {
   DataRange r;
   if (!data.HasData()) return r;
   const bool any = options.mode == PlotMode::Sensorgram
-                       ? SensorgramRange(data, options.commonScale, r)
+                       ? SensorgramRange(data, options.commonScale, extremes, r)
                        : RecordRange(data, options, r);
   if (!any) return DataRange{};
   if (options.startLine) Include(r, options.startTime);

@@ -33,8 +33,21 @@ struct RangeOptions {
 // Whether curve c takes part in the ranges (the current curve does not restrict them).
 bool CountsForRange(const PlotData& data, int c, PlotMode mode, bool commonScale);
 
-// The data ranges with their margins: all four 0 when no curve takes part.
-DataRange GetMinMax(const PlotData& data, const RangeOptions& options);
+// The lowest and highest y of a sensorgram curve, and whether it takes part in the range.
+struct CurveExtremes {
+  bool counts = false;
+  double low = 0.0;
+  double high = 0.0;
+};
+// The extremes of curves from to to - 1 into out[from] ... out[to - 1]: the long part of
+// a large graph's range, which callers may share among threads.
+void SensorgramExtremes(const PlotData& data, bool commonScale, int from, int to,
+                        CurveExtremes* out);
+
+// The data ranges with their margins: all four 0 when no curve takes part. A sensorgram
+// graph's range may be given its curves' extremes (one entry per curve) found beforehand.
+DataRange GetMinMax(const PlotData& data, const RangeOptions& options,
+                    const CurveExtremes* extremes = nullptr);
 
 // A tick step of between 5 and 10 ticks over a range, and the decimals its labels need.
 struct TickStep {

@@ -18,39 +18,68 @@ bool AnyHidden(const int32_t* flags, int from, int to) {
 
 }  // namespace
 
+int32_t FlagUnion(const int32_t* flags, int n) {
+  if (flags == nullptr) return 0;
+  // A whole-array OR (no early exit) runs in vector lanes; most curves have none.
+  int32_t any = 0;
+  for (int j = 0; j < n; ++j) any |= flags[j];
+  return any;
+}
+
+namespace {
+
+// Blocks (blockStart, end] with end = 1, 1 + p, 1 + 2p, ... and finally n - 1: each keeps
+// its lowest and highest inner point (in index order) and its end. keep(j) is called with
+// rising indices.
+template <typename Keep>
+void ThinBlocks(const double* y, int n, int p, Keep keep) {
+  int blockStart = 0;
+  for (long long j = 1; blockStart < n - 1; j += p) {
+    const int end = static_cast<int>(std::min<long long>(j, n - 1));
+    if (end - blockStart > 1) {
+      int lo = blockStart + 1;
+      int hi = lo;
+      double low = y[lo], high = y[lo];
+      for (int k = lo + 1; k < end; ++k) {
+        const double v = y[k];
+        if (v < low) {
+          low = v;
+          lo = k;
+        }
+        if (v > high) {
+          high = v;
+          hi = k;
+        }
+      }
+      keep(std::min(lo, hi));
+      if (lo != hi) keep(std::max(lo, hi));
+    }
+    keep(end);
+    blockStart = end;
+  }
+}
+
+}  // namespace
+
 void ThinPolyline(const double* y, const int32_t* flags, int n, int increment,
                   std::vector<PolylineVertex>& out) {
   out.clear();
   if (n <= 0) return;
   out.push_back({0, false});
   // Most curves hide nothing: then no stretch needs looking at.
-  if (flags != nullptr &&
-      std::none_of(flags, flags + n, [](int32_t f) { return HideLevel(f) != 0; }))
-    flags = nullptr;
-  const int p = std::max(1, increment);
+  if (!AnyFlag(flags, n, kHideLevelMask)) flags = nullptr;
   int last = 0;  // index of the last vertex kept
-  auto keep = [&](int j) {
-    if (j <= last) return;
+  ThinBlocks(y, n, std::max(1, increment), [&](int j) {
     out.push_back({j, AnyHidden(flags, last, j)});
     last = j;
-  };
-  // Blocks (blockStart, end] with end = 1, 1 + p, 1 + 2p, ... and finally n - 1.
-  int blockStart = 0;
-  for (long long j = 1; blockStart < n - 1; j += p) {
-    const int end = static_cast<int>(std::min<long long>(j, n - 1));
-    int lo = -1;
-    int hi = -1;
-    for (int k = blockStart + 1; k < end; ++k) {
-      if (lo < 0 || y[k] < y[lo]) lo = k;
-      if (hi < 0 || y[k] > y[hi]) hi = k;
-    }
-    if (lo >= 0) {
-      keep(std::min(lo, hi));
-      keep(std::max(lo, hi));
-    }
-    keep(end);
-    blockStart = end;
-  }
+  });
+}
+
+void ThinIndices(const double* y, int n, int increment, std::vector<int>& out) {
+  out.clear();
+  if (n <= 0) return;
+  out.push_back(0);
+  ThinBlocks(y, n, std::max(1, increment), [&](int j) { out.push_back(j); });
 }
 
 int CollapseColumns(PixelPoint* points, int n) {

@@ -22,6 +22,17 @@ struct PolylineVertex {
 void ThinPolyline(const double* y, const int32_t* flags, int n, int increment,
                   std::vector<PolylineVertex>& out);
 
+// The point indices of the same vertices, for a curve that hides nothing (increment 2 or
+// more; with 1 every point is a vertex). out is cleared first.
+void ThinIndices(const double* y, int n, int increment, std::vector<int>& out);
+
+// The bits set in any of the n flag words (0 when flags is null), and whether any of
+// them has a bit of mask.
+int32_t FlagUnion(const int32_t* flags, int n);
+inline bool AnyFlag(const int32_t* flags, int n, int32_t mask) {
+  return (FlagUnion(flags, n) & mask) != 0;
+}
+
 // A point in whole pixels.
 struct PixelPoint {
   int x = 0;

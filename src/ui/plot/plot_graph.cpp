@@ -232,8 +232,12 @@ void PlotGraph::MoveLine(double& time, int& px, double t, int which) {
     column = std::min(column, lastColumn);
     if (column <= StopLinePx) column = StopLinePx + 1;
   }
+  const int oldColumn = px;
   px = column;
-  Invalidate();
+  // The line is drawn at the column of its time (which may differ from px by the limits
+  // above), over the picture of the data.
+  const double drawn = std::floor((time - XMin) * XScale + AreaLeft + 0.5);
+  RepaintColumns({oldColumn, column, static_cast<int>(std::clamp(drawn, -30000.0, 30000.0))});
 }
 
 void PlotGraph::SetStartTime(double t) {

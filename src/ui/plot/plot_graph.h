@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "core/plot/graph_properties.h"
@@ -266,6 +267,12 @@ class PlotGraph {
   // The widget asks its toolkit for a repaint later (Invalidate) or at once (Repaint).
   virtual void Invalidate() {}
   virtual void Repaint() { Invalidate(); }
+  // Only the time lines moved: the data's picture stays, and the widget repaints the
+  // columns the lines left and reached.
+  virtual void RepaintColumns(std::initializer_list<int> columns) {
+    (void)columns;
+    Invalidate();
+  }
 
   PlotArea Area() const;
   RangeOptions Ranges() const;

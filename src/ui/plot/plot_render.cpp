@@ -178,7 +178,8 @@ void PlotRenderer::Run(bool drawVerticalLines) {
 
 // Ranges and ticks. False when a range is degenerate and nothing more is drawn.
 bool PlotRenderer::Ranges() {
-  const DataRange r = GetMinMax(d, g.Ranges());
+  DataRange r;
+  if (!SharedRange(r)) r = GetMinMax(d, g.Ranges());
   firstX_ = r.xmin;
   lastX_ = r.xmax;
   if (g.AutoScaleX) {

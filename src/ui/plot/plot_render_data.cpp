@@ -18,57 +18,80 @@ int RecordShape(int32_t flags) {
 // ---------------------------------------------------------------------------------------
 // Sensorgrams
 
-void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
+void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
+  s.vertices.clear();
+  s.pixels.clear();
+  s.plain = true;
   const int n = d.Count(c);
   if (n <= 0) return;
   const int increment = printer_ ? 1 : g.CalcPinc(c, firstX_, lastX_);
-  ThinPolyline(d.YRow(c), d.FlagRow(c), n, increment, vertices_);
   const double* x = d.XRow(c);
   const double* y = d.YRow(c);
-  pixels_.resize(vertices_.size());
   const double x0 = g.AreaLeft - g.XMin * g.XScale + 0.5, xs = g.XScale;
   const double y0 = g.AreaBottom - g.YMin * g.YScale + 0.5, ys = g.YScale;
-  for (size_t k = 0; k < vertices_.size(); ++k) {
-    const int j = vertices_[k].index;
-    pixels_[k] = {static_cast<int>(std::clamp(x0 + x[j] * xs, -30000.0, 30000.0)),
-                  static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
+  auto pixel = [&](int j) {
+    return PixelPoint{static_cast<int>(std::clamp(x0 + x[j] * xs, -30000.0, 30000.0)),
+                      static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
+  };
+  const int32_t* flags = d.FlagRow(c);
+  const int32_t marks = FlagUnion(flags, n);
+  // The point labels, drawn later, need not read the flags again (each thread writes the
+  // entries of its own curves).
+  if (static_cast<size_t>(c) < labelsLookedAt_.size())
+    labelsLookedAt_[static_cast<size_t>(c)] = (marks & PointLabelled) ? kSomeLabelled : kNoLabel;
+  if ((marks & kHideLevelMask) != 0) {
+    s.plain = false;
+    ThinPolyline(y, flags, n, increment, s.vertices);
+    s.pixels.resize(s.vertices.size());
+    for (size_t k = 0; k < s.vertices.size(); ++k) s.pixels[k] = pixel(s.vertices[k].index);
+  } else if (increment <= 1) {
+    s.pixels.resize(static_cast<size_t>(n));
+    for (int j = 0; j < n; ++j) s.pixels[static_cast<size_t>(j)] = pixel(j);
+  } else {
+    ThinIndices(y, n, increment, s.indices);
+    s.pixels.resize(s.indices.size());
+    for (size_t k = 0; k < s.indices.size(); ++k) s.pixels[k] = pixel(s.indices[k]);
   }
+}
+
+void PlotRenderer::RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
+                               const RasterTarget& target) const {
+  ForEachColourRun(s, [&](size_t start, int count, bool isHidden) {
+    RasterPolyline(target, s.pixels.data() + start, count, isHidden ? hidden : colour);
+  });
+}
+
+void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
+  CurvePixels(c, scratch_);
+  if (scratch_.pixels.empty()) return;
   const int width = g.CurveWidth;
-  const bool direct = fastLines_ && width <= 1;
-  // Runs of segments of one colour are drawn as one polyline each; a run starts at the
-  // vertex before its first segment.
-  size_t start = 0;
-  while (g.ShowCurve && start + 1 < vertices_.size()) {
-    const bool hidden = vertices_[start + 1].hidden;
-    size_t end = start + 1;
-    while (end + 1 < vertices_.size() && vertices_[end + 1].hidden == hidden) ++end;
-    const PixelPoint* run = pixels_.data() + start;
-    int count = static_cast<int>(end - start + 1);
-    const QColor runColour = hidden ? hiddenColour : colour;
-    if (direct) {
-      RasterPolyline(raster_, run, count, runColour.rgba());
-    } else {
+  if (fastLines_ && width <= 1 && g.ShowCurve) {
+    RasterCurve(scratch_, colour.rgba(), hiddenColour.rgba(), raster_);
+  } else if (g.ShowCurve) {
+    ForEachColourRun(scratch_, [&](size_t start, int count, bool isHidden) {
       // Points within one pixel column can go: the line covers the same pixels. The
       // run's first and last points stay, so runs still join.
+      const PixelPoint* run = scratch_.pixels.data() + start;
       std::vector<PixelPoint> copy(run, run + count);
       if (!g.ShowPoints) count = CollapseColumns(copy.data(), count);
-      Pen(runColour, width);
+      Pen(isHidden ? hiddenColour : colour, width);
       static_assert(sizeof(PixelPoint) == sizeof(QPoint));
       p.drawPolyline(reinterpret_cast<const QPoint*>(copy.data()), count);
-    }
-    start = end;
+    });
   }
   if (g.ShowPoints) {
-    for (size_t k = 0; k < pixels_.size(); ++k) {
-      const bool hidden = k > 0 && vertices_[k].hidden;
+    for (size_t k = 0; k < scratch_.pixels.size(); ++k) {
+      const bool hidden = !scratch_.plain && k > 0 && scratch_.vertices[k].hidden;
       Pen(hidden ? hiddenColour : colour, width);
-      PlotGraph::DrawSymbol(p, QPoint(pixels_[k].x, pixels_[k].y), 0, g.SymbolSize);
+      PlotGraph::DrawSymbol(p, QPoint(scratch_.pixels[k].x, scratch_.pixels[k].y), 0, g.SymbolSize);
     }
   }
 }
 
 void PlotRenderer::SensorgramData() {
   const QColor red = RgbColour(kHiddenRed);
+  labelsLookedAt_.assign(static_cast<size_t>(std::max(0, d.CurveCount)), kNotLookedAt);
+  std::vector<SensorgramJob> jobs;
   for (int pass = 1; pass <= 2; ++pass) {
     for (int c = 0; c < d.CurveCount; ++c) {
       const int32_t f = d.Flags(c);
@@ -79,8 +102,16 @@ void PlotRenderer::SensorgramData() {
       if (IsHidden(f)) colour = red;
       QColor hidden = red;
       if (pass == 1 && colour == red) hidden = RgbColour(kHiddenOnRed);
-      DrawSensorgram(c, Out(colour), Out(hidden));
+      jobs.push_back({c, Out(colour).rgba(), Out(hidden).rgba()});
     }
+  }
+  // Thin solid lines without symbols go straight into the pixels, shared among threads;
+  // anything else through the painter, curve by curve.
+  if (fastLines_ && g.CurveWidth <= 1 && !g.ShowPoints) {
+    if (g.ShowCurve) RasterSensorgrams(jobs);
+  } else {
+    for (const SensorgramJob& job : jobs)
+      DrawSensorgram(job.curve, QColor::fromRgba(job.colour), QColor::fromRgba(job.hidden));
   }
   Pen(p.pen().color(), 1);
 }

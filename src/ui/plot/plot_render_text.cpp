@@ -234,6 +234,11 @@ void PlotRenderer::PointLabels() {
     if (!Shown(c) || IsNotShown(f) || ColourIndex(f) == 0 || d.PointFlags == nullptr) continue;
     const int32_t* flags = d.FlagRow(c);
     const int n = d.Count(c);
+    const char looked = static_cast<size_t>(c) < labelsLookedAt_.size()
+                            ? labelsLookedAt_[static_cast<size_t>(c)]
+                            : kNotLookedAt;
+    if (looked == kNoLabel || (looked == kNotLookedAt && !AnyFlag(flags, n, PointLabelled)))
+      continue;  // most curves label nothing
     for (int j = 0; j < n; ++j)
       if (flags[j] & PointLabelled) LabelPoint(c, colourOf(c), j);
   }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <cstddef>
 #include <vector>
 
 #include "core/plot/line_raster.h"
@@ -17,6 +18,33 @@ namespace delvorin {
 inline QColor RgbColour(uint32_t rgb) {
   return QColor::fromRgb(static_cast<QRgb>(0xff000000u | rgb));
 }
+
+// The thinned vertices of one curve and their pixels; one per drawing thread.
+// A curve that hides nothing is one run of its colour and keeps no vertex list.
+struct CurveScratch {
+  bool plain = true;                     // no hidden point: every segment in the colour
+  std::vector<PolylineVertex> vertices;  // with hidden points
+  std::vector<int> indices;              // thinned point indices without them
+  std::vector<PixelPoint> pixels;
+};
+
+// A sensorgram to draw: the curve and its two colours (0xAARRGGBB), for its segments
+// without and with hidden points.
+struct SensorgramJob {
+  int curve = 0;
+  uint32_t colour = 0;
+  uint32_t hidden = 0;
+};
+
+// Processor times (ms) of the parts of the last drawing shared among threads: the calling
+// thread's share, the slowest helper thread's, and how much longer the helpers took than
+// the calling thread (the wait an idle machine would see), each summed over the parts.
+struct SharedDrawingTimes {
+  int threads = 1;
+  double caller = 0.0;
+  double helper = 0.0;
+  double waited = 0.0;
+};
 
 class PlotRenderer {
  public:
@@ -32,6 +60,15 @@ class PlotRenderer {
   // Thin lines go straight into the pixels when the painter draws on a plain 32-bit image
   // without transformation; clip is the plot area.
   void PrepareRaster(const QRect& clip);
+
+  // Thin sensorgram lines are shared among this many threads (0: one per processor core,
+  // at most two); the picture is the same whatever the count. Curves with fewer points in
+  // all than MinPointsToShare are drawn by the calling thread alone.
+  static inline int Threads = 0;
+  static inline long long MinPointsToShare = 200000;
+  static SharedDrawingTimes LastSharedDrawing();
+  // The threads to share this many points in this many items among.
+  static int SharingThreads(long long points, size_t items);
 
  private:
   // Axes and frame (plot_render.cpp).
@@ -50,8 +87,37 @@ class PlotRenderer {
   int YLabelWidth();
   void TrendLegendReserve();
 
+  // A sensorgram graph's range read by several threads (plot_render_shared.cpp); false
+  // when the graph is too small to share or not a sensorgram graph.
+  bool SharedRange(DataRange& range);
+
   // Data (plot_render_data.cpp).
   void SensorgramData();
+  // The thinned curve's pixels (reads the graph only: safe from any thread).
+  void CurvePixels(int c, CurveScratch& s) const;
+  void RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
+                   const RasterTarget& target) const;
+  // The curves in order straight into the image's pixels (plot_render_shared.cpp): each
+  // thread draws a run of consecutive curves, the later runs into pictures of their own
+  // laid over the image in curve order, so overlaps come out as one thread draws them.
+  void RasterSensorgrams(const std::vector<SensorgramJob>& jobs);
+  // Runs of segments of one colour: f(first vertex, vertex count, hidden). A run starts
+  // at the vertex before its first segment.
+  template <typename F>
+  void ForEachColourRun(const CurveScratch& s, F f) const {
+    if (s.plain) {
+      if (s.pixels.size() >= 2) f(0, static_cast<int>(s.pixels.size()), false);
+      return;
+    }
+    size_t start = 0;
+    while (start + 1 < s.vertices.size()) {
+      const bool hidden = s.vertices[start + 1].hidden;
+      size_t end = start + 1;
+      while (end + 1 < s.vertices.size() && s.vertices[end + 1].hidden == hidden) ++end;
+      f(start, static_cast<int>(end - start + 1), hidden);
+      start = end;
+    }
+  }
   void AffinityData();
   void AffinitySeries(const std::vector<int>& shown, int group, bool logX);
   void Isotherm(int c);
@@ -106,8 +172,10 @@ class PlotRenderer {
   QPoint pen_;
   RasterTarget raster_;
   bool fastLines_ = false;
-  std::vector<PolylineVertex> vertices_;
-  std::vector<PixelPoint> pixels_;
+  CurveScratch scratch_;
+  // Per curve, whether drawing its line found labelled points.
+  static constexpr char kNotLookedAt = 0, kNoLabel = 1, kSomeLabelled = 2;
+  mutable std::vector<char> labelsLookedAt_;
 };
 
 }  // namespace delvorin

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <cmath>
 
 #include "ui/plot/plot_renderer.h"
@@ -22,6 +23,18 @@ void TPlot::Invalidate() {
 void TPlot::Repaint() {
   dirty_ = true;
   repaint();
+}
+
+void TPlot::RepaintColumns(std::initializer_list<int> columns) {
+  if (dirty_) {
+    update();
+    return;
+  }
+  // The cached picture is shown again in these columns and the lines drawn over it.
+  QRegion region;
+  for (int column : columns)
+    if (column >= 0 && column < width()) region += QRect(column, 0, 1, height());
+  if (!region.isEmpty()) update(region);
 }
 
 void TPlot::resizeEvent(QResizeEvent* event) {

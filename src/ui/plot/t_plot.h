@@ -46,6 +46,7 @@ class TPlot final : public QWidget, public PlotGraph {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void Repaint() override;
+  void RepaintColumns(std::initializer_list<int> columns) override;
 
  private:
   // What the mouse draws over the image: the selection rectangle and the readouts.

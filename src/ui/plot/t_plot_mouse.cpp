@@ -129,9 +129,10 @@ void TPlot::DragChop(int x) {
   const int lo = (i == 0 ? Trunc(AreaLeft) : ChopMarks[i - 1].Px) + 5;
   const int hi = (i + 1 == ChopMarks.size() ? Trunc(AreaRight) : ChopMarks[i + 1].Px) - 5;
   if (lo > hi) return;
+  const int oldColumn = ChopMarks[i].Px;
   ChopMarks[i].Px = std::clamp(x, lo, hi);
   ChopMarks[i].Time = (ChopMarks[i].Px - AreaLeft) / XScale + XMin;
-  update();
+  RepaintColumns({oldColumn, ChopMarks[i].Px});
 }
 
 void TPlot::UpdateCursor(int x, int y) {

@@ -1,0 +1,193 @@
+// The long parts of a large sensorgram graph's drawing shared among threads: reading
+// every point for the range, and the thin lines.
+//
+// The range: each thread finds the extremes of a run of curves, which are then taken
+// together in curve order as one thread would.
+//
+// The lines: each thread takes a run of
+// consecutive curves; the first run goes straight into the image, every later run into a
+// picture of its own that starts empty (0, a value no opaque colour has). The pictures are
+// then laid over the image in run order, each pixel it wrote replacing what lies below, so
+// every pixel ends with the colour of the last curve that wrote it, as when one thread
+// draws all curves in order.
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <thread>
+
+#include "ui/plot/plot_renderer.h"
+
+namespace delvorin {
+
+namespace {
+
+SharedDrawingTimes lastTimes;
+
+double ThreadMilliseconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+#else
+  return 0.0;
+#endif
+}
+
+// A picture the size of the image's rows, cleared inside the drawing rectangle.
+void ClearLayer(std::vector<uint32_t>& layer, const RasterTarget& target) {
+  const size_t size =
+      static_cast<size_t>(target.stride) * static_cast<size_t>(target.clipBottom + 1);
+  if (layer.size() < size) layer.resize(size);
+  const size_t width = static_cast<size_t>(target.clipRight - target.clipLeft + 1);
+  for (int y = target.clipTop; y <= target.clipBottom; ++y)
+    std::memset(layer.data() + static_cast<ptrdiff_t>(y) * target.stride + target.clipLeft, 0,
+                width * sizeof(uint32_t));
+}
+
+// Every pixel the layer wrote replaces the image's.
+void LayOver(const std::vector<uint32_t>& layer, const RasterTarget& target) {
+  const int width = target.clipRight - target.clipLeft + 1;
+  for (int y = target.clipTop; y <= target.clipBottom; ++y) {
+    const ptrdiff_t row = static_cast<ptrdiff_t>(y) * target.stride + target.clipLeft;
+    const uint32_t* from = layer.data() + row;
+    uint32_t* to = target.pixels + row;
+    for (int x = 0; x < width; ++x) to[x] = from[x] != 0 ? from[x] : to[x];
+  }
+}
+
+}  // namespace
+
+SharedDrawingTimes PlotRenderer::LastSharedDrawing() {
+  return lastTimes;
+}
+
+int PlotRenderer::SharingThreads(long long points, size_t items) {
+  int parts = Threads > 0
+                  ? std::min(Threads, 16)
+                  : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 2u));
+  if (points < MinPointsToShare || items < 2) parts = 1;
+  return std::min(parts, static_cast<int>(std::min<size_t>(items, 16)));
+}
+
+// A phase's times: the calling thread's share, the slowest helper, and the wait.
+static void NoteShared(int parts, double caller, double helper) {
+  lastTimes.threads = std::max(lastTimes.threads, parts);
+  lastTimes.caller += caller;
+  lastTimes.helper += helper;
+  lastTimes.waited += std::max(0.0, helper - caller);
+}
+
+bool PlotRenderer::SharedRange(DataRange& range) {
+  lastTimes = {};
+  const RangeOptions options = g.Ranges();
+  if (options.mode != PlotMode::Sensorgram || !d.HasData()) return false;
+  long long points = 0;
+  for (int c = 0; c < d.CurveCount; ++c) points += d.Count(c);
+  const size_t curves = static_cast<size_t>(std::max(0, d.CurveCount));
+  const int parts = SharingThreads(points, curves);
+  if (parts < 2) return false;
+  const double callerStart = ThreadMilliseconds();
+  std::vector<CurveExtremes> extremes(curves);
+  std::vector<double> helperMs(static_cast<size_t>(parts), 0.0);
+  std::vector<std::thread> threads;
+  auto bound = [&](int k) {
+    return static_cast<int>(curves * static_cast<size_t>(k) / static_cast<size_t>(parts));
+  };
+  int doneUpTo = bound(1);  // the calling thread's run, and any run no thread took
+  for (int k = 1; k < parts; ++k) {
+    try {
+      threads.emplace_back([&, k] {
+        const double start = ThreadMilliseconds();
+        SensorgramExtremes(d, options.commonScale, bound(k), bound(k + 1), extremes.data());
+        helperMs[static_cast<size_t>(k)] = ThreadMilliseconds() - start;
+      });
+    } catch (const std::exception&) {
+      break;  // no thread to be had: the calling thread reads the rest
+    }
+    doneUpTo = bound(k + 1);
+  }
+  SensorgramExtremes(d, options.commonScale, 0, bound(1), extremes.data());
+  SensorgramExtremes(d, options.commonScale, doneUpTo, d.CurveCount, extremes.data());
+  for (std::thread& t : threads) t.join();
+  range = GetMinMax(d, options, extremes.data());
+  NoteShared(parts, ThreadMilliseconds() - callerStart,
+             *std::max_element(helperMs.begin(), helperMs.end()));
+  return true;
+}
+
+void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
+  const double callerStart = ThreadMilliseconds();
+  if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return;
+  // Opaque colours only: 0 marks an unwritten pixel of a layer.
+  auto drawRun = [this, &jobs](size_t from, size_t to, const RasterTarget& target,
+                               CurveScratch& scratch) {
+    for (size_t i = from; i < to; ++i) {
+      CurvePixels(jobs[i].curve, scratch);
+      RasterCurve(scratch, jobs[i].colour | 0xff000000u, jobs[i].hidden | 0xff000000u, target);
+    }
+  };
+  long long total = 0;
+  for (const SensorgramJob& job : jobs) total += d.Count(job.curve);
+  const int parts = SharingThreads(total, jobs.size());
+  if (parts <= 1) {
+    drawRun(0, jobs.size(), raster_, scratch_);
+    return;
+  }
+
+  // Runs of about equal point counts.
+  std::vector<size_t> bounds{0};
+  long long sum = 0;
+  for (size_t i = 0; i < jobs.size() && static_cast<int>(bounds.size()) < parts; ++i) {
+    sum += d.Count(jobs[i].curve);
+    if (sum * parts >= total * static_cast<long long>(bounds.size())) bounds.push_back(i + 1);
+  }
+  while (bounds.size() < static_cast<size_t>(parts) + 1) bounds.push_back(jobs.size());
+  bounds.back() = jobs.size();
+
+  struct Helper {
+    std::vector<uint32_t> layer;
+    RasterTarget target;
+    CurveScratch scratch;
+    double milliseconds = 0.0;
+    bool failed = false;
+  };
+  static thread_local std::vector<Helper> helpers;
+  helpers.resize(static_cast<size_t>(parts - 1));
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
+    Helper& h = helpers[k - 1];
+    h.failed = false;
+    h.milliseconds = 0.0;
+    try {
+      threads.emplace_back([&h, &drawRun, this, from = bounds[k], to = bounds[k + 1]] {
+        const double start = ThreadMilliseconds();
+        try {
+          ClearLayer(h.layer, raster_);
+          h.target = raster_;
+          h.target.pixels = h.layer.data();
+          drawRun(from, to, h.target, h.scratch);
+        } catch (const std::exception&) {
+          h.failed = true;
+        }
+        h.milliseconds = ThreadMilliseconds() - start;
+      });
+    } catch (const std::exception&) {
+      h.failed = true;  // no memory or no thread: this run is drawn below, in order
+    }
+  }
+  drawRun(bounds[0], bounds[1], raster_, scratch_);
+  for (std::thread& t : threads) t.join();
+  double slowest = 0.0;
+  for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
+    Helper& h = helpers[k - 1];
+    slowest = std::max(slowest, h.milliseconds);
+    if (h.failed)
+      drawRun(bounds[k], bounds[k + 1], raster_, scratch_);
+    else
+      LayOver(h.layer, raster_);
+  }
+  NoteShared(parts, ThreadMilliseconds() - callerStart, slowest);
+}
+
+}  // namespace delvorin

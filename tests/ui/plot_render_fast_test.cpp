@@ -1,0 +1,197 @@
+// Thin sensorgram lines written straight into the image, by one thread or several: the
+// picture is the one the general painter draws, and the same whatever the thread count.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/flags.h"
+#include "support/qt_test_app.h"
+#include "ui/plot/plot_graph.h"
+#include "ui/plot/plot_renderer.h"
+
+namespace delvorin {
+namespace {
+
+class FastLinesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { testing::EnsureQtApplication(); }
+  void TearDown() override {
+    PlotRenderer::Threads = 0;
+    PlotRenderer::MinPointsToShare = 200000;
+  }
+
+  // Noisy binding curves in every palette colour, each with its own rise and level, so
+  // that they cross and overlap.
+  void Make(int curves, int points) {
+    slot.CurveCount = curves;
+    slot.Capacity = points;
+    const size_t n = static_cast<size_t>(curves) * static_cast<size_t>(points);
+    slot.YData.assign(n, 0.0);
+    slot.XData.assign(n, 0.0);
+    slot.PointFlagData.assign(n, 0);
+    slot.RawPointIndexData.assign(n, 0);
+    slot.PointCount.assign(static_cast<size_t>(curves), points);
+    slot.RawCurve.assign(static_cast<size_t>(curves), 0);
+    slot.CurveFlags.assign(static_cast<size_t>(curves), 0);
+    for (int c = 0; c < curves; ++c) {
+      slot.RawCurve[static_cast<size_t>(c)] = c;
+      slot.CurveFlags[static_cast<size_t>(c)] = 1 + c % 15;
+      for (int j = 0; j < points; ++j) {
+        const double t = j * 0.5;
+        const double level = 10.0 + 4.0 * c;
+        slot.X(c)[static_cast<size_t>(j)] = t;
+        slot.Y(c)[static_cast<size_t>(j)] = level * (1.0 - std::exp(-0.02 * (c + 1) * t)) +
+                                            3.0 * std::sin(0.7 * j + c) * std::cos(0.13 * j);
+      }
+    }
+  }
+  void Hide(int c, int from, int to) {
+    for (int j = from; j <= to; ++j)
+      slot.PointFlags(c)[static_cast<size_t>(j)] = WithHideLevel(0, 4);
+  }
+  QImage Render(QImage::Format format, int threads) {
+    PlotRenderer::Threads = threads;
+    PlotRenderer::MinPointsToShare = 0;
+    graph.SetDataPtrs(slot);
+    QImage image(360, 240, format);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    graph.Plot(painter, 0, 0, image.width(), image.height(), 0);
+    if (const char* dump = std::getenv("DELVORIN_PLOT_DUMP"))
+      image.save(QString("%1/fast_%2_%3.png").arg(dump).arg(threads).arg(++dumps_));
+    return image;
+  }
+  // Every pixel of `of` inside the plot area that is not white has its colour within one
+  // pixel in `in`. Returns the count of those that do not.
+  int Unmatched(const QImage& of, const QImage& in) const {
+    int missing = 0;
+    for (int y = static_cast<int>(graph.AreaTop) + 1; y < static_cast<int>(graph.AreaBottom); ++y)
+      for (int x = static_cast<int>(graph.AreaLeft) + 1; x < static_cast<int>(graph.AreaRight);
+           ++x) {
+        const QRgb colour = of.pixel(x, y);
+        if (colour == qRgb(255, 255, 255)) continue;
+        bool found = false;
+        for (int dy = -1; dy <= 1 && !found; ++dy)
+          for (int dx = -1; dx <= 1 && !found; ++dx) found = in.pixel(x + dx, y + dy) == colour;
+        missing += found ? 0 : 1;
+      }
+    return missing;
+  }
+  int Coloured(const QImage& image) const {
+    int n = 0;
+    for (int y = static_cast<int>(graph.AreaTop) + 1; y < static_cast<int>(graph.AreaBottom); ++y)
+      for (int x = static_cast<int>(graph.AreaLeft) + 1; x < static_cast<int>(graph.AreaRight); ++x)
+        n += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+    return n;
+  }
+
+  QPoint PixelOf(int c, int j) const {
+    const double x = slot.X(c)[static_cast<size_t>(j)], y = slot.Y(c)[static_cast<size_t>(j)];
+    return QPoint(static_cast<int>(graph.AreaLeft + (x - graph.XMin) * graph.XScale + 0.5),
+                  static_cast<int>(graph.AreaBottom + (y - graph.YMin) * graph.YScale + 0.5));
+  }
+  int CountColour(const QImage& image, QRgb colour) const {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+  }
+  template <typename Check>
+  void ForEachCase(Check check);
+
+  StageBuffer slot;
+  PlotGraph graph;
+  int dumps_ = 0;
+};
+
+// The cases every comparison goes through: thinned and every point, hidden stretches (red,
+// and magenta on a red curve), a hidden and a bold and a highlighted curve drawn on top,
+// and one chosen curve.
+template <typename Check>
+void FastLinesTest::ForEachCase(Check check) {
+  for (bool all : {false, true}) {
+    graph.SetAllPoints(all);
+    Make(40, 900);
+    graph.CurrCurve = -1;
+    check(all ? "all points" : "thinned");
+    slot.CurveFlags[3] = 3;  // red
+    slot.PointFlags(3)[400] = WithHideLevel(0, 2);
+    slot.PointFlags(7)[100] = WithHideLevel(0, 1);
+    slot.PointFlags(7)[101] = WithHideLevel(0, 1);
+    slot.PointFlags(7)[102] = WithHideLevel(0, 1);
+    slot.CurveFlags[9] |= CurveHidden;
+    slot.CurveFlags[12] |= CurveBold;
+    slot.CurveFlags[20] |= CurveHighlighted;
+    slot.CurveFlags[21] |= CurveNotShown;
+    slot.CurveFlags[22] = 0;  // no colour: not drawn
+    check(all ? "all points, marked" : "thinned, marked");
+    graph.CurrCurve = 12;
+    check(all ? "all points, one curve" : "thinned, one curve");
+    graph.CurrCurve = -1;
+  }
+}
+
+TEST_F(FastLinesTest, SharingTheCurvesAmongThreadsDrawsTheSamePicture) {
+  ForEachCase([&](const char* what) {
+    const QImage one = Render(QImage::Format_RGB32, 1);
+    EXPECT_EQ(PlotRenderer::LastSharedDrawing().threads, 1) << what;
+    const double ymin = graph.YMin, ymax = graph.YMax, xmax = graph.XMax;
+    const QImage two = Render(QImage::Format_RGB32, 2);
+    EXPECT_EQ(graph.YMin, ymin) << what;  // the range read by two threads is the same
+    EXPECT_EQ(graph.YMax, ymax) << what;
+    EXPECT_EQ(graph.XMax, xmax) << what;
+    EXPECT_EQ(PlotRenderer::LastSharedDrawing().threads, 2) << what;
+    const QImage three = Render(QImage::Format_ARGB32_Premultiplied, 3);
+    EXPECT_GT(Coloured(one), 500) << what;
+    EXPECT_TRUE(one == two) << what;
+    EXPECT_TRUE(one == three.convertToFormat(QImage::Format_RGB32)) << what;
+  });
+  // The overlaps come out in curve order: where the last curve lies, its colour is on top.
+  Make(40, 900);
+  graph.SetAllPoints(true);
+  const QImage image = Render(QImage::Format_RGB32, 2);
+  const QRgb last = Palette[static_cast<size_t>(ColourIndex(slot.CurveFlags[39]))] | 0xff000000u;
+  int onTop = 0;
+  for (int j = 100; j < 900; j += 50) onTop += image.pixel(PixelOf(39, j)) == last ? 1 : 0;
+  EXPECT_GE(onTop, 14);  // a point's pixel may differ by a rounding step
+}
+
+TEST_F(FastLinesTest, DirectLinesMatchTheGeneralPainter) {
+  ForEachCase([&](const char* what) {
+    const QImage fast = Render(QImage::Format_RGB32, 2);
+    // A 24-bit image takes no direct lines: everything goes through the painter.
+    const QImage painted = Render(QImage::Format_RGB888, 1).convertToFormat(QImage::Format_RGB32);
+    const int fastCount = Coloured(fast), paintedCount = Coloured(painted);
+    EXPECT_GT(fastCount, 500) << what;
+    EXPECT_NEAR(fastCount, paintedCount, paintedCount / 20) << what;
+    // The painter rounds some half-way steps of a line the other way: where many curves
+    // overlap, a pixel may then keep a neighbouring curve's colour. A few in a hundred.
+    EXPECT_LE(Unmatched(fast, painted), fastCount / 33) << what;
+    EXPECT_LE(Unmatched(painted, fast), paintedCount / 33) << what;
+  });
+}
+
+TEST_F(FastLinesTest, HiddenStretchesStayRedWhenShared) {
+  Make(30, 900);
+  graph.SetAllPoints(true);
+  slot.CurveFlags[29] = 2;
+  const int before = CountColour(Render(QImage::Format_RGB32, 2), qRgb(255, 0, 0));
+  Hide(29, 300, 360);  // the last curve: nothing is drawn over it
+  const QImage image = Render(QImage::Format_RGB32, 2);
+  EXPECT_GT(CountColour(image, qRgb(255, 0, 0)), before + 40);
+  int red = 0;
+  for (int j = 302; j < 359; j += 4) {
+    const QPoint at = PixelOf(29, j);
+    bool found = false;
+    for (int dy = -1; dy <= 1; ++dy)
+      found = found || image.pixel(at.x(), at.y() + dy) == qRgb(255, 0, 0);
+    red += found ? 1 : 0;
+  }
+  EXPECT_GE(red, 13);
+}
+
+}  // namespace
+}  // namespace delvorin
