@@ -159,15 +159,20 @@ int main(int argc, char** argv) {
                        path.c_str());
           return saved;
         };
-        if (grabDialog == "save-method") {
-          std::shared_ptr<delvorin::SaveMethodDialog> dialog = form.CreateSaveMethodDialog();
+        // The dialog shown, and a moment later its picture (and the window's) taken.
+        auto grabShown = [&form, grab, grabDialogFile, save](QWidget* dialog,
+                                                             std::shared_ptr<QWidget> owned) {
           dialog->show();
-          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
-            const bool saved = save(dialog.get(), grabDialogFile);
+          QTimer::singleShot(300, &form, [&form, dialog, owned, grab, grabDialogFile, save] {
+            const bool saved = save(dialog, grabDialogFile);
             dialog->hide();
             const bool all = saved && (grab.empty() || save(&form, grab));
             QApplication::exit(all ? 0 : 1);
           });
+        };
+        if (grabDialog == "save-method") {
+          std::shared_ptr<QWidget> dialog = form.CreateSaveMethodDialog();
+          grabShown(dialog.get(), dialog);
           return;
         }
         if (grabDialog == "graph-properties") {
@@ -175,24 +180,13 @@ int main(int argc, char** argv) {
           auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
           dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
                        delvorin::GraphRole::DataGraph);
-          dialog->show();
-          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
-            const bool saved = save(dialog, grabDialogFile);
-            dialog->hide();
-            const bool all = saved && (grab.empty() || save(&form, grab));
-            QApplication::exit(all ? 0 : 1);
-          });
+          grabShown(dialog, nullptr);
           return;
         }
         if (!grabDialog.empty()) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
           dialog->ShowFilled();
-          QTimer::singleShot(300, &form, [&form, dialog, grab, grabDialogFile, save] {
-            const bool saved = save(dialog, grabDialogFile);
-            dialog->hide();
-            const bool all = saved && (grab.empty() || save(&form, grab));
-            QApplication::exit(all ? 0 : 1);
-          });
+          grabShown(dialog, nullptr);
           return;
         }
         if (grab.empty()) return;
