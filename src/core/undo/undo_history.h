@@ -57,26 +57,22 @@ class UndoHistory {
   // (the batch command records its --set options so that --undo can take them back).
   bool ScriptRecording() const { return scriptRecording_ > 0; }
 
-  class QuietScope {
+  // A counter raised for as long as the scope lives.
+  class CountedScope {
    public:
-    explicit QuietScope(UndoHistory& h) : h_(h) { ++h_.quiet_; }
-    ~QuietScope() { --h_.quiet_; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
+    explicit CountedScope(int& counter) : counter_(counter) { ++counter_; }
+    ~CountedScope() { --counter_; }
+    CountedScope(const CountedScope&) = delete;
+    CountedScope& operator=(const CountedScope&) = delete;
 
    private:
-    UndoHistory& h_;
+    int& counter_;
   };
-
-  class ScriptScope {
-   public:
-    explicit ScriptScope(UndoHistory& h) : h_(h) { ++h_.scriptRecording_; }
-    ~ScriptScope() { --h_.scriptRecording_; }
-    ScriptScope(const ScriptScope&) = delete;
-    ScriptScope& operator=(const ScriptScope&) = delete;
-
-   private:
-    UndoHistory& h_;
+  struct QuietScope : CountedScope {
+    explicit QuietScope(UndoHistory& h) : CountedScope(h.quiet_) {}
+  };
+  struct ScriptScope : CountedScope {
+    explicit ScriptScope(UndoHistory& h) : CountedScope(h.scriptRecording_) {}
   };
 
  private:
