@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace delvorin {
 
@@ -97,7 +98,12 @@ inline void Bresenham(const RasterTarget& t, const int32_t* shortOffsets, int x0
   if (major <= kShort) {
     const int direction = (xMajor ? 4 : 0) | (x1 < x0 ? 2 : 0) | (y1 < y0 ? 1 : 0);
     const int32_t* offset = shortOffsets + ((direction * kSteps + major) * kSteps + minor) * kSteps;
-    for (int k = 0; k < kSteps; ++k) pixel[offset[k]] = colour;
+    // The offsets are read before any pixel is written (the table cannot change under
+    // the writes), and the eight writes are unrolled.
+    int32_t at[kSteps];
+    std::memcpy(at, offset, sizeof at);
+#pragma GCC unroll 8
+    for (int k = 0; k < kSteps; ++k) pixel[at[k]] = colour;
     return;
   }
   const ptrdiff_t stepX = x0 < x1 ? 1 : -1;

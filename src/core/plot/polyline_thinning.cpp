@@ -5,6 +5,10 @@
 
 #include "core/flags.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace delvorin {
 
 namespace {
@@ -20,9 +24,18 @@ bool AnyHidden(const int32_t* flags, int from, int to) {
 
 int32_t FlagUnion(const int32_t* flags, int n) {
   if (flags == nullptr) return 0;
-  // A whole-array OR (no early exit) runs in vector lanes; most curves have none.
+  // A whole-array OR (no early exit) in vector lanes; most curves have none.
   int32_t any = 0;
-  for (int j = 0; j < n; ++j) any |= flags[j];
+  int j = 0;
+#ifdef __SSE2__
+  __m128i lanes = _mm_setzero_si128();
+  for (; j + 4 <= n; j += 4)
+    lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + j)));
+  lanes = _mm_or_si128(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+  lanes = _mm_or_si128(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  any = _mm_cvtsi128_si32(lanes);
+#endif
+  for (; j < n; ++j) any |= flags[j];
   return any;
 }
 
