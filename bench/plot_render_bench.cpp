@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   graph.SetAllPoints(false);
   MillisecondsPerRedraw(graph, image, 1);  // warm up fonts and caches
   const bool thinnedMet = Report("thinned", MillisecondsPerRedraw(graph, image, rounds));
+  if (argc > 3) image.save(argv[3]);
   graph.SetAllPoints(true);
   const bool allMet = Report("all points", MillisecondsPerRedraw(graph, image, rounds));
   // The same drawing through the general painter (a 24-bit image takes no direct lines).

@@ -128,6 +128,20 @@ TEST(LineRaster, EverySlopeAndDirectionGivesTheTextbookPixels) {
   }
 }
 
+// Every end within nine pixels of the start, in both directions of both axes: the short
+// lines taken from a table and the first long ones around them.
+TEST(LineRaster, EveryShortLineGivesTheTextbookPixels) {
+  for (int dy = -9; dy <= 9; ++dy)
+    for (int dx = -9; dx <= 9; ++dx) {
+      const PixelPoint a{10, 11}, b{10 + dx, 11 + dy};
+      Canvas c(24, 24);
+      RasterLine(c.target, a, b, 1);
+      const auto expected = TextbookLine(a, b);
+      for (const auto& [x, y] : expected) ASSERT_EQ(c.At(x, y), 1u) << dx << "," << dy;
+      ASSERT_EQ(c.Count(), static_cast<int>(expected.size())) << dx << "," << dy;
+    }
+}
+
 TEST(LineRaster, PolylineCoversTheSamePixelsAsItsSegmentsOneByOne) {
   // Random walks, partly outside the rectangle, so joints between drawn, clipped and
   // skipped segments all occur.

@@ -118,5 +118,20 @@ TEST(Thinning, IndicesAloneAreThoseOfTheVerticesAndFlagsAreFoundAnywhere) {
   EXPECT_FALSE(AnyFlag(nullptr, 10, kHideLevelMask));
 }
 
+// A flag in any place of any length is found, whichever lane of four or the tail holds
+// it, and the flags of different places are joined; nothing beyond the length counts.
+TEST(FlagUnion, FindsEveryPlaceAndJoinsTheFlags) {
+  for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 13, 400}) {
+    for (int at = 0; at < n; ++at) {
+      std::vector<int32_t> flags(static_cast<size_t>(n) + 1, 0);
+      flags[static_cast<size_t>(n)] = 1 << 20;  // past the end
+      flags[static_cast<size_t>(at)] = 1 << (at % 16);
+      flags[static_cast<size_t>((at * 7) % n)] |= 1 << 17;
+      ASSERT_EQ(FlagUnion(flags.data(), n), (1 << (at % 16)) | (1 << 17)) << n << " " << at;
+    }
+    EXPECT_EQ(FlagUnion(std::vector<int32_t>(static_cast<size_t>(n), 0).data(), n), 0);
+  }
+}
+
 }  // namespace
 }  // namespace delvorin

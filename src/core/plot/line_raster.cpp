@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace delvorin {
 
@@ -50,32 +51,35 @@ bool Clip(const RasterTarget& t, double& x0, double& y0, double& x1, double& y1)
 constexpr int kShort = 7;
 constexpr int kSteps = kShort + 1;
 
-// The pixel offsets of those steps for one row stride, from the start pixel, for each
-// direction (x-major, leftwards, upwards), major and minor length.
+// The pixel offsets of those steps for one row stride, from the start pixel, for every
+// short line by its end's offset (dx, dy) from the start, -kShort to kShort each: the
+// line's table is found from the two differences alone.
+constexpr int kSpan = 2 * kShort + 1;
+
 struct ShortOffsets {
   ptrdiff_t stride = 0;
-  std::array<int32_t, 8 * kSteps * kSteps * kSteps> offset{};
+  std::array<int32_t, kSpan * kSpan * kSteps> offset{};
 };
 
 const int32_t* ShortOffsetsFor(int stride) {
   thread_local ShortOffsets table;
   if (table.stride != stride) {
-    for (int direction = 0; direction < 8; ++direction) {
-      const bool xMajor = (direction & 4) != 0;
-      const int stepX = (direction & 2) ? -1 : 1;
-      const int stepY = (direction & 1) ? -stride : stride;
-      const int majorStep = xMajor ? stepX : stepY;
-      const int minorStep = xMajor ? stepY : stepX;
-      for (int major = 0; major <= kShort; ++major)
-        for (int minor = 0; minor <= major; ++minor)
-          for (int i = 0; i < kSteps; ++i) {
-            const int step = std::min(i, major);
-            const int across = major == 0 ? 0 : (2 * step * minor + major - 1) / (2 * major);
-            table.offset[static_cast<size_t>(
-                ((direction * kSteps + major) * kSteps + minor) * kSteps + i)] =
-                step * majorStep + across * minorStep;
-          }
-    }
+    for (int dy = -kShort; dy <= kShort; ++dy)
+      for (int dx = -kShort; dx <= kShort; ++dx) {
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const int stepX = dx < 0 ? -1 : 1;
+        const int stepY = dy < 0 ? -stride : stride;
+        const int majorStep = xMajor ? stepX : stepY;
+        const int minorStep = xMajor ? stepY : stepX;
+        const int major = xMajor ? std::abs(dx) : std::abs(dy);
+        const int minor = xMajor ? std::abs(dy) : std::abs(dx);
+        for (int i = 0; i < kSteps; ++i) {
+          const int step = std::min(i, major);
+          const int across = major == 0 ? 0 : (2 * step * minor + major - 1) / (2 * major);
+          table.offset[static_cast<size_t>(((dy + kShort) * kSpan + dx + kShort) * kSteps + i)] =
+              step * majorStep + across * minorStep;
+        }
+      }
     table.stride = stride;
   }
   return table.offset.data();
@@ -85,21 +89,30 @@ const int32_t* ShortOffsetsFor(int stride) {
 // the rectangle (the caller clips first). With skipFirst a long line leaves its first
 // pixel as it is (a polyline's joint, drawn by the segment before in the same colour); a
 // short one writes it again, which changes nothing. shortOffsets: ShortOffsetsFor(stride).
-inline void Bresenham(const RasterTarget& t, const int32_t* shortOffsets, int x0, int y0, int x1,
-                      int y1, uint32_t colour, bool skipFirst = false) {
-  const int dx = std::abs(x1 - x0);
-  const int dy = std::abs(y1 - y0);
+// Always inlined: a call per segment of a few pixels costs as much as the segment.
+[[gnu::always_inline]] inline void Bresenham(const RasterTarget& t, const int32_t* shortOffsets,
+                                             int x0, int y0, int x1, int y1, uint32_t colour,
+                                             bool skipFirst = false) {
   uint32_t* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+  const int differenceX = x1 - x0, differenceY = y1 - y0;
+  if (static_cast<unsigned>(differenceX + kShort) < static_cast<unsigned>(kSpan) &&
+      static_cast<unsigned>(differenceY + kShort) < static_cast<unsigned>(kSpan)) {
+    const int32_t* offset =
+        shortOffsets + ((differenceY + kShort) * kSpan + differenceX + kShort) * kSteps;
+    // The offsets are read before any pixel is written (the table cannot change under
+    // the writes), and the eight writes are unrolled.
+    int32_t at[kSteps];
+    std::memcpy(at, offset, sizeof at);
+#pragma GCC unroll 8
+    for (int k = 0; k < kSteps; ++k) pixel[at[k]] = colour;
+    return;
+  }
   // Along the major axis every step moves one pixel; the error decides the minor steps.
+  const int dx = std::abs(differenceX);
+  const int dy = std::abs(differenceY);
   const bool xMajor = dx >= dy;
   const int major = xMajor ? dx : dy;
   const int minor = xMajor ? dy : dx;
-  if (major <= kShort) {
-    const int direction = (xMajor ? 4 : 0) | (x1 < x0 ? 2 : 0) | (y1 < y0 ? 1 : 0);
-    const int32_t* offset = shortOffsets + ((direction * kSteps + major) * kSteps + minor) * kSteps;
-    for (int k = 0; k < kSteps; ++k) pixel[offset[k]] = colour;
-    return;
-  }
   const ptrdiff_t stepX = x0 < x1 ? 1 : -1;
   const ptrdiff_t stepY = y0 < y1 ? t.stride : -t.stride;
   const ptrdiff_t majorStep = xMajor ? stepX : stepY;

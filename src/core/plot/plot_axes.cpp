@@ -95,11 +95,14 @@ std::pair<double, double> Extremes(const double* y, int n) {
   double lo[4] = {y[0], y[0], y[0], y[0]};
   double hi[4] = {y[0], y[0], y[0], y[0]};
   int j = 1;
-  for (; j + 4 <= n; j += 4)
+  for (; j + 4 <= n; j += 4) {
+    // The values come from memory: asked for well ahead (a hint only).
+    if ((j & 7) == 1 && j + 96 < n) __builtin_prefetch(y + j + 96);
     for (int k = 0; k < 4; ++k) {
       lo[k] = std::min(lo[k], y[j + k]);
       hi[k] = std::max(hi[k], y[j + k]);
     }
+  }
   for (; j < n; ++j) {
     lo[0] = std::min(lo[0], y[j]);
     hi[0] = std::max(hi[0], y[j]);

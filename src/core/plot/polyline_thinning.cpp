@@ -5,6 +5,10 @@
 
 #include "core/flags.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace delvorin {
 
 namespace {
@@ -20,9 +24,20 @@ bool AnyHidden(const int32_t* flags, int from, int to) {
 
 int32_t FlagUnion(const int32_t* flags, int n) {
   if (flags == nullptr) return 0;
-  // A whole-array OR (no early exit) runs in vector lanes; most curves have none.
+  // A whole-array OR (no early exit) in vector lanes; most curves have none.
   int32_t any = 0;
-  for (int j = 0; j < n; ++j) any |= flags[j];
+  int j = 0;
+#ifdef __SSE2__
+  __m128i lanes = _mm_setzero_si128();
+  for (; j + 4 <= n; j += 4) {
+    if ((j & 15) == 0 && j + 192 < n) __builtin_prefetch(flags + j + 192);  // a hint only
+    lanes = _mm_or_si128(lanes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(flags + j)));
+  }
+  lanes = _mm_or_si128(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+  lanes = _mm_or_si128(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+  any = _mm_cvtsi128_si32(lanes);
+#endif
+  for (; j < n; ++j) any |= flags[j];
   return any;
 }
 
@@ -36,6 +51,9 @@ void ThinBlocks(const double* y, int n, int p, Keep keep) {
   int blockStart = 0;
   for (long long j = 1; blockStart < n - 1; j += p) {
     const int end = static_cast<int>(std::min<long long>(j, n - 1));
+    // The values come from memory once a redraw: ask for them well before they are
+    // compared (a hint only, harmless past the end).
+    __builtin_prefetch(y + std::min(end + 96, n - 1));
     if (end - blockStart > 1) {
       int lo = blockStart + 1;
       int hi = lo;

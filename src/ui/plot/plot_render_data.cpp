@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/plot/pixel_mapping.h"
 #include "ui/plot/plot_renderer.h"
 
 namespace delvorin {
@@ -20,19 +21,19 @@ int RecordShape(int32_t flags) {
 
 void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
   s.vertices.clear();
-  s.pixels.clear();
   s.plain = true;
   const int n = d.Count(c);
-  if (n <= 0) return;
+  if (n <= 0) {
+    s.pixels.clear();
+    return;
+  }
+  // The pixels are resized, not cleared first: every one is written below, and a curve as
+  // long as the one before costs no filling.
   const int increment = printer_ ? 1 : g.CalcPinc(c, firstX_, lastX_);
   const double* x = d.XRow(c);
   const double* y = d.YRow(c);
-  const double x0 = g.AreaLeft - g.XMin * g.XScale + 0.5, xs = g.XScale;
-  const double y0 = g.AreaBottom - g.YMin * g.YScale + 0.5, ys = g.YScale;
-  auto pixel = [&](int j) {
-    return PixelPoint{static_cast<int>(std::clamp(x0 + x[j] * xs, -30000.0, 30000.0)),
-                      static_cast<int>(std::clamp(y0 + y[j] * ys, -30000.0, 30000.0))};
-  };
+  const PixelMapping map{g.AreaLeft - g.XMin * g.XScale + 0.5, g.XScale,
+                         g.AreaBottom - g.YMin * g.YScale + 0.5, g.YScale};
   const int32_t* flags = d.FlagRow(c);
   const int32_t marks = FlagUnion(flags, n);
   // The point labels, drawn later, need not read the flags again (each thread writes the
@@ -43,14 +44,17 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
     s.plain = false;
     ThinPolyline(y, flags, n, increment, s.vertices);
     s.pixels.resize(s.vertices.size());
-    for (size_t k = 0; k < s.vertices.size(); ++k) s.pixels[k] = pixel(s.vertices[k].index);
+    for (size_t k = 0; k < s.vertices.size(); ++k) {
+      const int j = s.vertices[k].index;
+      s.pixels[k] = map(x[j], y[j]);
+    }
   } else if (increment <= 1) {
     s.pixels.resize(static_cast<size_t>(n));
-    for (int j = 0; j < n; ++j) s.pixels[static_cast<size_t>(j)] = pixel(j);
+    MapPixels(map, x, y, static_cast<size_t>(n), s.pixels.data());
   } else {
     ThinIndices(y, n, increment, s.indices);
     s.pixels.resize(s.indices.size());
-    for (size_t k = 0; k < s.indices.size(); ++k) s.pixels[k] = pixel(s.indices[k]);
+    MapPixelsAt(map, x, y, s.indices.data(), s.indices.size(), s.pixels.data());
   }
 }
 

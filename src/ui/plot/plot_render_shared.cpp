@@ -16,6 +16,10 @@
 #include <exception>
 #include <thread>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "ui/plot/plot_renderer.h"
 
 namespace delvorin {
@@ -52,7 +56,18 @@ void LayOver(const std::vector<uint32_t>& layer, const RasterTarget& target) {
     const ptrdiff_t row = static_cast<ptrdiff_t>(y) * target.stride + target.clipLeft;
     const uint32_t* from = layer.data() + row;
     uint32_t* to = target.pixels + row;
-    for (int x = 0; x < width; ++x) to[x] = from[x] != 0 ? from[x] : to[x];
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time: where the layer holds 0 the image's pixel stays.
+    for (; x + 4 <= width; x += 4) {
+      const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x));
+      const __m128i below = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + x));
+      const __m128i empty = _mm_cmpeq_epi32(above, _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + x),
+                       _mm_or_si128(_mm_and_si128(empty, below), _mm_andnot_si128(empty, above)));
+    }
+#endif
+    for (; x < width; ++x) to[x] = from[x] != 0 ? from[x] : to[x];
   }
 }
 
@@ -178,6 +193,9 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   }
   drawRun(bounds[0], bounds[1], raster_, scratch_);
   for (std::thread& t : threads) t.join();
+  // The pictures are laid over after every helper has finished: that time adds to the
+  // longer path whoever finished last.
+  const double joined = ThreadMilliseconds();
   double slowest = 0.0;
   for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
     Helper& h = helpers[k - 1];
@@ -187,7 +205,8 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
     else
       LayOver(h.layer, raster_);
   }
-  NoteShared(parts, ThreadMilliseconds() - callerStart, slowest);
+  NoteShared(parts, joined - callerStart, slowest);
+  lastTimes.caller += ThreadMilliseconds() - joined;
 }
 
 }  // namespace delvorin

@@ -1,0 +1,76 @@
+#include "core/plot/pixel_mapping.h"
+
+#include <algorithm>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace delvorin {
+
+namespace {
+
+constexpr double kLimit = 30000.0;
+constexpr size_t kAhead = 96;  // values ahead of the one mapped that are asked for
+
+#ifdef __SSE2__
+// Two points at a time, the same values as one at a time: the product and the sum are the
+// scalar ones, max(-limit, v) and min(limit, v) keep v itself when it is not a number as
+// std::clamp does, and the truncation gives what the scalar one gives, out-of-range
+// values included.
+inline __m128i MapTwo(__m128d x, __m128d y, __m128d x0, __m128d xs, __m128d y0, __m128d ys) {
+  const __m128d lo = _mm_set1_pd(-kLimit), hi = _mm_set1_pd(kLimit);
+  const __m128d px = _mm_min_pd(hi, _mm_max_pd(lo, _mm_add_pd(x0, _mm_mul_pd(x, xs))));
+  const __m128d py = _mm_min_pd(hi, _mm_max_pd(lo, _mm_add_pd(y0, _mm_mul_pd(y, ys))));
+  return _mm_unpacklo_epi32(_mm_cvttpd_epi32(px), _mm_cvttpd_epi32(py));
+}
+#endif
+
+}  // namespace
+
+PixelPoint PixelMapping::operator()(double x, double y) const {
+  return PixelPoint{static_cast<int>(std::clamp(x0 + x * xs, -kLimit, kLimit)),
+                    static_cast<int>(std::clamp(y0 + y * ys, -kLimit, kLimit))};
+}
+
+void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n,
+               PixelPoint* out) {
+  size_t j = 0;
+#ifdef __SSE2__
+  static_assert(sizeof(PixelPoint) == 8);
+  const __m128d x0 = _mm_set1_pd(map.x0), xs = _mm_set1_pd(map.xs);
+  const __m128d y0 = _mm_set1_pd(map.y0), ys = _mm_set1_pd(map.ys);
+  for (; j + 2 <= n; j += 2) {
+    // The values come from memory once a redraw: asked for well ahead (a hint only,
+    // never read past the end).
+    if ((j & 7) == 0 && j + kAhead < n) {
+      __builtin_prefetch(x + j + kAhead);
+      __builtin_prefetch(y + j + kAhead);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                     MapTwo(_mm_loadu_pd(x + j), _mm_loadu_pd(y + j), x0, xs, y0, ys));
+  }
+#endif
+  for (; j < n; ++j) out[j] = map(x[j], y[j]);
+}
+
+void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
+                 PixelPoint* out) {
+  size_t k = 0;
+#ifdef __SSE2__
+  const __m128d x0 = _mm_set1_pd(map.x0), xs = _mm_set1_pd(map.xs);
+  const __m128d y0 = _mm_set1_pd(map.y0), ys = _mm_set1_pd(map.ys);
+  const size_t last = n > 0 ? static_cast<size_t>(at[n - 1]) : 0;  // the indices rise
+  for (; k + 2 <= n; k += 2) {
+    const int a = at[k], b = at[k + 1];
+    if ((k & 7) == 0)
+      __builtin_prefetch(x + std::min<size_t>(static_cast<size_t>(b) + kAhead, last));
+    const __m128d vx = _mm_loadh_pd(_mm_load_sd(x + a), x + b);
+    const __m128d vy = _mm_loadh_pd(_mm_load_sd(y + a), y + b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), MapTwo(vx, vy, x0, xs, y0, ys));
+  }
+#endif
+  for (; k < n; ++k) out[k] = map(x[at[k]], y[at[k]]);
+}
+
+}  // namespace delvorin

@@ -1,0 +1,26 @@
+// Data values to whole pixels for the line drawing: x0 + x * xs and y0 + y * ys, kept
+// within +-30000 pixels (far beyond any image, within what a line drawing can take) and
+// truncated toward zero. Many points at a time: a large graph maps millions per redraw.
+#pragma once
+
+#include <cstddef>
+
+#include "core/plot/polyline_thinning.h"
+
+namespace delvorin {
+
+struct PixelMapping {
+  double x0 = 0.0, xs = 1.0;  // x pixel = x0 + x * xs (the half pixel of rounding included)
+  double y0 = 0.0, ys = 1.0;
+
+  PixelPoint operator()(double x, double y) const;
+};
+
+// out[j] = map(x[j], y[j]) for j < n.
+void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n,
+               PixelPoint* out);
+// out[k] = map(x[at[k]], y[at[k]]) for k < n.
+void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
+                 PixelPoint* out);
+
+}  // namespace delvorin
