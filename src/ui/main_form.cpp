@@ -48,9 +48,6 @@ constexpr std::array<const char*, kPageCount> kPageNames = {
     "SchemePage", "ZeroPage", "CropPage",  "AlignPage", "ReferencePage", "DMSOPage",
     "BlankPage",  "MWPage",   "BoundPage", "FitPage",   "KineticsPage",  "ResultPage"};
 
-// The stage whose slot each page's output graph shows (the bottom panel's ToPlot).
-constexpr std::array<int, kPageCount> kPageStage = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-
 bool HasBottomPanel(PageId page) {
   switch (page) {
     case PageId::Zero:
@@ -504,7 +501,7 @@ void TMainForm::PageControlChange(int index) {
 void TMainForm::RefreshActivePage() {
   SyncSaveButton();
   const auto page = static_cast<PageId>(pageControl_->currentIndex());
-  const int stage = kPageStage[static_cast<size_t>(page)];
+  const int stage = StageOfPage(page);
   const CurveStore& store = analysis_.Store;
   // Each graph shows a slot with that slot's look and title; a stage that is switched off
   // has no slot, and its page shows the input on both sides.

@@ -6,11 +6,6 @@ namespace delvorin {
 
 namespace {
 
-// The stage of each page, in tab order.
-constexpr std::array<int, kPageCount> kStageOfPage = {
-    StageRaw,   StageZero,  StageCrop,  StageAlign,    StageReference, StageSolvent,
-    StageBlank, StageScale, StageBound, StageAffinity, StageKinetics,  StageResult};
-
 TGraphPropData& StageRecord(Analysis& a, int slot) {
   return a.GraphProps.StageProps[static_cast<size_t>(slot)];
 }
@@ -29,7 +24,7 @@ GraphType ResultGraphType(const GraphKindFlags& kind) {
 
 TGraphPropData& ChosenPropsRecord(Analysis& a, PageId page, GraphRole role,
                                   const GraphKindFlags& kind) {
-  const int stage = kStageOfPage[static_cast<size_t>(page)];
+  const int stage = StageOfPage(page);
   switch (page) {
     case PageId::Result:
       return a.GraphProps.ResultTypeProps[static_cast<size_t>(ResultGraphType(kind))];

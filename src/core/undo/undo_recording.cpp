@@ -33,35 +33,6 @@ void RecordCheckStep(Analysis& a, const std::string& control, PageId page, bool 
   if (RecordsUndo(a)) a.Undo.RecordCheckStep(control, page, checked, stage);
 }
 
-PageId PageOfStage(int stage) {
-  switch (stage) {
-    case StageZero:
-      return PageId::Zero;
-    case StageCrop:
-      return PageId::Crop;
-    case StageAlign:
-      return PageId::Align;
-    case StageReference:
-      return PageId::Ref;
-    case StageSolvent:
-      return PageId::Dmso;
-    case StageBlank:
-      return PageId::Blank;
-    case StageScale:
-      return PageId::Compound;
-    case StageBound:
-      return PageId::Bound;
-    case StageAffinity:
-      return PageId::Affinity;
-    case StageKinetics:
-      return PageId::Kinetics;
-    case StageResult:
-      return PageId::Result;
-    default:
-      return PageId::Data;
-  }
-}
-
 std::string TableName(const Analysis& a, const CellTable& table) {
   const Pages& p = a.Page;
   if (&table == &p.Data.SchemeGrid) return "SchemeGrid";

@@ -28,8 +28,6 @@ void RecordUpDownStep(Analysis& a, const std::string& control, PageId page, int 
                       int oldPosition, int stage);
 void RecordCheckStep(Analysis& a, const std::string& control, PageId page, bool checked, int stage);
 
-// The page that shows the settings of a stage (the Data page for stages without a page).
-PageId PageOfStage(int stage);
 // The registry name of one of the analysis' tables ("SchemeGrid"); "" for another table.
 std::string TableName(const Analysis& a, const CellTable& table);
 
