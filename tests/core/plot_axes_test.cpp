@@ -6,6 +6,7 @@
 
 #include "core/plot/graph_properties.h"
 #include "core/plot/model_source.h"
+#include "support/hand_slot.h"
 
 namespace delvorin {
 namespace {
@@ -13,18 +14,7 @@ namespace {
 // A slot built by hand: sensorgrams (x, y rows) or records with integer slots.
 struct Slot {
   StageBuffer buffer;
-  explicit Slot(int curves, int capacity) {
-    buffer.CurveCount = curves;
-    buffer.Capacity = capacity;
-    const size_t n = static_cast<size_t>(curves) * static_cast<size_t>(capacity);
-    buffer.YData.assign(n, 0.0);
-    buffer.XData.assign(n, 0.0);
-    buffer.PointFlagData.assign(n, 0);
-    buffer.RawPointIndexData.assign(n, 0);
-    buffer.PointCount.assign(static_cast<size_t>(curves), 0);
-    buffer.RawCurve.assign(static_cast<size_t>(curves), 0);
-    buffer.CurveFlags.assign(static_cast<size_t>(curves), 1);
-  }
+  explicit Slot(int curves, int capacity) { testing::SizeSlot(buffer, curves, capacity, 0, 1); }
   void Curve(int c, std::vector<double> x, std::vector<double> y) {
     std::copy(x.begin(), x.end(), buffer.X(c).begin());
     std::copy(y.begin(), y.end(), buffer.Y(c).begin());

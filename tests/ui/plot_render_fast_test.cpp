@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/flags.h"
+#include "support/hand_slot.h"
 #include "support/qt_test_app.h"
 #include "ui/plot/plot_graph.h"
 #include "ui/plot/plot_renderer.h"
@@ -26,16 +27,7 @@ class FastLinesTest : public ::testing::Test {
   // Noisy binding curves in every palette colour, each with its own rise and level, so
   // that they cross and overlap.
   void Make(int curves, int points) {
-    slot.CurveCount = curves;
-    slot.Capacity = points;
-    const size_t n = static_cast<size_t>(curves) * static_cast<size_t>(points);
-    slot.YData.assign(n, 0.0);
-    slot.XData.assign(n, 0.0);
-    slot.PointFlagData.assign(n, 0);
-    slot.RawPointIndexData.assign(n, 0);
-    slot.PointCount.assign(static_cast<size_t>(curves), points);
-    slot.RawCurve.assign(static_cast<size_t>(curves), 0);
-    slot.CurveFlags.assign(static_cast<size_t>(curves), 0);
+    testing::SizeSlot(slot, curves, points, points, 0);
     for (int c = 0; c < curves; ++c) {
       slot.RawCurve[static_cast<size_t>(c)] = c;
       slot.CurveFlags[static_cast<size_t>(c)] = 1 + c % 15;

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/plot/palette.h"
+#include "support/hand_slot.h"
 #include "support/qt_test_app.h"
 #include "ui/plot/plot_graph.h"
 
@@ -21,16 +22,7 @@ class PlotImageTest : public ::testing::Test {
 
   // A slot of sensorgrams filled by hand.
   void Make(int curves, int capacity) {
-    slot.CurveCount = curves;
-    slot.Capacity = capacity;
-    const size_t n = static_cast<size_t>(curves) * static_cast<size_t>(capacity);
-    slot.YData.assign(n, 0.0);
-    slot.XData.assign(n, 0.0);
-    slot.PointFlagData.assign(n, 0);
-    slot.RawPointIndexData.assign(n, 0);
-    slot.PointCount.assign(static_cast<size_t>(curves), 0);
-    slot.RawCurve.assign(static_cast<size_t>(curves), 0);
-    slot.CurveFlags.assign(static_cast<size_t>(curves), 1);
+    testing::SizeSlot(slot, curves, capacity, 0, 1);
     for (int c = 0; c < curves; ++c) slot.RawCurve[static_cast<size_t>(c)] = c;
   }
   void Curve(int c, int colour, int n, const std::function<double(int)>& x,
