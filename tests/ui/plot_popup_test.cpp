@@ -13,8 +13,8 @@
 
 #include "core/scheme.h"
 #include "core/stages/bound.h"
-#include "core/undo/undo_buttons.h"
 #include "core/stages/zero_crop.h"
+#include "core/undo/undo_buttons.h"
 #include "support/qt_test_app.h"
 #include "support/synthetic_run.h"
 #include "ui/main_form.h"
