@@ -6,27 +6,30 @@
 
 #include "cli/json_writer.h"
 #include "core/analysis.h"
+#include "core/control_registry.h"
 #include "core/graph_edits.h"
 
 namespace delvorin {
 
 namespace {
 
-std::optional<double> ReadNumber(std::string_view text) {
+std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::optional<double> ReadNumber(std::string_view text) {
+  text = Trimmed(text);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return value;
 }
 
-std::optional<int> ReadWhole(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+std::optional<int> ReadWhole(std::string_view text, int low, int high) {
   int value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (!controls::ParseIndex(Trimmed(text), low, high, value)) return std::nullopt;
   return value;
 }
 
@@ -34,10 +37,11 @@ std::optional<int> ReadWhole(std::string_view text) {
 bool ReadSlot(const Analysis& a, const std::string& argument, int& slot, std::string_view& rest,
               std::string& error) {
   const size_t colon = argument.find(':');
-  const std::optional<int> n = colon == std::string::npos
-                                   ? std::nullopt
-                                   : ReadWhole(std::string_view(argument).substr(0, colon));
-  if (!n || *n < StageRaw || *n > StageResult) {
+  const std::optional<int> n =
+      colon == std::string::npos
+          ? std::nullopt
+          : ReadWhole(std::string_view(argument).substr(0, colon), StageRaw, StageResult);
+  if (!n) {
     error = "expected SLOT:... with a slot from 0 to 12";
     return false;
   }
@@ -121,8 +125,8 @@ bool RunExcludeLine(Analysis& a, const std::string& argument, std::string& error
   std::string_view rest;
   if (!ReadSlot(a, argument, slot, rest, error)) return false;
   const StageBuffer& buffer = a.Store.Slot(slot);
-  const std::optional<int> curve = ReadWhole(rest);
-  if (!curve || *curve < 0 || *curve >= buffer.CurveCount) {
+  const std::optional<int> curve = ReadWhole(rest, 0, buffer.CurveCount - 1);
+  if (!curve) {
     error = "expected SLOT:CURVE with a curve of the slot (0 to " +
             std::to_string(buffer.CurveCount - 1) + ")";
     return false;

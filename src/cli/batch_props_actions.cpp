@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/control_registry.h"
 #include "core/plot/graph_properties_text.h"
 
 namespace delvorin {
@@ -14,35 +15,14 @@ namespace {
 constexpr std::array<std::string_view, kGraphTypeCount> kTypeNames = {
     "bound", "bound-res", "bound-norm", "curve", "curve-res", "curve-norm", "trend"};
 
-constexpr std::array<std::string_view, 37> kKeys = {
-    "cf", "gt", "aw", "cw", "mw", "sc", "sp", "ps", "ax", "ay", "lx", "sz", "af",
-    "xn", "xx", "yn", "yx", "fr", "fc", "fh", "fn", "fp", "fz", "xt", "yt", "pt",
-    "lt", "ll", "tl", "bl", "pa", "pl", "si", "li", "ti", "bi", "eb"};
-
-bool IsKey(std::string_view key) {
-  for (std::string_view k : kKeys)
-    if (k == key) return true;
-  return false;
-}
-
-bool WholeNumber(std::string_view text, int low, int high, int& value) {
-  if (text.empty() || text.size() > 3) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value >= low && value <= high;
-}
-
 TGraphPropData* RecordOf(Analysis& a, std::string_view slot) {
   int n = 0;
-  if (WholeNumber(slot, 0, kSlotCount - 1, n))
+  if (controls::ParseIndex(slot, 0, kSlotCount - 1, n))
     return &a.GraphProps.StageProps[static_cast<size_t>(n)];
   constexpr std::string_view prefix = "result-";
   if (slot.substr(0, prefix.size()) != prefix) return nullptr;
   const std::string_view type = slot.substr(prefix.size());
-  if (!WholeNumber(type, 0, kGraphTypeCount - 1, n)) {
+  if (!controls::ParseIndex(type, 0, kGraphTypeCount - 1, n)) {
     n = -1;
     for (size_t t = 0; t < kTypeNames.size(); ++t)
       if (kTypeNames[t] == type) n = static_cast<int>(t);
@@ -82,7 +62,7 @@ bool CommaFormAsText(std::string_view text, std::string& out, std::string& error
     while (end < text.size() && !PairStartsAt(text, end)) ++end;
     const std::string_view pair = text.substr(start, end - start);
     const std::string_view key = pair.substr(0, 2);
-    if (pair.size() < 3 || pair[2] != ':' || !IsKey(key)) {
+    if (pair.size() < 3 || pair[2] != ':' || !IsGraphPropsKey(key)) {
       error = "\"" + std::string(pair) + "\" is not a key:value pair of a graph property";
       if (key == "ic") error = "inset lines need the tab form: ic:2\\nfirst\\nsecond";
       return false;

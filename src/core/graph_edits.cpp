@@ -179,8 +179,7 @@ int GraphSlot(const CurveStore& store, PageId page, GraphRole role) {
     default:
       break;
   }
-  static constexpr std::array<int, kPageCount> kStage = {0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  const int stage = kStage[static_cast<size_t>(page)];
+  const int stage = StageOfPage(page);
   return role == GraphRole::InputGraph ? store.FindInputStage(stage) : stage;
 }
 

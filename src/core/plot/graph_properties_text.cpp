@@ -1,6 +1,7 @@
 #include "core/plot/graph_properties_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -178,6 +179,15 @@ void WriteGraphPropsText(std::string& out, const TGraphPropData& r) {
   AppendInt(out, "ic", static_cast<long>(r.InsetLines.size()), '\n');
   for (const std::string& line : r.InsetLines) out.append(Clean(line, false)).push_back('\n');
   out.append("en:\n\n");
+}
+
+bool IsGraphPropsKey(std::string_view key) {
+  // The keys ReadGraphPropsText reads one value for.
+  static constexpr std::array<std::string_view, 37> kKeys = {
+      "cf", "gt", "aw", "cw", "mw", "sc", "sp", "ps", "ax", "ay", "lx", "sz", "af",
+      "xn", "xx", "yn", "yx", "fr", "fc", "fh", "fn", "fp", "fz", "xt", "yt", "pt",
+      "lt", "ll", "tl", "bl", "pa", "pl", "si", "li", "ti", "bi", "eb"};
+  return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
 bool ReadGraphPropsText(std::string_view text, size_t& position, TGraphPropData& r) {

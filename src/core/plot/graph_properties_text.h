@@ -24,4 +24,8 @@ void WriteGraphPropsText(std::string& out, const TGraphPropData& record);
 // lines after it. True when "en" was read.
 bool ReadGraphPropsText(std::string_view text, size_t& position, TGraphPropData& record);
 
+// Whether key names a field that one value sets ("sp", "xt", ...; not "ic" with its lines,
+// nor "en").
+bool IsGraphPropsKey(std::string_view key);
+
 }  // namespace delvorin

@@ -51,7 +51,7 @@ void PlotPopup::Attach(TPlot* graph, GraphRole role) {
           [this, graph](const QPoint& at) { Open(graph, graph->mapToGlobal(at)); });
 }
 
-GraphRole PlotPopup::RoleOf(TPlot* graph) const {
+GraphRole PlotPopup::RoleOf(const TPlot* graph) const {
   const auto it = roles_.find(graph);
   return it != roles_.end() ? it->second : GraphRole::ResultGraph;
 }
@@ -141,21 +141,28 @@ void PlotPopup::LogItemClick() {
   graph_->Invalidate();
 }
 
+EditedGraph PlotPopup::Target(const TPlot& graph) const {
+  EditedGraph target;
+  target.Slot = GraphSlot(analysis_.Store, ActivePage(), RoleOf(&graph));
+  target.Data = graph.Data();
+  target.Mode = graph.Mode();
+  target.CurrCurve = graph.CurrCurve;
+  target.LogX = graph.IsLogPlot && target.Mode == PlotMode::Affinity;
+  return target;
+}
+
+DataRect PlotPopup::Selection(const TPlot& graph) {
+  return {graph.SelX1(), graph.SelY1(), graph.SelX2(), graph.SelY2()};
+}
+
 void PlotPopup::LabelOrUnlabel(bool label) {
   TPlot* graph = graph_;
   if (!graph || !graph->HasData()) return;
-  const PageId page = ActivePage();
-  EditedGraph target;
-  target.Slot = GraphSlot(analysis_.Store, page, RoleOf(graph));
-  target.Data = graph->Data();
-  target.Mode = graph->Mode();
-  target.CurrCurve = graph->CurrCurve;
-  target.LogX = graph->IsLogPlot && target.Mode == PlotMode::Affinity;
-  LabelFilters filters = PageLabelFilters(analysis_, page);
+  LabelFilters filters = PageLabelFilters(analysis_, ActivePage());
   filters.FirstGraphCurve = resultFirstGraphCurve;
-  const DataRect rect{graph->SelX1(), graph->SelY1(), graph->SelX2(), graph->SelY2()};
-  LabelPoints(analysis_, target, SlotMarksOfView(analysis_.Store, target.Data), rect, label,
-              filters);
+  const EditedGraph target = Target(*graph);
+  LabelPoints(analysis_, target, SlotMarksOfView(analysis_.Store, target.Data), Selection(*graph),
+              label, filters);
   Refresh();
 }
 
@@ -191,14 +198,7 @@ void PlotPopup::CopyDataItemClick() {
 void PlotPopup::HideOrUnhide(bool hide) {
   TPlot* graph = graph_;
   if (!graph || !graph->HasData()) return;
-  EditedGraph target;
-  target.Slot = GraphSlot(analysis_.Store, ActivePage(), RoleOf(graph));
-  target.Data = graph->Data();
-  target.Mode = graph->Mode();
-  target.CurrCurve = graph->CurrCurve;
-  target.LogX = graph->IsLogPlot && target.Mode == PlotMode::Affinity;
-  const DataRect rect{graph->SelX1(), graph->SelY1(), graph->SelX2(), graph->SelY2()};
-  HidePoints(analysis_, target, rect, hide);
+  HidePoints(analysis_, Target(*graph), Selection(*graph), hide);
   Refresh();
 }
 

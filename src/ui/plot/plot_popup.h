@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "core/graph_edits.h"
 #include "core/plot/graph_record_choice.h"
 
 class QAction;
@@ -61,7 +62,11 @@ class PlotPopup final : public QMenu {
 
  private:
   QAction* Item(const char* name, const char* caption, void (PlotPopup::*handler)());
-  GraphRole RoleOf(TPlot* graph) const;
+  GraphRole RoleOf(const TPlot* graph) const;
+  // What the commands act on: the graph's arrays as its page shows them, and the selection
+  // rectangle in data units.
+  EditedGraph Target(const TPlot& graph) const;
+  static DataRect Selection(const TPlot& graph);
   PageId ActivePage() const;
   GraphKindFlags KindOf(const TPlot& graph) const;
   // Reads the graph's settings back into the record it is bound with.
