@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "core/cpu_clock.h"
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_curves.h"
@@ -82,9 +83,7 @@ Series Simulate() {
 // CPU time of this thread: on a shared machine it leaves out the time other processes hold
 // the processor; the lmfit side measures the same way.
 double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+  return 1e-3 * delvorin::ThreadCpuMilliseconds();
 }
 
 struct EngineResult {

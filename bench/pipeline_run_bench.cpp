@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/cpu_clock.h"
 #include "core/host.h"
 #include "pipeline_run.h"
 
@@ -25,18 +26,6 @@ using namespace delvorin;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kGoalMs = 150.0;
-
-double ThreadCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
-
-double ProcessCpuMs() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
 
 double WallMs() {
   return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
@@ -51,7 +40,7 @@ class TimingHost : public QuietHost {
                  static_cast<int>(caption.size()), caption.data());
   }
   void SetBusyPointer(int stage) override {
-    if (stage >= 0 && stage <= kLastStage) marks.push_back({stage, ThreadCpuMs()});
+    if (stage >= 0 && stage <= kLastStage) marks.push_back({stage, ThreadCpuMilliseconds()});
   }
   struct Mark {
     int stage;
@@ -97,15 +86,15 @@ int main(int argc, char** argv) {
   std::array<std::vector<double>, kLastStage + 2> stageMs;
   for (int r = 0; r < repeats; ++r) {
     host.marks.clear();
-    const double p0 = ProcessCpuMs();
-    const double c0 = ThreadCpuMs();
+    const double p0 = ProcessCpuMilliseconds();
+    const double c0 = ThreadCpuMilliseconds();
     const double w0 = WallMs();
     a.RunPipeline(StageRaw);
     const double w1 = WallMs();
-    const double c1 = ThreadCpuMs();
+    const double c1 = ThreadCpuMilliseconds();
     cpu.push_back(c1 - c0);
     wall.push_back(w1 - w0);
-    both.push_back(ProcessCpuMs() - p0);
+    both.push_back(ProcessCpuMilliseconds() - p0);
     // Stage k's time runs from its mark to the next; stages 0 and 1 from the start.
     std::array<double, kLastStage + 2> share{};
     double from = c0;

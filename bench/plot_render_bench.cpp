@@ -21,6 +21,7 @@
 #include <random>
 #include <vector>
 
+#include "core/cpu_clock.h"
 #include "core/plot/graph_properties.h"
 #include "ui/plot/plot_graph.h"
 #include "ui/plot/plot_renderer.h"
@@ -79,23 +80,17 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-double ThreadMilliseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
 // The machine is shared: medians of processor times, and the wall-clock time beside them.
 Timing MillisecondsPerRedraw(delvorin::PlotGraph& graph, QImage& image, int rounds) {
   std::vector<double> path, caller, helper, wall;
   for (int r = 0; r < rounds; ++r) {
     const auto start = std::chrono::steady_clock::now();
-    const double startCpu = ThreadMilliseconds();
+    const double startCpu = delvorin::ThreadCpuMilliseconds();
     image.fill(Qt::white);
     QPainter painter(&image);
     graph.Plot(painter, 0, 0, image.width(), image.height(), 0);
     painter.end();
-    const double own = ThreadMilliseconds() - startCpu;
+    const double own = delvorin::ThreadCpuMilliseconds() - startCpu;
     wall.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count());

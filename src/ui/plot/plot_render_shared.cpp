@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/cpu_clock.h"
 #include "ui/plot/plot_renderer.h"
 
 namespace delvorin {
@@ -27,16 +28,6 @@ namespace delvorin {
 namespace {
 
 SharedDrawingTimes lastTimes;
-
-double ThreadMilliseconds() {
-#ifdef CLOCK_THREAD_CPUTIME_ID
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-#else
-  return 0.0;
-#endif
-}
 
 // A picture the size of the image's rows, cleared inside the drawing rectangle.
 void ClearLayer(std::vector<uint32_t>& layer, const RasterTarget& target) {
@@ -102,7 +93,7 @@ bool PlotRenderer::SharedRange(DataRange& range) {
   const size_t curves = static_cast<size_t>(std::max(0, d.CurveCount));
   const int parts = SharingThreads(points, curves);
   if (parts < 2) return false;
-  const double callerStart = ThreadMilliseconds();
+  const double callerStart = ThreadCpuMilliseconds();
   std::vector<CurveExtremes> extremes(curves);
   std::vector<double> helperMs(static_cast<size_t>(parts), 0.0);
   std::vector<std::thread> threads;
@@ -113,9 +104,9 @@ bool PlotRenderer::SharedRange(DataRange& range) {
   for (int k = 1; k < parts; ++k) {
     try {
       threads.emplace_back([&, k] {
-        const double start = ThreadMilliseconds();
+        const double start = ThreadCpuMilliseconds();
         SensorgramExtremes(d, options.commonScale, bound(k), bound(k + 1), extremes.data());
-        helperMs[static_cast<size_t>(k)] = ThreadMilliseconds() - start;
+        helperMs[static_cast<size_t>(k)] = ThreadCpuMilliseconds() - start;
       });
     } catch (const std::exception&) {
       break;  // no thread to be had: the calling thread reads the rest
@@ -126,13 +117,13 @@ bool PlotRenderer::SharedRange(DataRange& range) {
   SensorgramExtremes(d, options.commonScale, doneUpTo, d.CurveCount, extremes.data());
   for (std::thread& t : threads) t.join();
   range = GetMinMax(d, options, extremes.data());
-  NoteShared(parts, ThreadMilliseconds() - callerStart,
+  NoteShared(parts, ThreadCpuMilliseconds() - callerStart,
              *std::max_element(helperMs.begin(), helperMs.end()));
   return true;
 }
 
 void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
-  const double callerStart = ThreadMilliseconds();
+  const double callerStart = ThreadCpuMilliseconds();
   if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return;
   // Opaque colours only: 0 marks an unwritten pixel of a layer.
   auto drawRun = [this, &jobs](size_t from, size_t to, const RasterTarget& target,
@@ -176,7 +167,7 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
     h.milliseconds = 0.0;
     try {
       threads.emplace_back([&h, &drawRun, this, from = bounds[k], to = bounds[k + 1]] {
-        const double start = ThreadMilliseconds();
+        const double start = ThreadCpuMilliseconds();
         try {
           ClearLayer(h.layer, raster_);
           h.target = raster_;
@@ -185,7 +176,7 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
         } catch (const std::exception&) {
           h.failed = true;
         }
-        h.milliseconds = ThreadMilliseconds() - start;
+        h.milliseconds = ThreadCpuMilliseconds() - start;
       });
     } catch (const std::exception&) {
       h.failed = true;  // no memory or no thread: this run is drawn below, in order
@@ -195,7 +186,7 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   for (std::thread& t : threads) t.join();
   // The pictures are laid over after every helper has finished: that time adds to the
   // longer path whoever finished last.
-  const double joined = ThreadMilliseconds();
+  const double joined = ThreadCpuMilliseconds();
   double slowest = 0.0;
   for (size_t k = 1; k < static_cast<size_t>(parts); ++k) {
     Helper& h = helpers[k - 1];
@@ -206,7 +197,7 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
       LayOver(h.layer, raster_);
   }
   NoteShared(parts, joined - callerStart, slowest);
-  lastTimes.caller += ThreadMilliseconds() - joined;
+  lastTimes.caller += ThreadCpuMilliseconds() - joined;
 }
 
 }  // namespace delvorin
