@@ -24,6 +24,15 @@ class GraphEdits : public StageTest {
     a.Page.Zero.ZeroCheck.Checked = true;
     ZeroCheckClick(a);
   }
+  // Injection 1 at 10 nM, injection 2 at 20 nM, bound responses over 2..8 s.
+  void BindBoundRecords() {
+    SetConcentration(1, "10n");
+    SetConcentration(2, "20n");
+    a.Page.Bound.StartBoundBox.Text = "2";
+    a.Page.Bound.StopBoundBox.Text = "8";
+    a.Page.Bound.BoundCheck.Checked = true;
+    BoundCheckClick(a);
+  }
   EditedGraph GraphOf(int slot, int shownSlot) const {
     EditedGraph g;
     g.Slot = slot;
@@ -132,12 +141,7 @@ TEST_F(GraphEdits, BlankInputGraphHidesPointsOfTheBlanksOnly) {
 
 TEST_F(GraphEdits, AffinityGraphExcludesTheLoadedCurvesInsteadOfPoints) {
   LoadThree();
-  SetConcentration(1, "10n");
-  SetConcentration(2, "20n");
-  a.Page.Bound.StartBoundBox.Text = "2";
-  a.Page.Bound.StopBoundBox.Text = "8";
-  a.Page.Bound.BoundCheck.Checked = true;
-  BoundCheckClick(a);
+  BindBoundRecords();
   const StageBuffer& bound = a.Store.Slot(StageBound);
   ASSERT_EQ(bound.CurveCount, 3);
   EditedGraph g = GraphOf(StageBound, StageBound);
@@ -176,12 +180,7 @@ TEST_F(GraphEdits, LabelsFollowTheRectangleTheFiltersAndTheRecordKind) {
 
   // Records: bit 14 on an affinity graph, bit 15 on a trend graph, and on the Result page
   // the loaded curve's label flag, from its first graph curve on.
-  SetConcentration(1, "10n");
-  SetConcentration(2, "20n");
-  a.Page.Bound.StartBoundBox.Text = "2";
-  a.Page.Bound.StopBoundBox.Text = "8";
-  a.Page.Bound.BoundCheck.Checked = true;
-  BoundCheckClick(a);
+  BindBoundRecords();
   StageBuffer& bound = a.Store.Slot(StageBound);
   EditedGraph kd = GraphOf(StageBound, StageBound);
   kd.Mode = PlotMode::Affinity;
