@@ -7,6 +7,7 @@
 #include "core/pages/data_page.h"
 #include "core/pages/result_page.h"
 #include "core/pages/stage_pages.h"
+#include "core/report/print_options.h"
 
 namespace delvorin {
 
@@ -24,6 +25,7 @@ struct Pages {
   KineticsPage Kinetics;
   KineticsOptionsDialog KineticsOptions;  // the kinetics options dialog
   ResultPage Result;
+  PrintOptions Print;  // the print options dialog
 };
 
 }  // namespace delvorin

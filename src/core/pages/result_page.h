@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/plot/graph_properties.h"
+#include "core/result/result_graph_spec.h"
 
 namespace delvorin {
 
@@ -25,6 +26,22 @@ struct ResultPage {
   // The properties of the page's graphs as they are drawn, one per graph in page order,
   // kept up to date by the window; empty while the page has no graphs.
   std::vector<TGraphPropData> DrawnGraphProps;
+
+  // ResultPlots as the result stage built them, in page order (empty: no graph).
+  std::vector<ResultGraphSpec> Graphs;
+  // Counts the times the graphs were created afresh (the window then replaces its graph
+  // widgets; while it stays the same the widgets are reused with their zoom and selection).
+  int GraphGeneration = 0;
+  // Sections of StageResult: the first bound curve and the first trend curve.
+  int FirstBoundCurve = 0;
+  int FirstTrendCurve = 0;
+  // The graph last selected by a click, -1 for none.
+  int SelectedResultGraph = -1;
+
+  // Where the save-data button's file dialog opens (the folder of the last file written;
+  // empty: the default data folder) and the sensorgram file type chosen last (1 or 2).
+  std::string ExportFolder;
+  int SensorgramFileType = 1;
 };
 
 // The letters of the switches that are on, in the order L, A, T, C, D, M, R.

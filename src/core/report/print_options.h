@@ -1,0 +1,33 @@
+// The print options dialog's controls (caption "Print"): which sections the report holds,
+// colour, scale and page decorations, and the experiment's free lines. The dialog is made
+// once, so its state lasts for the run; the batch command sets the same controls by name.
+#pragma once
+
+#include <string>
+
+#include "core/controls.h"
+
+namespace delvorin {
+
+struct PrintOptions {
+  // "Sections": group "Data".
+  CheckBox MethodDetailsCheck;
+  CheckBox AffinityTableCheck;
+  CheckBox KineticsTableCheck;
+  // "Sections": group "Graphs". ScaleCheck is usable only with "Result page" checked.
+  CheckBox PrintGraphCheck;
+  CheckBox ScaleCheck{false, false, true};
+  CheckBox DMSOGraphCheck;
+  // "Printer": group "Options".
+  std::string PrinterLabel = "Printer: Default";
+  CheckBox ColorCheck{true};
+  RadioButton Scale100Button{true};
+  RadioButton Scale80Button;
+  CheckBox PageNameCheck{true};
+  CheckBox PageNumberCheck{true};
+  // "Experiment": free lines, "\n" between them. Lines with "Temp:" and "Flow rate:" carry
+  // the run temperature and the flow rate.
+  EditBox ExperimentText;
+};
+
+}  // namespace delvorin
