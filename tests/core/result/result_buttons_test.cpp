@@ -44,6 +44,11 @@ TEST_F(ResultButtonsTest, AScriptPressesEnabledButtonsOnly) {
   EXPECT_TRUE(a.Switch.ResultShown);
   EXPECT_EQ(Kinds(), (std::vector<ResultKind>{ResultKind::Sensorgram, ResultKind::Affinity}));
   EXPECT_EQ(ControlValue(a, "ShowConcButton"), "1");
+  // The window showing the buttons changes no switch.
+  a.UpdatingControls = true;
+  ResultSwitchButtonClick(a, &ResultPage::ShowConc, false);
+  a.UpdatingControls = false;
+  EXPECT_TRUE(a.Page.Result.ShowConc);
   ASSERT_EQ(SetControl(a, "ShowTimeButton", "0"), "");
   EXPECT_EQ(Kinds(), (std::vector<ResultKind>{ResultKind::Affinity}));
   EXPECT_EQ(Graph(0).Title, "Lig 1");
