@@ -1,5 +1,6 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_dialog_actions.h"
 #include "cli/batch_graph_actions.h"
 #include "cli/batch_props_actions.h"
 #include "cli/batch_undo_actions.h"
@@ -31,6 +32,17 @@ const std::vector<BatchActionKind>& BatchActionKinds() {
        "(a step of another page than the shown one: the first press only shows it)",
        RunUndoAction},
       {"--redo", nullptr, "press the Redo button once", RunRedoAction},
+      {"--press", "DIALOG",
+       "close a dialog with OK as its command would: ReorderDialog (the Reorder...\n"
+       "command), ChopDialog (Chop...) or HideDialog (the Hide tool button's Done).\n"
+       "Its controls are set with --set before it: ReorderGrid[C1]=2 (curve 1's new\n"
+       "injection; column D is the new flow cell), ChopSelection=B2 (the injection\n"
+       "table cells to chop), ChopCuts=100,250 (cut times in s), ListByGroup=1 and\n"
+       "HideListBox[0]=0 (an item by number from 0 or by its label; 0 hides its\n"
+       "curves, 1 shows them). The reorder and hide dialogs are filled from the\n"
+       "loaded curves when the first of their controls is set, or at the press; a\n"
+       "check that refuses OK prints its message and ends the run with status 2",
+       RunPressAction},
   };
   return kinds;
 }
