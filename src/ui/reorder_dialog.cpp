@@ -6,6 +6,7 @@
 #include <QHideEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -76,7 +77,8 @@ TReorderDialog& TReorderDialog::Of(Analysis& analysis, QWidget* window) {
 void TReorderDialog::FitToTable() {
   // Wide enough for the five columns, as tall as the rows need up to most of the screen.
   const CellTable& table = analysis_.Page.Reorder.ReorderGrid;
-  const int width = kReorderColumns * (kReorderColumnWidth + 1) + 24;
+  const int width = kReorderColumns * (kReorderColumnWidth + 1) + 2 * grid_->frameWidth() + 4 +
+                    grid_->verticalScrollBar()->sizeHint().width();
   int height = table.RowCount() * (grid_->DefaultRowHeight() + 1) + 4;
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     height = std::min(height, screen->availableGeometry().height() * 2 / 3);
