@@ -246,22 +246,21 @@ void TChopDialog::ZoomInClick() {
   const double h = y1 - y0;
   const QSignalBlocker blockX(horizScroll_);
   const QSignalBlocker blockY(vertScroll_);
-  const double cx = xmax - xmin - w;
-  if (cx >= 1e-6) {
-    const int page = CeilStep(kScrollRange * w / cx + 0.5);
-    horizScroll_->setPageStep(page);
-    horizScroll_->setSingleStep(std::max(1, page / 10));
-    horizScroll_->setValue(CeilStep(kScrollRange * (x0 - xmin) / cx + 0.5));
-  }
-  const double cy = ymax - ymin - h;
-  if (cy >= 1e-6) {
-    // The bar runs top-down while y runs bottom-up.
-    const int page = CeilStep(kScrollRange * h / cy + 0.5);
-    vertScroll_->setPageStep(page);
-    vertScroll_->setSingleStep(std::max(1, page / 10));
-    vertScroll_->setValue(kScrollRange - CeilStep(kScrollRange * (y0 - ymin) / cy + 0.5));
-  }
   UpdateChopButtons();
+  // A view as wide (or as tall) as the data leaves nothing to pan.
+  const double cx = xmax - xmin - w;
+  if (cx < 1e-6) return;
+  int page = CeilStep(kScrollRange * w / cx + 0.5);
+  horizScroll_->setPageStep(page);
+  horizScroll_->setSingleStep(std::max(1, page / 10));
+  horizScroll_->setValue(CeilStep(kScrollRange * (x0 - xmin) / cx + 0.5));
+  const double cy = ymax - ymin - h;
+  if (cy < 1e-6) return;
+  // The bar runs top-down while y runs bottom-up.
+  page = CeilStep(kScrollRange * h / cy + 0.5);
+  vertScroll_->setPageStep(page);
+  vertScroll_->setSingleStep(std::max(1, page / 10));
+  vertScroll_->setValue(kScrollRange - CeilStep(kScrollRange * (y0 - ymin) / cy + 0.5));
 }
 
 void TChopDialog::ZoomOutClick() {

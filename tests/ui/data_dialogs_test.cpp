@@ -222,6 +222,32 @@ TEST_F(DataDialogsTest, HideListMirrorsTheGroupsAndItsChecksHideCurves) {
   dialog.hide();
 }
 
+// Whether some pixel of the rectangle is dark (text), in the image of a list's viewport.
+bool HasInk(const QImage& image, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 128) return true;
+  return false;
+}
+
+TEST_F(DataDialogsTest, TheCountsOfAnItemStandAtItsRightEdge) {
+  QListWidget list;
+  list.setItemDelegate(new HideItemDelegate(&list));
+  list.resize(320, 80);
+  auto* item = new QListWidgetItem("(1/1)A", &list);
+  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+  item->setCheckState(Qt::Checked);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  const QImage image = list.viewport()->grab().toImage();
+  const QRect r = list.visualItemRect(item);
+  ASSERT_GT(r.width(), 250);
+  // The short label near the left, the counts near the right, nothing in between.
+  EXPECT_TRUE(HasInk(image, QRect(r.left(), r.top(), 60, r.height())));
+  EXPECT_TRUE(HasInk(image, QRect(r.right() - 60, r.top(), 60, r.height())));
+  EXPECT_FALSE(HasInk(image, QRect(r.left() + 110, r.top(), r.width() - 190, r.height())));
+}
+
 TEST_F(DataDialogsTest, TheCommandsAreEnabledWhereTheyWork) {
   QAction* hide = form.Action("HideButton");
   form.RefreshFromAnalysis();

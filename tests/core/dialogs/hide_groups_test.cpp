@@ -152,7 +152,12 @@ TEST_F(HideTest, DoneRunsThePipelineAndHiddenCurvesAreInNoSlot) {
   a.Switch.Zero = true;
   a.Page.Zero.StartZeroBox.Text = "1";
   a.Page.Zero.StopZeroBox.Text = "3";
+  // Done without a change still runs the pipeline from the loaded curves.
   ListBy(HideByFlowcell);
+  ASSERT_FALSE(a.Store.Slot(StageZero).Allocated());
+  HideDoneClick(a);
+  EXPECT_EQ(a.Store.Slot(StageZero).CurveCount, 4);
+  ASSERT_TRUE(HideButtonClick(a));
   HideListBoxClickCheck(a, 1, false);
   HideDoneClick(a);
   EXPECT_FALSE(a.Page.Hide.Open);
