@@ -33,15 +33,16 @@ const std::vector<BatchActionKind>& BatchActionKinds() {
        RunUndoAction},
       {"--redo", nullptr, "press the Redo button once", RunRedoAction},
       {"--press", "DIALOG",
-       "close a dialog with OK as its command would: ReorderDialog (the Reorder...\n"
-       "command), ChopDialog (Chop...) or HideDialog (the Hide tool button's Done).\n"
-       "Its controls are set with --set before it: ReorderGrid[C1]=2 (curve 1's new\n"
-       "injection; column D is the new flow cell), ChopSelection=B2 (the injection\n"
-       "table cells to chop), ChopCuts=100,250 (cut times in s), ListByGroup=1 and\n"
-       "HideListBox[0]=0 (an item by number from 0 or by its label; 0 hides its\n"
-       "curves, 1 shows them). The reorder and hide dialogs are filled from the\n"
-       "loaded curves when the first of their controls is set, or at the press; a\n"
-       "check that refuses OK prints its message and ends the run with status 2",
+       "close a dialog with OK as its command would: ReorderDialog\n"
+       "(Reorder...), ChopDialog (Chop...) or HideDialog (Hide's Done).\n"
+       "Set its controls with --set before it: ReorderGrid[C1]=2 (curve 1's\n"
+       "new injection; column D: its new flow cell), ChopSelection=B2 (the\n"
+       "injection table cells to chop), ChopCuts=100,250 (cut times in s),\n"
+       "ListByGroup=1, HideListBox[0]=0 (an item by number from 0 or by its\n"
+       "label; 0 hides its curves, 1 shows them). The reorder and hide\n"
+       "dialogs are filled from the loaded curves when the first of their\n"
+       "controls is set, or at the press; a check that refuses OK prints its\n"
+       "message and ends the run with status 2",
        RunPressAction},
   };
   return kinds;
