@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/settings_script.h"
+#include "ui/dialog_pictures.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/kinetics_options_dialog.h"
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
-          "                    save-method or graph-properties) as it opens, then exit\n"
+          "                    save-method, graph-properties, reorder, chop or hide) as\n"
+          "                    it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
@@ -94,10 +96,10 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties") {
+          grabDialog != "graph-properties" && !delvorin::IsDataDialogName(grabDialog)) {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method and "
-                     "graph-properties\n");
+                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
+                     "graph-properties, reorder, chop and hide\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -180,6 +182,16 @@ int main(int argc, char** argv) {
           auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
           dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
                        delvorin::GraphRole::DataGraph);
+          grabShown(dialog, nullptr);
+          return;
+        }
+        if (delvorin::IsDataDialogName(grabDialog)) {
+          QWidget* dialog = delvorin::ShowDataDialog(form.analysis(), &form, grabDialog);
+          if (!dialog) {
+            std::fprintf(stderr, "delvorin: the %s dialog needs loaded data\n", grabDialog.c_str());
+            QApplication::exit(1);
+            return;
+          }
           grabShown(dialog, nullptr);
           return;
         }

@@ -1,5 +1,6 @@
 #include "cli/batch_actions.h"
 
+#include "cli/batch_dialog_actions.h"
 #include "cli/batch_graph_actions.h"
 #include "cli/batch_props_actions.h"
 #include "cli/batch_undo_actions.h"
@@ -31,6 +32,18 @@ const std::vector<BatchActionKind>& BatchActionKinds() {
        "(a step of another page than the shown one: the first press only shows it)",
        RunUndoAction},
       {"--redo", nullptr, "press the Redo button once", RunRedoAction},
+      {"--press", "DIALOG",
+       "close a dialog with OK as its command would: ReorderDialog\n"
+       "(Reorder...), ChopDialog (Chop...) or HideDialog (Hide's Done).\n"
+       "Set its controls with --set before it: ReorderGrid[C1]=2 (curve 1's\n"
+       "new injection; column D: its new flow cell), ChopSelection=B2 (the\n"
+       "injection table cells to chop), ChopCuts=100,250 (cut times in s),\n"
+       "ListByGroup=1, HideListBox[0]=0 (an item by number from 0 or by its\n"
+       "label; 0 hides its curves, 1 shows them). The reorder and hide\n"
+       "dialogs are filled from the loaded curves when the first of their\n"
+       "controls is set, or at the press; a check that refuses OK prints its\n"
+       "message and ends the run with status 2",
+       RunPressAction},
   };
   return kinds;
 }

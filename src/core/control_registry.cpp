@@ -48,6 +48,7 @@ const ControlRegistry& Controls() {
     RegisterKineticsOptionsControls(r);
     RegisterKineticsFixControls(r);
     RegisterResultPageControls(r);
+    RegisterDialogControls(r);
     return r;
   }();
   return registry;

@@ -23,6 +23,7 @@
 #include "ui/data_page.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
+#include "ui/hide_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
@@ -163,7 +164,8 @@ void TMainForm::BuildToolBar() {
   add("UndoButton", ToolPicture::Undo, "Undo");
   add("RedoButton", ToolPicture::Redo, "Redo");
   bar->addSeparator();
-  add("HideButton", ToolPicture::Hide, "Hide injection");
+  QAction* hide = add("HideButton", ToolPicture::Hide, "Hide injection");
+  connect(hide, &QAction::triggered, this, [this] { THideDialog::Of(analysis_, this).Execute(); });
   bar->addSeparator();
   QAction* allPoint = add("AllPointAction", ToolPicture::AllPoint, "Show all points");
   allPoint->setCheckable(true);
@@ -386,7 +388,7 @@ void TMainForm::RefreshFromAnalysis() {
   SyncSaveButton();
   Action("PrintButton")->setEnabled(false);
   Action("HelpButton")->setEnabled(false);
-  Action("HideButton")->setEnabled(false);
+  Action("HideButton")->setEnabled(t.HideEnabled);
   Action("AllPointAction")->setEnabled(t.AllPointEnabled);
   Action("AllPointAction")->setChecked(t.AllPointChecked);
   Action("DespikeAction")->setEnabled(t.DespikeEnabled);

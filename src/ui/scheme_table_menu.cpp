@@ -6,7 +6,9 @@
 
 #include "core/analysis.h"
 #include "core/scheme.h"
+#include "ui/chop_dialog.h"
 #include "ui/grid/delvorin_grid.h"
+#include "ui/reorder_dialog.h"
 #include "ui/units_dialog.h"
 
 namespace delvorin {
@@ -40,9 +42,12 @@ SchemeTableMenu::SchemeTableMenu(Analysis& analysis, QWidget* parent)
       changed();
     }
   });
-  // Chopping and reordering injections arrive with their dialogs.
-  item("Chop...", "ChopItem", QKeySequence("Ctrl+P"), [] {})->setEnabled(false);
-  item("Reorder...", "ReorderItem", QKeySequence("Ctrl+R"), [] {})->setEnabled(false);
+  chop_ = item("Chop...", "ChopItem", QKeySequence("Ctrl+P"), [this, changed] {
+    if (TChopDialog::ChopItemClick(analysis_, parentWidget())) changed();
+  });
+  item("Reorder...", "ReorderItem", QKeySequence("Ctrl+R"), [this, changed] {
+    if (TReorderDialog::Of(analysis_, parentWidget()).Execute()) changed();
+  });
   item("Fill", "FillItem", QKeySequence("Ctrl+F"), [this, changed] {
     if (TDelvorinGrid* grid = Grid()) SchemeFillClick(analysis_, grid->Table());
     changed();
@@ -77,6 +82,8 @@ void SchemeTableMenu::RunShortcut(TDelvorinGrid& grid, int& key) {
 void SchemeTableMenu::UpdateEnabled() {
   hide_->setEnabled(analysis_.DataLoaded);
   unhide_->setEnabled(analysis_.DataLoaded);
+  // The injections are cut on the Data page's graph, next to its table.
+  chop_->setEnabled(analysis_.ActivePage == PageId::Data);
   const QMimeData* data = QApplication::clipboard()->mimeData();
   paste_->setEnabled(data && data->hasText());
 }

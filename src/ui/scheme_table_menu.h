@@ -17,7 +17,7 @@ class SchemeTableMenu final : public QMenu {
   SchemeTableMenu(Analysis& analysis, QWidget* parent);
   // After a command that changed the analysis (the window shows it again).
   std::function<void()> onChanged;
-  // Hide and Unhide need loaded data, Paste text on the clipboard.
+  // Hide and Unhide need loaded data, Chop the Data page, Paste text on the clipboard.
   void UpdateEnabled();
   // A Ctrl key pressed in grid: the command with that short-cut acts on grid, and key
   // becomes 0. Keys without a command are left as they are.
@@ -30,6 +30,7 @@ class SchemeTableMenu final : public QMenu {
   QAction* hide_ = nullptr;
   QAction* unhide_ = nullptr;
   QAction* paste_ = nullptr;
+  QAction* chop_ = nullptr;
 };
 
 }  // namespace delvorin

@@ -2,6 +2,9 @@
 // stages, the loader and the method file read and write them.
 #pragma once
 
+#include "core/dialogs/chop.h"
+#include "core/dialogs/hide_groups.h"
+#include "core/dialogs/reorder.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/pages/compound_page.h"
 #include "core/pages/data_page.h"
@@ -26,6 +29,9 @@ struct Pages {
   KineticsOptionsDialog KineticsOptions;  // the kinetics options dialog
   ResultPage Result;
   PrintOptions Print;  // the print options dialog
+  ReorderDialog Reorder;
+  ChopDialog Chop;
+  HideDialog Hide;
 };
 
 }  // namespace delvorin
