@@ -22,7 +22,8 @@ std::string_view NextPiece(std::string_view text, size_t& at) {
 
 // A folder that began with "-" would be read back as the separator.
 bool CanBeReadBack(const std::string& entry, bool folder) {
-  return !entry.empty() && entry.size() < kSettingsLineBuffer && !(folder && entry[0] == '-') &&
+  return entry.size() >= kShortestEntry && entry.size() < kSettingsLineBuffer &&
+         !(folder && entry[0] == '-') &&
          entry.find_first_of(std::string_view("\n\r\0", 3)) == std::string::npos;
 }
 
@@ -36,14 +37,14 @@ RecentLists ParseSettingsText(std::string_view text) {
     std::string_view piece = NextPiece(text, at);
     // The line as a C string: it ends at a zero byte.
     piece = piece.substr(0, piece.find('\0'));
-    if (piece.size() < 2) continue;
-    if (piece.back() == '\n') piece.remove_suffix(1);
+    if (!piece.empty() && piece.back() == '\n') piece.remove_suffix(1);
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
-    if (piece.empty()) continue;
-    if (!files && piece.front() == '-') {
+    if (!files && !piece.empty() && piece.front() == '-') {
       files = true;
       continue;
     }
+    // An empty line, or one character alone, is no entry.
+    if (piece.size() < kShortestEntry) continue;
     (files ? lists.RecentFiles : lists.RecentFolders).emplace_back(piece);
   }
   return lists;

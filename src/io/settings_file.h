@@ -3,11 +3,11 @@
 //
 // Reading takes each line as a C buffered read with a 500-byte buffer gives it: at most 499
 // characters at a time, so a longer line arrives in pieces, each taken as a line of its
-// own. A piece shorter than 2 characters (its newline counted) is skipped; the newline
-// (and a carriage return before it) is removed. Pieces go to the folders until one begins
-// with "-"; the rest go to the files. Nothing read is cut to the list length here. Binary
-// junk never fails the read: a piece ends at a zero byte, and only the first
-// kMaxSettingsBytes bytes of a file are looked at.
+// own. The line end (a newline, and a carriage return before it) is removed. Pieces go to
+// the folders until one begins with "-" (that one is the separator); the rest go to the
+// files. Any other piece that holds fewer than 2 characters is skipped. Nothing read is cut
+// to the list length here. Binary junk never fails the read: a piece ends at a zero byte,
+// and only the first kMaxSettingsBytes bytes of a file are looked at.
 //
 // Writing replaces the file whole (through a file beside it and a rename), creating its
 // folder first. An entry that could not be read back as one line (a line break in it, or
@@ -24,6 +24,7 @@ namespace delvorin {
 inline constexpr std::string_view kSettingsFileName = "Delvorin2.ini";
 inline constexpr size_t kSettingsLineBuffer = 500;
 inline constexpr size_t kMaxSettingsBytes = 64 * 1024;
+inline constexpr size_t kShortestEntry = 2;
 
 // The lists held in the settings text.
 RecentLists ParseSettingsText(std::string_view text);

@@ -79,7 +79,7 @@ TEST(SettingsFileTest, MissingDamagedOrSeparatorlessFilesNeverFail) {
 
   // Binary junk: zero bytes end a line, nothing crashes, the lists stay bounded.
   std::string junk;
-  for (int i = 0; i < 300000; ++i) junk += static_cast<char>((i * 7919 + 13) % 256);
+  for (unsigned i = 0; i < 300000; ++i) junk += static_cast<char>((i * 7919u + 13u) % 256u);
   const RecentLists damaged = ReadSettingsFile(folder.Write("junk.ini", junk));
   size_t bytes = 0;
   for (const auto* list : {&damaged.RecentFolders, &damaged.RecentFiles})
