@@ -20,6 +20,7 @@
 #include "io/settings_location.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
+#include "ui/help_browser.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/plot/t_plot.h"
@@ -51,6 +52,13 @@ int Check(delvorin::TMainForm& form, bool withFile) {
   };
   const int loop = QApplication::exec();
   return loop != 0 ? loop : result;
+}
+
+// The window of the program that has this object name (the title window lives in main).
+QWidget* TopLevelNamed(const char* name) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == name) return widget;
+  return nullptr;
 }
 
 bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>& settings) {
@@ -96,7 +104,9 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
-          "                    save-method or graph-properties) as it opens, then exit\n"
+          "                    save-method, graph-properties, title (the splash window) or\n"
+          "                    help:TOPIC, the help window at a topic such as\n"
+          "                    help:contents/contents.htm) as it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start as usual, load FILE, report whether the window came\n"
@@ -113,10 +123,11 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties") {
+          grabDialog != "graph-properties" && grabDialog != "title" &&
+          grabDialog.rfind("help:", 0) != 0) {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method and "
-                     "graph-properties\n");
+                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
+                     "graph-properties, title and help:TOPIC\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -201,6 +212,15 @@ int main(int argc, char** argv) {
             QApplication::exit(all ? 0 : 1);
           });
         };
+        if (grabDialog == "title") {
+          grabShown(TopLevelNamed("TitleForm"), nullptr);
+          return;
+        }
+        if (grabDialog.rfind("help:", 0) == 0) {
+          delvorin::ShowHelpTopic(grabDialog.substr(5));
+          grabShown(delvorin::HelpBrowser(), nullptr);
+          return;
+        }
         if (grabDialog == "save-method") {
           std::shared_ptr<QWidget> dialog = form.CreateSaveMethodDialog();
           grabShown(dialog.get(), dialog);

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QToolButton>
@@ -31,6 +32,14 @@ class HelpBrowserTest : public testing::QtAppTest {
 };
 
 // The text a reader sees on a page (tags dropped).
+// The page a browser shows, as text (readable in a failure).
+std::string Shown() {
+  return HelpBrowser() ? HelpBrowser()->Browser()->source().toString().toStdString() : "";
+}
+std::string Url(std::string_view topic) {
+  return HelpTopicUrl(std::string(topic)).toString().toStdString();
+}
+
 QString PlainText(const QString& html) {
   QTextDocument document;
   document.setHtml(html);
@@ -94,7 +103,7 @@ TEST_F(HelpBrowserTest, ShowHelpTopicOpensOneWindowAtTheTopic) {
   THelpBrowser* browser = HelpBrowser();
   ASSERT_NE(browser, nullptr);
   EXPECT_TRUE(browser->isVisible());
-  EXPECT_EQ(browser->Browser()->source(), HelpTopicUrl(std::string(kPageHelpTopics[1])));
+  EXPECT_EQ(Shown(), Url(kPageHelpTopics[1]));
   EXPECT_TRUE(browser->Browser()->toPlainText().contains("Zero page"));
 
   // The same window moves on; a topic without a page says so.
@@ -107,7 +116,7 @@ TEST_F(HelpBrowserTest, ShowHelpTopicOpensOneWindowAtTheTopic) {
 
   // Contents and back.
   browser->findChild<QToolButton*>("ContentsButton")->click();
-  EXPECT_EQ(browser->Browser()->source(), HelpTopicUrl(std::string(kPageHelpTopics[0])));
+  EXPECT_EQ(Shown(), Url(kPageHelpTopics[0]));
   CloseHelpBrowser();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(HelpBrowser(), nullptr);
@@ -118,22 +127,30 @@ TEST_F(HelpBrowserTest, HelpButtonsOpenTheTopicOfThePageOrDialog) {
   form.host().autoAnswer = true;
   form.Action("HelpButton")->trigger();
   ASSERT_NE(HelpBrowser(), nullptr);
-  EXPECT_EQ(HelpBrowser()->Browser()->source(), HelpTopicUrl("contents/contents.htm"));
+  EXPECT_EQ(Shown(), Url("contents/contents.htm"));
   EXPECT_TRUE(form.Action("HelpButton")->isEnabled());
 
   ASSERT_TRUE(testing::LoadCurves(form.analysis(), {testing::TestCurve{1, 1, 0, {0, 1}, {0, 1}}}));
   for (PageId page : {PageId::Crop, PageId::Kinetics, PageId::Result}) {
     ASSERT_TRUE(form.PageControl()->RequestPage(static_cast<int>(page)));
     form.HelpButtonClick();
-    EXPECT_EQ(HelpBrowser()->Browser()->source(), HelpTopicUrl(std::string(HelpTopicOfPage(page))));
+    EXPECT_EQ(Shown(), Url(HelpTopicOfPage(page)));
   }
 
   form.KinOptionsDialog()->findChild<QPushButton*>("HelpButton")->click();
-  EXPECT_EQ(HelpBrowser()->Browser()->source(), HelpTopicUrl(std::string(kKinOptionsHelpTopic)));
+  EXPECT_EQ(Shown(), Url(kKinOptionsHelpTopic));
   EXPECT_TRUE(form.KinOptionsDialog()->findChild<QPushButton*>("HelpButton")->isEnabled());
   form.FitProgressDialog()->HelpButton()->setEnabled(true);
   form.FitProgressDialog()->HelpButton()->click();
-  EXPECT_EQ(HelpBrowser()->Browser()->source(), HelpTopicUrl(std::string(kFitProgressHelpTopic)));
+  EXPECT_EQ(Shown(), Url(kFitProgressHelpTopic));
+
+  // F1 asks for the help of the page shown.
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  ASSERT_TRUE(form.PageControl()->RequestPage(static_cast<int>(PageId::Zero)));
+  QTest::keyClick(form.PageControl(), Qt::Key_F1);
+  EXPECT_EQ(Shown(), Url(HelpTopicOfPage(PageId::Zero)));
 
   // Closing the window closes the help.
   form.close();

@@ -91,5 +91,25 @@ TEST_F(RecentMenuTest, LoadButtonEntriesLoadAFileOrOpenTheDialogInAFolder) {
   EXPECT_EQ(form.DefaultDataFolder(), QString::fromStdString(other + "/"));
 }
 
+TEST_F(RecentMenuTest, AFileNamedAtStartIsRememberedAndTheDialogOpensBesideIt) {
+  testing::ScratchFolder folder("recent_menu");
+  const std::string run =
+      folder.Write("run.txt", "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\n0\t1\n1\t2\n2\t3\n");
+  TMainForm form;
+  form.host().recordMessages = true;
+  form.host().autoAnswer = true;
+  form.SetCommandLineFile(run);
+  bool started = false;
+  form.onStartDone = [&] { started = true; };
+  form.show();
+  for (int i = 0; i < 100 && !started; ++i) QApplication::processEvents();
+  ASSERT_TRUE(started);
+  EXPECT_EQ(form.CommandLineLoaded(), std::optional<bool>(true));
+  EXPECT_EQ(form.Recent().RecentFiles, std::vector<std::string>{run});
+  EXPECT_EQ(form.DefaultDataFolder(), QString::fromStdString(run));
+  EXPECT_EQ(LoadDialog::StartFolder(form.DefaultDataFolder()),
+            QString::fromStdString(folder.Path("")).chopped(1));
+}
+
 }  // namespace
 }  // namespace delvorin
