@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <set>
 #include <string>
@@ -120,6 +122,29 @@ TEST_F(HelpBrowserTest, ShowHelpTopicOpensOneWindowAtTheTopic) {
   CloseHelpBrowser();
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(HelpBrowser(), nullptr);
+}
+
+TEST_F(HelpBrowserTest, HelpFromAModalDialogCanBeUsedWhileTheDialogIsOpen) {
+  QDialog dialog;
+  auto* help = new QPushButton("&Help", &dialog);
+  ConnectHelpButton(help, &dialog, std::string(kPageHelpTopics[2]));
+  bool withDialog = false, shown = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    help->click();
+    // A modal dialog blocks every other window: the help is a window of the dialog's own.
+    withDialog = HelpBrowser() && HelpBrowser()->parentWidget() == &dialog;
+    shown = HelpBrowser() && HelpBrowser()->isVisible() && Shown() == Url(kPageHelpTopics[2]);
+    dialog.accept();
+  });
+  dialog.exec();
+  EXPECT_TRUE(withDialog);
+  EXPECT_TRUE(shown);
+  // Without a modal dialog the same window has no owner again.
+  ShowHelpTopic(std::string(kPageHelpTopics[3]));
+  ASSERT_NE(HelpBrowser(), nullptr);
+  EXPECT_EQ(HelpBrowser()->parentWidget(), nullptr);
+  EXPECT_TRUE(HelpBrowser()->isVisible());
+  EXPECT_EQ(Shown(), Url(kPageHelpTopics[3]));
 }
 
 TEST_F(HelpBrowserTest, HelpButtonsOpenTheTopicOfThePageOrDialog) {
