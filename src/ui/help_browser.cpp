@@ -26,10 +26,9 @@ QPointer<THelpBrowser>& TheBrowser() {
 }
 
 QString NotFoundPage(const QString& topic) {
+  const QString contents = HelpTopicUrl(std::string(kPageHelpTopics[0])).toString();
   return "<html><body><h1>Help page not found</h1><p>The help has no page <tt>" +
-         topic.toHtmlEscaped() + "</tt>.</p><p><a href=\"" + QString(kHelpRoot) +
-         QString::fromUtf8(kPageHelpTopics[0].data(),
-                           static_cast<qsizetype>(kPageHelpTopics[0].size())) +
+         topic.toHtmlEscaped() + "</tt>.</p><p><a href=\"" + contents +
          "\">Contents</a></p></body></html>";
 }
 
