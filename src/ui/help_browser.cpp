@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -96,16 +97,32 @@ void THelpBrowser::ShowTopic(const std::string& topic) {
   browser_->setSource(HelpTopicUrl(topic));
 }
 
+namespace {
+
+// The help window moves to another owner (nullptr: none) where it stands, as shown as it was.
+void MoveHelpTo(THelpBrowser* browser, QWidget* owner) {
+  if (browser->parentWidget() == owner) return;
+  const QRect place = browser->geometry();
+  const bool shown = browser->isVisible();
+  browser->setParent(owner, Qt::Window);
+  browser->setGeometry(place);
+  if (shown) browser->show();
+}
+
+}  // namespace
+
 void ShowHelpTopic(const std::string& topic) {
   QPointer<THelpBrowser>& browser = TheBrowser();
   // A modal dialog blocks every window but its own: while one is open the help sits with
-  // it, so that it can be read and scrolled; otherwise it has no owner.
+  // it, so that it can be read and scrolled, and once the dialog is done the help stays
+  // open on its own.
   QWidget* modal = QApplication::activeModalWidget();
   if (!browser) browser = new THelpBrowser(modal);
-  if (browser->parentWidget() != modal) {
-    const QRect place = browser->geometry();
-    browser->setParent(modal, Qt::Window);
-    browser->setGeometry(place);
+  MoveHelpTo(browser, modal);
+  if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+    QObject::connect(
+        dialog, &QDialog::finished, browser, [b = browser.data()] { MoveHelpTo(b, nullptr); },
+        Qt::SingleShotConnection);
   }
   browser->ShowTopic(topic);
   browser->show();

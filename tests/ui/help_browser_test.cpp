@@ -139,6 +139,10 @@ TEST_F(HelpBrowserTest, HelpFromAModalDialogCanBeUsedWhileTheDialogIsOpen) {
   dialog.exec();
   EXPECT_TRUE(withDialog);
   EXPECT_TRUE(shown);
+  // The dialog closed: the help stays open, on its own.
+  ASSERT_NE(HelpBrowser(), nullptr);
+  EXPECT_TRUE(HelpBrowser()->isVisible());
+  EXPECT_EQ(HelpBrowser()->parentWidget(), nullptr);
   // Without a modal dialog the same window has no owner again.
   ShowHelpTopic(std::string(kPageHelpTopics[3]));
   ASSERT_NE(HelpBrowser(), nullptr);
