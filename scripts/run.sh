@@ -4,7 +4,8 @@
 # table, processing, affinity fit and kinetic fits done. Arguments replace the example: sh
 # scripts/run.sh FILE opens FILE. Where there is no display, the batch command analyses the
 # example instead and prints its summary, and the window is checked on Qt's offscreen
-# platform.
+# platform: it starts as usual, opens the same file and closes again (which also puts the
+# file at the top of its recent list).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
@@ -18,4 +19,4 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 echo "No display: the batch analysis of the same run."
 ./build/src/delvorin-batch --json "$@"
-QT_QPA_PLATFORM=offscreen ./build/src/delvorin --check
+QT_QPA_PLATFORM=offscreen ./build/src/delvorin --check "$@"

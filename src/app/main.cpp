@@ -1,7 +1,9 @@
 // The Delvorin window. "delvorin FILE" opens FILE at start ("--associated" with the load
 // option "Load associated data", for a method file); "--settings F" and "--set N=V"
 // then set controls by name as delvorin-batch does, and "--fit" fits the kinetics as the
-// Fit button does; "delvorin --check" starts the window, checks that it came up and exits
+// Fit button does; "delvorin --check [FILE]" starts the program as usual (the title window,
+// then the main window from its timer), loads FILE as the command line does, and closes
+// through the normal exit path without asking, so that the settings file is written
 // (used where there is no display).
 #include <QApplication>
 #include <QSize>
@@ -13,28 +15,51 @@
 #include <string>
 #include <vector>
 
+#include "core/recent_lists.h"
 #include "core/settings_script.h"
 #include "ui/dialog_pictures.h"
+#include "io/settings_location.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
+#include "ui/help_browser.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/plot/t_plot.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
+#include "ui/title_form.h"
 
 namespace {
 
-int Check(delvorin::TMainForm& form) {
+// The start-up check: no question is shown (the close is answered Yes) and messages go to
+// the error output instead of boxes. Once the first paint has loaded the file, the window
+// reports and closes as the user would close it; the exit code tells the outcome.
+int Check(delvorin::TMainForm& form, bool withFile) {
   form.host().autoAnswer = true;
-  form.show();
-  QApplication::processEvents();
-  const int pages = form.PageControl()->count();
-  const bool ok = form.isVisible() && pages == 12 && form.windowTitle() == "Delvorin";
-  std::printf("Delvorin window %s: %dx%d, %d pages, tool bar with %d actions\n",
-              ok ? "came up" : "FAILED to come up", form.width(), form.height(), pages,
-              static_cast<int>(form.findChildren<QAction*>().size()));
-  return ok ? 0 : 1;
+  form.host().recordMessages = true;
+  int result = 1;
+  form.onStartDone = [&form, &result, withFile] {
+    const int pages = form.PageControl()->count();
+    const bool ok = form.isVisible() && pages == 12;
+    std::printf("Delvorin window %s: %dx%d, %d pages, tool bar with %d actions\n",
+                ok ? "came up" : "FAILED to come up", form.width(), form.height(), pages,
+                static_cast<int>(form.findChildren<QAction*>().size()));
+    const bool loaded = !withFile || form.CommandLineLoaded().value_or(false);
+    if (withFile) std::printf("load %s\n", loaded ? "succeeded" : "FAILED");
+    for (const auto& shown : form.host().shownMessages)
+      std::fprintf(stderr, "delvorin: %s: %s\n", shown.caption.c_str(), shown.text.c_str());
+    result = ok && loaded ? 0 : 1;
+    form.close();
+  };
+  const int loop = QApplication::exec();
+  return loop != 0 ? loop : result;
+}
+
+// The window of the program that has this object name (the title window lives in main).
+QWidget* TopLevelNamed(const char* name) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->objectName() == name) return widget;
+  return nullptr;
 }
 
 bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>& settings) {
@@ -80,11 +105,15 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
-          "                    save-method, graph-properties, reorder, chop or hide) as\n"
-          "                    it opens, then exit\n"
+          "                    save-method, graph-properties, reorder, chop, hide,\n"
+          "                    title (the splash window) or help:TOPIC, the help window\n"
+          "                    at a topic such as help:contents/contents.htm) as it\n"
+          "                    opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
-          "  --check           start the window, report whether it came up, and exit\n");
+          "  --check           start as usual, load FILE, report whether the window came\n"
+          "                    up and FILE loaded, and close as the user would (the\n"
+          "                    settings file is written); exit code 0 on success\n");
       return 0;
     } else if (arg == "--associated") {
       associated = true;
@@ -96,10 +125,10 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties" && !delvorin::IsDataDialogName(grabDialog)) {
-        std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
-                     "graph-properties, reorder, chop and hide\n");
+          "                    save-method, graph-properties, reorder, chop, hide,\n"
+          "                    title (the splash window) or help:TOPIC, the help window\n"
+          "                    at a topic such as help:contents/contents.htm) as it\n"
+          "                    opens, then exit\n"
         return 2;
       }
     } else if (arg == "--fit") {
@@ -134,16 +163,28 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Delvorin2");
-  delvorin::TMainForm form;
-  if (check) return Check(form);
+  // The title window comes first (it reads the settings) and goes last (it writes them).
+  const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+  delvorin::TTitleForm title(
+      delvorin::ChooseSettingsPath(delvorin::FolderOfPath(executable),
+                                   delvorin::SettingsEnvironment::OfProcess(),
+                                   delvorin::FolderIsWritable),
+      executable);
+  title.show();
+  delvorin::TMainForm form(nullptr, &title);
+  title.SetMainWindow(&form);
   form.analysis().Load.LoadAssociatedData = associated;
   form.SetCommandLineFile(file);
+  if (check) return Check(form, !file.empty());
   form.SetStartSettings(std::move(settings));
   form.SetStartFit(fit);
   // A picture is taken without anyone to close a fit that failed.
   if (!grab.empty() || !grabDialog.empty()) form.FitProgressDialog()->closeWhenFinished = true;
-  form.show();
-  if (!page.empty() || !grab.empty() || !sizes.empty() || !grabDialog.empty()) {
+  // Pictures and page choices are for scripts: the window comes at once. Otherwise the
+  // title window's timer shows it.
+  const bool scripted = !page.empty() || !grab.empty() || !sizes.empty() || !grabDialog.empty();
+  if (scripted) form.show();
+  if (scripted) {
     // After the first paint has loaded the file, applied the settings and run the fits.
     form.onStartDone = [&form, page, grab, sizes, grabDialog, grabDialogFile] {
       // A moment later, once the window system has settled the window's first geometry (a
@@ -172,6 +213,15 @@ int main(int argc, char** argv) {
             QApplication::exit(all ? 0 : 1);
           });
         };
+        if (grabDialog == "title") {
+          grabShown(TopLevelNamed("TitleForm"), nullptr);
+          return;
+        }
+        if (grabDialog.rfind("help:", 0) == 0) {
+          delvorin::ShowHelpTopic(grabDialog.substr(5));
+          grabShown(delvorin::HelpBrowser(), nullptr);
+          return;
+        }
         if (grabDialog == "save-method") {
           std::shared_ptr<QWidget> dialog = form.CreateSaveMethodDialog();
           grabShown(dialog.get(), dialog);

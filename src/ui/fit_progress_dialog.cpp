@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <array>
 
+#include "core/help_topics.h"
+#include "ui/help_browser.h"
+
 namespace delvorin {
 
 namespace {
@@ -82,6 +85,7 @@ TFitProgDialog::TFitProgDialog(QWidget* parent) : QDialog(parent) {
   okButton_->setDefault(true);
   helpButton_ = new QPushButton("&Help");
   helpButton_->setObjectName("HelpButton");
+  ConnectHelpButton(helpButton_, this, std::string(kFitProgressHelpTopic));
   buttons->addWidget(okButton_);
   buttons->addWidget(helpButton_);
   layout->addLayout(buttons);

@@ -14,9 +14,11 @@
 #include <QVBoxLayout>
 
 #include "core/analysis.h"
+#include "core/help_topics.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/kinetics_page.h"
 #include "ui/grid/delvorin_grid.h"
+#include "ui/help_browser.h"
 #include "ui/tool_icons.h"
 
 namespace delvorin {
@@ -116,7 +118,7 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   cancelButton_->setObjectName("CancelButton");
   auto* help = new QPushButton("&Help");
   help->setObjectName("HelpButton");
-  help->setEnabled(false);  // the help file is not part of this build
+  ConnectHelpButton(help, this, std::string(kKinOptionsHelpTopic));
   buttons->addWidget(okButton_);
   buttons->addWidget(cancelButton_);
   buttons->addWidget(help);

@@ -5,10 +5,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QToolBar>
@@ -16,6 +18,7 @@
 #include <QUrl>
 
 #include "core/control_registry.h"
+#include "core/help_topics.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
@@ -24,6 +27,7 @@
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/hide_dialog.h"
+#include "ui/help_browser.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
@@ -36,8 +40,10 @@
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/recent_menu.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
+#include "ui/title_form.h"
 #include "ui/tool_icons.h"
 #include "ui/undo_wiring.h"
 
@@ -69,14 +75,22 @@ constexpr const char* kVersionPage = "https://delvorin.org/version/Version20c.ht
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
+TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
     : QMainWindow(parent),
       host_(std::make_unique<QtHost>(this)),
       analysis_(*host_),
+      layoutScale_(title ? title->LayoutScale() : TTitleForm::ScreenScale()),
       fileType_(LoadDialog::kStartFileType),
       defaultDataFolder_(QCoreApplication::applicationDirPath()) {
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    layoutScale_ = std::clamp(screen->availableGeometry().height() * 0.8 / 534.0, 1.0, 2.0);
+  if (title) {
+    recent_ = &title->Recent();
+    defaultDataFolder_ = QString::fromStdString(title->DefaultDataFolder());
+  }
+  // The lists keep full paths, so that an entry still leads to its file from anywhere.
+  host_->onRecentPath = [this](const std::string& path) {
+    const QString full = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
+    recent_->NoteRecentPath(QDir::cleanPath(full).toStdString());
+  };
   setWindowTitle("Delvorin");
   host_->onTimer = [this] { analysis_.TimerExpired(); };
   host_->onRefresh = [this] { RefreshActivePage(); };
@@ -154,10 +168,18 @@ void TMainForm::BuildToolBar() {
   QAction* load = add("LoadButton", ToolPicture::Load, "Load data");
   loadButton_ = qobject_cast<QToolButton*>(bar->widgetForAction(load));
   connect(load, &QAction::triggered, this, &TMainForm::LoadButtonClick);
+  fileListMenu_ = new RecentMenu(*recent_, this);
+  fileListMenu_->onFolder = [this](const std::string& folder) { FileListClick(folder, true); };
+  fileListMenu_->onFile = [this](const std::string& file) { FileListClick(file, false); };
+  loadButton_->setMenu(fileListMenu_);
+  loadButton_->setPopupMode(QToolButton::MenuButtonPopup);
   saveMethodAction_ = add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
   connect(saveMethodAction_, &QAction::triggered, this, &TMainForm::SaveMethodButtonClick);
   add("PrintButton", ToolPicture::Print, "Print results");
-  add("HelpButton", ToolPicture::Help, "Help");
+  connect(add("HelpButton", ToolPicture::Help, "Help"), &QAction::triggered, this,
+          &TMainForm::HelpButtonClick);
+  connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+          &TMainForm::HelpButtonClick);
   QAction* web = add("WebButton", ToolPicture::Web, "Check for a new version");
   connect(web, &QAction::triggered, this, &TMainForm::WebButtonClick);
   bar->addSeparator();
@@ -387,7 +409,6 @@ void TMainForm::RefreshFromAnalysis() {
   Action("LoadButton")->setEnabled(t.LoadEnabled);
   SyncSaveButton();
   Action("PrintButton")->setEnabled(false);
-  Action("HelpButton")->setEnabled(false);
   Action("HideButton")->setEnabled(t.HideEnabled);
   Action("AllPointAction")->setEnabled(t.AllPointEnabled);
   Action("AllPointAction")->setChecked(t.AllPointChecked);
@@ -407,7 +428,12 @@ void TMainForm::FirstPaint() {
   pageControl_->setCurrentIndex(0);
   // A file named at start is loaded as the Load button loads it, so that it is shown and
   // processed the same way.
-  if (!commandLineFile_.empty() && LoadChosen(commandLineFile_)) {
+  if (!commandLineFile_.empty()) {
+    // The load dialog then opens where that file is.
+    defaultDataFolder_ = QString::fromStdString(commandLineFile_);
+    commandLineLoaded_ = LoadChosen(commandLineFile_);
+  }
+  if (commandLineLoaded_.value_or(false)) {
     if (!startSettings_.empty()) {
       std::string error;
       if (!ApplySettings(analysis_, startSettings_, error))
@@ -455,6 +481,21 @@ void TMainForm::LoadButtonClick() {
   const std::unique_ptr<LoadDialog> dialog = CreateLoadDialog();
   if (dialog->exec() != QDialog::Accepted) return;
   LoadDialogAccepted(*dialog);
+}
+
+void TMainForm::FileListClick(const std::string& path, bool folder) {
+  if (folder) {
+    defaultDataFolder_ = QString::fromStdString(path);
+    LoadButtonClick();
+    return;
+  }
+  LoadChosen(path);
+}
+
+void TMainForm::HelpButtonClick() {
+  const int page = pageControl_->currentIndex();
+  if (page < 0 || page >= kPageCount) return;
+  ShowHelpTopic(std::string(HelpTopicOfPage(static_cast<PageId>(page))));
 }
 
 void TMainForm::LoadDialogAccepted(const LoadDialog& dialog) {
@@ -613,10 +654,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (host_->Ask("Exit Delvorin?", "Close"))
-    event->accept();
-  else
+  if (!host_->Ask("Exit Delvorin?", "Close")) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  CloseHelpBrowser();
 }
 
 }  // namespace delvorin

@@ -7,9 +7,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/analysis.h"
+#include "core/recent_lists.h"
 #include "core/settings_script.h"
 #include "ui/qt_host.h"
 
@@ -25,6 +27,7 @@ class CompoundPageView;
 class DataPageView;
 class KineticsPageView;
 class PlotPopup;
+class RecentMenu;
 class TGraphPropDlg;
 class TFitProgDialog;
 class TKinOptionsDlg;
@@ -32,6 +35,7 @@ class LoadDialog;
 class SaveMethodDialog;
 class StagePageView;
 class TPlot;
+class TTitleForm;
 class UndoWiring;
 class StagePageControl;
 
@@ -39,7 +43,9 @@ class TMainForm final : public QMainWindow {
   Q_OBJECT
 
  public:
-  explicit TMainForm(QWidget* parent = nullptr);
+  // The title window, when there is one, gives the layout scale, the recent lists and the
+  // folder where the load dialog opens first.
+  explicit TMainForm(QWidget* parent = nullptr, TTitleForm* title = nullptr);
   ~TMainForm() override;
 
   Analysis& analysis() { return analysis_; }
@@ -59,6 +65,8 @@ class TMainForm final : public QMainWindow {
   // After the start settings: fit flow cell fc (0: every flow cell with a model) as the Fit
   // button does, through the progress dialog. -1 (the default): no fit.
   void SetStartFit(int fc) { startFit_ = fc; }
+  // Whether the command-line file was loaded; nothing before the first paint or without one.
+  std::optional<bool> CommandLineLoaded() const { return commandLineLoaded_; }
   // Called once the first paint has loaded the command-line file, applied the settings and
   // run the start fits.
   std::function<void()> onStartDone;
@@ -77,6 +85,14 @@ class TMainForm final : public QMainWindow {
   StagePageView* StageView(PageId page) const { return stageViews_[static_cast<size_t>(page)]; }
   // The Load button: the open dialog, then the load of the chosen file.
   void LoadButtonClick();
+  // An entry of the Load button's recent list: a folder opens the dialog there, a file is
+  // loaded without the dialog.
+  void FileListClick(const std::string& path, bool folder);
+  RecentLists& Recent() const { return *recent_; }
+  RecentMenu* FileListMenu() const { return fileListMenu_; }
+  const QString& DefaultDataFolder() const { return defaultDataFolder_; }
+  // The help topic of the active page.
+  void HelpButtonClick();
   // The open dialog as the Load button shows it, and what confirming a file in it does.
   std::unique_ptr<LoadDialog> CreateLoadDialog();
   void LoadDialogAccepted(const LoadDialog& dialog);
@@ -127,10 +143,16 @@ class TMainForm final : public QMainWindow {
   double layoutScale_ = 1.0;
   bool firstPaint_ = true;
   std::string commandLineFile_;
+  std::optional<bool> commandLineLoaded_;
   std::vector<ControlSetting> startSettings_;
   int fileType_;  // the file type chosen last in the open dialog
-  // Where the open dialog opens: the program's folder, then the file chosen last.
+  // Where the open dialog opens: the program's folder or the most recent one, then the file
+  // chosen last.
   QString defaultDataFolder_;
+  // The recent lists: the title window's, or the window's own when it has none.
+  RecentLists ownRecent_;
+  RecentLists* recent_ = &ownRecent_;
+  RecentMenu* fileListMenu_ = nullptr;
   DataPageView* dataPage_ = nullptr;
   CompoundPageView* compoundPage_ = nullptr;
   AffinityPageView* affinityPage_ = nullptr;
