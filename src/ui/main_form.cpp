@@ -31,6 +31,7 @@
 #include "ui/pages/dmso_bound_pages.h"
 #include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/ref_blank_pages.h"
+#include "ui/pages/result_page_view.h"
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
@@ -82,6 +83,7 @@ TMainForm::TMainForm(QWidget* parent)
   host_->onUnbind = [this] {
     for (TPlot* plot : Plots()) plot->Unbind();
     if (kineticsPage_) kineticsPage_->UnbindGraphs();
+    if (resultPage_) resultPage_->UnbindGraphs();
   };
   host_->onClearGraphFlags = [this] {
     for (TPlot* plot : Plots()) plot->ClearFlags();
@@ -288,6 +290,12 @@ void TMainForm::BuildStagePages() {
   kineticsLayout->setContentsMargins(0, 0, 0, 0);
   kineticsLayout->addWidget(kineticsPage_);
 
+  // The Result page holds its graphs and their tool bar.
+  resultPage_ = new ResultPageView(analysis_);
+  auto* resultLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Result)));
+  resultLayout->setContentsMargins(0, 0, 0, 0);
+  resultLayout->addWidget(resultPage_);
+
   // The stage graphs report to the page that shows them.
   auto line = [this](int which) {
     return [this, which](PlotGraph*, double t) {
@@ -330,6 +338,7 @@ void TMainForm::BuildPlotPopup() {
   plotPopup_->Attach(affinityPage_->AffinityPlot(), GraphRole::AffinityGraph);
   plotPopup_->Attach(kineticsPage_->KineticsPlot(), GraphRole::KineticsGraph);
   plotPopup_->Attach(kineticsPage_->ResidualPlot(), GraphRole::KineticsResidual);
+  resultPage_->SetPopup(plotPopup_, graphPropDlg_);
 }
 
 bool TMainForm::ShowPageNamed(const std::string& name) {
@@ -486,6 +495,7 @@ void TMainForm::SyncSaveButton() {
 
 void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
+  resultPage_->UpdateResultButtons(page == PageId::Result);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
   if (!HasBottomPanel(page)) return;
@@ -525,6 +535,10 @@ void TMainForm::RefreshActivePage() {
   }
   if (page == PageId::Kinetics) {
     kineticsPage_->Show();
+    return;
+  }
+  if (page == PageId::Result) {
+    resultPage_->Show();
     return;
   }
   if (!HasBottomPanel(page)) return;
