@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,7 +71,17 @@ ResultPageView::ResultPageView(Analysis& analysis, QWidget* parent)
   panel_->setPalette(white);
   panel_->installEventFilter(this);
   layout->addWidget(panel_, 1);
-  layout->addWidget(BuildToolBar());
+  // The tool bar scrolls rather than holding the window taller than the other pages need.
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName("ResultToolBarScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  QWidget* bar = BuildToolBar();
+  scroll->setWidget(bar);
+  scroll->setFixedWidth(bar->sizeHint().width() +
+                        scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  layout->addWidget(scroll);
   UpdateResultButtons(false);
 }
 
