@@ -85,6 +85,37 @@ TEST_F(ResultPageWindowTest, FirstShowingBuildsThePageAndTheButtonsRebuildIt) {
   EXPECT_FALSE(view->SaveDataButton()->isEnabled());
 }
 
+TEST_F(ResultPageWindowTest, WhatThePopUpMenuSetsOnAGraphSurvivesARebuildAndIsSaved) {
+  TMainForm form;
+  ResultPageView* view = ShowExample(form);
+  Analysis& a = form.analysis();
+  ASSERT_GE(view->Graphs().size(), 2u);
+  TPlot* second = view->Graphs()[1];
+  ASSERT_FALSE(second->ShowLegend);
+  PlotPopup* popup = form.GraphPopup();
+  popup->PlotPopupPopup(second);
+  popup->LegendItemClick();
+  EXPECT_TRUE(second->ShowLegend);
+  // The graph's own record is stored, and the drawn records the method file writes follow.
+  int stored = 0;
+  for (const TGraphPropData& r : a.Page.Result.StoredResultProps)
+    if (r.CompFcNum == second->CompFcNum && r.Type == second->Type()) {
+      ++stored;
+      EXPECT_EQ(r.LabelMode, 2);
+    }
+  EXPECT_EQ(stored, 1);
+  ASSERT_EQ(a.Page.Result.DrawnGraphProps.size(), view->Graphs().size());
+  EXPECT_EQ(a.Page.Result.DrawnGraphProps[1].LabelMode, 2);
+  EXPECT_EQ(a.Page.Result.DrawnGraphProps[0].LabelMode, 0);
+
+  // A rebuild applies it again; the other graphs keep their type's look.
+  a.RunPipeline(StageRaw);
+  a.RefreshActivePage();
+  ASSERT_GE(view->Graphs().size(), 2u);
+  EXPECT_TRUE(view->Graphs()[1]->ShowLegend);
+  EXPECT_FALSE(view->Graphs()[0]->ShowLegend);
+}
+
 TEST_F(ResultPageWindowTest, BatchPictureOfAResultGraphHasTheAskedSizeAndShowsTheGraph) {
   TMainForm form;
   ShowExample(form);
