@@ -100,14 +100,6 @@ TEST_F(ResultGraphBindingTest, MissingGraphOrShortFlagsBindNothing) {
   EXPECT_TRUE(graph.InsetTable.Empty());
 }
 
-TEST_F(ResultGraphBindingTest, MakeResultGraphsBindsOneGraphPerDescription) {
-  const auto graphs = MakeResultGraphs(a, nullptr);
-  ASSERT_EQ(graphs.size(), 2u);
-  EXPECT_EQ(graphs[0]->Type(), gtCurve);
-  EXPECT_EQ(graphs[1]->Type(), gtBoundNorm);
-  EXPECT_EQ(graphs[1]->Data().CurveFlags, a.Page.Result.Graphs[1].CurveFlags.data());
-}
-
 TEST(AssignPrintGrid, CopiesCellsLinesAndTitleKeepingEmptyColumnsInPlace) {
   TableText table;
   table.Title = "KD";

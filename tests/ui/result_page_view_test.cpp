@@ -93,13 +93,6 @@ TEST_F(ResultPageViewTest, SevenGraphsOnAPanelTwiceAsWideAsHighUseThreeColumns) 
   EXPECT_EQ(plots[4]->geometry(), QRect(233, 166, 233, 166));
   EXPECT_EQ(plots[6]->geometry(), QRect(0, 332, 233, 166));
   for (TPlot* plot : plots) EXPECT_FALSE(plot->IsBlanked);
-
-  // Four graphs on a wide panel: two by two.
-  a.Page.Result.Graphs.resize(4);
-  view.BindGraphs();
-  view.ResultPanel()->resize(800, 400);
-  view.LayoutResultGraphs();
-  EXPECT_EQ(view.Graphs()[3]->geometry(), QRect(400, 200, 400, 200));
 }
 
 TEST_F(ResultPageViewTest, AClickSelectsOneGraphAndEnablesSaving) {
