@@ -38,7 +38,7 @@ void ResultPageView::GraphSelect(int g) {
 
 void ResultPageView::TrendMouseOver(int g, int curve) {
   const auto n = static_cast<size_t>(g);
-  if (g < 0 || n >= analysis_.Page.Result.Graphs.size()) return;
+  if (g < 0 || n >= analysis_.Page.Result.Graphs.size() || n >= plots_.size()) return;
   TPlot* plot = plots_[n];
   std::vector<std::string> names;
   names.reserve(plot->CurveNames.size());
