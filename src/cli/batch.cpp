@@ -6,6 +6,7 @@
 #include "cli/batch_kinetics.h"
 #include "cli/batch_options.h"
 #include "cli/batch_report.h"
+#include "cli/batch_result.h"
 #include "core/analysis.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
@@ -26,6 +27,23 @@ bool WriteSlot(const Analysis& a, const SlotOutput& slot, std::ostream& err) {
     return false;
   }
   return true;
+}
+
+// --png-result: the graph's number checked against the page, then the drawing.
+bool WriteResultPng(Analysis& a, const SlotOutput& png, const BatchHooks& hooks,
+                    const std::string& prefix, std::ostream& err) {
+  const auto graphs = static_cast<int>(a.Page.Result.Graphs.size());
+  std::string error;
+  if (!hooks.renderResultPng)
+    error = "this build cannot draw graphs";
+  else if (png.slot > graphs)
+    error = "--png-result " + std::to_string(png.slot) + ": the Result page has " +
+            std::to_string(graphs) + (graphs == 1 ? " graph" : " graphs");
+  else if (!hooks.renderResultPng(a, png.slot - 1, png.path, error) && error.empty())
+    error = "cannot write \"" + png.path + "\"";
+  if (error.empty()) return true;
+  err << "delvorin-batch: " << prefix << error << '\n';
+  return false;
 }
 
 }  // namespace
@@ -103,6 +121,14 @@ options:
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
+  --png-result K F   draw the K-th graph of the Result page (from 1, in page order: by
+                     analyte, then flow cell, then sensorgram, residual, affinity, affinity
+                     residual, trend) into the PNG file F at the size of a copied graph
+                     (1000 x 600). The page is shown first, as the window shows it,
+                     when no method file has shown it; its
+                     switches are the Result page's buttons (--set ShowConcButton=1 ...).
+                     --json lists the page's graphs as "resultGraphs" (kind, cell, title,
+                     number of curves shown)
   --help             this text
 
 actions (each runs in its place among the --set options, on the pipeline's result of
@@ -186,6 +212,8 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     analysis.Save.DataAsText = o.dataAsText;
     saved = SaveMethodFile(analysis, o.save);
   }
+  // Result graphs are drawn from the page as the window shows it.
+  if (!o.resultPngs.empty()) ShowResultPage(analysis);
   if (o.json) {
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
@@ -202,6 +230,8 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
       return kBatchUsage;
     }
   }
+  for (const SlotOutput& png : o.resultPngs)
+    if (!WriteResultPng(analysis, png, hooks, host.Prefix(), err)) return kBatchUsage;
   return kBatchOk;
 }
 

@@ -15,6 +15,10 @@ class Analysis;
 struct BatchHooks {
   // Draws the graph of slot k as the window shows it into a PNG file; false with error set.
   std::function<bool(Analysis&, int k, const std::string& path, std::string& error)> renderPng;
+  // Draws Result graph g (counted from 0 in page order) at the size of a copied graph into
+  // a PNG file; false with error set.
+  std::function<bool(Analysis&, int g, const std::string& path, std::string& error)>
+      renderResultPng;
 };
 
 inline constexpr int kBatchOk = 0;

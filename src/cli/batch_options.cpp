@@ -15,6 +15,12 @@ bool ParseSlot(const std::string& text, int& slot) {
   return ec == std::errc() && end == text.data() + text.size() && slot >= 0 && slot <= 12;
 }
 
+// A graph's place on the Result page, counted from 1.
+bool ParseGraphNumber(const std::string& text, int& number) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return ec == std::errc() && end == text.data() + text.size() && number >= 1;
+}
+
 bool ReadSettingsFile(const std::string& path, std::vector<ControlSetting>& settings,
                       std::string& error) {
   std::ifstream in(path, std::ios::binary);
@@ -39,8 +45,11 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
     error = "--associated does not go with --method (the method's data are not read)";
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
-  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty()))
-    error = "--save, --out and --png write one file: give one data file with --method";
+  if (o.files.size() > 1 &&
+      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.resultPngs.empty()))
+    error =
+        "--save, --out, --png and --png-result write one file: give one data file with "
+        "--method";
 }
 
 }  // namespace
@@ -110,6 +119,16 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
+    } else if (arg == "--png-result") {
+      const std::string* number = next("a graph number and a file");
+      const std::string* path = number ? next("a file") : nullptr;
+      SlotOutput png;
+      if (!path || !ParseGraphNumber(*number, png.slot)) {
+        if (error.empty()) error = "--png-result takes a graph number from 1 and a file";
+        return false;
+      }
+      png.path = *path;
+      o.resultPngs.push_back(png);
     } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
       BatchAction action{arg, {}, o.settings.size() - 1};
       if (kind->argumentName) {

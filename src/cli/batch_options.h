@@ -35,6 +35,8 @@ struct BatchOptions {
   bool json = false;
   SlotOutput out;
   std::vector<SlotOutput> pngs;
+  // --png-result K FILE: the K-th graph of the Result page (from 1), in slot.
+  std::vector<SlotOutput> resultPngs;
   bool help = false;
   bool fit = false;
   int fitCell = 0;  // 0: every flow cell with a model

@@ -10,7 +10,9 @@
 #ifdef DELVORIN_BATCH_PNG
 #include <QGuiApplication>
 
+#include "core/analysis.h"
 #include "core/plot/kinetic_model_source.h"
+#include "ui/plot/result_graph_image.h"
 #include "ui/plot/stage_graph.h"
 
 namespace {
@@ -21,7 +23,7 @@ namespace {
 // The application object lives in main, so it goes before the program's statics do.
 std::unique_ptr<QGuiApplication>* application = nullptr;
 
-bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
+void EnsureApplication() {
   if (!QGuiApplication::instance()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string locale = std::setlocale(LC_ALL, nullptr);
@@ -31,10 +33,21 @@ bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::strin
     *application = std::make_unique<QGuiApplication>(argc, argv);
     std::setlocale(LC_ALL, locale.c_str());
   }
+}
+
+bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
+  EnsureApplication();
   // The kinetics graph draws the fitted models over the curves, as the Kinetics page does.
   const delvorin::ModelSource models = delvorin::KineticModelSource(&a.Store.Info().Kinetics);
   return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error, 0,
                                  k == delvorin::StageKinetics ? &models : nullptr);
+}
+
+// A Result graph at the size the graph properties give a copied graph.
+bool DrawResultPng(delvorin::Analysis& a, int g, const std::string& path, std::string& error) {
+  EnsureApplication();
+  return delvorin::RenderResultPng(a, g, path, a.GraphProps.CopyWidth, a.GraphProps.CopyHeight,
+                                   &error);
 }
 
 }  // namespace
@@ -47,6 +60,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QGuiApplication> app;
   application = &app;
   hooks.renderPng = RenderPng;
+  hooks.renderResultPng = DrawResultPng;
 #endif
   return delvorin::RunBatch(args, std::cout, std::cerr, hooks);
 }

@@ -36,6 +36,7 @@
 #include "ui/pages/dmso_bound_pages.h"
 #include "ui/pages/kinetics_page_view.h"
 #include "ui/pages/ref_blank_pages.h"
+#include "ui/pages/result_page_view.h"
 #include "ui/pages/zero_crop_pages.h"
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
@@ -97,6 +98,7 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
   host_->onUnbind = [this] {
     for (TPlot* plot : Plots()) plot->Unbind();
     if (kineticsPage_) kineticsPage_->UnbindGraphs();
+    if (resultPage_) resultPage_->UnbindGraphs();
   };
   host_->onClearGraphFlags = [this] {
     for (TPlot* plot : Plots()) plot->ClearFlags();
@@ -312,6 +314,12 @@ void TMainForm::BuildStagePages() {
   kineticsLayout->setContentsMargins(0, 0, 0, 0);
   kineticsLayout->addWidget(kineticsPage_);
 
+  // The Result page holds its graphs and their tool bar.
+  resultPage_ = new ResultPageView(analysis_);
+  auto* resultLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Result)));
+  resultLayout->setContentsMargins(0, 0, 0, 0);
+  resultLayout->addWidget(resultPage_);
+
   // The stage graphs report to the page that shows them.
   auto line = [this](int which) {
     return [this, which](PlotGraph*, double t) {
@@ -354,6 +362,7 @@ void TMainForm::BuildPlotPopup() {
   plotPopup_->Attach(affinityPage_->AffinityPlot(), GraphRole::AffinityGraph);
   plotPopup_->Attach(kineticsPage_->KineticsPlot(), GraphRole::KineticsGraph);
   plotPopup_->Attach(kineticsPage_->ResidualPlot(), GraphRole::KineticsResidual);
+  resultPage_->SetPopup(plotPopup_, graphPropDlg_);
 }
 
 bool TMainForm::ShowPageNamed(const std::string& name) {
@@ -529,6 +538,7 @@ void TMainForm::SyncSaveButton() {
 
 void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
+  resultPage_->UpdateResultButtons(page == PageId::Result);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
   if (!HasBottomPanel(page)) return;
@@ -568,6 +578,10 @@ void TMainForm::RefreshActivePage() {
   }
   if (page == PageId::Kinetics) {
     kineticsPage_->Show();
+    return;
+  }
+  if (page == PageId::Result) {
+    resultPage_->Show();
     return;
   }
   if (!HasBottomPanel(page)) return;

@@ -28,6 +28,7 @@ class DataPageView;
 class KineticsPageView;
 class PlotPopup;
 class RecentMenu;
+class ResultPageView;
 class TGraphPropDlg;
 class TFitProgDialog;
 class TKinOptionsDlg;
@@ -79,6 +80,7 @@ class TMainForm final : public QMainWindow {
   TFitProgDialog* FitProgressDialog() const { return fitProgDialog_; }
   CompoundPageView* CompoundPage() const { return compoundPage_; }
   AffinityPageView* AffinityPage() const { return affinityPage_; }
+  ResultPageView* ResultView() const { return resultPage_; }
   // The pop-up menu of every graph, and the properties dialog it opens.
   PlotPopup* GraphPopup() const { return plotPopup_; }
   TGraphPropDlg* GraphPropDialog() const { return graphPropDlg_; }
@@ -157,6 +159,7 @@ class TMainForm final : public QMainWindow {
   CompoundPageView* compoundPage_ = nullptr;
   AffinityPageView* affinityPage_ = nullptr;
   KineticsPageView* kineticsPage_ = nullptr;
+  ResultPageView* resultPage_ = nullptr;
   TKinOptionsDlg* kinOptionsDlg_ = nullptr;
   TFitProgDialog* fitProgDialog_ = nullptr;
   TGraphPropDlg* graphPropDlg_ = nullptr;

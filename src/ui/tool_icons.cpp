@@ -34,6 +34,125 @@ void DrawArrow(QPainter& p, const Ink& ink, bool right) {
   p.drawPolygon(head);
 }
 
+// A small association curve: rising from the baseline, falling back after the injection.
+QPainterPath Sensorgram(double left, double bottom, double width, double height) {
+  QPainterPath curve;
+  curve.moveTo(left, bottom);
+  curve.lineTo(left + width * 0.2, bottom);
+  curve.cubicTo(left + width * 0.25, bottom - height, left + width * 0.5, bottom - height,
+                left + width * 0.6, bottom - height);
+  curve.cubicTo(left + width * 0.7, bottom - height * 0.5, left + width * 0.85,
+                bottom - height * 0.3, left + width, bottom - height * 0.25);
+  return curve;
+}
+
+// Axes in the lower left of a picture.
+void DrawAxes(QPainter& p, const Ink& ink) {
+  p.setPen(QPen(ink.line, 1.4));
+  p.drawLine(QPointF(5, 4), QPointF(5, 27));
+  p.drawLine(QPointF(5, 27), QPointF(29, 27));
+}
+
+// The pictures of the Result page's switches.
+void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
+  switch (picture) {
+    case ToolPicture::SaveData: {  // a data table going onto a disk
+      p.setBrush(ink.accent);
+      p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(15, 12, 10, 5));
+      p.setBrush(ink.fill);
+      p.drawRect(QRectF(3, 3, 14, 14));
+      p.setPen(QPen(ink.line, 1.0));
+      for (int i = 1; i < 3; ++i) {
+        p.drawLine(QPointF(3, 3 + i * 14.0 / 3), QPointF(17, 3 + i * 14.0 / 3));
+        p.drawLine(QPointF(3 + i * 14.0 / 3, 3), QPointF(3 + i * 14.0 / 3, 17));
+      }
+      break;
+    }
+    case ToolPicture::ShowLigand:
+    case ToolPicture::ShowAnalyte: {  // four small graphs, or one per analyte in colours
+      const bool ligand = picture == ToolPicture::ShowLigand;
+      const QColor colours[4] = {ink.accent, ink.warn, QColor(40, 150, 60), QColor(200, 130, 0)};
+      for (int i = 0; i < 4; ++i) {
+        const double x = 3 + (i % 2) * 14.0;
+        const double y = 3 + (i / 2) * 14.0;
+        p.setPen(QPen(ink.line, 1.0));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(x, y, 12, 12));
+        p.setPen(QPen(ligand ? ink.accent : colours[i], 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(Sensorgram(x + 1, y + 10, 10, 7));
+      }
+      if (ligand) {
+        QFont f = p.font();
+        f.setPixelSize(8);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(ink.line);
+        for (int i = 0; i < 4; ++i)
+          p.drawText(QRectF(3 + (i % 2) * 14.0, 3 + (i / 2) * 14.0, 12, 6), Qt::AlignRight,
+                     QString::number(i + 1));
+      }
+      break;
+    }
+    case ToolPicture::ShowTime:
+    case ToolPicture::ShowModel: {  // sensorgrams; with the model drawn over them as a line
+      DrawAxes(p, ink);
+      p.setBrush(Qt::NoBrush);
+      const bool model = picture == ToolPicture::ShowModel;
+      for (int i = 0; i < 3; ++i) {
+        p.setPen(QPen(model ? ink.line : ink.accent, model ? 1.0 : 1.8));
+        p.drawPath(Sensorgram(6, 26, 22, 6.0 + i * 7));
+      }
+      if (model) {
+        p.setPen(QPen(ink.warn, 1.8, Qt::DashLine));
+        p.drawPath(Sensorgram(6, 26, 22, 20));
+      }
+      break;
+    }
+    case ToolPicture::ShowConc: {  // a binding isotherm through points
+      DrawAxes(p, ink);
+      p.setPen(QPen(ink.accent, 1.6));
+      p.setBrush(Qt::NoBrush);
+      QPainterPath isotherm;
+      isotherm.moveTo(6, 26);
+      isotherm.cubicTo(10, 10, 16, 8, 29, 7);
+      p.drawPath(isotherm);
+      p.setPen(Qt::NoPen);
+      p.setBrush(ink.warn);
+      for (const QPointF& at : {QPointF(8, 20), QPointF(12, 13), QPointF(18, 9.5), QPointF(26, 8)})
+        p.drawEllipse(at, 2.0, 2.0);
+      break;
+    }
+    case ToolPicture::ShowResidual: {  // residuals scattered about a zero line
+      DrawAxes(p, ink);
+      p.setPen(QPen(ink.line, 1.0, Qt::DashLine));
+      p.drawLine(QPointF(5, 16), QPointF(29, 16));
+      p.setPen(QPen(ink.accent, 1.6));
+      QPolygonF noise;
+      const double r[] = {0, -4, 3, -2, 5, -3, 1, 4, -5, 2, -1};
+      for (int i = 0; i < 11; ++i) noise << QPointF(6 + i * 2.2, 16 + r[i]);
+      p.drawPolyline(noise);
+      break;
+    }
+    case ToolPicture::ShowTrend: {  // responses by injection number, one bar each
+      DrawAxes(p, ink);
+      p.setPen(Qt::NoPen);
+      const double h[] = {14, 15, 13, 15, 14, 12, 14};
+      for (int i = 0; i < 7; ++i) {
+        p.setBrush(i % 3 == 0 ? ink.warn : ink.accent);
+        p.drawEllipse(QPointF(8 + i * 3.2, 26 - h[i]), 1.8, 1.8);
+      }
+      p.setPen(QPen(ink.line, 1.0));
+      p.drawLine(QPointF(7, 12), QPointF(28, 12));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void DrawPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
   p.setRenderHint(QPainter::Antialiasing);
   QPen pen(ink.line, 1.6);
@@ -130,6 +249,9 @@ void DrawPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       p.drawLine(QPointF(9, 14), QPointF(21, 14));
       break;
     }
+    default:
+      DrawResultPicture(p, picture, ink);
+      break;
   }
 }
 

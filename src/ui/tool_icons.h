@@ -6,7 +6,28 @@
 
 namespace delvorin {
 
-enum class ToolPicture { Load, SaveMethod, Print, Help, Web, Undo, Redo, Hide, AllPoint, Despike };
+enum class ToolPicture {
+  Load,
+  SaveMethod,
+  Print,
+  Help,
+  Web,
+  Undo,
+  Redo,
+  Hide,
+  AllPoint,
+  Despike,
+  // The Result page's tool bar: save the graphs' data, and the switches that choose its
+  // graphs (per flow cell, per analyte, sensorgrams, affinity, models, residuals, trend).
+  SaveData,
+  ShowLigand,
+  ShowAnalyte,
+  ShowTime,
+  ShowConc,
+  ShowModel,
+  ShowResidual,
+  ShowTrend
+};
 
 QIcon ToolIcon(ToolPicture picture);
 

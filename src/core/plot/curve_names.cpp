@@ -19,6 +19,12 @@ bool IsRecordSlot(int slot) {
   return slot == StageBound || slot == StageAffinity;
 }
 
+// The first curve of a slot that is a record: every curve of the record slots, none of
+// the others.
+int FirstRecordOf(int slot, int curveCount) {
+  return IsRecordSlot(slot) ? 0 : curveCount;
+}
+
 // What a name is made of, for a sensorgram or a record.
 struct CurveFacts {
   int injection = 0;
@@ -27,9 +33,9 @@ struct CurveFacts {
   int flowCell = 0;
 };
 
-CurveFacts FactsOf(const Analysis& a, const StageBuffer& slot, int slotIndex, int c) {
+CurveFacts FactsOf(const Analysis& a, const StageBuffer& slot, bool record, int c) {
   CurveFacts f;
-  if (IsRecordSlot(slotIndex)) {
+  if (record) {
     f.injection = slot.PointFlags(c)[kSlotInjection];
     f.analyte = slot.PointFlags(c)[kSlotAnalyte];
     f.flowCell = slot.PointFlags(c)[kSlotFlowCell];
@@ -69,12 +75,17 @@ bool Usable(const Analysis& a, int slot) {
 }  // namespace
 
 std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot) {
+  return Usable(a, slot) ? CurveNamesOf(a, slot, FirstRecordOf(slot, a.Store.Slot(slot).CurveCount))
+                         : std::vector<CurveNameText>{};
+}
+
+std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot, int firstRecord) {
   std::vector<CurveNameText> names;
   if (!Usable(a, slot)) return names;
   const StageBuffer& s = a.Store.Slot(slot);
   const int rows = a.Page.Data.Rows();
   for (int c = 0; c < s.CurveCount; ++c) {
-    const CurveFacts f = FactsOf(a, s, slot, c);
+    const CurveFacts f = FactsOf(a, s, c >= firstRecord, c);
     std::string text = "Inj " + CellName(InjectionCell(std::max(f.injection, 1), rows)) + ": " +
                        FormatConcentration(f.concentration) + " " + AnalyteName(a, f.analyte) +
                        " - ";
@@ -86,13 +97,20 @@ std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot) {
 }
 
 std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot) {
+  return Usable(a, slot) ? SensorgramLegend(a, slot, a.Store.Slot(slot).CurveFlags)
+                         : std::vector<LegendText>{};
+}
+
+std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot,
+                                         std::span<const int32_t> curveFlags) {
   std::vector<LegendText> legend;
   if (!Usable(a, slot)) return legend;
   const StageBuffer& s = a.Store.Slot(slot);
-  for (int c = 0; c < s.CurveCount; ++c) {
-    const int32_t flags = s.CurveFlags[static_cast<size_t>(c)];
+  const int curves = std::min(s.CurveCount, static_cast<int>(curveFlags.size()));
+  for (int c = 0; c < curves; ++c) {
+    const int32_t flags = curveFlags[static_cast<size_t>(c)];
     if (IsNotShown(flags)) continue;
-    const CurveFacts f = FactsOf(a, s, slot, c);
+    const CurveFacts f = FactsOf(a, s, false, c);
     legend.push_back({AnalyteName(a, f.analyte) + " - " + FormatConcentration(f.concentration), c,
                       PaletteColour(ColourIndex(flags)), 0});
   }
@@ -100,9 +118,17 @@ std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot) {
 }
 
 std::vector<LegendText> RecordLegend(const Analysis& a, int slot) {
+  return Usable(a, slot) && IsRecordSlot(slot)
+             ? RecordLegend(a, slot, a.Store.Slot(slot).CurveFlags)
+             : std::vector<LegendText>{};
+}
+
+std::vector<LegendText> RecordLegend(const Analysis& a, int slot,
+                                     std::span<const int32_t> curveFlags) {
   std::vector<LegendText> legend;
-  if (!Usable(a, slot) || !IsRecordSlot(slot)) return legend;
+  if (!Usable(a, slot)) return legend;
   const StageBuffer& s = a.Store.Slot(slot);
+  const int curves = std::min(s.CurveCount, static_cast<int>(curveFlags.size()));
   // The shown pairs, each with its record of largest response, in flow cell then analyte
   // order.
   struct Pair {
@@ -112,8 +138,8 @@ std::vector<LegendText> RecordLegend(const Analysis& a, int slot) {
   };
   std::vector<Pair> pairs;
   std::set<int> flowCells, analytes;
-  for (int c = 0; c < s.CurveCount; ++c) {
-    if (IsNotShown(s.CurveFlags[static_cast<size_t>(c)])) continue;
+  for (int c = 0; c < curves; ++c) {
+    if (IsNotShown(curveFlags[static_cast<size_t>(c)])) continue;
     const int fc = s.PointFlags(c)[kSlotFlowCell];
     const int analyte = s.PointFlags(c)[kSlotAnalyte];
     flowCells.insert(fc);

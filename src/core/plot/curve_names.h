@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,10 +32,17 @@ struct LegendText {
 // and affinity) each record is named after its injection, analyte and flow cell. Empty
 // for an empty slot.
 std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot);
+// The same for a slot whose curves from firstRecord on are records (the Result page's slot
+// holds sensorgrams first, then bound-response and trend records).
+std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot, int firstRecord);
 
 // A sensorgram graph's legend: one entry per shown curve, "Analyte 1 - 50nM" in the
 // curve's colour.
 std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot);
+// The same with a graph's own curve flags in place of the slot's (a graph that shows a part
+// of the slot); curves beyond the flags are not shown.
+std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot,
+                                         std::span<const int32_t> curveFlags);
 
 // A record graph's legend: one entry per flow cell and analyte with a shown record, placed at
 // that pair's largest response. It reads the analyte's name while one flow cell is shown,
@@ -42,5 +50,8 @@ std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot);
 // vary. The colour is the analyte's (the flow cell's when colours follow the flow cells,
 // black when they follow the concentration); the symbol is the flow cell's.
 std::vector<LegendText> RecordLegend(const Analysis& a, int slot);
+// The same with a graph's own curve flags, whose shown curves must all be records.
+std::vector<LegendText> RecordLegend(const Analysis& a, int slot,
+                                     std::span<const int32_t> curveFlags);
 
 }  // namespace delvorin

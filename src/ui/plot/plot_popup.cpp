@@ -46,6 +46,8 @@ QAction* PlotPopup::Item(const char* name, const char* caption, void (PlotPopup:
 
 void PlotPopup::Attach(TPlot* graph, GraphRole role) {
   roles_[graph] = role;
+  // The Result page replaces its graphs; a graph that goes leaves no role behind.
+  connect(graph, &QObject::destroyed, this, [this, graph] { roles_.erase(graph); });
   graph->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(graph, &QWidget::customContextMenuRequested, this,
           [this, graph](const QPoint& at) { Open(graph, graph->mapToGlobal(at)); });
@@ -102,8 +104,13 @@ void PlotPopup::StoreProperties() {
   TGraphPropData& record = ChosenPropsRecord(analysis_, page, RoleOf(graph), KindOf(*graph));
   graph->GetProperties(record);
   // The Result page's type record serves graphs of every size and content: they scale
-  // themselves.
-  if (page == PageId::Result) record.AutoScaleX = record.AutoScaleY = true;
+  // themselves. Each Result graph keeps what it shows in its stored record, which the page
+  // applies again when it rebuilds the graph.
+  if (page == PageId::Result) {
+    record.AutoScaleX = record.AutoScaleY = true;
+    StoreResultProps(resultGraphs, analysis_.Page.Result.StoredResultProps);
+  }
+  if (onStored) onStored();
 }
 
 void PlotPopup::ZoomInItemClick() {

@@ -35,6 +35,8 @@ class PlotPopup final : public QMenu {
   int resultFirstGraphCurve = 0;
   // Rebinds the active page after a command changed the data.
   std::function<void()> onRefresh;
+  // A graph's settings were stored back into its records (zoom, legend, labels, log scale).
+  std::function<void()> onStored;
 
   // Sets every item's state for graph and opens the menu at the global position.
   void Open(TPlot* graph, QPoint globalPos);
