@@ -48,6 +48,7 @@ const ControlRegistry& Controls() {
     RegisterKineticsOptionsControls(r);
     RegisterKineticsFixControls(r);
     RegisterResultPageControls(r);
+    RegisterPrintControls(r);
     return r;
   }();
   return registry;

@@ -77,5 +77,6 @@ void RegisterAffinityControls(ControlRegistry& registry);
 void RegisterKineticsOptionsControls(ControlRegistry& registry);
 void RegisterKineticsFixControls(ControlRegistry& registry);
 void RegisterResultPageControls(ControlRegistry& registry);
+void RegisterPrintControls(ControlRegistry& registry);
 
 }  // namespace delvorin
