@@ -19,6 +19,7 @@
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/plot/t_plot.h"
+#include "ui/print_prop_dialog.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
-          "                    save-method or graph-properties) as it opens, then exit\n"
+          "                    save-method, graph-properties or print) as it opens, then\n"
+          "                    exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start the window, report whether it came up, and exit\n");
@@ -94,10 +96,10 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties") {
+          grabDialog != "graph-properties" && grabDialog != "print") {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method and "
-                     "graph-properties\n");
+                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
+                     "graph-properties and print\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -180,6 +182,12 @@ int main(int argc, char** argv) {
           auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
           dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
                        delvorin::GraphRole::DataGraph);
+          grabShown(dialog, nullptr);
+          return;
+        }
+        if (grabDialog == "print") {
+          delvorin::TPrintPropDialog* dialog = form.PrintDialog();
+          dialog->ShowFilled();
           grabShown(dialog, nullptr);
           return;
         }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_print.h"
+
 namespace delvorin {
 
 class Analysis;
@@ -15,6 +17,8 @@ class Analysis;
 struct BatchHooks {
   // Draws the graph of slot k as the window shows it into a PNG file; false with error set.
   std::function<bool(Analysis&, int k, const std::string& path, std::string& error)> renderPng;
+  // Writes the printed report into a PDF file (--report).
+  ReportWriter writeReport;
 };
 
 inline constexpr int kBatchOk = 0;

@@ -39,8 +39,9 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
     error = "--associated does not go with --method (the method's data are not read)";
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
-  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty()))
-    error = "--save, --out and --png write one file: give one data file with --method";
+  if (o.files.size() > 1 &&
+      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.report.empty()))
+    error = "--save, --out, --png and --report write one file: give one data file with --method";
 }
 
 }  // namespace
@@ -110,6 +111,10 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
+    } else if (arg == "--report") {
+      const std::string* path = next("a PDF file");
+      if (!path) return false;
+      o.report = *path;
     } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
       BatchAction action{arg, {}, o.settings.size() - 1};
       if (kind->argumentName) {

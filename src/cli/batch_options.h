@@ -35,6 +35,7 @@ struct BatchOptions {
   bool json = false;
   SlotOutput out;
   std::vector<SlotOutput> pngs;
+  std::string report;  // --report FILE.pdf
   bool help = false;
   bool fit = false;
   int fitCell = 0;  // 0: every flow cell with a model

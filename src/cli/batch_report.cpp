@@ -2,6 +2,7 @@
 
 #include "cli/batch_affinity.h"
 #include "cli/batch_graph_actions.h"
+#include "cli/batch_print.h"
 #include "cli/json_writer.h"
 #include "core/analysis.h"
 #include "core/flags.h"
@@ -203,6 +204,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteAffinity(a, json);
   WriteKinetics(run.kinetics, json);
   WriteGraphMarks(a, json);
+  if (!run.printed.File.empty()) WriteReportLog(run.printed, json);
   json.EndObject();
 }
 

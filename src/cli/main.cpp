@@ -12,6 +12,7 @@
 
 #include "core/plot/kinetic_model_source.h"
 #include "ui/plot/stage_graph.h"
+#include "ui/report/report_pdf.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ namespace {
 // The application object lives in main, so it goes before the program's statics do.
 std::unique_ptr<QGuiApplication>* application = nullptr;
 
-bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
+void EnsureApplication() {
   if (!QGuiApplication::instance()) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::string locale = std::setlocale(LC_ALL, nullptr);
@@ -31,10 +32,21 @@ bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::strin
     *application = std::make_unique<QGuiApplication>(argc, argv);
     std::setlocale(LC_ALL, locale.c_str());
   }
+}
+
+bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
+  EnsureApplication();
   // The kinetics graph draws the fitted models over the curves, as the Kinetics page does.
   const delvorin::ModelSource models = delvorin::KineticModelSource(&a.Store.Info().Kinetics);
   return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error, 0,
                                  k == delvorin::StageKinetics ? &models : nullptr);
+}
+
+// The printed report as a PDF file, with the print options the settings left.
+bool WriteReport(delvorin::Analysis& a, const std::string& path, delvorin::ReportLog& log,
+                 std::string& error) {
+  EnsureApplication();
+  return delvorin::WriteResultReportPdf(a, path, log, error);
 }
 
 }  // namespace
@@ -47,6 +59,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<QGuiApplication> app;
   application = &app;
   hooks.renderPng = RenderPng;
+  hooks.writeReport = WriteReport;
 #endif
   return delvorin::RunBatch(args, std::cout, std::cerr, hooks);
 }

@@ -35,6 +35,8 @@
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/print_prop_dialog.h"
+#include "ui/report/print_report.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/tool_icons.h"
@@ -129,6 +131,7 @@ TMainForm::~TMainForm() {
   delete fitProgDialog_;
   delete kinOptionsDlg_;
   delete graphPropDlg_;
+  delete printDialog_;
   delete takeCentralWidget();
 }
 
@@ -155,7 +158,11 @@ void TMainForm::BuildToolBar() {
   connect(load, &QAction::triggered, this, &TMainForm::LoadButtonClick);
   saveMethodAction_ = add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
   connect(saveMethodAction_, &QAction::triggered, this, &TMainForm::SaveMethodButtonClick);
-  add("PrintButton", ToolPicture::Print, "Print results");
+  QAction* print = add("PrintButton", ToolPicture::Print, "Print results");
+  connect(print, &QAction::triggered, this, [this] {
+    PrintReport(this, analysis_, *PrintDialog());
+    RefreshFromAnalysis();
+  });
   add("HelpButton", ToolPicture::Help, "Help");
   QAction* web = add("WebButton", ToolPicture::Web, "Check for a new version");
   connect(web, &QAction::triggered, this, &TMainForm::WebButtonClick);
@@ -283,6 +290,7 @@ void TMainForm::BuildStagePages() {
   kineticsPage_->onRefreshAll = [this] { RefreshFromAnalysis(); };
   kinOptionsDlg_ = new TKinOptionsDlg(analysis_, this);
   fitProgDialog_ = new TFitProgDialog(this);
+  printDialog_ = new TPrintPropDialog(analysis_, this);
   kineticsPage_->SetDialogs(kinOptionsDlg_, fitProgDialog_);
   auto* kineticsLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Kinetics)));
   kineticsLayout->setContentsMargins(0, 0, 0, 0);
@@ -384,7 +392,7 @@ void TMainForm::RefreshFromAnalysis() {
   // Actions whose work is not part of this build stay visible and disabled.
   Action("LoadButton")->setEnabled(t.LoadEnabled);
   SyncSaveButton();
-  Action("PrintButton")->setEnabled(false);
+  Action("PrintButton")->setEnabled(t.PrintEnabled);
   Action("HelpButton")->setEnabled(false);
   Action("HideButton")->setEnabled(false);
   Action("AllPointAction")->setEnabled(t.AllPointEnabled);
