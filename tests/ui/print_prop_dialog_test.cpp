@@ -1,6 +1,8 @@
 // The print options dialog mirrors the print options both ways and follows their rules.
 #include "ui/print_prop_dialog.h"
 
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include "core/analysis.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host.h"
+#include "ui/report/print_report.h"
 
 namespace delvorin::testing {
 namespace {
@@ -79,6 +82,23 @@ TEST_F(PrintPropDialogTest, WidgetsMirrorTheOptionsBothWays) {
   EXPECT_FALSE(o.Scale100Button.Checked);
   EXPECT_FALSE(o.PageNumberCheck.Checked);
   EXPECT_EQ(o.ExperimentText.Text, "Flow rate: 30");
+}
+
+TEST_F(PrintPropDialogTest, CancelPrintsNothingAndKeepsWhatWasSet) {
+  a.Temperature = 31;
+  a.Page.Print.ExperimentText.Text = "Temp: 1";
+  bool shown = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    shown = dialog.isVisible();
+    EXPECT_TRUE(Find<QPlainTextEdit>("ExperimentText")->toPlainText().startsWith("Temp: 31"));
+    Find<QCheckBox>("MethodDetailsCheck")->setChecked(true);
+    dialog.reject();
+  });
+  PrintReport(nullptr, a, dialog);
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(a.Page.Print.MethodDetailsCheck.Checked);  // the dialog lives on
+  EXPECT_FALSE(a.Page.Print.Open);
+  EXPECT_DOUBLE_EQ(a.Temperature, 31.0);  // nothing read back without "Print"
 }
 
 }  // namespace
