@@ -17,14 +17,15 @@
 
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
-#include "ui/dialog_pictures.h"
 #include "io/settings_location.h"
+#include "ui/dialog_pictures.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/help_browser.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
 #include "ui/plot/t_plot.h"
+#include "ui/print_prop_dialog.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/title_form.h"
@@ -105,10 +106,10 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
-          "                    save-method, graph-properties, reorder, chop, hide,\n"
-          "                    title (the splash window) or help:TOPIC, the help window\n"
-          "                    at a topic such as help:contents/contents.htm) as it\n"
-          "                    opens, then exit\n"
+          "                    save-method, graph-properties, print, reorder, chop,\n"
+          "                    hide, title (the splash window) or help:TOPIC, the help\n"
+          "                    window at a topic such as help:contents/contents.htm) as\n"
+          "                    it opens, then exit\n"
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start as usual, load FILE, report whether the window came\n"
@@ -125,10 +126,13 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          "                    save-method, graph-properties, reorder, chop, hide,\n"
-          "                    title (the splash window) or help:TOPIC, the help window\n"
-          "                    at a topic such as help:contents/contents.htm) as it\n"
-          "                    opens, then exit\n"
+          grabDialog != "graph-properties" && grabDialog != "print" &&
+          !delvorin::IsDataDialogName(grabDialog) && grabDialog != "title" &&
+          grabDialog.rfind("help:", 0) != 0) {
+        std::fprintf(stderr,
+                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
+                     "graph-properties, print, reorder, chop, hide, title and "
+                     "help:TOPIC\n");
         return 2;
       }
     } else if (arg == "--fit") {
@@ -232,6 +236,12 @@ int main(int argc, char** argv) {
           auto* dialog = new delvorin::TGraphPropDlg(form.analysis(), &form);
           dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
                        delvorin::GraphRole::DataGraph);
+          grabShown(dialog, nullptr);
+          return;
+        }
+        if (grabDialog == "print") {
+          delvorin::TPrintPropDialog* dialog = form.PrintDialog();
+          dialog->ShowFilled();
           grabShown(dialog, nullptr);
           return;
         }

@@ -129,6 +129,16 @@ options:
                      switches are the Result page's buttons (--set ShowConcButton=1 ...).
                      --json lists the page's graphs as "resultGraphs" (kind, cell, title,
                      number of curves shown)
+  --report F.pdf     write the printed report into the PDF file F (A4, 300 dpi), as the
+                     Print button prints it, with the print dialog's options as the
+                     settings leave them (Result page shown first when it was not):
+                       MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck
+                       (sections), PrintGraphCheck ("Result page"), PrintScaleCheck
+                       ("Independent scale"), DMSOGraphCheck, ColorCheck,
+                       Scale100Button, Scale80Button, PageNameCheck, PageNumberCheck,
+                       ExperimentText (lines with \n, "Temp: 25" and "Flow rate: 30"
+                       set the run's temperature and flow rate)
+                     With --json, "report" lists each page's sections.
   --help             this text
 
 actions (each runs in its place among the --set options, on the pipeline's result of
@@ -203,6 +213,12 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
           << (o.fitCell ? "flow cell " + std::to_string(o.fitCell) + " has"
                         : std::string("no flow cell has"))
           << " a kinetic model (choose one with --set KinFcTab=N --set KinkakdButton=1)\n";
+  }
+  // The report prints what the settings and fits left, before the summary that lists it.
+  if (!o.report.empty() &&
+      !PrintBatchReport(analysis, hooks.writeReport, o.report, run.printed, error)) {
+    err << "delvorin-batch: " << host.Prefix() << "--report: " << error << '\n';
+    return kBatchUsage;
   }
   // The method is saved once everything has run, so that it holds the fits; a failed save
   // is among the messages of the report.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_print.h"
+
 namespace delvorin {
 
 class Analysis;
@@ -19,6 +21,8 @@ struct BatchHooks {
   // a PNG file; false with error set.
   std::function<bool(Analysis&, int g, const std::string& path, std::string& error)>
       renderResultPng;
+  // Writes the printed report into a PDF file (--report).
+  ReportWriter writeReport;
 };
 
 inline constexpr int kBatchOk = 0;

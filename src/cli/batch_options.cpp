@@ -45,11 +45,11 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
     error = "--associated does not go with --method (the method's data are not read)";
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
-  if (o.files.size() > 1 &&
-      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.resultPngs.empty()))
+  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() ||
+                             !o.resultPngs.empty() || !o.report.empty()))
     error =
-        "--save, --out, --png and --png-result write one file: give one data file with "
-        "--method";
+        "--save, --out, --png, --png-result and --report write one file: give one data file "
+        "with --method";
 }
 
 }  // namespace
@@ -119,16 +119,11 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
-    } else if (arg == "--png-result") {
-      const std::string* number = next("a graph number and a file");
-      const std::string* path = number ? next("a file") : nullptr;
-      SlotOutput png;
-      if (!path || !ParseGraphNumber(*number, png.slot)) {
-        if (error.empty()) error = "--png-result takes a graph number from 1 and a file";
-        return false;
-      }
-      png.path = *path;
-      o.resultPngs.push_back(png);
+      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.resultPngs.empty() ||
+       !o.report.empty()))
+    error =
+        "--save, --out, --png, --png-result and --report write one file: give one data file "
+        "with --method";
     } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
       BatchAction action{arg, {}, o.settings.size() - 1};
       if (kind->argumentName) {

@@ -37,6 +37,7 @@ struct BatchOptions {
   std::vector<SlotOutput> pngs;
   // --png-result K FILE: the K-th graph of the Result page (from 1), in slot.
   std::vector<SlotOutput> resultPngs;
+  std::string report;  // --report FILE.pdf
   bool help = false;
   bool fit = false;
   int fitCell = 0;  // 0: every flow cell with a model

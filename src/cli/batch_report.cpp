@@ -2,6 +2,7 @@
 
 #include "cli/batch_affinity.h"
 #include "cli/batch_graph_actions.h"
+#include "cli/batch_print.h"
 #include "cli/batch_result.h"
 #include "cli/json_writer.h"
 #include "core/analysis.h"
@@ -205,6 +206,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteKinetics(run.kinetics, json);
   WriteGraphMarks(a, json);
   WriteResultGraphs(a, json);
+  if (!run.printed.File.empty()) WriteReportLog(run.printed, json);
   json.EndObject();
 }
 

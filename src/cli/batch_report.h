@@ -6,6 +6,7 @@
 
 #include "cli/batch_host.h"
 #include "cli/batch_kinetics.h"
+#include "core/report/report_log.h"
 
 namespace delvorin {
 
@@ -16,6 +17,7 @@ struct BatchRunInfo {
   std::string method;  // the method file read before the data file (--method), or empty
   bool loaded = false;
   KineticsReport kinetics;  // read off the Kinetics page before the report is written
+  ReportLog printed;        // the pages of --report (no file: none was written)
 };
 
 // The report as one JSON document; compact puts it on a single line.

@@ -14,6 +14,7 @@
 #include "core/plot/kinetic_model_source.h"
 #include "ui/plot/result_graph_image.h"
 #include "ui/plot/stage_graph.h"
+#include "ui/report/report_pdf.h"
 
 namespace {
 
@@ -48,7 +49,12 @@ bool DrawResultPng(delvorin::Analysis& a, int g, const std::string& path, std::s
   EnsureApplication();
   return delvorin::RenderResultPng(a, g, path, a.GraphProps.CopyWidth, a.GraphProps.CopyHeight,
                                    &error);
-}
+  // The printed report as a PDF file, with the print options the settings left.
+  bool WriteReport(delvorin::Analysis & a, const std::string& path, delvorin::ReportLog& log,
+                   std::string& error) {
+    EnsureApplication();
+    return delvorin::WriteResultReportPdf(a, path, log, error);
+  }
 
 }  // namespace
 #endif
@@ -61,6 +67,7 @@ int main(int argc, char** argv) {
   application = &app;
   hooks.renderPng = RenderPng;
   hooks.renderResultPng = DrawResultPng;
+  hooks.writeReport = WriteReport;
 #endif
   return delvorin::RunBatch(args, std::cout, std::cerr, hooks);
 }

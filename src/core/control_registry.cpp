@@ -49,6 +49,7 @@ const ControlRegistry& Controls() {
     RegisterKineticsFixControls(r);
     RegisterResultPageControls(r);
     RegisterDialogControls(r);
+    RegisterPrintControls(r);
     return r;
   }();
   return registry;

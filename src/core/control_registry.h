@@ -78,5 +78,6 @@ void RegisterKineticsOptionsControls(ControlRegistry& registry);
 void RegisterKineticsFixControls(ControlRegistry& registry);
 void RegisterResultPageControls(ControlRegistry& registry);
 void RegisterDialogControls(ControlRegistry& registry);
+void RegisterPrintControls(ControlRegistry& registry);
 
 }  // namespace delvorin

@@ -26,8 +26,8 @@
 #include "ui/data_page.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/graph_prop_dialog.h"
-#include "ui/hide_dialog.h"
 #include "ui/help_browser.h"
+#include "ui/hide_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/load_dialog.h"
 #include "ui/pages/affinity_page_view.h"
@@ -41,7 +41,9 @@
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/print_prop_dialog.h"
 #include "ui/recent_menu.h"
+#include "ui/report/print_report.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/title_form.h"
@@ -146,6 +148,7 @@ TMainForm::~TMainForm() {
   delete fitProgDialog_;
   delete kinOptionsDlg_;
   delete graphPropDlg_;
+  delete printDialog_;
   delete takeCentralWidget();
 }
 
@@ -177,7 +180,11 @@ void TMainForm::BuildToolBar() {
   loadButton_->setPopupMode(QToolButton::MenuButtonPopup);
   saveMethodAction_ = add("SaveMethodButton", ToolPicture::SaveMethod, "Save method");
   connect(saveMethodAction_, &QAction::triggered, this, &TMainForm::SaveMethodButtonClick);
-  add("PrintButton", ToolPicture::Print, "Print results");
+  QAction* print = add("PrintButton", ToolPicture::Print, "Print results");
+  connect(print, &QAction::triggered, this, [this] {
+    PrintReport(this, analysis_, *PrintDialog());
+    RefreshFromAnalysis();
+  });
   connect(add("HelpButton", ToolPicture::Help, "Help"), &QAction::triggered, this,
           &TMainForm::HelpButtonClick);
   connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
@@ -309,6 +316,7 @@ void TMainForm::BuildStagePages() {
   kineticsPage_->onRefreshAll = [this] { RefreshFromAnalysis(); };
   kinOptionsDlg_ = new TKinOptionsDlg(analysis_, this);
   fitProgDialog_ = new TFitProgDialog(this);
+  printDialog_ = new TPrintPropDialog(analysis_, this);
   kineticsPage_->SetDialogs(kinOptionsDlg_, fitProgDialog_);
   auto* kineticsLayout = new QHBoxLayout(pageControl_->widget(static_cast<int>(PageId::Kinetics)));
   kineticsLayout->setContentsMargins(0, 0, 0, 0);
@@ -417,7 +425,7 @@ void TMainForm::RefreshFromAnalysis() {
   // Actions whose work is not part of this build stay visible and disabled.
   Action("LoadButton")->setEnabled(t.LoadEnabled);
   SyncSaveButton();
-  Action("PrintButton")->setEnabled(false);
+  Action("PrintButton")->setEnabled(t.PrintEnabled);
   Action("HideButton")->setEnabled(t.HideEnabled);
   Action("AllPointAction")->setEnabled(t.AllPointEnabled);
   Action("AllPointAction")->setChecked(t.AllPointChecked);

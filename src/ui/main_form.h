@@ -32,6 +32,7 @@ class ResultPageView;
 class TGraphPropDlg;
 class TFitProgDialog;
 class TKinOptionsDlg;
+class TPrintPropDialog;
 class LoadDialog;
 class SaveMethodDialog;
 class StagePageView;
@@ -78,6 +79,7 @@ class TMainForm final : public QMainWindow {
   KineticsPageView* KineticsPage() const { return kineticsPage_; }
   TKinOptionsDlg* KinOptionsDialog() const { return kinOptionsDlg_; }
   TFitProgDialog* FitProgressDialog() const { return fitProgDialog_; }
+  TPrintPropDialog* PrintDialog() const { return printDialog_; }
   CompoundPageView* CompoundPage() const { return compoundPage_; }
   AffinityPageView* AffinityPage() const { return affinityPage_; }
   ResultPageView* ResultView() const { return resultPage_; }
@@ -163,6 +165,7 @@ class TMainForm final : public QMainWindow {
   TKinOptionsDlg* kinOptionsDlg_ = nullptr;
   TFitProgDialog* fitProgDialog_ = nullptr;
   TGraphPropDlg* graphPropDlg_ = nullptr;
+  TPrintPropDialog* printDialog_ = nullptr;
   PlotPopup* plotPopup_ = nullptr;
   int startFit_ = -1;
   std::array<StagePageView*, kPageCount> stageViews_{};

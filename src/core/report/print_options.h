@@ -28,6 +28,9 @@ struct PrintOptions {
   // "Experiment": free lines, "\n" between them. Lines with "Temp:" and "Flow rate:" carry
   // the run temperature and the flow rate.
   EditBox ExperimentText;
+  // The dialog is open: it was prepared for this showing, so the controls set from now on
+  // (by the user, or by a script before it prints) are not prepared over again.
+  bool Open = false;
 };
 
 }  // namespace delvorin

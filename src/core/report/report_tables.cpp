@@ -1,0 +1,209 @@
+#include "core/report/report_tables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/analysis.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "core/stages/affinity.h"
+#include "fit/kinetic_record.h"
+#include "fit/number_text.h"
+
+namespace delvorin {
+
+namespace {
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+std::string LigandName(const Analysis& a, int fc) {
+  const CellTable& ligands = a.Page.Compound.LigandGrid;
+  return ligands.Contains(kLigandName, fc) ? ligands.Text(kLigandName, fc) : std::string();
+}
+
+bool HasSecondSite(const AffinityTexts& t) {
+  return !t.Kd[1].empty() && t.Kd[1] != "---";
+}
+
+// The rows of the kinetics table of flow cell fc: per analyte the curves with a
+// concentration above 0 whose constants are their own (or the first such curve when none
+// is), labelled with the analyte, numbered by loaded curve when the analyte has several.
+struct KineticsRow {
+  std::string Label;
+  int Curve = -1;  // position in the kinetics slot
+};
+
+std::vector<KineticsRow> KineticsRows(const Analysis& a, int fc) {
+  std::vector<KineticsRow> rows;
+  const CompoundPage& compound = a.Page.Compound;
+  const int count = KineticSlotCount(a);
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+    std::vector<int> curves;
+    for (int k = 0; k < count; ++k)
+      if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && AnalyteAt(a, k) == g)
+        curves.push_back(k);
+    if (curves.empty()) continue;
+    const auto own = std::count_if(curves.begin(), curves.end(),
+                                   [&](int k) { return HasOwnRow(RecordAt(a, k)); });
+    if (own == 0) {
+      rows.push_back({compound.AnalyteName(g), curves.front()});
+      continue;
+    }
+    for (int k : curves) {
+      if (!HasOwnRow(RecordAt(a, k))) continue;
+      std::string label = compound.AnalyteName(g);
+      if (own >= 2) label += " (" + std::to_string(LoadedCurveAt(a, k) + 1) + ")";
+      rows.push_back({label, k});
+    }
+  }
+  return rows;
+}
+
+std::vector<std::string> KineticsHeader(int model) {
+  switch (model) {
+    case ModelDissociation:
+      return {"Analyte", "k^d", "t^1/2"};
+    case ModelBinding:
+      return {"Analyte", "k^a", "k^d", "R^max", "K^D"};
+    case ModelMassTransport:
+      return {"Analyte", "k^m", "k^a", "k^d", "R^max", "K^D"};
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurveKinetics& r) {
+  auto text = [&](int block) { return std::string(r.Block(block).Text); };
+  const double kd = r.Value(BlockKd);
+  const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits);
+  switch (model) {
+    case ModelDissociation:
+      return {text(BlockKd), kd > 0 ? FormatCompactWithSd(0, std::log(2.0) / kd) : std::string()};
+    case ModelBinding:
+      return {text(BlockKa), text(BlockKd), text(BlockRmax), kD};
+    case ModelMassTransport:
+      return {text(BlockKm), text(BlockKa), text(BlockKd), text(BlockRmax), kD};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+int DirectTable::ColumnCount() const {
+  size_t n = 0;
+  for (const auto& row : Rows) n = std::max(n, row.size());
+  return static_cast<int>(n);
+}
+
+DirectTable AnalyteReportTable(const Analysis& a) {
+  DirectTable t;
+  t.Caption = "Analytes";
+  const CellTable& grid = a.Page.Compound.CompoundGrid;
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int col = 0; col < 3; ++col) {
+      const std::string text = grid.Contains(col, row) ? grid.Text(col, row) : std::string();
+      cells.push_back(col == 0 ? text : WithoutLeadingBlanks(text));
+    }
+    t.Rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+DirectTable InjectionReportTable(const Analysis& a) {
+  DirectTable t;
+  t.Caption = "Injections";
+  const CellTable& scheme = a.Page.Data.SchemeGrid;
+  const CellTable& analytes = a.Page.Compound.AnalyteSchemeGrid;
+  const bool several = a.Page.Compound.CompoundGrid.RowCount() >= 3;
+  for (int row = 0; row < scheme.RowCount(); ++row) {
+    std::vector<std::string> cells;
+    for (int col = 0; col < scheme.ColCount(); ++col) {
+      std::string text = scheme.Text(col, row);
+      const bool inAnalytes = analytes.Contains(col, row);
+      if (scheme.Hidden(col, row))
+        text = "------";
+      else if (several && row >= 1 && col >= 1 && inAnalytes && !analytes.Hidden(col, row))
+        text = analytes.Text(col, row) + " - " + text;
+      cells.push_back(std::move(text));
+    }
+    t.Rows.push_back(std::move(cells));
+  }
+  return t;
+}
+
+TableText AffinityReportTable(const Analysis& a, int fc) {
+  TableText t;
+  t.Title = "Affinity results: " + LigandName(a, fc);
+  const CompoundPage& compound = a.Page.Compound;
+  std::vector<AffinityTexts> texts;
+  bool second = false;
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+    texts.push_back(AnalyteAffinityTexts(a, fc, g));
+    second |= HasSecondSite(texts.back());
+  }
+  t.AddCell(0, "Analyte");
+  t.AddCell(1, "KD");
+  t.AddCell(2, "Rmax");
+  if (second) {
+    t.AddCell(3, "KD2");
+    t.AddCell(4, "Rmax2");
+  }
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+    const AffinityTexts& x = texts[static_cast<size_t>(g - 1)];
+    t.AddCell(0, compound.AnalyteName(g));
+    t.AddCell(1, x.Kd[0]);
+    t.AddCell(2, x.Rmax[0]);
+    if (second) {
+      t.AddCell(3, x.Kd[1]);
+      t.AddCell(4, x.Rmax[1]);
+    }
+  }
+  return t;
+}
+
+TableText PercentBoundReportTable(const Analysis& a) {
+  TableText t;
+  const AffinityPage& affinity = a.Page.Affinity;
+  const CompoundPage& compound = a.Page.Compound;
+  int column = 0;
+  for (int fc = 1; fc <= kFlowCellCount; ++fc) {
+    const AffinityCellSettings& s = affinity.Settings(fc);
+    if (!s.AffinityFitOn || !s.CalcBound) continue;
+    ++column;
+    t.AddCell(column, s.ProteinText);
+    t.AddCell(column, s.DrugText);
+    t.AddCell(column, LigandName(a, fc));
+    for (int g = 1; g <= compound.AnalyteCount(); ++g)
+      t.AddCell(column, AnalyteAffinityTexts(a, fc, g).Percent[0]);
+  }
+  if (column == 0) return t;
+  t.Title = "Percent Bound";
+  t.SetCell(0, 0, "[Protein]");
+  t.SetCell(0, 1, "[Drug]");
+  t.SetCell(0, 2, "Analyte");
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) t.SetCell(0, g + 2, compound.AnalyteName(g));
+  return t;
+}
+
+TableText KineticsReportTable(const Analysis& a, int fc) {
+  TableText t;
+  const int model = a.Page.Kinetics.Settings(fc).KineticModel;
+  const std::vector<std::string> header = KineticsHeader(model);
+  if (header.empty() || !a.Store.Slot(StageKinetics).Allocated()) return t;
+  t.Title = "Kinetics results: " + LigandName(a, fc);
+  for (size_t col = 0; col < header.size(); ++col) t.AddCell(static_cast<int>(col), header[col]);
+  for (const KineticsRow& row : KineticsRows(a, fc)) {
+    const std::vector<std::string> cells = KineticsCells(a, model, RecordAt(a, row.Curve));
+    t.AddCell(0, row.Label);
+    for (size_t col = 0; col < cells.size(); ++col)
+      t.AddCell(static_cast<int>(col) + 1, cells[col]);
+  }
+  return t;
+}
+
+}  // namespace delvorin

@@ -1,0 +1,47 @@
+#include "ui/report/print_report.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+
+#include "core/analysis.h"
+#include "core/plot/kinetic_model_source.h"
+#include "core/report/method_details.h"
+#include "core/report/print_dialog_rules.h"
+#include "core/result/result_stage.h"
+#include "ui/print_prop_dialog.h"
+#include "ui/report/report_graphs.h"
+#include "ui/report/report_printer.h"
+
+namespace delvorin {
+
+void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog) {
+  if (!dialog.Execute()) return;
+  QApplication::processEvents();
+  QPrinter& printer = dialog.Printer();
+  if (dialog.ToPdf()) {
+    const QString suggested = QString::fromStdString(ReportFileName(a.DataFilePath)) + ".pdf";
+    const QString file =
+        QFileDialog::getSaveFileName(parent, "Print to PDF file", suggested, "PDF files (*.pdf)");
+    if (file.isEmpty()) return;
+    printer.setOutputFileName(file);
+  }
+  printer.setFullPage(true);
+  printer.setDocName(QString::fromStdString(ReportFileName(a.DataFilePath)));
+  ReadExperimentValues(a);
+  // The Result graphs exist once the page has been shown.
+  if (a.Page.Print.PrintGraphCheck.Checked && !a.Switch.ResultShown) ResultPageShow(a);
+  const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
+  const auto graphs = ReportResultGraphs(a, &models);
+  QPainter painter;
+  if (!painter.begin(&printer)) {
+    QMessageBox::warning(parent, "Print", "The printer could not be started.");
+    return;
+  }
+  ReportPrinter(painter, printer, a, GraphPointers(graphs)).Print();
+  painter.end();
+}
+
+}  // namespace delvorin
