@@ -7,6 +7,7 @@
 #include "core/load_services.h"
 #include "core/pages/compound_handlers.h"
 #include "core/pipeline_steps.h"
+#include "core/result/result_stage.h"
 #include "core/scheme.h"
 #include "core/stages/register_stages.h"
 #include "core/undo/undo_recording.h"
@@ -265,6 +266,9 @@ void Analysis::RawFreed() {
   host_.ToolStateChanged();
 }
 
-void Analysis::StagesFreed(int /*first*/) {}
+void Analysis::StagesFreed(int first) {
+  // The Result graphs point into StageResult: no description outlives it.
+  if (first <= StageResult) DropResultGraphs(Page.Result);
+}
 
 }  // namespace delvorin

@@ -81,7 +81,11 @@ void ResetAnalysis(Analysis& a) {
   p.Kinetics.StartKinBox.Text.clear();
   p.Kinetics.EndKinBox.Text.clear();
   ClearKineticsPage(a);
+  // The generation counts on, so that a window never takes the next analysis' graphs for
+  // the ones it holds.
+  const int generation = p.Result.GraphGeneration;
   p.Result = ResultPage{};
+  p.Result.GraphGeneration = generation + 1;
 
   RefillAnalyteList(a);
   a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};

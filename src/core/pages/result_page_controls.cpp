@@ -1,25 +1,36 @@
 // The Result page's seven check buttons by name, so that a script chooses the graphs the
-// page builds as the user does.
+// page builds as the user does: the button's handler runs, and a disabled button cannot be
+// pressed.
 #include <string>
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
 #include "core/pages/result_page.h"
+#include "core/result/result_stage.h"
 
 namespace delvorin {
 
 namespace {
 
-using ResultSwitch = bool ResultPage::*;
+// The button of a switch as the tool bar shows it while the page is active.
+ResultButtonState ButtonOf(const Analysis& a, ResultSwitch s) {
+  const ResultButtons b = UpdateResultButtons(a, true);
+  if (s == &ResultPage::ShowLigand) return b.ShowLigand;
+  if (s == &ResultPage::ShowAnalyte) return b.ShowAnalyte;
+  if (s == &ResultPage::ShowTime) return b.ShowTime;
+  if (s == &ResultPage::ShowConc) return b.ShowConc;
+  if (s == &ResultPage::ShowTrend) return b.ShowTrend;
+  if (s == &ResultPage::ShowModel) return b.ShowModel;
+  return b.ShowResidual;
+}
 
-// Whether the button can be pressed: the affinity and trend graphs need the bound
-// responses, the models a kinetic model, the residuals a model or an affinity fit.
-bool ButtonEnabled(const Analysis& a, ResultSwitch s) {
-  const bool anyModel = a.Page.Kinetics.AnyModel();
-  if (s == &ResultPage::ShowConc || s == &ResultPage::ShowTrend) return a.Switch.Bound;
-  if (s == &ResultPage::ShowModel) return anyModel;
-  if (s == &ResultPage::ShowResidual) return anyModel || a.Page.Affinity.AnyFitOn();
-  return true;
+// Why a button is disabled: the affinity and trend graphs need the bound responses, the
+// models a kinetic model, the residuals a model or an affinity fit.
+std::string DisabledReason(ResultSwitch s) {
+  if (s == &ResultPage::ShowConc || s == &ResultPage::ShowTrend)
+    return " is disabled while the bound responses are off";
+  if (s == &ResultPage::ShowModel) return " is disabled without a kinetic model";
+  return " is disabled without a kinetic model or an affinity fit";
 }
 
 ControlEntry ResultButton(const std::string& name, ResultSwitch s) {
@@ -28,14 +39,14 @@ ControlEntry ResultButton(const std::string& name, ResultSwitch s) {
   e.set = [name, s](Analysis& a, std::string_view, std::string_view value) {
     bool on = false;
     if (!controls::ParseSwitch(value, on)) return name + " takes 1 or 0";
-    a.Page.Result.*s = on;
-    a.RunPipeline(StageResult);
+    if (!ButtonOf(a, s).Enabled) return name + DisabledReason(s);
+    ResultSwitchButtonClick(a, s, on);
     return std::string();
   };
   e.get = [s](const Analysis& a, std::string_view) {
     return std::string(a.Page.Result.*s ? "1" : "0");
   };
-  e.state = [s](const Analysis& a) { return ControlState{ButtonEnabled(a, s), true}; };
+  e.state = [s](const Analysis& a) { return ControlState{ButtonOf(a, s).Enabled, true}; };
   return e;
 }
 

@@ -27,6 +27,10 @@ std::unique_ptr<PipelineStep> MakeResultStep();
 // number, the curve total and the capacity stay the same).
 void BuildResultStage(Analysis& a);
 
+// The graphs are gone (their slot was freed, their number changed, the switch went off):
+// no descriptions, no drawn properties, no selection; GraphGeneration counts on.
+void DropResultGraphs(ResultPage& page);
+
 // The page is shown: the Result switch on (building the page) when it was off.
 void ResultPageShow(Analysis& a);
 

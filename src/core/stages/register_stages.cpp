@@ -2,6 +2,7 @@
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_stage.h"
+#include "core/result/result_stage.h"
 #include "core/stages/affinity.h"
 #include "core/stages/align.h"
 #include "core/stages/blank.h"
@@ -24,6 +25,7 @@ void RegisterStages(Analysis& a) {
   a.SetStep(StageBound, MakeBoundStep());
   a.SetStep(StageAffinity, MakeAffinityStep());
   a.SetStep(StageKinetics, MakeKineticsStep());
+  a.SetStep(StageResult, MakeResultStep());
 }
 
 }  // namespace delvorin

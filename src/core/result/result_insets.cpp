@@ -1,0 +1,175 @@
+#include "core/result/result_insets.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "core/analysis.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/result/result_sources.h"
+#include "core/stages/affinity.h"
+
+namespace delvorin {
+
+namespace {
+
+constexpr int kNameColumn = 0;
+constexpr int kFcColumn = 1;
+constexpr int kKmColumn = 2;
+constexpr int kKaColumn = 3;
+constexpr int kKdColumn = 4;
+constexpr int kKDColumn = 5;
+constexpr const char* kAbsent = "---";
+
+std::string BlockText(const TCurveKinetics& record, int block) {
+  const ParameterBlock& b = record.Block(block);
+  return std::string(b.Text, strnlen(b.Text, sizeof(b.Text)));
+}
+
+// Whether a curve's record gives a row for the chosen constants: one of them is its own
+// (not linked to another curve's) and its model has it.
+bool GivesRow(const TCurveKinetics& r, int flags) {
+  const bool kdOwn = r.Block(BlockKd).Linked == 0;
+  const bool kaOwn = r.Block(BlockKa).Linked == 0;
+  const bool kmOwn = r.Block(BlockKm).Linked == 0;
+  const bool binds = r.ModelType != ModelDissociation;
+  return ((flags & kInsetKd) && kdOwn) || ((flags & kInsetKa) && kaOwn && binds) ||
+         ((flags & kInsetKm) && kmOwn && r.ModelType == ModelMassTransport) ||
+         ((flags & kInsetKD) && kaOwn && kdOwn && binds);
+}
+
+// The fitted rate constants of the curves a sensorgram graph shows, by flow cell and
+// analyte, one row per curve whose constants are its own.
+TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags) {
+  TableText t;
+  t.OuterLines = false;
+  t.InnerLines = true;
+  for (const char* header : {"Name", "Fc", "k^m", "k^a", "k^d", "K^D"})
+    t.AddCell(static_cast<int>(t.Columns.size()), header);
+  const StageBuffer& result = a.Store.Slot(StageResult);
+  const int curves = std::min(result.CurveCount, static_cast<int>(g.CurveFlags.size()));
+  const int analytes = a.Page.Compound.AnalyteCount();
+  std::array<bool, kFlowCellCount + 1> present{};
+  bool anyRow = false;
+  for (int fc = 1; fc <= kFlowCellCount; ++fc) {
+    for (int e = 1; e <= analytes; ++e) {
+      for (int c = 0; c < curves; ++c) {
+        if (IsNotShown(g.CurveFlags[Idx(c)])) continue;
+        const int raw = result.RawCurve[Idx(c)];
+        if (LoadedFlowCell(a, raw) != fc) continue;
+        present[Idx(fc)] = true;
+        const TCurveKinetics* record = KineticRecord(a, raw);
+        if (LoadedAnalyte(a, raw) != e || record == nullptr || !HasModel(*record)) continue;
+        if (!GivesRow(*record, flags)) continue;
+        const int row = t.AddCell(kNameColumn, a.Page.Compound.AnalyteName(e));
+        t.SetCell(kFcColumn, row, std::to_string(fc));
+        t.SetCell(kKmColumn, row, BlockText(*record, BlockKm));
+        t.SetCell(kKaColumn, row, BlockText(*record, BlockKa));
+        t.SetCell(kKdColumn, row, BlockText(*record, BlockKd));
+        t.SetCell(kKDColumn, row, KineticKDText(*record, a.Page.Kinetics.NoUnits));
+        anyRow = true;
+      }
+    }
+  }
+  if (!anyRow) return {};
+  if (!(flags & kInsetKD)) t.DeleteColumn(kKDColumn);
+  if (!(flags & kInsetKd)) t.DeleteColumn(kKdColumn);
+  if (!(flags & kInsetKa)) t.DeleteColumn(kKaColumn);
+  if (!(flags & kInsetKm)) t.DeleteColumn(kKmColumn);
+  int flowCells = 0;
+  for (const bool p : present) flowCells += p ? 1 : 0;
+  if (flowCells == 1) t.DeleteColumn(kFcColumn);
+  return t;
+}
+
+// The flow cells whose affinity KDs an affinity graph of flow cell f (0: all) reports: fitted
+// and passing the flow-cell selector.
+bool ReportsFlowCell(const Analysis& a, int f, int fc) {
+  const int choice = a.FcListBox.ItemIndex;
+  return (choice == 0 || choice == fc) && (f == 0 || f == fc) &&
+         a.Page.Affinity.Settings(fc).AffinityFitOn;
+}
+
+std::array<std::string, 2> KdTexts(const Analysis& a, int fc, int analyte) {
+  const AffinityTexts texts = AnalyteAffinityTexts(a, fc, analyte);
+  std::array<std::string, 2> kd{texts.Kd[0], texts.Kd[1]};
+  for (std::string& s : kd)
+    if (s.empty()) s = kAbsent;
+  return kd;
+}
+
+// The affinity KDs of the analytes an affinity graph shows: one line per site for a single
+// fit, else a table by analyte and flow cell.
+TableText AffinityInset(const Analysis& a, const ResultGraphSpec& g) {
+  const int analyteRow = g.AnalyteRow();
+  const int f = g.FlowCell();
+  const int analytes = a.Page.Compound.AnalyteCount();
+  int fits = 0;
+  for (int fc = 1; fc <= kFlowCellCount; ++fc)
+    if (ReportsFlowCell(a, f, fc)) fits += analyteRow >= 1 ? 1 : analytes;
+  const StageBuffer& result = a.Store.Slot(StageResult);
+  std::array<bool, kFlowCellCount + 1> present{};
+  const int curves = std::min(result.CurveCount, static_cast<int>(g.CurveFlags.size()));
+  for (int c = 0; c < curves; ++c) {
+    if (IsNotShown(g.CurveFlags[Idx(c)])) continue;
+    const int fc = LoadedFlowCell(a, result.RawCurve[Idx(c)]);
+    if (fc >= 1 && fc <= kFlowCellCount) present[Idx(fc)] = true;
+  }
+  int flowCells = 0;
+  for (const bool p : present) flowCells += p ? 1 : 0;
+  TableText t;
+  if (flowCells == 0 || fits == 0) return t;
+  if (fits == 1) {
+    t.OuterLines = t.InnerLines = false;
+    for (int fc = 1; fc <= kFlowCellCount; ++fc) {
+      if (!ReportsFlowCell(a, f, fc)) continue;
+      const auto kd = KdTexts(a, fc, analyteRow >= 1 ? analyteRow : 1);
+      const std::string where = flowCells == 1 ? "" : " [" + std::to_string(fc) + "]";
+      if (kd[0] != kAbsent) t.AddCell(0, "K^D^" + where + " = " + kd[0]);
+      if (kd[1] != kAbsent) t.AddCell(0, "K^D2^" + where + " = " + kd[1]);
+      break;
+    }
+    return t;
+  }
+  t.OuterLines = false;
+  t.InnerLines = true;
+  for (const char* header : {"Name", "Fc", "K^D"})
+    t.AddCell(static_cast<int>(t.Columns.size()), header);
+  for (int fc = 1; fc <= kFlowCellCount; ++fc) {
+    if (!ReportsFlowCell(a, f, fc)) continue;
+    const int first = analyteRow >= 1 ? analyteRow : 1;
+    const int last = analyteRow >= 1 ? analyteRow : analytes;
+    for (int e = first; e <= last; ++e) {
+      const auto kd = KdTexts(a, fc, e);
+      const int row = t.AddCell(0, a.Page.Compound.AnalyteName(e));
+      t.SetCell(1, row, std::to_string(fc));
+      t.SetCell(2, row, kd[0]);
+      if (kd[1] == kAbsent) continue;
+      t.SetCell(3, 0, "K^D2");
+      t.SetCell(3, row, kd[1]);
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+TableText ResultInsetTable(const Analysis& a, int graph, int insetFlags) {
+  const std::vector<ResultGraphSpec>& graphs = a.Page.Result.Graphs;
+  if (insetFlags == 0 || graph < 0 || Idx(graph) >= graphs.size()) return {};
+  const ResultGraphSpec& g = graphs[Idx(graph)];
+  switch (g.Kind) {
+    case ResultKind::Sensorgram:
+      return SensorgramInset(a, g, insetFlags);
+    case ResultKind::Affinity:
+    case ResultKind::AffinityResidual:
+      return (insetFlags & kInsetKD) ? AffinityInset(a, g) : TableText{};
+    case ResultKind::SensorgramResidual:
+    case ResultKind::Trend:
+      break;
+  }
+  return {};
+}
+
+}  // namespace delvorin
