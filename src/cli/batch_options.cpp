@@ -33,14 +33,17 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
   if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
   if (o.save.empty() && (o.saveData || o.dataAsText))
     error = "--save-data and --data-as-text go with --save";
+  if (o.exportType != 1 && o.exportFolder.empty()) error = "--export-type goes with --export";
   if (o.method.empty()) return;
   // Each data file is analysed on its own with the method read without its data.
   if (o.associated)
     error = "--associated does not go with --method (the method's data are not read)";
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
-  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty()))
-    error = "--save, --out and --png write one file: give one data file with --method";
+  if (o.files.size() > 1 &&
+      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.exportFolder.empty()))
+    error =
+        "--save, --out, --png and --export write for one file: give one data file with --method";
 }
 
 }  // namespace
@@ -110,6 +113,17 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
+    } else if (arg == "--export") {
+      const std::string* folder = next("a folder");
+      if (!folder) return false;
+      o.exportFolder = *folder;
+    } else if (arg == "--export-type") {
+      const std::string* type = next("1 or 2");
+      if (!type || (*type != "1" && *type != "2")) {
+        if (error.empty()) error = "--export-type takes 1 (keyed table) or 2 (titled pairs)";
+        return false;
+      }
+      o.exportType = (*type)[0] - '0';
     } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
       BatchAction action{arg, {}, o.settings.size() - 1};
       if (kind->argumentName) {

@@ -35,6 +35,9 @@ struct BatchOptions {
   bool json = false;
   SlotOutput out;
   std::vector<SlotOutput> pngs;
+  // --export DIR: every Result graph's data; --export-type: the sensorgrams' layout.
+  std::string exportFolder;
+  int exportType = 1;
   bool help = false;
   bool fit = false;
   int fitCell = 0;  // 0: every flow cell with a model

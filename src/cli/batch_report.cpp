@@ -203,6 +203,11 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteAffinity(a, json);
   WriteKinetics(run.kinetics, json);
   WriteGraphMarks(a, json);
+  if (!run.exported.empty()) {
+    json.BeginArray("exported");
+    for (const std::string& path : run.exported) json.String({}, path);
+    json.EndArray();
+  }
   json.EndObject();
 }
 
