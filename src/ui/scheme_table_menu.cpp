@@ -32,6 +32,10 @@ SchemeTableMenu::SchemeTableMenu(Analysis& analysis, QWidget* parent)
     if (TDelvorinGrid* grid = Grid()) SchemeUnhideClick(analysis_, grid->Table());
     changed();
   });
+  bold_ = item("Bold", "BoldItem", QKeySequence("Ctrl+B"), [this, changed] {
+    if (TDelvorinGrid* grid = Grid()) SchemeBoldClick(analysis_, grid->Table());
+    changed();
+  });
   item("Units...", "UnitsItem", QKeySequence("Ctrl+N"), [this, changed] {
     TDelvorinGrid* grid = Grid();
     if (!grid) return;
@@ -77,6 +81,7 @@ void SchemeTableMenu::RunShortcut(TDelvorinGrid& grid, int& key) {
 void SchemeTableMenu::UpdateEnabled() {
   hide_->setEnabled(analysis_.DataLoaded);
   unhide_->setEnabled(analysis_.DataLoaded);
+  bold_->setEnabled(analysis_.DataLoaded);
   const QMimeData* data = QApplication::clipboard()->mimeData();
   paste_->setEnabled(data && data->hasText());
 }
