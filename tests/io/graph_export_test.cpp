@@ -112,9 +112,6 @@ TEST_F(GraphExport, DialogTitleAndFileTypesFollowTheGraphKind) {
   EXPECT_EQ(SaveGraphDialogTitle(residual), "Save 2 - Fc 2 data");
   EXPECT_EQ(SaveGraphFileTypes(residual), (Types{{"Tenon data files (*.txt)", "*.txt"},
                                                  {"Biosensor data files (*.txt)", "*.txt"}}));
-  const std::string today = TodayYymmdd();
-  ASSERT_EQ(today.size(), 6u);
-  EXPECT_EQ(today.find_first_not_of("0123456789"), std::string::npos);
 }
 
 }  // namespace

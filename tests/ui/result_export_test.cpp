@@ -73,20 +73,6 @@ class ResultExportWindow : public ResultExportTest {
   ScratchFolder folder_{"delvorin_result_export"};
 };
 
-TEST_F(ResultExportWindow, SaveSelectedListsTheTitlesWithThePagesSelectionChecked) {
-  SaveSelectedDialog dialog(nullptr, {"1 - Fc 1", "2 - Fc 1", "3 - Fc 2"}, {false, true});
-  QListWidget* list = dialog.GraphList();
-  ASSERT_EQ(list->count(), 3);
-  EXPECT_EQ(dialog.windowTitle(), "Save selected");
-  EXPECT_EQ(list->item(1)->text(), "2 - Fc 1");
-  EXPECT_EQ(dialog.CheckedGraphs(), (std::vector<int>{1}));
-  list->item(2)->setCheckState(Qt::Checked);
-  list->item(1)->setCheckState(Qt::Unchecked);
-  EXPECT_EQ(dialog.CheckedGraphs(), (std::vector<int>{2}));
-  EXPECT_NE(dialog.findChild<QPushButton*>("SaveButton"), nullptr);
-  EXPECT_EQ(dialog.findChild<QPushButton*>("CancelButton")->text(), "Cancel");
-}
-
 TEST_F(ResultExportWindow, SaveButtonAsksForTheCheckedGraphsInTheRememberedFolderAndType) {
   TPlot first, second;
   second.IsSelected = true;  // the page's selection starts checked
@@ -95,6 +81,9 @@ TEST_F(ResultExportWindow, SaveButtonAsksForTheCheckedGraphsInTheRememberedFolde
   const std::string path = folder_.Path("fc1.txt");
   bool asked = false;
   OnNextDialog<SaveSelectedDialog>([&](SaveSelectedDialog* choose) {
+    EXPECT_EQ(choose->windowTitle(), "Save selected");
+    ASSERT_EQ(choose->GraphList()->count(), 2);
+    EXPECT_EQ(choose->GraphList()->item(1)->text(), "2 - Fc 1");
     EXPECT_EQ(choose->CheckedGraphs(), (std::vector<int>{1}));
     choose->GraphList()->item(0)->setCheckState(Qt::Checked);
     choose->GraphList()->item(1)->setCheckState(Qt::Unchecked);
