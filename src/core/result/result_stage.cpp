@@ -77,8 +77,10 @@ void ResultPageShow(Analysis& a) {
 }
 
 void ResultSwitchButtonClick(Analysis& a, ResultSwitch which, bool down) {
-  a.Page.Result.*which = down;
+  // The buttons are set from the switches while controls are updated (a disabled button
+  // shows up): that must not change the switch.
   if (a.UpdatingControls) return;
+  a.Page.Result.*which = down;
   a.RunPipeline(StageResult);
   ResultPageShow(a);
   a.RefreshActivePage();

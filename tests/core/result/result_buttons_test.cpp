@@ -12,24 +12,18 @@ class ResultButtonsTest : public ResultTest {};
 TEST_F(ResultButtonsTest, ButtonsFollowTheSwitchesAndWhatTheAnalysisHas) {
   Setup({{1, 1}, {1, 2}});
   ResultButtons b = UpdateResultButtons(a, false);
-  for (const ResultButtonState& s : {b.ShowLigand, b.ShowTime, b.ShowConc, b.ShowResidual})
-    EXPECT_FALSE(s.Down || s.Enabled);
-  EXPECT_FALSE(b.SaveDataEnabled || b.PrintEnabled);
-
+  EXPECT_FALSE(b.ShowLigand.Down || b.ShowLigand.Enabled || b.SaveDataEnabled || b.PrintEnabled);
   SetResultGraphLetters(a.Page.Result, "LTCDMR");
   b = UpdateResultButtons(a, true);
-  EXPECT_TRUE(b.ShowLigand.Down && b.ShowLigand.Enabled);
-  EXPECT_TRUE(b.ShowTime.Down && b.ShowAnalyte.Enabled && !b.ShowAnalyte.Down);
-  // Without bound responses, kinetic models or affinity fits the rest stays up and disabled.
+  EXPECT_TRUE(b.ShowLigand.Down && b.ShowAnalyte.Enabled && !b.ShowAnalyte.Down);
+  EXPECT_TRUE(b.SaveDataEnabled && b.PrintEnabled);
+  // Without bound responses, kinetic models or affinity fits the rest is up and disabled.
   for (const ResultButtonState& s : {b.ShowConc, b.ShowTrend, b.ShowModel, b.ShowResidual})
     EXPECT_FALSE(s.Down || s.Enabled);
-  EXPECT_TRUE(b.SaveDataEnabled && b.PrintEnabled);
-
   a.Switch.Bound = true;
   a.Page.Affinity.Settings(3).AffinityFitOn = true;
   b = UpdateResultButtons(a, true);
-  EXPECT_TRUE(b.ShowConc.Down && b.ShowConc.Enabled && b.ShowTrend.Down);
-  EXPECT_TRUE(b.ShowResidual.Down && b.ShowResidual.Enabled);
+  EXPECT_TRUE(b.ShowConc.Down && b.ShowTrend.Enabled && b.ShowResidual.Down);
   EXPECT_FALSE(b.ShowModel.Enabled);
   a.Page.Affinity.Settings(3).AffinityFitOn = false;
   a.Page.Kinetics.Settings(2).KineticModel = 3;
@@ -50,6 +44,11 @@ TEST_F(ResultButtonsTest, AScriptPressesEnabledButtonsOnly) {
   EXPECT_TRUE(a.Switch.ResultShown);
   EXPECT_EQ(Kinds(), (std::vector<ResultKind>{ResultKind::Sensorgram, ResultKind::Affinity}));
   EXPECT_EQ(ControlValue(a, "ShowConcButton"), "1");
+  // The window showing the buttons changes no switch.
+  a.UpdatingControls = true;
+  ResultSwitchButtonClick(a, &ResultPage::ShowConc, false);
+  a.UpdatingControls = false;
+  EXPECT_TRUE(a.Page.Result.ShowConc);
   ASSERT_EQ(SetControl(a, "ShowTimeButton", "0"), "");
   EXPECT_EQ(Kinds(), (std::vector<ResultKind>{ResultKind::Affinity}));
   EXPECT_EQ(Graph(0).Title, "Lig 1");

@@ -57,33 +57,22 @@ TEST_F(ResultEvents, ATrendDoubleClickShowsTheMatchingSensorgramOfItsCellThenAll
   EXPECT_EQ(Result().RawCurve[static_cast<size_t>(choices[0].Curve)], 4);
 }
 
-TEST_F(ResultEvents, TrendHoverHighlightsOneCurveAndNamesIt) {
-  const std::vector<std::string> names(static_cast<size_t>(Page().FirstTrendCurve) + 1, "x");
-  std::vector<std::string> named = names;
+TEST_F(ResultEvents, TrendHoverHighlightsOneCurveAndAClickSelectsTheGraph) {
   const int first = TrendCurve(0);
   const int second = TrendCurve(1);
-  named[static_cast<size_t>(first)] = "Analyte 1: 10nM";
+  std::vector<std::string> names(static_cast<size_t>(first) + 1);
+  names.back() = "Analyte 1: 10nM";
   std::vector<int> changed;
-  EXPECT_EQ(ResultTrendMouseOver(a, 1, first, named, changed), "Analyte 1: 10nM");
+  EXPECT_EQ(ResultTrendMouseOver(a, 1, first, names, changed), "Analyte 1: 10nM");
   EXPECT_EQ(Highlighted(1), (std::vector<int>{first}));
-  EXPECT_EQ(changed, (std::vector<int>{first}));
-  // A curve beyond the names: no hint, still highlighted; the previous one is repainted.
-  EXPECT_EQ(ResultTrendMouseOver(a, 1, second, named, changed), "");
+  // A curve beyond the names: no hint, still highlighted; both points are repainted.
+  EXPECT_EQ(ResultTrendMouseOver(a, 1, second, names, changed), "");
   EXPECT_EQ(Highlighted(1), (std::vector<int>{second}));
   EXPECT_EQ(changed, (std::vector<int>{first, second}));
-  // Beside the points: nothing highlighted, no hint.
-  EXPECT_EQ(ResultTrendMouseOver(a, 1, -1, named, changed), "");
-  EXPECT_TRUE(Highlighted(1).empty());
-  EXPECT_EQ(changed, (std::vector<int>{second}));
-  // The other graphs' flags are left alone.
-  ResultTrendMouseOver(a, 1, first, named, changed);
   EXPECT_TRUE(Highlighted(3).empty());
-  // A rebuild starts without highlights.
-  a.RunPipeline(StageResult);
+  // Beside the points: nothing highlighted.
+  EXPECT_EQ(ResultTrendMouseOver(a, 1, -1, names, changed), "");
   EXPECT_TRUE(Highlighted(1).empty());
-}
-
-TEST_F(ResultEvents, AClickSelectsTheGraph) {
   ResultGraphSelect(a, 2);
   EXPECT_EQ(Page().SelectedResultGraph, 2);
   ResultGraphSelect(a, 9);

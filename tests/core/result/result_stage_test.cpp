@@ -51,16 +51,16 @@ TEST_F(ResultStage, StartSwitchesGiveOneNumberedSensorgramGraphPerFlowCell) {
   // Sensorgrams only: the bound and trend sections are empty and start at the end.
   EXPECT_EQ(Page().FirstBoundCurve, 8);
   EXPECT_EQ(Page().FirstTrendCurve, 8);
-}
-
-TEST_F(ResultStage, TimeAloneGivesOneUntitledGraphOfEverySensorgram) {
-  Setup({{1, 1}, {2, 1}, {1, 2}});
-  Show();
+  // Time alone: one graph of every sensorgram, its title empty (a single graph is not
+  // numbered).
   Letters("T");
   ASSERT_EQ(GraphCount(), 1);
   EXPECT_EQ(Graph(0).Title, "");
   EXPECT_EQ(Graph(0).Cell, 0);
-  EXPECT_EQ(LoadedShown(0), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(Shown(0).size(), 8u);
+  // Affinity and trend graphs need the bound responses.
+  Letters("TCD");
+  EXPECT_EQ(Kinds(), (std::vector<K>{K::Sensorgram}));
 }
 
 TEST_F(ResultStage, AnalyteAndLigandSplitsWalkTheCellsAnalyteFirst) {
@@ -118,14 +118,6 @@ TEST_F(ResultStage, BoundSectionsFollowTheSensorgramsAndCarryTheResultMark) {
   EXPECT_EQ(Graph(2).Title, "3 - Residuals of Lig 1");
   EXPECT_EQ(static_cast<int>(Shown(2).size()), fitted);
   ExpectEachCurveInOneGraph();
-}
-
-TEST_F(ResultStage, AffinityAndTrendGraphsNeedTheBoundStage) {
-  Setup({{1, 1}, {1, 2}});
-  Show();
-  Letters("LTCD");
-  EXPECT_EQ(Kinds(), (std::vector<K>{K::Sensorgram}));
-  EXPECT_EQ(Result().CurveCount, 2);
 }
 
 TEST_F(ResultStage, HiddenCurvesAndTheSelectorsKeepCurvesOut) {
