@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/batch_export.h"
 #include "cli/batch_host.h"
 #include "cli/batch_kinetics.h"
 #include "cli/batch_options.h"
@@ -117,7 +118,7 @@ options:
                      their sds and texts, KD or t1/2, residual sd), the pages' warnings
                      and the time windows of the Align, Dmso and Bound pages (with the
                      values the user set, while the data's time range holds a window
-                     forced)
+                     forced); with --export the files written ("exported")
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled
                      pair table, which the loader reads back
   --png K F          draw the graph of slot K as the window shows it into the PNG file F
@@ -139,6 +140,17 @@ options:
                        ExperimentText (lines with \n, "Temp: 25" and "Flow rate: 30"
                        set the run's temperature and flow rate)
                      With --json, "report" lists each page's sections.
+  --export DIR       write the data behind every graph of the Result page into the folder
+                     DIR (created when missing), one text file per graph, as the page's
+                     save-data button writes them; the names say the graph's place, kind
+                     and cell ("01-sensorgram-fc2.txt", "03-affinity-fc2.txt", "all" for a
+                     graph of every flow cell and analyte). The page is built as showing
+                     it builds it (choose its graphs with --set ShowConcButton=1 and the
+                     other buttons). Binding and trend graphs give tables of concentration
+                     and response; sensorgrams give a table the loader reads back
+  --export-type N    the sensorgrams' layout for --export: 1 (default) the keyed table
+                     with each curve's concentration (and the fitted model with
+                     ShowModelButton), 2 the titled pair table of flow cells and injections
   --help             this text
 
 actions (each runs in its place among the --set options, on the pipeline's result of
@@ -214,6 +226,9 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
                         : std::string("no flow cell has"))
           << " a kinetic model (choose one with --set KinFcTab=N --set KinkakdButton=1)\n";
   }
+  // Result graphs are drawn, printed and exported from the page as the window shows it.
+  if (!o.resultPngs.empty() || !o.report.empty() || !o.exportFolder.empty())
+    ShowResultPage(analysis);
   // The report prints what the settings and fits left, before the summary that lists it.
   if (!o.report.empty() &&
       !PrintBatchReport(analysis, hooks.writeReport, o.report, run.printed, error)) {
@@ -228,13 +243,17 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     analysis.Save.DataAsText = o.dataAsText;
     saved = SaveMethodFile(analysis, o.save);
   }
-  // Result graphs are drawn from the page as the window shows it.
-  if (!o.resultPngs.empty()) ShowResultPage(analysis);
+  // The data of the Result graphs, before the report that lists the files.
+  bool exported = true;
+  if (!o.exportFolder.empty()) {
+    exported = ExportResultData(analysis, o.exportFolder, o.exportType, run.exported, error);
+    if (!exported) err << "delvorin-batch: " << host.Prefix() << "--export: " << error << '\n';
+  }
   if (o.json) {
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
   }
-  if (!saved) return kBatchUsage;
+  if (!saved || !exported) return kBatchUsage;
   if (o.out.slot >= 0 && !WriteSlot(analysis, o.out, err)) return kBatchUsage;
   for (const SlotOutput& png : o.pngs) {
     if (!hooks.renderPng) {

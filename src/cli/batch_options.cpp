@@ -39,6 +39,7 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
   if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
   if (o.save.empty() && (o.saveData || o.dataAsText))
     error = "--save-data and --data-as-text go with --save";
+  if (o.exportType != 1 && o.exportFolder.empty()) error = "--export-type goes with --export";
   if (o.method.empty()) return;
   // Each data file is analysed on its own with the method read without its data.
   if (o.associated)
@@ -46,10 +47,10 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
   if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() ||
-                             !o.resultPngs.empty() || !o.report.empty()))
+                             !o.resultPngs.empty() || !o.report.empty() || !o.exportFolder.empty()))
     error =
-        "--save, --out, --png, --png-result and --report write one file: give one data file "
-        "with --method";
+        "--save, --out, --png, --png-result, --report and --export write for one file: give "
+        "one data file with --method";
 }
 
 }  // namespace
@@ -119,11 +120,31 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       }
       png.path = *path;
       o.pngs.push_back(png);
-      (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() || !o.resultPngs.empty() ||
-       !o.report.empty()))
-    error =
-        "--save, --out, --png, --png-result and --report write one file: give one data file "
-        "with --method";
+    } else if (arg == "--png-result") {
+      const std::string* number = next("a graph number and a file");
+      const std::string* path = number ? next("a file") : nullptr;
+      SlotOutput png;
+      if (!path || !ParseGraphNumber(*number, png.slot)) {
+        if (error.empty()) error = "--png-result takes a graph number from 1 and a file";
+        return false;
+      }
+      png.path = *path;
+      o.resultPngs.push_back(png);
+    } else if (arg == "--report") {
+      const std::string* path = next("a PDF file");
+      if (!path) return false;
+      o.report = *path;
+    } else if (arg == "--export") {
+      const std::string* folder = next("a folder");
+      if (!folder) return false;
+      o.exportFolder = *folder;
+    } else if (arg == "--export-type") {
+      const std::string* type = next("1 or 2");
+      if (!type || (*type != "1" && *type != "2")) {
+        if (error.empty()) error = "--export-type takes 1 (keyed table) or 2 (titled pairs)";
+        return false;
+      }
+      o.exportType = (*type)[0] - '0';
     } else if (const BatchActionKind* kind = FindBatchAction(arg)) {
       BatchAction action{arg, {}, o.settings.size() - 1};
       if (kind->argumentName) {

@@ -38,6 +38,9 @@ struct BatchOptions {
   // --png-result K FILE: the K-th graph of the Result page (from 1), in slot.
   std::vector<SlotOutput> resultPngs;
   std::string report;  // --report FILE.pdf
+  // --export DIR: every Result graph's data; --export-type: the sensorgrams' layout.
+  std::string exportFolder;
+  int exportType = 1;
   bool help = false;
   bool fit = false;
   int fitCell = 0;  // 0: every flow cell with a model

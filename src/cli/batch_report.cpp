@@ -207,6 +207,11 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteGraphMarks(a, json);
   WriteResultGraphs(a, json);
   if (!run.printed.File.empty()) WriteReportLog(run.printed, json);
+  if (!run.exported.empty()) {
+    json.BeginArray("exported");
+    for (const std::string& path : run.exported) json.String({}, path);
+    json.EndArray();
+  }
   json.EndObject();
 }
 

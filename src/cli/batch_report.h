@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/batch_host.h"
 #include "cli/batch_kinetics.h"
@@ -16,8 +17,9 @@ struct BatchRunInfo {
   std::string file;
   std::string method;  // the method file read before the data file (--method), or empty
   bool loaded = false;
-  KineticsReport kinetics;  // read off the Kinetics page before the report is written
-  ReportLog printed;        // the pages of --report (no file: none was written)
+  KineticsReport kinetics;            // read off the Kinetics page before the report is written
+  ReportLog printed;                  // the pages of --report (no file: none was written)
+  std::vector<std::string> exported;  // the files --export wrote
 };
 
 // The report as one JSON document; compact puts it on a single line.

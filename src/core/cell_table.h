@@ -44,6 +44,10 @@ struct CellPos {
 
 enum class CellMove { Up, Down, Left, Right };
 
+// "12.3(4)nM" gives "12.3nM": a value's uncertainty in brackets dropped, unless a letter
+// comes before the closing bracket (a name such as "Analyte (2)", or "2.5e-7(3)").
+std::string TextWithoutSd(const std::string& text);
+
 class CellTable {
  public:
   using CellChangeHandler = std::function<void(

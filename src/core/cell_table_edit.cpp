@@ -31,9 +31,9 @@ std::string PlainText(const std::string& text) {
   return out;
 }
 
-// "12.3(4)nM" -> "12.3nM": drops a value's uncertainty in brackets, unless a letter comes
-// before the closing bracket (a name such as "Analyte (2)", or "2.5e-7(3)").
-std::string WithoutSd(const std::string& text) {
+}  // namespace
+
+std::string TextWithoutSd(const std::string& text) {
   const size_t open = text.find('(');
   if (open == std::string::npos) return text;
   const size_t close = text.find(')', open);
@@ -43,8 +43,6 @@ std::string WithoutSd(const std::string& text) {
   }
   return text.substr(0, open) + text.substr(close + 1);
 }
-
-}  // namespace
 
 bool CellTable::WriteCell(int col, int row, const std::string& text) {
   Cell* cell = At(col, row);
@@ -181,7 +179,7 @@ std::string CellTable::CopySelected(bool withoutSd) const {
         continue;
       }
       const std::string plain = PlainText(Text(c, r));
-      out += (withoutSd && !IsHeader(c, r)) ? WithoutSd(plain) : plain;
+      out += (withoutSd && !IsHeader(c, r)) ? TextWithoutSd(plain) : plain;
     }
     out += '\n';
   }

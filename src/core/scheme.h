@@ -71,9 +71,16 @@ void DilutionBoxChange(Analysis& a);
 // A cell of the Data page's injection table was edited by the user.
 void SchemeGridEdited(Analysis& a);
 
+// The injection table the table commands act on when they come from elsewhere (a key in
+// another table): the Data page's on the Data page, the Compound page's otherwise.
+CellTable& ActiveSchemeTable(Analysis& a);
+
 // The table pop-up commands, on the table the menu was opened on.
 void SchemeHideClick(Analysis& a, CellTable& table);
 void SchemeUnhideClick(Analysis& a, CellTable& table);
+// "Bold": every loaded curve of a selected injection is drawn bold (until the selection of
+// the Data page's table next changes the emphasis).
+void SchemeBoldClick(Analysis& a, CellTable& table);
 enum class SchemeUnit { Dilution, Pico, Nano, Micro, Milli, Molar };
 void SchemeUnitsClick(Analysis& a, CellTable& table, SchemeUnit unit);
 void SchemeFillClick(Analysis& a, CellTable& table);

@@ -52,12 +52,33 @@ bool IsUnitLetter(char c) {
 
 }  // namespace
 
+CellTable& ActiveSchemeTable(Analysis& a) {
+  return a.ActivePage == PageId::Data ? a.Page.Data.SchemeGrid : a.Page.Compound.AnalyteSchemeGrid;
+}
+
 void SchemeHideClick(Analysis& a, CellTable& table) {
   HideOrShow(a, table, true);
 }
 
 void SchemeUnhideClick(Analysis& a, CellTable& table) {
   HideOrShow(a, table, false);
+}
+
+void SchemeBoldClick(Analysis& a, CellTable& table) {
+  if (!a.DataLoaded) return;
+  const int rows = a.Page.Data.Rows();
+  StageBuffer& raw = a.Store.Raw();
+  const CurveInfo& info = a.Store.Info();
+  for (const CellPos& cell : SelectedCells(table)) {
+    const int injection = InjectionOfCell(cell, rows);
+    for (int i = 0; i < raw.CurveCount; ++i) {
+      const auto c = static_cast<size_t>(i);
+      if (c < info.Injection.size() && info.Injection[c] == injection)
+        raw.CurveFlags[c] |= CurveBold;
+    }
+  }
+  a.RunPipeline(StageRaw);
+  a.RefreshActivePage();
 }
 
 std::string TextInUnit(const std::string& text, SchemeUnit unit) {

@@ -26,7 +26,7 @@ struct Pattern {
   bool signedExponent = false;
 };
 
-consteval Pattern MakePattern(std::string_view text) {
+constexpr Pattern MakePattern(std::string_view text) {
   Pattern p;
   std::size_t i = text.find('.');
   if (i == std::string_view::npos) return p;
@@ -258,6 +258,10 @@ char LocaleDecimalSeparator() {
   const char* point = conv->decimal_point;
   if (point[0] == '\0' || point[1] != '\0') return '.';
   return point[0];
+}
+
+std::string FormatWithPattern(double value, std::string_view pattern, char separator) {
+  return FormatPattern(value, MakePattern(pattern), separator);
 }
 
 std::string FormatByMagnitude(double value, char separator) {

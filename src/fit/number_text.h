@@ -41,6 +41,13 @@ char LocaleDecimalSeparator();
 // "12345.6", and below 0.01 or from 100000 on the exponent form 1.234e-3, 2.50e5.
 std::string FormatByMagnitude(double value, char separator = LocaleDecimalSeparator());
 
+// A number in a display pattern: "0" a digit always written, "#" a digit written only when
+// it is not a trailing zero, and an "e-0" suffix for the exponent form (one integer digit,
+// a minus sign only for negative exponents). "0.00" gives 2.50, "0.00##" 12.3457 for
+// 12.345678, "0.000e-0" 1.500e-7 and "0.00##e-0" 1.2345e-7 or 1.00e3.
+std::string FormatWithPattern(double value, std::string_view pattern,
+                              char separator = LocaleDecimalSeparator());
+
 // value(sd) in fixed point: 12.35(2), 120(20); a value that rounds to zero gives 0(5e-2).
 // Without an sd the value with two decimals.
 std::string FormatWithSd(double sd, double value, char separator = LocaleDecimalSeparator());

@@ -23,5 +23,8 @@ int PasteTableText(CellTable& table, std::string_view text);
 // "Paste table" on the analyte table: the paste, then the analyte selector refilled and the
 // injection scheme marked edited.
 int PasteCompoundTable(Analysis& a, std::string_view text);
+// "Paste table" on the ligand table: the paste, and the method marked edited when a name
+// changed hands (the names are saved with the method).
+int PasteLigandTable(Analysis& a, std::string_view text);
 
 }  // namespace delvorin

@@ -3,6 +3,7 @@
 // menu. The texts themselves come from io/graph_export.h.
 #pragma once
 
+#include <string>
 #include <vector>
 
 class QWidget;
@@ -18,5 +19,10 @@ void SaveDataButtonClick(QWidget* parent, Analysis& a, const std::vector<PlotGra
 void SaveGraphData(QWidget* parent, Analysis& a, int g);
 // "Copy data": Result graph g's data on the clipboard as text.
 void CopyGraphData(const Analysis& a, int g);
+
+// What SaveGraphData does once the file is chosen: the folder (and, for sensorgrams, the
+// file type) remembered, the data written. A file that cannot be written is reported
+// ("Failed to open file", caption "Save Error") and false returned.
+bool WriteGraphDataFile(Analysis& a, int g, const std::string& path, int fileType);
 
 }  // namespace delvorin

@@ -34,6 +34,10 @@ SchemeTableMenu::SchemeTableMenu(Analysis& analysis, QWidget* parent)
     if (TDelvorinGrid* grid = Grid()) SchemeUnhideClick(analysis_, grid->Table());
     changed();
   });
+  bold_ = item("Bold", "BoldItem", QKeySequence("Ctrl+B"), [this, changed] {
+    if (TDelvorinGrid* grid = Grid()) SchemeBoldClick(analysis_, grid->Table());
+    changed();
+  });
   item("Units...", "UnitsItem", QKeySequence("Ctrl+N"), [this, changed] {
     TDelvorinGrid* grid = Grid();
     if (!grid) return;
@@ -84,6 +88,7 @@ void SchemeTableMenu::UpdateEnabled() {
   unhide_->setEnabled(analysis_.DataLoaded);
   // The injections are cut on the Data page's graph, next to its table.
   chop_->setEnabled(analysis_.ActivePage == PageId::Data);
+  bold_->setEnabled(analysis_.DataLoaded);
   const QMimeData* data = QApplication::clipboard()->mimeData();
   paste_->setEnabled(data && data->hasText());
 }

@@ -1,5 +1,5 @@
-// The pop-up menu of the two injection tables: hide and unhide injections, units, chop and
-// reorder, fill, copy and paste. It acts on the table it was opened on.
+// The pop-up menu of the two injection tables: hide, unhide and embolden injections, units,
+// chop and reorder, fill, copy and paste. It acts on the table it was opened on.
 #pragma once
 
 #include <QMenu>
@@ -29,6 +29,7 @@ class SchemeTableMenu final : public QMenu {
   Analysis& analysis_;
   QAction* hide_ = nullptr;
   QAction* unhide_ = nullptr;
+  QAction* bold_ = nullptr;
   QAction* paste_ = nullptr;
   QAction* chop_ = nullptr;
 };

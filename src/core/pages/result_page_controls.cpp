@@ -40,6 +40,9 @@ ControlEntry ResultButton(const std::string& name, ResultSwitch s) {
     bool on = false;
     if (!controls::ParseSwitch(value, on)) return name + " takes 1 or 0";
     if (!ButtonOf(a, s).Enabled) return name + DisabledReason(s);
+    // The button's state goes into the switch as the widget's would, also while a script
+    // applies its settings with the handlers held still (the run follows them).
+    a.Page.Result.*s = on;
     ResultSwitchButtonClick(a, s, on);
     return std::string();
   };

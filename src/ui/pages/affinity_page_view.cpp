@@ -22,6 +22,7 @@
 #include "ui/list_tab_bar.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/table_copy_menu.h"
 
 namespace delvorin {
 
@@ -106,6 +107,8 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
       };
   grid_->viewport()->installEventFilter(this);
   gridMenu_ = new QMenu(this);
+  // The table is the fit's outcome: it is copied, never pasted into.
+  AddTableCopyItems(*gridMenu_, analysis_.Page.Affinity.KmGrid, nullptr);
   QAction* molar = gridMenu_->addAction("No units");
   molar->setObjectName("MolarItem");
   molar->setCheckable(true);
@@ -170,7 +173,7 @@ void AffinityPageView::Refresh() {
   proteinLabel_->setVisible(page.ProteinBox.Visible);
   warning_->setText(QString::fromStdString(page.FitWarningLabel.Text));
   warning_->setVisible(page.FitWarningLabel.Visible);
-  gridMenu_->actions().constFirst()->setChecked(page.KdNoUnits);
+  gridMenu_->findChild<QAction*>("MolarItem")->setChecked(page.KdNoUnits);
   SetColumnWidths();
   grid_->viewport()->update();
   showing_ = false;

@@ -18,8 +18,10 @@
 #include "core/pages/compound_handlers.h"
 #include "core/plot/palette.h"
 #include "core/scheme.h"
+#include "io/table_clipboard.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/scheme_table_menu.h"
+#include "ui/table_copy_menu.h"
 
 namespace delvorin {
 
@@ -191,10 +193,34 @@ CompoundPageView::CompoundPageView(Analysis& analysis, double layoutScale, QWidg
     Refresh();
     if (onChanged) onChanged();
   };
+  AddTableMenus();
   // The page takes the window's whole height; the pages with stage graphs below must not
   // inherit the height its tables ask for.
   setMinimumSize(1, 1);
   Refresh();
+}
+
+void CompoundPageView::AddTableMenus() {
+  auto pasted = [this] {
+    Refresh();
+    if (onChanged) onChanged();
+  };
+  auto* ligandMenu = new QMenu(this);
+  ligandMenu->setObjectName("LigandPopup");
+  AddTableCopyItems(*ligandMenu, analysis_.Page.Compound.LigandGrid,
+                    [this, pasted](const std::string& text) {
+                      PasteLigandTable(analysis_, text);
+                      pasted();
+                    });
+  ligands_->SetPopupMenu(ligandMenu);
+  auto* compoundMenu = new QMenu(this);
+  compoundMenu->setObjectName("CompoundPopup");
+  AddTableCopyItems(*compoundMenu, analysis_.Page.Compound.CompoundGrid,
+                    [this, pasted](const std::string& text) {
+                      PasteCompoundTable(analysis_, text);
+                      pasted();
+                    });
+  compounds_->SetPopupMenu(compoundMenu);
 }
 
 void CompoundPageView::Refresh() {

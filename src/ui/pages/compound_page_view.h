@@ -41,6 +41,8 @@ class CompoundPageView final : public QWidget {
 
  private:
   void PlaceColourButtons();
+  // The copy and paste menus of the ligand and analyte tables.
+  void AddTableMenus();
 
   Analysis& analysis_;
   ControlBinding controls_;

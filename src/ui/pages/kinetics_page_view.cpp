@@ -21,12 +21,14 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/plot/kinetic_model_source.h"
+#include "core/scheme.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/list_tab_bar.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
+#include "ui/table_copy_menu.h"
 
 namespace delvorin {
 
@@ -145,6 +147,10 @@ QWidget* KineticsPageView::BuildControls() {
     RepaintGraphs();
   };
   gridMenu_ = new QMenu(this);
+  AddSelectionCopyItems(*gridMenu_, *grid_, [this] {
+    Refresh();
+    RepaintGraphs();
+  });
   QAction* noUnits = gridMenu_->addAction("No units");
   noUnits->setObjectName("NoUnitsItem");
   noUnits->setCheckable(true);
@@ -153,6 +159,9 @@ QWidget* KineticsPageView::BuildControls() {
     Show();
   });
   grid_->SetPopupMenu(gridMenu_);
+  grid_->OnControlKey = [this](TDelvorinGrid& grid, int& key, Qt::KeyboardModifiers) {
+    ControlKey(grid, key);
+  };
   left->addWidget(grid_, 100);
 
   // KineticsBasePanel: the lamp, the overall residual sd and the diagnostics line.
@@ -261,6 +270,25 @@ void KineticsPageView::Show() {
   SizeResidualGraph();
 }
 
+void KineticsPageView::ControlKey(TDelvorinGrid& grid, int& key) {
+  // The table keeps its own copy and paste; the injection keys act on the injection table
+  // of the active page, as the injection tables' own keys do.
+  if (key == Qt::Key_C || key == Qt::Key_V) {
+    if (key == Qt::Key_C) grid.CopySelected(false);
+    if (key == Qt::Key_V) grid.PasteSelected();
+    key = 0;
+    return;
+  }
+  if (key != Qt::Key_H && key != Qt::Key_U && key != Qt::Key_B) return;
+  CellTable& scheme = ActiveSchemeTable(analysis_);
+  if (key == Qt::Key_H) SchemeHideClick(analysis_, scheme);
+  if (key == Qt::Key_U) SchemeUnhideClick(analysis_, scheme);
+  if (key == Qt::Key_B) SchemeBoldClick(analysis_, scheme);
+  key = 0;
+  Show();
+  if (onRefreshAll) onRefreshAll();
+}
+
 void KineticsPageView::RefreshTabs() {
   ShowListTabs(*tabs_, analysis_.Page.Kinetics.KinFcTab);
 }
@@ -278,7 +306,7 @@ void KineticsPageView::Refresh() {
   chisqLabel_->setText(QString::fromStdString(page.ChisqLabel));
   diagnostics_->setText(QString::fromStdString(page.DiagnosticsLabel));
   diagnostics_->setVisible(!page.DiagnosticsLabel.empty());
-  gridMenu_->actions().constFirst()->setChecked(page.NoUnits);
+  gridMenu_->findChild<QAction*>("NoUnitsItem")->setChecked(page.NoUnits);
   grid_->setVisible(cell.KineticModel != 0);
   SizeTable();
   grid_->viewport()->update();

@@ -79,6 +79,8 @@ class KineticsPageView final : public QWidget {
   QWidget* BuildGraphs();
   void ControlChanged(const char* name);
   void RefreshTabs();
+  // A key pressed with Ctrl in the table: copy, paste and the injection keys.
+  void ControlKey(TDelvorinGrid& grid, int& key);
   void InvalidateGraphs();
   void SizeTable();
   void FitTableWidth(int tableWidth);

@@ -12,6 +12,7 @@
 #include "core/graph_edits.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/plot/t_plot.h"
+#include "ui/result_export.h"
 
 namespace delvorin {
 
@@ -84,8 +85,8 @@ void PlotPopup::PlotPopupPopup(TPlot* graph) {
   item("LogItem")->setChecked(graph->IsLogPlot);
   item("LabelPointsItem")->setEnabled(zoom);
   item("UnlabelPointsItem")->setEnabled(zoom);
-  // The data of a graph are copied as text only from the Result page.
-  item("CopyDataItem")->setEnabled(ActivePage() == PageId::Result);
+  // The data of a graph are copied as text only from the Result page's graphs.
+  item("CopyDataItem")->setEnabled(ResultGraphIndex(graph) >= 0);
   item("ExcludeItem")->setEnabled(zoom && mode != PlotMode::Trend);
   item("IncludeItem")->setEnabled(zoom && mode != PlotMode::Trend);
   const int raw = graph->GetOriginal();
@@ -198,8 +199,16 @@ void PlotPopup::CopyGraphItemClick() {
   graph->Invalidate();
 }
 
+int PlotPopup::ResultGraphIndex(const TPlot* graph) const {
+  if (!graph) return -1;
+  const PlotGraph* plain = graph;
+  const auto it = std::find(resultGraphs.begin(), resultGraphs.end(), plain);
+  return it == resultGraphs.end() ? -1 : static_cast<int>(it - resultGraphs.begin());
+}
+
 void PlotPopup::CopyDataItemClick() {
-  // The graph's data as text come with the Result page's export.
+  const int g = ResultGraphIndex(graph_);
+  if (g >= 0) CopyGraphData(analysis_, g);
 }
 
 void PlotPopup::HideOrUnhide(bool hide) {

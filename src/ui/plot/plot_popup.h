@@ -65,6 +65,8 @@ class PlotPopup final : public QMenu {
  private:
   QAction* Item(const char* name, const char* caption, void (PlotPopup::*handler)());
   GraphRole RoleOf(const TPlot* graph) const;
+  // The graph's place among resultGraphs (its Result graph number), -1 when not there.
+  int ResultGraphIndex(const TPlot* graph) const;
   // What the commands act on: the graph's arrays as its page shows them, and the selection
   // rectangle in data units.
   EditedGraph Target(const TPlot& graph) const;
