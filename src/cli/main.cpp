@@ -49,12 +49,14 @@ bool DrawResultPng(delvorin::Analysis& a, int g, const std::string& path, std::s
   EnsureApplication();
   return delvorin::RenderResultPng(a, g, path, a.GraphProps.CopyWidth, a.GraphProps.CopyHeight,
                                    &error);
-  // The printed report as a PDF file, with the print options the settings left.
-  bool WriteReport(delvorin::Analysis & a, const std::string& path, delvorin::ReportLog& log,
-                   std::string& error) {
-    EnsureApplication();
-    return delvorin::WriteResultReportPdf(a, path, log, error);
-  }
+}
+
+// The printed report as a PDF file, with the print options the settings left.
+bool WriteReport(delvorin::Analysis& a, const std::string& path, delvorin::ReportLog& log,
+                 std::string& error) {
+  EnsureApplication();
+  return delvorin::WriteResultReportPdf(a, path, log, error);
+}
 
 }  // namespace
 #endif
