@@ -29,6 +29,9 @@ inline constexpr std::string_view kKinOptionsHelpTopic =
     "analysis_pages/kinetics_page/kinetics_page.htm";
 inline constexpr std::string_view kFitProgressHelpTopic =
     "analysis_pages/kinetics_page/analysis_details.htm";
+// The reorder dialog has no page of its own: its Help opens the Data page's, which describes
+// the injection table's commands.
+inline constexpr std::string_view kReorderHelpTopic = "contents/contents.htm";
 // Pages reached from the contents: the method file and the batch command.
 inline constexpr std::string_view kMethodFileHelpTopic = "reference/method_file.htm";
 inline constexpr std::string_view kBatchCommandHelpTopic = "reference/batch_command.htm";

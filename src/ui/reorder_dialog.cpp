@@ -13,7 +13,9 @@
 
 #include "core/analysis.h"
 #include "core/dialogs/reorder.h"
+#include "core/help_topics.h"
 #include "ui/grid/delvorin_grid.h"
+#include "ui/help_browser.h"
 
 namespace delvorin {
 
@@ -48,9 +50,7 @@ TReorderDialog::TReorderDialog(Analysis& analysis, QWidget* parent)
   layout->addLayout(buttons);
   connect(okButton_, &QPushButton::clicked, this, &TReorderDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &TReorderDialog::reject);
-  connect(helpButton_, &QPushButton::clicked, this, [this] {
-    if (onHelp) onHelp();
-  });
+  ConnectHelpButton(helpButton_, this, std::string(kReorderHelpTopic));
 }
 
 TReorderDialog::~TReorderDialog() = default;

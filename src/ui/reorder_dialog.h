@@ -30,8 +30,6 @@ class TReorderDialog final : public QDialog {
   TDelvorinGrid* Grid() const { return grid_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* HelpButton() const { return helpButton_; }
-  // The "&Help" button: the application's help for the dialog.
-  std::function<void()> onHelp;
 
   // The dialog of a window, created on first use.
   static TReorderDialog& Of(Analysis& analysis, QWidget* window);

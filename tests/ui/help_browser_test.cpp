@@ -20,6 +20,7 @@
 #include "ui/fit_progress_dialog.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
+#include "ui/reorder_dialog.h"
 #include "ui/stage_tab_bar.h"
 
 namespace delvorin {
@@ -172,6 +173,10 @@ TEST_F(HelpBrowserTest, HelpButtonsOpenTheTopicOfThePageOrDialog) {
   form.FitProgressDialog()->HelpButton()->setEnabled(true);
   form.FitProgressDialog()->HelpButton()->click();
   EXPECT_EQ(Shown(), Url(kFitProgressHelpTopic));
+  // The reorder dialog has no page of its own: its Help shows the Data page's.
+  ASSERT_TRUE(form.PageControl()->RequestPage(static_cast<int>(PageId::Data)));
+  TReorderDialog::Of(form.analysis(), &form).HelpButton()->click();
+  EXPECT_EQ(Shown(), Url(kReorderHelpTopic));
 
   // F1 asks for the help of the page shown.
   form.show();

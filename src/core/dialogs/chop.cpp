@@ -246,6 +246,9 @@ bool ApplyChop(Analysis& a, std::vector<double> cuts) {
   RepeatSchemeCells(a, static_cast<int>(cuts.size()));
   a.Store.Raw() = std::move(chopped.Raw);
   a.Store.Info() = std::move(chopped.Info);
+  // The earlier steps name curves and table cells by their places, which the chop has
+  // moved: undoing one now would change the wrong curve or cell.
+  a.Undo.ClearUndo();
   RefitTimeWindowsAfterChop(a);
   LayoutScheme(a);
   a.RunPipeline(StageCut);

@@ -72,9 +72,13 @@ class ChopTest : public ::testing::Test {
 
 TEST_F(ChopTest, OneCutInTheSecondOfFiveInjections) {
   Load(5);
+  // A table edit made before the chop names a cell that the chop moves: it cannot be undone.
+  a.Undo.RecordGridStep("SchemeGrid", PageId::Data, 2, 1, 2, 1, "9n", "2n", StageRaw);
+  ASSERT_TRUE(a.Undo.CanUndo());
   Select(2);
   ASSERT_TRUE(ChopItemClick(a));
   ASSERT_TRUE(ApplyChop(a, {100.0}));
+  EXPECT_FALSE(a.Undo.CanUndo());
   EXPECT_EQ(Injections(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   const StageBuffer& raw = a.Store.Raw();
   ASSERT_EQ(raw.CurveCount, 6);
