@@ -2,6 +2,7 @@
 // and the handlers of the page's own controls.
 #include "core/kinetics/kinetics_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -71,44 +72,45 @@ int FirstCurveOfRow(const Analysis& a, int fc, int row) {
   return -1;
 }
 
+// The curves of an analyte on a flow cell with a concentration above 0, in slot order.
+std::vector<int> AnalyteCurves(const Analysis& a, int fc, int analyte) {
+  std::vector<int> curves;
+  const int count = KineticSlotCount(a);
+  for (int k = 0; k < count; ++k)
+    if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && AnalyteAt(a, k) == analyte)
+      curves.push_back(k);
+  return curves;
+}
+
 // The table rows: one per analyte, or one per curve of the analyte whose constants are its
 // own. Returns the number of rows.
 int FillTableRows(Analysis& a, int fc) {
   KineticsPage& page = a.Page.Kinetics;
   CellTable& grid = page.KineticsGrid;
-  const CompoundPage& compound = a.Page.Compound;
   const int count = KineticSlotCount(a);
-  int rows = 0;
   for (int k = 0; k < count; ++k)
     if (FlowCellAt(a, k) == fc && !(ConcentrationAt(a, k) > 0)) RecordAt(a, k).TableRow = 0;
-  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
-    std::vector<int> curves;
-    for (int k = 0; k < count; ++k)
-      if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && AnalyteAt(a, k) == g)
-        curves.push_back(k);
-    if (curves.empty()) continue;
-    int own = 0;
-    for (int k : curves) own += HasOwnRow(RecordAt(a, k)) ? 1 : 0;
-    for (int k : curves) {
-      if (own > 0 && !HasOwnRow(RecordAt(a, k))) continue;
-      const int row = ++rows;
-      grid.SetSize(grid.ColCount(), row + 1);
-      grid.ClearRow(row);
-      RecordAt(a, k).TableRow = row;
-      std::string label = compound.AnalyteName(g);
-      if (own >= 2) label += " (" + std::to_string(LoadedCurveAt(a, k) + 1) + ")";
-      grid.SetText(0, row, label);
-      if (own == 0) break;
-    }
-    if (own == 0) {
-      // Every constant of the analyte's curves follows curves elsewhere: its first curve has
-      // the row, and the others share it rather than keep a row number of an earlier
-      // layout, which may now be another analyte's (an edit of that row would reach them).
-      for (int k : curves) RecordAt(a, k).TableRow = rows;
-      continue;
-    }
-    std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
-    for (int k : curves) {
+  const std::vector<KineticsTableRow> table = KineticsTableRows(a, fc);
+  const int rows = static_cast<int>(table.size());
+  grid.SetSize(grid.ColCount(), rows + 1);
+  for (int row = 1; row <= rows; ++row) {
+    const KineticsTableRow& r = table[static_cast<size_t>(row - 1)];
+    grid.ClearRow(row);
+    grid.SetText(0, row, r.Label);
+    // Every constant of a shared row's curves follows curves elsewhere: its first curve has
+    // the row, and the others share it rather than keep a row number of an earlier layout,
+    // which may now be another analyte's (an edit of that row would reach them).
+    if (r.Shared)
+      for (int k : AnalyteCurves(a, fc, r.Analyte)) RecordAt(a, k).TableRow = row;
+    else
+      RecordAt(a, r.Curve).TableRow = row;
+  }
+  // A curve sharing constants with others of its analyte shows on the row of the curve its
+  // kd follows.
+  std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+  for (const KineticsTableRow& r : table) {
+    if (r.Shared) continue;
+    for (int k : AnalyteCurves(a, fc, r.Analyte)) {
       TCurveKinetics& record = RecordAt(a, k);
       if (HasOwnRow(record)) continue;
       const int target = record.Block(BlockKd).LinkTarget;
@@ -541,6 +543,28 @@ void KineticsDelayedRefresh(Analysis& a) {
   ClearFitUncertainty(a);
   a.host().RepaintGraphs();
   RefreshKineticsTable(a);
+}
+
+std::vector<KineticsTableRow> KineticsTableRows(const Analysis& a, int fc) {
+  std::vector<KineticsTableRow> rows;
+  const CompoundPage& compound = a.Page.Compound;
+  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
+    const std::vector<int> curves = AnalyteCurves(a, fc, g);
+    if (curves.empty()) continue;
+    const auto own = std::count_if(curves.begin(), curves.end(),
+                                   [&](int k) { return HasOwnRow(RecordAt(a, k)); });
+    if (own == 0) {
+      rows.push_back({compound.AnalyteName(g), curves.front(), g, true});
+      continue;
+    }
+    for (int k : curves) {
+      if (!HasOwnRow(RecordAt(a, k))) continue;
+      std::string label = compound.AnalyteName(g);
+      if (own >= 2) label += " (" + std::to_string(LoadedCurveAt(a, k) + 1) + ")";
+      rows.push_back({label, k, g, false});
+    }
+  }
+  return rows;
 }
 
 }  // namespace delvorin

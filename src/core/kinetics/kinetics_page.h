@@ -46,6 +46,18 @@ bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last);
 // linked (model 1: kd; model 2: kd, ka or Rmax; model 3: those and km).
 bool HasOwnRow(const TCurveKinetics& record);
 
+// A row of the kinetics table of a flow cell: per analyte, the curves with a concentration
+// above 0 whose constants are their own, or the first such curve when none is (the row then
+// stands for every curve of the analyte: Shared). Labelled with the analyte's name, and
+// numbered by loaded curve when the analyte has two or more rows of its own.
+struct KineticsTableRow {
+  std::string Label;
+  int Curve = -1;  // position in the kinetics slot
+  int Analyte = 0;
+  bool Shared = false;
+};
+std::vector<KineticsTableRow> KineticsTableRows(const Analysis& a, int fc);
+
 // KD = kd / ka with its sd propagated from the sds of ka and kd and their covariance; false
 // (nothing written) when ka <= 0.
 bool KineticKD(const TCurveKinetics& record, double& kd, double& sd);

@@ -28,40 +28,6 @@ bool HasSecondSite(const AffinityTexts& t) {
   return !t.Kd[1].empty() && t.Kd[1] != "---";
 }
 
-// The rows of the kinetics table of flow cell fc: per analyte the curves with a
-// concentration above 0 whose constants are their own (or the first such curve when none
-// is), labelled with the analyte, numbered by loaded curve when the analyte has several.
-struct KineticsRow {
-  std::string Label;
-  int Curve = -1;  // position in the kinetics slot
-};
-
-std::vector<KineticsRow> KineticsRows(const Analysis& a, int fc) {
-  std::vector<KineticsRow> rows;
-  const CompoundPage& compound = a.Page.Compound;
-  const int count = KineticSlotCount(a);
-  for (int g = 1; g <= compound.AnalyteCount(); ++g) {
-    std::vector<int> curves;
-    for (int k = 0; k < count; ++k)
-      if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && AnalyteAt(a, k) == g)
-        curves.push_back(k);
-    if (curves.empty()) continue;
-    const auto own = std::count_if(curves.begin(), curves.end(),
-                                   [&](int k) { return HasOwnRow(RecordAt(a, k)); });
-    if (own == 0) {
-      rows.push_back({compound.AnalyteName(g), curves.front()});
-      continue;
-    }
-    for (int k : curves) {
-      if (!HasOwnRow(RecordAt(a, k))) continue;
-      std::string label = compound.AnalyteName(g);
-      if (own >= 2) label += " (" + std::to_string(LoadedCurveAt(a, k) + 1) + ")";
-      rows.push_back({label, k});
-    }
-  }
-  return rows;
-}
-
 std::vector<std::string> KineticsHeader(int model) {
   switch (model) {
     case ModelDissociation:
@@ -197,7 +163,7 @@ TableText KineticsReportTable(const Analysis& a, int fc) {
   if (header.empty() || !a.Store.Slot(StageKinetics).Allocated()) return t;
   t.Title = "Kinetics results: " + LigandName(a, fc);
   for (size_t col = 0; col < header.size(); ++col) t.AddCell(static_cast<int>(col), header[col]);
-  for (const KineticsRow& row : KineticsRows(a, fc)) {
+  for (const KineticsTableRow& row : KineticsTableRows(a, fc)) {
     const std::vector<std::string> cells = KineticsCells(a, model, RecordAt(a, row.Curve));
     t.AddCell(0, row.Label);
     for (size_t col = 0; col < cells.size(); ++col)
