@@ -31,10 +31,36 @@ struct Destination {
   int r;
 };
 
+// Copies the points of p's source curve that no graph has hidden from the Result page and
+// that keep(x) accepts into d, each through map(x, y, xOut, yOut); the loaded point's label
+// marks replace the slot's. Returns the number of points written.
+template <typename Keep, typename Map>
+int CopyKeptPoints(const Analysis& a, const PlannedCurve& p, Destination d, Keep keep, Map map) {
+  const StageBuffer& in = a.Store.Slot(p.Slot);
+  const auto x = in.X(p.Curve);
+  const auto y = in.Y(p.Curve);
+  const auto flags = in.PointFlags(p.Curve);
+  const auto rawIndex = in.RawPointIndex(p.Curve);
+  auto outX = d.out.X(d.r);
+  auto outY = d.out.Y(d.r);
+  auto outFlags = d.out.PointFlags(d.r);
+  auto outRaw = d.out.RawPointIndex(d.r);
+  const int count = std::min(in.PointCount[Idx(p.Curve)], in.Capacity);
+  int n = 0;
+  for (int j = 0; j < count && n < d.out.Capacity; ++j) {
+    const size_t jj = Idx(j);
+    if (HideLevel(flags[jj]) >= kResultDropLevel || !keep(x[jj])) continue;
+    const size_t k = Idx(n++);
+    map(x[jj], y[jj], outX[k], outY[k]);
+    outRaw[k] = rawIndex[jj];
+    outFlags[k] = (flags[jj] & ~kSlotPointMarks) | LoadedPointMarks(a, p.Raw, rawIndex[jj]);
+  }
+  return n;
+}
+
 // A sensorgram: every kept point, in shift mode moved to the injection start with the bulk
 // jump taken off during the injection, and scaled by the % Rmax factor.
 int WriteSensorgram(const Analysis& a, const PlannedCurve& p, Destination d) {
-  const StageBuffer& in = a.Store.Slot(p.Slot);
   const TCurveKinetics* record = KineticRecord(a, p.Raw);
   const bool fromKinetics = p.Slot == StageKinetics && record != nullptr && HasModel(*record);
   double factor = 1.0;
@@ -45,61 +71,32 @@ int WriteSensorgram(const Analysis& a, const PlannedCurve& p, Destination d) {
   const double ts = shift ? record->Value(BlockStart) : 0.0;
   const double te = shift ? record->Value(BlockStop) : 0.0;
   const double jump = shift ? record->Value(BlockJump) : 0.0;
-
-  const auto x = in.X(p.Curve);
-  const auto y = in.Y(p.Curve);
-  const auto flags = in.PointFlags(p.Curve);
-  const auto rawIndex = in.RawPointIndex(p.Curve);
-  auto outX = d.out.X(d.r);
-  auto outY = d.out.Y(d.r);
-  auto outFlags = d.out.PointFlags(d.r);
-  auto outRaw = d.out.RawPointIndex(d.r);
-  const int count = std::min(in.PointCount[Idx(p.Curve)], in.Capacity);
-  int n = 0;
-  for (int j = 0; j < count && n < d.out.Capacity; ++j) {
-    const size_t jj = Idx(j);
-    if (HideLevel(flags[jj]) >= kResultDropLevel) continue;
-    const size_t k = Idx(n++);
-    const bool inInjection = shift && ts <= x[jj] && x[jj] <= te;
-    outX[k] = x[jj] - ts;
-    outY[k] = (inInjection ? y[jj] - jump : y[jj]) * factor;
-    outRaw[k] = rawIndex[jj];
-    outFlags[k] = (flags[jj] & ~kSlotPointMarks) | LoadedPointMarks(a, p.Raw, rawIndex[jj]);
-  }
-  return n;
+  return CopyKeptPoints(
+      a, p, d, [](double) { return true; },
+      [&](double x, double y, double& xOut, double& yOut) {
+        const bool inInjection = shift && ts <= x && x <= te;
+        xOut = x - ts;
+        yOut = (inInjection ? y - jump : y) * factor;
+      });
 }
 
 // The measured response minus the fitted model; the dissociation-only model covers the
 // points from the injection end on.
 int WriteSensorgramResidual(const Analysis& a, const PlannedCurve& p, Destination d) {
-  const StageBuffer& in = a.Store.Slot(p.Slot);
   const TCurveKinetics* record = KineticRecord(a, p.Raw);
   if (record == nullptr) return 0;
   const double te = record->Value(BlockStop);
   const bool afterEndOnly = record->ModelType == ModelDissociation;
-  const auto x = in.X(p.Curve);
-  const auto y = in.Y(p.Curve);
-  const auto flags = in.PointFlags(p.Curve);
-  const auto rawIndex = in.RawPointIndex(p.Curve);
-  auto outX = d.out.X(d.r);
-  auto outY = d.out.Y(d.r);
-  auto outFlags = d.out.PointFlags(d.r);
-  auto outRaw = d.out.RawPointIndex(d.r);
-  const int count = std::min(in.PointCount[Idx(p.Curve)], in.Capacity);
-  int n = 0;
-  for (int j = 0; j < count && n < d.out.Capacity; ++j) {
-    const size_t jj = Idx(j);
-    if (HideLevel(flags[jj]) >= kResultDropLevel) continue;
-    if (afterEndOnly && x[jj] < te) continue;
-    const size_t k = Idx(n++);
-    outX[k] = x[jj];
-    outY[k] = y[jj];
-    outRaw[k] = rawIndex[jj];
-    outFlags[k] = (flags[jj] & ~kSlotPointMarks) | LoadedPointMarks(a, p.Raw, rawIndex[jj]);
-  }
+  const int n = CopyKeptPoints(
+      a, p, d, [&](double x) { return !(afterEndOnly && x < te); },
+      [](double x, double y, double& xOut, double& yOut) {
+        xOut = x;
+        yOut = y;
+      });
   // The model at all the kept times at once (the same values as one time at a time).
+  auto outY = d.out.Y(d.r);
   std::vector<double> model(Idx(n), 0.0);
-  EvaluateModel(*record, n, outX.data(), model.data());
+  EvaluateModel(*record, n, d.out.X(d.r).data(), model.data());
   for (size_t k = 0; k < Idx(n); ++k) outY[k] -= model[k];
   return n;
 }
