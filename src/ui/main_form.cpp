@@ -182,7 +182,10 @@ void TMainForm::BuildToolBar() {
   connect(saveMethodAction_, &QAction::triggered, this, &TMainForm::SaveMethodButtonClick);
   QAction* print = add("PrintButton", ToolPicture::Print, "Print results");
   connect(print, &QAction::triggered, this, [this] {
-    PrintReport(this, analysis_, *PrintDialog());
+    PrintReport(this, analysis_, *PrintDialog(), [this] {
+      resultPage_->BindGraphs();
+      return resultPage_->GraphList();
+    });
     RefreshFromAnalysis();
   });
   connect(add("HelpButton", ToolPicture::Help, "Help"), &QAction::triggered, this,

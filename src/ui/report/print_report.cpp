@@ -17,7 +17,8 @@
 
 namespace delvorin {
 
-void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog) {
+void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog,
+                 const std::function<std::vector<PlotGraph*>()>& pageGraphs) {
   if (!dialog.Execute()) return;
   QApplication::processEvents();
   QPrinter& printer = dialog.Printer();
@@ -34,13 +35,15 @@ void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog) {
   // The Result graphs exist once the page has been shown.
   if (a.Page.Print.PrintGraphCheck.Checked && !a.Switch.ResultShown) ResultPageShow(a);
   const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
-  const auto graphs = ReportResultGraphs(a, &models);
+  const auto own =
+      pageGraphs ? decltype(ReportResultGraphs(a, &models)){} : ReportResultGraphs(a, &models);
+  const std::vector<PlotGraph*> graphs = pageGraphs ? pageGraphs() : GraphPointers(own);
   QPainter painter;
   if (!painter.begin(&printer)) {
     QMessageBox::warning(parent, "Print", "The printer could not be started.");
     return;
   }
-  ReportPrinter(painter, printer, a, GraphPointers(graphs)).Print();
+  ReportPrinter(painter, printer, a, graphs).Print();
   painter.end();
 }
 
