@@ -64,7 +64,9 @@ void RepeatSchemeCells(Analysis& a, int n) {
 }
 
 void RefitTimeWindowsAfterChop(Analysis& a) {
-  const auto [first, last] = a.Store.StageTimeRange(StageRaw);
+  const std::pair<double, double> range = a.Store.StageTimeRange(StageRaw);
+  const double first = range.first;
+  const double last = range.second;
   auto outside = [first, last](double t) { return t < first || t > last; };
   Pages& p = a.Page;
   struct Window {
