@@ -9,6 +9,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace delvorin {
 
@@ -58,6 +60,9 @@ struct ParameterBlock {
   uint8_t LinkSetByUser = 0;
   uint8_t Estimate = 0;            // 1 = the next estimate replaces the value
   char Text[kBlockTextSize] = {};  // NUL-terminated display text of the value
+
+  // The display text, read no further than the array even without its NUL.
+  std::string DisplayText() const { return std::string(Text, strnlen(Text, sizeof Text)); }
 };
 
 struct TCurveKinetics {

@@ -4,7 +4,6 @@
 // bits, so a read analysis shows the fits exactly as they were without fitting again.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "core/analysis.h"
@@ -60,7 +59,7 @@ bool RecordInUse(const Analysis& a, int c) {
 
 // A block's text without the line ends that would cut its line.
 std::string BlockText(const ParameterBlock& b) {
-  std::string text(b.Text, strnlen(b.Text, sizeof b.Text));
+  std::string text = b.DisplayText();
   for (char& ch : text)
     if (ch == '\n' || ch == '\r') ch = ' ';
   return text;

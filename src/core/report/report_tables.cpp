@@ -42,7 +42,7 @@ std::vector<std::string> KineticsHeader(int model) {
 }
 
 std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurveKinetics& r) {
-  auto text = [&](int block) { return std::string(r.Block(block).Text); };
+  auto text = [&](int block) { return r.Block(block).DisplayText(); };
   const double kd = r.Value(BlockKd);
   const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits);
   switch (model) {

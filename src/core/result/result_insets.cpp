@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "core/analysis.h"
@@ -23,8 +22,7 @@ constexpr int kKDColumn = 5;
 constexpr const char* kAbsent = "---";
 
 std::string BlockText(const TCurveKinetics& record, int block) {
-  const ParameterBlock& b = record.Block(block);
-  return std::string(b.Text, strnlen(b.Text, sizeof(b.Text)));
+  return record.Block(block).DisplayText();
 }
 
 // Whether a curve's record gives a row for the chosen constants: one of them is its own

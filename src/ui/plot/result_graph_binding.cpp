@@ -106,4 +106,10 @@ std::vector<std::unique_ptr<PlotGraph>> MakeResultGraphs(const Analysis& a,
   return made;
 }
 
+std::vector<PlotGraph*> GraphPointers(const std::vector<std::unique_ptr<PlotGraph>>& graphs) {
+  std::vector<PlotGraph*> out;
+  for (const auto& g : graphs) out.push_back(g.get());
+  return out;
+}
+
 }  // namespace delvorin

@@ -28,5 +28,7 @@ void AssignPrintGrid(TPrintGrid& grid, const TableText& table);
 // (for drawing without a window). The model source must outlive the graphs.
 std::vector<std::unique_ptr<PlotGraph>> MakeResultGraphs(const Analysis& a,
                                                          const ModelSource* models);
+// Plain pointers to a list of owned graphs, as the report takes them.
+std::vector<PlotGraph*> GraphPointers(const std::vector<std::unique_ptr<PlotGraph>>& graphs);
 
 }  // namespace delvorin

@@ -38,17 +38,8 @@ void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot) {
   }
 }
 
-QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height, unsigned options,
-                       const ModelSource* models) {
-  if (slot < 0 || slot >= kSlotCount || width < 1 || height < 1 || width > 20000 || height > 20000)
-    return {};
-  PlotGraph graph;
-  BindStageGraph(graph, analysis.Store, slot,
-                 analysis.GraphProps.StageProps[static_cast<size_t>(slot)],
-                 QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
-                 analysis.AllPointsState, models);
-  NameStageCurves(graph, analysis, slot);
-  graph.SetShowModels(models != nullptr);
+QImage PaintGraphImage(PlotGraph& graph, int width, int height, unsigned options) {
+  if (width < 1 || height < 1 || width > 20000 || height > 20000) return {};
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
@@ -56,18 +47,36 @@ QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height
   return image;
 }
 
-bool RenderSlotPng(const Analysis& analysis, int slot, const std::string& path, int width,
-                   int height, std::string* error, unsigned options, const ModelSource* models) {
+bool SavePng(const QImage& image, const std::string& path, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  if (slot < 0 || slot >= kSlotCount || !analysis.Store.Slot(slot).Allocated())
-    return fail("slot " + std::to_string(slot) + " holds no data");
-  const QImage image = RenderSlotImage(analysis, slot, width, height, options, models);
   if (image.isNull()) return fail("invalid image size");
   if (!image.save(QString::fromStdString(path), "PNG")) return fail("cannot write " + path);
   return true;
+}
+
+QImage RenderSlotImage(const Analysis& analysis, int slot, int width, int height, unsigned options,
+                       const ModelSource* models) {
+  if (slot < 0 || slot >= kSlotCount) return {};
+  PlotGraph graph;
+  BindStageGraph(graph, analysis.Store, slot,
+                 analysis.GraphProps.StageProps[static_cast<size_t>(slot)],
+                 QString::fromUtf8(StageTitle[static_cast<size_t>(slot)].data()),
+                 analysis.AllPointsState, models);
+  NameStageCurves(graph, analysis, slot);
+  graph.SetShowModels(models != nullptr);
+  return PaintGraphImage(graph, width, height, options);
+}
+
+bool RenderSlotPng(const Analysis& analysis, int slot, const std::string& path, int width,
+                   int height, std::string* error, unsigned options, const ModelSource* models) {
+  if (slot < 0 || slot >= kSlotCount || !analysis.Store.Slot(slot).Allocated()) {
+    if (error) *error = "slot " + std::to_string(slot) + " holds no data";
+    return false;
+  }
+  return SavePng(RenderSlotImage(analysis, slot, width, height, options, models), path, error);
 }
 
 }  // namespace delvorin

@@ -22,6 +22,12 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
 // for an empty slot): what titles of a chosen curve, point labels and legends read.
 void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot);
 
+// Draws graph on a white image of the given size; a null image for a size out of range.
+QImage PaintGraphImage(PlotGraph& graph, int width, int height, unsigned options = 0);
+// Writes an image as a PNG file. False (and a reason) for a null image or a file that
+// cannot be written.
+bool SavePng(const QImage& image, const std::string& path, std::string* error);
+
 // The graph of slot k as the window draws it (white background, the slot's title and
 // graph properties), in an image of the given size. Needs a QGuiApplication (the
 // offscreen platform will do). With a model source, the curves' models are drawn over

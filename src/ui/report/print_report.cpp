@@ -11,8 +11,8 @@
 #include "core/report/method_details.h"
 #include "core/report/print_dialog_rules.h"
 #include "core/result/result_stage.h"
+#include "ui/plot/result_graph_binding.h"
 #include "ui/print_prop_dialog.h"
-#include "ui/report/report_graphs.h"
 #include "ui/report/report_printer.h"
 
 namespace delvorin {
@@ -35,9 +35,14 @@ void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog,
   // The Result graphs exist once the page has been shown.
   if (a.Page.Print.PrintGraphCheck.Checked && !a.Switch.ResultShown) ResultPageShow(a);
   const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
-  const auto own =
-      pageGraphs ? decltype(ReportResultGraphs(a, &models)){} : ReportResultGraphs(a, &models);
-  const std::vector<PlotGraph*> graphs = pageGraphs ? pageGraphs() : GraphPointers(own);
+  std::vector<std::unique_ptr<PlotGraph>> own;
+  std::vector<PlotGraph*> graphs;
+  if (pageGraphs) {
+    graphs = pageGraphs();
+  } else {
+    own = MakeResultGraphs(a, &models);
+    graphs = GraphPointers(own);
+  }
   QPainter painter;
   if (!painter.begin(&printer)) {
     QMessageBox::warning(parent, "Print", "The printer could not be started.");

@@ -8,7 +8,7 @@
 #include "core/analysis.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/report/method_details.h"
-#include "ui/report/report_graphs.h"
+#include "ui/plot/result_graph_binding.h"
 #include "ui/report/report_printer.h"
 
 namespace delvorin {
@@ -40,7 +40,7 @@ bool WriteReportPdf(Analysis& a, const std::vector<PlotGraph*>& graphs, const st
 bool WriteResultReportPdf(Analysis& a, const std::string& path, ReportLog& log,
                           std::string& error) {
   const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
-  const auto graphs = ReportResultGraphs(a, &models);
+  const auto graphs = MakeResultGraphs(a, &models);
   return WriteReportPdf(a, GraphPointers(graphs), path, log, error);
 }
 
