@@ -4,6 +4,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/plot/plot_data.h"
 #include "core/result/result_graph_spec.h"
 
 namespace delvorin {
@@ -52,9 +53,9 @@ std::vector<BoundRecord> DrawnRecords(const Analysis& a, const ResultGraphSpec& 
     r.Curve = c;
     r.Concentration = result.X(c)[0];
     r.Response = result.Y(c)[0];
-    r.Injection = flags[1];
-    r.Analyte = flags[2];
-    r.FlowCell = flags[3];
+    r.Injection = flags[kSlotInjection];
+    r.Analyte = flags[kSlotAnalyte];
+    r.FlowCell = flags[kSlotFlowCell];
     r.Excluded = IsExcluded(graph.CurveFlags[static_cast<size_t>(c)]);
     records.push_back(r);
   }

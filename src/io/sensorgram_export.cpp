@@ -6,7 +6,9 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetics_support.h"
 #include "core/result/result_graph_spec.h"
+#include "core/result/result_sources.h"
 #include "fit/kinetic_model.h"
 #include "fit/number_text.h"
 #include "io/graph_export_data.h"
@@ -39,21 +41,6 @@ std::vector<WrittenCurve> WrittenCurves(const Analysis& a, const ResultGraphSpec
   return out;
 }
 
-const TCurveKinetics* RecordOf(const Analysis& a, int raw) {
-  const auto& records = a.Store.Info().Kinetics;
-  return static_cast<size_t>(raw) < records.size() ? &records[static_cast<size_t>(raw)] : nullptr;
-}
-
-bool InUse(const Analysis& a, int raw) {
-  const TCurveKinetics* record = RecordOf(a, raw);
-  return record && HasModel(*record);
-}
-
-double ConcentrationOf(const Analysis& a, int raw) {
-  const auto& conc = a.Store.Info().Concentration;
-  return static_cast<size_t>(raw) < conc.size() ? conc[static_cast<size_t>(raw)] : 0.0;
-}
-
 int PointsOf(const Analysis& a, const WrittenCurve& w) {
   const StageBuffer& result = a.Store.Slot(StageResult);
   return std::clamp(result.PointCount[static_cast<size_t>(w.Curve)], 0, result.Capacity);
@@ -65,7 +52,7 @@ int PointsOf(const Analysis& a, const WrittenCurve& w) {
 std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w) {
   const int n = PointsOf(a, w);
   std::vector<double> out(static_cast<size_t>(n), 0.0);
-  const TCurveKinetics* stored = RecordOf(a, w.Raw);
+  const TCurveKinetics* stored = KineticRecord(a, w.Raw);
   if (!stored || !HasModel(*stored) || n < 1) return out;
   TCurveKinetics record = *stored;
   const double start = record.Value(BlockStart);
@@ -73,7 +60,8 @@ std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w) {
   record.Block(BlockStart).Value = 0.0;
   record.Block(BlockJump).Value = 0.0;
   const double* times = a.Store.Slot(StageResult).X(w.Curve).data();
-  if (EvaluateModel(record, n, times, out.data()) == 10) std::fill(out.begin(), out.end(), 0.0);
+  // A model that cannot be computed leaves zeros.
+  EvaluateModel(record, n, times, out.data());
   const double rmax = record.Value(BlockRmax);
   const double factor = a.Page.Kinetics.DisplayPercentRmax && rmax > 0 ? 100.0 / rmax : 1.0;
   for (double& v : out) v = std::isfinite(v) ? v * factor : 0.0;
@@ -123,7 +111,7 @@ bool HoldsSimulation(const Analysis& a, const ResultGraphSpec& graph) {
   if (!graph.ShowModels) return false;
   const StageBuffer& result = a.Store.Slot(StageResult);
   for (const int c : DrawnCurves(a, graph))
-    if (InUse(a, result.RawCurve[static_cast<size_t>(c)])) return true;
+    if (RecordHasModel(a, result.RawCurve[static_cast<size_t>(c)])) return true;
   return false;
 }
 
@@ -135,15 +123,15 @@ std::string KeyedTableText(const Analysis& a, const ResultGraphSpec& graph) {
   std::string out = simulation ? "Vers 3.43 Data Simulation\n" : "Vers 3.41 Data\n";
   out += "Conc1";
   for (const WrittenCurve& w : curves)
-    out += "\t" + FormatWithPattern(ConcentrationOf(a, w.Raw), "0.00##e-0");
+    out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0");
   out += "\nStart1";
-  for (const WrittenCurve& w : curves) out += InUse(a, w.Raw) ? "\t0.00" : "\t0";
+  for (const WrittenCurve& w : curves) out += RecordHasModel(a, w.Raw) ? "\t0.00" : "\t0";
   out += "\nStop1";
   const double injectionEnd = ParseNumber(a.Page.Dmso.InjEndBox.Text, 0.0);
   for (const WrittenCurve& w : curves) {
     double stop = injectionEnd;
-    if (InUse(a, w.Raw)) {
-      const TCurveKinetics& record = *RecordOf(a, w.Raw);
+    if (RecordHasModel(a, w.Raw)) {
+      const TCurveKinetics& record = *KineticRecord(a, w.Raw);
       stop = record.Value(BlockStop) - record.Value(BlockStart);
     }
     out += "\t" + TimeText(stop);
@@ -165,7 +153,7 @@ std::string TitledPairTableText(const Analysis& a, const ResultGraphSpec& graph,
   std::string out;
   for (size_t i = 0; i < curves.size(); ++i) {
     const auto r = static_cast<size_t>(curves[i].Raw);
-    const int fc = r < info.FlowCell.size() ? info.FlowCell[r] : 0;
+    const int fc = FlowCellOf(info, curves[i].Raw);
     const int injection = r < info.Injection.size() ? info.Injection[r] : 0;
     const std::string title = prefix + std::to_string(fc) + " - " + std::to_string(injection);
     if (i > 0) out += '\t';
@@ -180,7 +168,7 @@ std::string SensorgramCopyText(const Analysis& a, const ResultGraphSpec& graph) 
   const std::vector<WrittenCurve> curves = WrittenCurves(a, graph);
   std::string out = "Conc";
   for (const WrittenCurve& w : curves)
-    out += "\t" + FormatWithPattern(ConcentrationOf(a, w.Raw), "0.00##e-0") + "\t";
+    out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0") + "\t";
   out += "\n" + ColumnTitles(curves, false) + "\n";
   AppendPointLines(out, a, curves, false);
   return out;

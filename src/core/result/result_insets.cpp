@@ -6,6 +6,7 @@
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_support.h"
 #include "core/result/result_sources.h"
 #include "core/stages/affinity.h"
 
@@ -55,10 +56,11 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
       for (int c = 0; c < curves; ++c) {
         if (IsNotShown(g.CurveFlags[Idx(c)])) continue;
         const int raw = result.RawCurve[Idx(c)];
-        if (LoadedFlowCell(a, raw) != fc) continue;
+        if (FlowCellOf(a.Store.Info(), raw) != fc) continue;
         present[Idx(fc)] = true;
         const TCurveKinetics* record = KineticRecord(a, raw);
-        if (LoadedAnalyte(a, raw) != e || record == nullptr || !HasModel(*record)) continue;
+        if (AnalyteOf(a.Store.Info(), raw) != e || record == nullptr || !HasModel(*record))
+          continue;
         if (!GivesRow(*record, flags)) continue;
         const int row = t.AddCell(kNameColumn, a.Page.Compound.AnalyteName(e));
         t.SetCell(kFcColumn, row, std::to_string(fc));
@@ -111,7 +113,7 @@ TableText AffinityInset(const Analysis& a, const ResultGraphSpec& g) {
   const int curves = std::min(result.CurveCount, static_cast<int>(g.CurveFlags.size()));
   for (int c = 0; c < curves; ++c) {
     if (IsNotShown(g.CurveFlags[Idx(c)])) continue;
-    const int fc = LoadedFlowCell(a, result.RawCurve[Idx(c)]);
+    const int fc = FlowCellOf(a.Store.Info(), result.RawCurve[Idx(c)]);
     if (fc >= 1 && fc <= kFlowCellCount) present[Idx(fc)] = true;
   }
   int flowCells = 0;

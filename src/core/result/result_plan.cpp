@@ -4,6 +4,7 @@
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_support.h"
 #include "core/plot/plot_data.h"
 #include "core/result/result_plan.h"
 #include "core/result/result_sources.h"
@@ -25,18 +26,8 @@ bool TakesPart(const Analysis& a, const StageBuffer& slot, int c) {
   if (raw < 0 || raw >= loaded.CurveCount || IsHidden(loaded.CurveFlags[Idx(raw)])) return false;
   const int fcChoice = a.FcListBox.ItemIndex;
   const int analyteChoice = a.AnalyteListBox.ItemIndex;
-  return (fcChoice == 0 || fcChoice == LoadedFlowCell(a, raw)) &&
-         (analyteChoice == 0 || analyteChoice == LoadedAnalyte(a, raw));
-}
-
-int LoadedFlowCell(const Analysis& a, int raw) {
-  const std::vector<int>& fc = a.Store.Info().FlowCell;
-  return raw >= 0 && Idx(raw) < fc.size() ? fc[Idx(raw)] : 0;
-}
-
-int LoadedAnalyte(const Analysis& a, int raw) {
-  const std::vector<int>& analyte = a.Store.Info().Analyte;
-  return raw >= 0 && Idx(raw) < analyte.size() ? analyte[Idx(raw)] : 0;
+  return (fcChoice == 0 || fcChoice == FlowCellOf(a.Store.Info(), raw)) &&
+         (analyteChoice == 0 || analyteChoice == AnalyteOf(a.Store.Info(), raw));
 }
 
 const TCurveKinetics* KineticRecord(const Analysis& a, int raw) {
@@ -51,12 +42,12 @@ bool RecordHasModel(const Analysis& a, int raw) {
 
 int ResultCellOf(const Analysis& a, int raw) {
   const ResultPage& page = a.Page.Result;
-  int analyte = page.ShowAnalyte ? LoadedAnalyte(a, raw) : 0;
+  int analyte = page.ShowAnalyte ? AnalyteOf(a.Store.Info(), raw) : 0;
   // An analyte number beyond the analyte table, or a flow cell number beyond the four, has
   // no graph of its own: such curves join the graph of all analytes (all flow cells), so
   // that every curve is still shown.
   if (analyte < 0 || analyte >= a.Page.Compound.CompoundGrid.RowCount()) analyte = 0;
-  int fc = page.ShowLigand ? LoadedFlowCell(a, raw) : 0;
+  int fc = page.ShowLigand ? FlowCellOf(a.Store.Info(), raw) : 0;
   if (fc < 0 || fc > kFlowCellCount) fc = 0;
   return analyte * 5 + fc;
 }
@@ -89,7 +80,7 @@ class Planner {
     const StageBuffer& s = a_.Store.Slot(slot);
     for (int c = 0; c < s.CurveCount; ++c) {
       if (!TakesPart(a_, s, c)) continue;
-      if (fc > 0 && LoadedFlowCell(a_, s.RawCurve[Idx(c)]) != fc) continue;
+      if (fc > 0 && FlowCellOf(a_.Store.Info(), s.RawCurve[Idx(c)]) != fc) continue;
       if (take(s, c)) Add(kind, slot, c);
     }
   }

@@ -19,8 +19,6 @@ inline size_t Idx(int i) {
 // it passes the flow-cell and analyte selectors of the tool bar.
 bool TakesPart(const Analysis& a, const StageBuffer& slot, int c);
 
-int LoadedFlowCell(const Analysis& a, int raw);
-int LoadedAnalyte(const Analysis& a, int raw);
 // The loaded curve's kinetic record, or null.
 const TCurveKinetics* KineticRecord(const Analysis& a, int raw);
 bool RecordHasModel(const Analysis& a, int raw);
