@@ -4,6 +4,7 @@
 
 #include "core/analysis.h"
 #include "core/cell_table.h"
+#include "core/load_services.h"
 
 namespace delvorin {
 
@@ -82,13 +83,12 @@ int PasteTableText(CellTable& table, std::string_view text) {
 }
 
 int PasteCompoundTable(Analysis& a, std::string_view text) {
-  CompoundPage& page = a.Page.Compound;
-  const int written = PasteTableText(page.CompoundGrid, text);
+  const int written = PasteTableText(a.Page.Compound.CompoundGrid, text);
   // The selector lists the names anew and keeps its place.
-  ListBox& list = a.AnalyteListBox;
-  list.Items = {"All analytes"};
-  for (int row = 1; row <= page.AnalyteCount(); ++row) list.Items.push_back(page.AnalyteName(row));
-  list.ItemIndex = std::clamp(list.ItemIndex, 0, static_cast<int>(list.Items.size()) - 1);
+  const int chosen = a.AnalyteListBox.ItemIndex;
+  RefillAnalyteList(a);
+  a.AnalyteListBox.ItemIndex =
+      std::clamp(chosen, 0, static_cast<int>(a.AnalyteListBox.Items.size()) - 1);
   MarkEdited(a);
   a.host().ControlsChanged();
   return written;
