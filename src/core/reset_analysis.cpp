@@ -1,4 +1,6 @@
 // The reset that starts a fresh analysis: every setting back to its start value.
+#include <utility>
+
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/load_services.h"
@@ -82,10 +84,12 @@ void ResetAnalysis(Analysis& a) {
   p.Kinetics.EndKinBox.Text.clear();
   ClearKineticsPage(a);
   // The generation counts on, so that a window never takes the next analysis' graphs for
-  // the ones it holds.
-  const int generation = p.Result.GraphGeneration;
-  p.Result = ResultPage{};
-  p.Result.GraphGeneration = generation + 1;
+  // the ones it holds; the export folder and sensorgram file type are kept for the whole run.
+  ResultPage fresh;
+  fresh.GraphGeneration = p.Result.GraphGeneration + 1;
+  fresh.ExportFolder = std::move(p.Result.ExportFolder);
+  fresh.SensorgramFileType = p.Result.SensorgramFileType;
+  p.Result = std::move(fresh);
 
   RefillAnalyteList(a);
   a.FcListBox = ListBox{{"All Fc", "Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};

@@ -89,6 +89,8 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
     recent_ = &title->Recent();
     defaultDataFolder_ = QString::fromStdString(title->DefaultDataFolder());
   }
+  // Data exports start where data are loaded from.
+  analysis_.Page.Result.ExportFolder = defaultDataFolder_.toStdString();
   // The lists keep full paths, so that an entry still leads to its file from anywhere.
   host_->onRecentPath = [this](const std::string& path) {
     const QString full = QFileInfo(QString::fromStdString(path)).absoluteFilePath();

@@ -39,7 +39,8 @@ struct ResultPage {
   int SelectedResultGraph = -1;
 
   // Where the save-data button's file dialog opens (the folder of the last file written;
-  // empty: the default data folder) and the sensorgram file type chosen last (1 or 2).
+  // at first the default data folder) and the sensorgram file type chosen last (1 or 2),
+  // both kept through a reset.
   std::string ExportFolder;
   int SensorgramFileType = 1;
 };

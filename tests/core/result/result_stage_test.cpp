@@ -28,7 +28,12 @@ TEST_F(ResultStage, NothingIsBuiltUntilThePageIsShownAndAResetClearsIt) {
   ASSERT_EQ(GraphCount(), 2);
   EXPECT_EQ(Result().CurveCount, 2);
   const int generation = Page().GraphGeneration;
+  a.Page.Result.ExportFolder = "/data/exports";
+  a.Page.Result.SensorgramFileType = 2;
   a.Reset();
+  // Where the last export went is remembered for the whole run.
+  EXPECT_EQ(Page().ExportFolder, "/data/exports");
+  EXPECT_EQ(Page().SensorgramFileType, 2);
   EXPECT_FALSE(a.Switch.ResultShown);
   EXPECT_FALSE(Result().Allocated());
   EXPECT_TRUE(Page().Graphs.empty());
