@@ -11,43 +11,15 @@ namespace delvorin {
 
 namespace {
 
-// "" when the control can be reached in the prepared dialog, else why not.
-using Reachable = std::string (*)(const Analysis&);
-
-std::string Always(const Analysis&) {
-  return {};
-}
-
-std::string AffinityReachable(const Analysis& a) {
-  return a.Page.Print.AffinityTableCheck.Enabled
-             ? std::string()
-             : "AffinityTableCheck is disabled: no flow cell has an affinity fit";
-}
-
-std::string KineticsReachable(const Analysis& a) {
-  return a.Page.Print.KineticsTableCheck.Enabled
-             ? std::string()
-             : "KineticsTableCheck is disabled: no flow cell has a kinetic model";
-}
-
-std::string ChartReachable(const Analysis& a) {
-  return a.Page.Print.DMSOGraphCheck.Enabled
-             ? std::string()
-             : "DMSOGraphCheck is disabled while the solvent correction is off";
-}
-
-std::string ScaleReachable(const Analysis& a) {
-  return a.Page.Print.ScaleCheck.Enabled
-             ? std::string()
-             : "PrintScaleCheck is disabled while PrintGraphCheck (\"Result page\") is off";
-}
-
-ControlEntry InOpenDialog(ControlEntry inner, Reachable reachable) {
+// A control of the open dialog. One the prepared dialog has disabled refuses, saying why
+// (disabledWhy follows "<name> is disabled").
+ControlEntry InOpenDialog(ControlEntry inner, std::string name, const char* disabledWhy) {
   ControlEntry e = inner;
-  e.set = [inner, reachable](Analysis& a, std::string_view cell,
-                             std::string_view value) -> std::string {
+  e.set = [inner, name, disabledWhy](Analysis& a, std::string_view cell,
+                                     std::string_view value) -> std::string {
     if (!a.Page.Print.Open) PreparePrintDialog(a);
-    if (std::string why = reachable(a); !why.empty()) return why;
+    if (inner.state && !inner.state(a).enabled)
+      return name + " is disabled" + (disabledWhy ? disabledWhy : "");
     return inner.set(a, cell, value);
   };
   return e;
@@ -85,31 +57,36 @@ auto& Field(Analysis& a) {
 }
 
 template <CheckBox PrintOptions::*member>
-void AddCheck(ControlRegistry& r, const char* name, Reachable reachable = Always,
+void AddCheck(ControlRegistry& r, const char* name, const char* disabledWhy = nullptr,
               Handler click = nullptr) {
-  r.Add(name, InOpenDialog(CheckBoxControl(name, Field<member>, std::move(click)), reachable));
+  r.Add(name,
+        InOpenDialog(CheckBoxControl(name, Field<member>, std::move(click)), name, disabledWhy));
 }
 
 }  // namespace
 
 void RegisterPrintControls(ControlRegistry& r) {
   AddCheck<&PrintOptions::MethodDetailsCheck>(r, "MethodDetailsCheck");
-  AddCheck<&PrintOptions::AffinityTableCheck>(r, "AffinityTableCheck", AffinityReachable);
-  AddCheck<&PrintOptions::KineticsTableCheck>(r, "KineticsTableCheck", KineticsReachable);
-  AddCheck<&PrintOptions::PrintGraphCheck>(r, "PrintGraphCheck", Always, PrintGraphCheckClick);
+  AddCheck<&PrintOptions::AffinityTableCheck>(r, "AffinityTableCheck",
+                                              ": no flow cell has an affinity fit");
+  AddCheck<&PrintOptions::KineticsTableCheck>(r, "KineticsTableCheck",
+                                              ": no flow cell has a kinetic model");
+  AddCheck<&PrintOptions::PrintGraphCheck>(r, "PrintGraphCheck", nullptr, PrintGraphCheckClick);
   // The Compound page has a ScaleCheck of its own (the multiply switch).
-  AddCheck<&PrintOptions::ScaleCheck>(r, "PrintScaleCheck", ScaleReachable);
-  AddCheck<&PrintOptions::DMSOGraphCheck>(r, "DMSOGraphCheck", ChartReachable);
+  AddCheck<&PrintOptions::ScaleCheck>(r, "PrintScaleCheck",
+                                      " while PrintGraphCheck (\"Result page\") is off");
+  AddCheck<&PrintOptions::DMSOGraphCheck>(r, "DMSOGraphCheck",
+                                          " while the solvent correction is off");
   AddCheck<&PrintOptions::ColorCheck>(r, "ColorCheck");
   AddCheck<&PrintOptions::PageNameCheck>(r, "PageNameCheck");
   AddCheck<&PrintOptions::PageNumberCheck>(r, "PageNumberCheck");
   const std::vector<ControlAccess<RadioButton>> scale = {Field<&PrintOptions::Scale100Button>,
                                                          Field<&PrintOptions::Scale80Button>};
-  r.Add("Scale100Button",
-        InOpenDialog(RadioButtonControl("Scale100Button", scale, 0, nullptr), Always));
-  r.Add("Scale80Button",
-        InOpenDialog(RadioButtonControl("Scale80Button", scale, 1, nullptr), Always));
-  r.Add("ExperimentText", InOpenDialog(ExperimentTextControl(), Always));
+  r.Add("Scale100Button", InOpenDialog(RadioButtonControl("Scale100Button", scale, 0, nullptr),
+                                       "Scale100Button", nullptr));
+  r.Add("Scale80Button", InOpenDialog(RadioButtonControl("Scale80Button", scale, 1, nullptr),
+                                      "Scale80Button", nullptr));
+  r.Add("ExperimentText", InOpenDialog(ExperimentTextControl(), "ExperimentText", nullptr));
 }
 
 }  // namespace delvorin
