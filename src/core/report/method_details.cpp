@@ -1,7 +1,6 @@
 #include "core/report/method_details.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "core/analysis.h"
 #include "core/report/print_dialog_rules.h"
@@ -18,16 +17,6 @@ bool ExperimentLineShown(const std::string& line) {
   const size_t colon = line.find(':');
   if (colon == std::string::npos) return !line.empty();
   return line.size() - colon - 1 >= 2;
-}
-
-std::string Fixed2(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", value);
-  std::string s = text;
-  const char separator = LocaleDecimalSeparator();
-  for (char& c : s)
-    if (c == '.') c = separator;
-  return s;
 }
 
 void AddWindowLines(const Analysis& a, std::vector<std::string>& out) {
@@ -98,8 +87,8 @@ void AddFitLines(const Analysis& a, std::vector<std::string>& out) {
     for (int fc = 1; fc <= kFlowCellCount; ++fc) {
       const KineticsCellSettings& s = a.Page.Kinetics.Settings(fc);
       if (s.KineticModel == 0) continue;
-      line +=
-          " (" + std::to_string(fc) + ") " + Fixed2(s.CommonStart) + " to " + Fixed2(s.CommonEnd);
+      line += " (" + std::to_string(fc) + ") " + FormatWithPattern(s.CommonStart, "0.00") + " to " +
+              FormatWithPattern(s.CommonEnd, "0.00");
     }
     out.push_back(line);
   }

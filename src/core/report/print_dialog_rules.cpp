@@ -72,9 +72,7 @@ std::string TemperatureLine(double celsius) {
 }
 
 std::string FlowRateLine(double rate) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.1f", rate);
-  return std::string("Flow rate: ") + WithSeparator(text);
+  return "Flow rate: " + FormatWithPattern(rate, "0.0");
 }
 
 void PreparePrintDialog(Analysis& a) {
