@@ -29,7 +29,8 @@ std::string PressChop(Analysis& a) {
     CloseChopDialog(a);
     return "no cut placed (place them with ChopCuts=100 or ChopCuts=100,250)";
   }
-  ApplyChop(a, cuts);
+  // A chop that cannot be made (its curves would not fit in memory) has said so already.
+  if (!ApplyChop(a, cuts)) return "the chop could not be made";
   return {};
 }
 
