@@ -12,6 +12,8 @@
 
 #include "core/curve_store.h"
 #include "core/host.h"
+#include "io/load_notes.h"
+#include "io/read_context.h"
 
 namespace delvorin::fuzzing {
 
@@ -89,6 +91,16 @@ inline void CheckOutcome(bool read, const CountingHost& host, const CurveStore& 
     Fail(showMessages ? "a refusal without exactly one message"
                       : "a message with ShowMessages off");
   }
+}
+
+// What a read left out is told of curves it has, and in a message that can be made.
+inline void CheckNotes(const LoadNotes& notes, const CurveStore& store) {
+  if (notes.notNumbers.size() > static_cast<size_t>(store.Raw().CurveCount))
+    Fail("points left out of a curve the table has not");
+  for (const int64_t n : notes.notNumbers)
+    if (n < 0) Fail("a negative count of points left out");
+  if (notes.Empty() != LoadNotesText(notes, "fuzz").empty())
+    Fail("notes without a message, or a message without notes");
 }
 
 }  // namespace delvorin::fuzzing

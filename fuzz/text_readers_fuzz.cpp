@@ -12,7 +12,8 @@
 // Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract
 // and aborts when it is broken: a refusal says exactly one thing (nothing without
 // ShowMessages), a success says nothing and leaves a consistent StageRaw with finite
-// points, the loading bar stays within 0..10.
+// points, the loading bar stays within 0..10, and the points it left out (cells that are
+// not numbers) are counted for curves the table has.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -110,5 +111,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (outcome == Outcome::NotText) return 0;
   CheckStore(store);
   fuzzing::CheckOutcome(outcome == Outcome::Read, host, store, showMessages);
+  if (outcome == Outcome::Read) fuzzing::CheckNotes(context.Notes, store);
   return 0;
 }

@@ -8,7 +8,8 @@
 //
 // Besides crashes, leaks, hangs and memory blow-ups the target checks the reader contract:
 // a refusal says exactly one thing (nothing without ShowMessages), a success says nothing
-// and leaves a consistent StageRaw with finite points, the loading bar stays within 0..10.
+// and leaves a consistent StageRaw with finite points (what it left out is in its notes),
+// the loading bar stays within 0..10.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -28,12 +29,15 @@ namespace {
 using fuzzing::CountingHost;
 using fuzzing::Fail;
 
-// A read series: the store as every reader leaves it, one injection per curve in order.
+// A read series: the store as every reader leaves it, one injection per curve in rising
+// order (curves left out leave their injections unused).
 void CheckSeries(const CurveStore& store) {
   if (!store.Raw().Allocated()) Fail("success without curves");
   fuzzing::CheckStore(store);
-  for (int c = 0; c < store.Raw().CurveCount; ++c)
-    if (store.Info().Injection[static_cast<size_t>(c)] != c + 1) Fail("injections out of order");
+  for (int c = 1; c < store.Raw().CurveCount; ++c)
+    if (store.Info().Injection[static_cast<size_t>(c)] <=
+        store.Info().Injection[static_cast<size_t>(c - 1)])
+      Fail("injections out of order");
 }
 
 void ReadDocument(std::string_view text, bool showMessages) {
@@ -54,6 +58,7 @@ void ReadDocument(std::string_view text, bool showMessages) {
   fuzzing::CheckOutcome(read, host, store, showMessages);
   if (read) {
     CheckSeries(store);
+    fuzzing::CheckNotes(context.Notes, store);
     if (rows < 1 || rows > 20) Fail("injection table rows out of range");
   }
 }

@@ -142,10 +142,14 @@ bool ReadCommaLines(Lines& lines, int64_t count, StageBuffer& raw, ReadContext& 
         return Refuse(context, kUnreadableFormat, kFileReadError);
       }
       int32_t& points = raw.PointCount[static_cast<size_t>(c)];
-      if (points >= raw.Capacity || !HoldsNumber(x) || !HoldsNumber(y)) continue;
+      double xValue = 0;
+      double yValue = 0;
+      const PointRead read = ReadPoint(x, y, xValue, yValue);
+      if (read == PointRead::NotNumber) context.Notes.NotNumber(c);
+      if (read != PointRead::Point || points >= raw.Capacity) continue;
       const auto j = static_cast<size_t>(points);
-      raw.X(c)[j] = FastNumber(x);
-      raw.Y(c)[j] = FastNumber(y);
+      raw.X(c)[j] = xValue;
+      raw.Y(c)[j] = yValue;
       raw.PointFlags(c)[j] = 0;
       ++points;
     }

@@ -151,11 +151,14 @@ bool ReadChannelLines(Lines& lines, int64_t count, int mask, ReadContext& contex
         if (field.size() + 1 > kMaxCellCharacters) {
           return Refuse(context, kUnreadableFormat, kFileReadError);
         }
-        const std::string_view valueToken = LeadingToken(field);
-        if (bit != readBit || !StartsLikeNumber(timeToken) || valueToken.empty()) continue;
-        if (points >= raw.Capacity) continue;
-        raw.X(c)[static_cast<size_t>(points)] = FastNumber(timeToken);
-        raw.Y(c)[static_cast<size_t>(points)] = FastNumber(valueToken);
+        if (bit != readBit) continue;
+        double x = 0;
+        double y = 0;
+        const PointRead read = ReadPoint(timeToken, LeadingToken(field), x, y);
+        if (read == PointRead::NotNumber) context.Notes.NotNumber(c);
+        if (read != PointRead::Point || points >= raw.Capacity) continue;
+        raw.X(c)[static_cast<size_t>(points)] = x;
+        raw.Y(c)[static_cast<size_t>(points)] = y;
         ++points;
       }
     }

@@ -12,6 +12,7 @@
 #include "io/file_text.h"
 #include "io/incoming_store_events.h"
 #include "io/instrument_result_reader.h"
+#include "io/load_notes.h"
 #include "io/method_file.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
@@ -101,9 +102,8 @@ bool SchemeIsEmpty(const Analysis& a) {
 }
 
 // The chosen reader on the whole file, into the incoming store; false when it failed.
-bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
-               const ReaderChoice& choice, bool showMessages, HeldEntries& held) {
-  ReadContext context{incoming, a.host(), showMessages, {}, {}};
+bool ReadWith(Analysis& a, const std::string& path, const ReaderChoice& choice,
+              ReadContext& context, HeldEntries& held) {
   context.SetSchemeEntry = [&held](int injection, std::string_view name, std::string_view weight,
                                    std::string_view concentration) {
     held.scheme.push_back(
@@ -123,6 +123,15 @@ bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
   }
   const auto text = textscan::LoadFile(path, context);
   return text && ReadTextTable(choice, *text, context) == TextReadResult::Read;
+}
+
+// ReadWith on a context of its own; notes gets what the reader left out.
+bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
+               const ReaderChoice& choice, bool showMessages, HeldEntries& held, LoadNotes& notes) {
+  ReadContext context{incoming, a.host(), showMessages, {}, {}};
+  const bool read = ReadWith(a, path, choice, context, held);
+  notes = std::move(context.Notes);
+  return read;
 }
 
 void AfterRead(Analysis& a) {
@@ -153,6 +162,14 @@ bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
   return true;
 }
 
+// A data file always brings data once read; a method brings them only when asked to
+// ("Load associated data"), and then a method whose data could not be read (damaged
+// embedded data, a data file that is gone) loaded its settings but not what was asked.
+bool BroughtAskedData(const Analysis& a) {
+  const bool method = a.LoadedReader == ReaderName(ReaderKind::MethodFile);
+  return a.DataLoaded || (method && !a.Load.LoadAssociatedData);
+}
+
 }  // namespace
 
 bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
@@ -177,7 +194,8 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   IncomingStoreEvents events(host, showMessages);
   CurveStore incoming(&events);
   HeldEntries held;
-  const bool read = RunReader(a, incoming, path, choice, showMessages, held);
+  LoadNotes notes;
+  const bool read = RunReader(a, incoming, path, choice, showMessages, held, notes);
   const bool merge = a.Load.Merge && a.DataLoaded && a.Store.Raw().Allocated();
   a.Load.Merge = false;
   if (!read) {
@@ -202,6 +220,9 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   LayoutScheme(a);
   AfterRead(a);
   host.ProgressVisible(false);
+  // Told even when the load shows no messages (the data file a method names): the curves
+  // are loaded, and they lack what the file held.
+  TellLoadNotes(host, notes, path);
   return true;
 }
 
@@ -227,7 +248,7 @@ bool LoadChosenFile(Analysis& a, const std::string& path) {
   // What was loaded can be saved as a method at once, before any edit.
   if (read) a.Tools.SaveMethodEnabled = true;
   a.UpdatingControls = false;
-  return read;
+  return read && BroughtAskedData(a);
 }
 
 }  // namespace delvorin

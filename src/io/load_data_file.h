@@ -18,7 +18,10 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages);
 
 // What the Load button does once the user has chosen a file: the read with the window's
 // controls held still, then, when data are loaded, the labels of the instrument, a run of
-// the whole pipeline and the injection table layout. True when the file was read.
+// the whole pipeline and the injection table layout. True when the file was read and
+// brought the data asked of it: a method read with "Load associated data" whose data could
+// not be loaded sets up its pages, but the load is a failure (the exit status of the batch
+// command and of the window's --check).
 bool LoadChosenFile(Analysis& a, const std::string& path);
 
 }  // namespace delvorin

@@ -7,7 +7,9 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "io/embedded_table_check.h"
 #include "io/incoming_store_events.h"
+#include "io/load_notes.h"
 #include "io/method_embedded.h"
 #include "io/method_fields.h"
 #include "io/method_file.h"
@@ -117,6 +119,10 @@ bool ReadEmbeddedTable(Analysis& a, std::string_view text, size_t position) {
   CurveStore incoming(&events);
   ReadContext context{incoming, a.host(), true, {}, {}};
   const size_t titleStart = position;
+  if (const std::string_view damage = EmbeddedTableDamage(text, position); !damage.empty()) {
+    a.host().Message(damage, "Load Error", Icon::Warning);
+    return false;
+  }
   if (!ReadTitledPairs(text, position, context)) return false;
   const size_t titleEnd = text.find('\n', titleStart);
   KeepWrittenInjections(
@@ -124,6 +130,7 @@ bool ReadEmbeddedTable(Analysis& a, std::string_view text, size_t position) {
                                                                  : titleEnd - titleStart),
       incoming.Info());
   a.Store.TakeRawFrom(incoming);
+  TellLoadNotes(a.host(), context.Notes, "the method file");
   return true;
 }
 

@@ -19,11 +19,13 @@ constexpr size_t kNone = std::string_view::npos;
 constexpr size_t kSplitBytes = size_t{1} << 20;
 
 // Where the points of a range of lines go: curve c's next point to index next[c] of its
-// row, as long as that lies within the row.
+// row, as long as that lies within the row; notNumbers[c] counts the pairs of curve c
+// whose cells are not numbers.
 struct PairRows {
   StageBuffer& raw;
   int n;
   int32_t* next;
+  int64_t* notNumbers;
 };
 
 // The plain decimal at pos: the number of characters read, 0 when there is none there.
@@ -74,13 +76,13 @@ class PairBlock {
       Pair& pair = pairs[c];
       pair.flag = 0;
       size_t end = QuickPair(text, pos, pair.x, pair.y);
-      pair.point = end != kNone;
-      if (!pair.point) {
+      pair.read = end != kNone ? PointRead::Point : PointRead::Absent;
+      if (end == kNone) {
         const size_t tab1 = text.find('\t', pos);
         const size_t tab2 = tab1 == kNone ? tab1 : text.find('\t', tab1 + 1);
         end = tab2 == kNone ? text.size() : tab2;
         if (end - pos + 1 > kMaxCellCharacters) return false;
-        pair.point = ScanPair(text.substr(pos, end - pos), pair.x, pair.y, pair.flag);
+        pair.read = ReadPair(text.substr(pos, end - pos), pair.x, pair.y, pair.flag);
       } else if (end - pos + 1 > kMaxCellCharacters) {
         return false;
       }
@@ -99,7 +101,9 @@ class PairBlock {
       const int curve = static_cast<int>(c);
       for (size_t k = 0; k < used_; ++k) {
         const Pair& pair = pairs_[k * n_ + c];
-        if (c >= reached_[k] || !pair.point || points >= raw.Capacity) continue;
+        if (c >= reached_[k]) continue;
+        if (pair.read == PointRead::NotNumber) ++rows_.notNumbers[c];
+        if (pair.read != PointRead::Point || points >= raw.Capacity) continue;
         const auto j = static_cast<size_t>(points);
         raw.X(curve)[j] = pair.x;
         raw.Y(curve)[j] = pair.y;
@@ -117,7 +121,7 @@ class PairBlock {
     double x;
     double y;
     int32_t flag;
-    bool point;
+    PointRead read;
   };
   PairRows& rows_;
   size_t n_;
@@ -159,9 +163,16 @@ bool ReadRange(Lines& lines, int64_t count, PairRows& rows,
   return !tooLong;
 }
 
+// The per-curve counts of cells that are not numbers, in the context's notes.
+int64_t* NotNumberCounts(ReadContext& context, int n) {
+  std::vector<int64_t>& counts = context.Notes.notNumbers;
+  if (counts.size() < static_cast<size_t>(n)) counts.resize(static_cast<size_t>(n), 0);
+  return counts.data();
+}
+
 bool ReadInOrder(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
   ProgressMeter meter(context.Ui, count);
-  PairRows rows{raw, n, raw.PointCount.data()};
+  PairRows rows{raw, n, raw.PointCount.data(), NotNumberCounts(context, n)};
   const bool read = ReadRange(lines, count, rows, [&meter](int64_t i) {
     meter.After(i);
     return true;
@@ -174,11 +185,13 @@ bool ReadInOrder(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadConte
 struct SecondRange {
   SecondRange(Lines from, int64_t lineCount, int n) : lines(from), count(lineCount) {
     first.resize(static_cast<size_t>(n));
+    notNumbers.resize(static_cast<size_t>(n), 0);
   }
   Lines lines;
   int64_t count;
-  std::vector<int32_t> first;  // per curve, the row index of its first point
-  std::vector<int32_t> next;   // per curve, the row index of its next point
+  std::vector<int32_t> first;       // per curve, the row index of its first point
+  std::vector<int32_t> next;        // per curve, the row index of its next point
+  std::vector<int64_t> notNumbers;  // per curve, its pairs whose cells are not numbers
   // The number of lines read so far; -1 - that number once the thread has finished.
   std::atomic<int64_t> state{0};
   std::atomic<bool> stop{false};
@@ -187,7 +200,7 @@ struct SecondRange {
 };
 
 void ReadSecondRange(SecondRange& second, StageBuffer& raw, int n) {
-  PairRows rows{raw, n, second.next.data()};
+  PairRows rows{raw, n, second.next.data(), second.notNumbers.data()};
   int64_t done = 0;
   try {
     second.tooLong = !ReadRange(second.lines, second.count, rows, [&](int64_t i) {
@@ -294,7 +307,8 @@ bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
   }
   Joined joined(thread, second);
   ProgressMeter meter(context.Ui, count);
-  PairRows rows{raw, n, raw.PointCount.data()};
+  int64_t* const notNumbers = NotNumberCounts(context, n);
+  PairRows rows{raw, n, raw.PointCount.data(), notNumbers};
   bool firstRead = false;
   try {
     firstRead = ReadRange(lines, firstLines, rows, [&meter](int64_t i) {
@@ -314,6 +328,7 @@ bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
   FollowSecondRange(second, meter, firstLines);
   joined.Join();
   JoinRows(second, raw, n, true);
+  for (size_t c = 0; c < second.notNumbers.size(); ++c) notNumbers[c] += second.notNumbers[c];
   lines = second.lines;
   if (second.error) std::rethrow_exception(second.error);
   return !second.tooLong || Refuse(context, kUnreadableFormat, kFileReadError);

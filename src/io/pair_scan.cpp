@@ -39,31 +39,27 @@ bool ScanPlainPair(std::string_view pair, double& x, double& y) {
 
 }  // namespace
 
-bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag) {
+PointRead ReadPair(std::string_view pair, double& x, double& y, int32_t& flag) {
   flag = 0;
-  if (ScanPlainPair(pair, x, y)) return true;
+  if (ScanPlainPair(pair, x, y)) return PointRead::Point;
   size_t i = 0;
   while (i < pair.size() && !IsCellStop(pair[i])) ++i;
   const std::string_view xText = pair.substr(0, i);
-  if (!StartsLikeNumber(xText)) return false;
   while (i < pair.size() && IsWhite(pair[i])) ++i;
   const size_t yStart = i;
-  std::string_view yText;
-  flag = 0;
-  if (pair.find(':') != std::string_view::npos) {
-    // Method files write a point's flag word after its response: X, tab, Y, ":", flag.
-    while (i < pair.size() && pair[i] != ':') ++i;
-    if (i == yStart || i == pair.size()) return false;
-    yText = pair.substr(yStart, i - yStart);
-    if (!ScanInteger(pair, i + 1, flag)) return false;
-  } else {
-    while (i < pair.size() && !IsCellStop(pair[i])) ++i;
-    if (i == yStart) return false;
-    yText = pair.substr(yStart, i - yStart);
+  const bool flagged = pair.find(':') != std::string_view::npos;
+  // Method files write a point's flag word after its response: X, tab, Y, ":", flag.
+  while (i < pair.size() && (flagged ? pair[i] != ':' : !IsCellStop(pair[i]))) ++i;
+  std::string_view yText = pair.substr(yStart, i - yStart);
+  while (!yText.empty() && IsWhite(yText.back())) yText.remove_suffix(1);
+  const PointRead read = ReadPoint(xText, yText, x, y);
+  if (read != PointRead::Point || !flagged) return read;
+  // A colon without a flag word after it is a damaged cell, not a point with flag 0.
+  if (i == pair.size() || !ScanInteger(pair, i + 1, flag)) {
+    flag = 0;
+    return PointRead::NotNumber;
   }
-  x = FastNumber(xText);
-  y = FastNumber(yText);
-  return true;
+  return PointRead::Point;
 }
 
 }  // namespace delvorin::textscan

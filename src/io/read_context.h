@@ -2,13 +2,37 @@
 // through, and the few services of the window that a reader may use.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/curve_store.h"
 #include "core/host.h"
 
 namespace delvorin {
+
+// What a reader left out of a file it read: the loader tells it once the read has
+// succeeded (load_notes.h), so that no point goes missing without a word.
+struct LoadNotes {
+  // Per curve of the file (in the reader's order): points whose time or response cell
+  // holds text that is not a number.
+  std::vector<int64_t> notNumbers{};
+  // Larger parts left out (a file of a series, a step of a file), one line each.
+  std::vector<std::string> leftOut{};
+
+  void NotNumber(int curve, int64_t points = 1) {
+    const auto c = static_cast<size_t>(curve);
+    if (notNumbers.size() <= c) notNumbers.resize(c + 1, 0);
+    notNumbers[c] += points;
+  }
+  bool Empty() const {
+    for (const int64_t n : notNumbers)
+      if (n != 0) return false;
+    return leftOut.empty();
+  }
+};
 
 struct ReadContext {
   CurveStore& Store;
@@ -27,6 +51,8 @@ struct ReadContext {
   // The number of rows of the injection tables, for readers whose injections fall into
   // natural rows (one per sensor). May be empty.
   std::function<void(int rows)> SetSchemeRows = {};
+  // Filled by the reader; read by whoever shows the load's outcome.
+  LoadNotes Notes = {};
 };
 
 }  // namespace delvorin

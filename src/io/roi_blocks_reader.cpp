@@ -2,7 +2,6 @@
 // minutes and one value per ROI column, ended by an empty line. The instrument ends its
 // lines with LF CR.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -71,14 +70,36 @@ bool FindBlocks(std::string_view text, std::vector<Block>& blocks) {
   }
 }
 
-// "%lf" on a cell: leading blanks skipped, the longest number at the start taken. "inf"
-// and "nan" are no readings: a curve never gets a point that is not a finite number.
-bool ScanDouble(std::string_view cell, double& value) {
-  size_t i = cell.find_first_not_of(' ');
-  if (i == std::string_view::npos) return false;
-  if (cell[i] == '+') ++i;
-  const auto [end, ec] = std::from_chars(cell.data() + i, cell.data() + cell.size(), value);
-  return ec == std::errc() && end != cell.data() + i && std::isfinite(value);
+std::string_view WithoutBlanks(std::string_view cell) {
+  const size_t first = cell.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return cell.substr(first, cell.find_last_not_of(' ') - first + 1);
+}
+
+// The value cells of a row, each with the row's time in minutes. A curve never gets a
+// point with a made-up time or response: a cell that is not a number gives no point and
+// is counted for the load's notes.
+void ReadRow(std::string_view line, int64_t columns, int firstCurve, ReadContext& context) {
+  StageBuffer& raw = context.Store.Raw();
+  size_t tab = line.find('\t');
+  const std::string_view time = WithoutBlanks(line.substr(0, tab));
+  for (int m = 0; m < columns && tab != std::string_view::npos; ++m) {
+    const size_t start = tab + 1;
+    tab = line.find('\t', start);
+    const std::string_view cell =
+        WithoutBlanks(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+    const int c = firstCurve + m;
+    double minutes = 0;
+    double value = 0;
+    PointRead read = ReadPoint(time, cell, minutes, value);
+    if (read == PointRead::Point && !std::isfinite(minutes * 60.0)) read = PointRead::NotNumber;
+    if (read == PointRead::NotNumber) context.Notes.NotNumber(c);
+    int32_t& points = raw.PointCount[static_cast<size_t>(c)];
+    if (read != PointRead::Point || points >= raw.Capacity) continue;
+    raw.X(c)[static_cast<size_t>(points)] = minutes * 60.0;
+    raw.Y(c)[static_cast<size_t>(points)] = value;
+    ++points;
+  }
 }
 
 void ReadBlock(std::string_view text, const Block& block, int blockIndex, int firstCurve,
@@ -87,27 +108,7 @@ void ReadBlock(std::string_view text, const Block& block, int blockIndex, int fi
   RoiLines lines(text, block.dataStart);
   std::string_view line;
   for (int64_t k = 0; k < block.lines && lines.Next(line); ++k) {
-    size_t tab = line.find('\t');
-    double minutes = 0;
-    // A row whose time does not convert gives no points; neither does a value that does
-    // not, so a curve never gets a point with a made-up time or response.
-    if (ScanDouble(line.substr(0, tab), minutes) && std::isfinite(minutes * 60.0)) {
-      for (int m = 0; m < block.columns && tab != std::string_view::npos; ++m) {
-        const size_t start = tab + 1;
-        tab = line.find('\t', start);
-        double value = 0;
-        if (!ScanDouble(line.substr(start, tab == std::string_view::npos ? tab : tab - start),
-                        value)) {
-          continue;
-        }
-        const int c = firstCurve + m;
-        int32_t& points = raw.PointCount[static_cast<size_t>(c)];
-        if (points >= raw.Capacity) continue;
-        raw.X(c)[static_cast<size_t>(points)] = minutes * 60.0;
-        raw.Y(c)[static_cast<size_t>(points)] = value;
-        ++points;
-      }
-    }
+    ReadRow(line, block.columns, firstCurve, context);
     meter.After(++linesDone);
   }
   CurveInfo& info = context.Store.Info();

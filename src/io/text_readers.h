@@ -4,7 +4,9 @@
 //     when ShowMessages is set) and returns false with StageRaw untouched;
 //   - otherwise frees every slot, allocates StageRaw with the counted curves and lines,
 //     stores the points in file order and fills FlowCell, Injection and Concentration;
-//   - returns false (keeping what it has stored) if a damaged line stops it half way.
+//   - returns false (keeping what it has stored) if a damaged line stops it half way;
+//   - gives no point for a cell that is not a number ("NaN", "-", "1.5e"; see data_cell.h)
+//     and counts it per curve in context.Notes, for the loader to tell.
 // Times are in seconds, responses as written. Text files may start with a UTF-8 byte-order
 // mark and may end their lines with CR LF.
 #pragma once

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/curve_store.h"
+#include "io/data_cell.h"
 #include "io/exact_decimal.h"
 #include "io/file_text.h"
 #include "io/read_context.h"
@@ -82,10 +83,14 @@ inline bool StartsLikeNumber(std::string_view cell) {
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == ',';
 }
 
-// One pair "X<blank or tab>Y" or "X<tab>Y:flag" (flag a decimal integer). False when the
-// pair gives no point: an empty X or Y, an X that does not start like a number (see
-// StartsLikeNumber), or a colon without a flag.
-bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag);
+// One pair "X<blank or tab>Y" or "X<tab>Y:flag" (flag a decimal integer), as ReadPoint
+// (data_cell.h) reads its two cells: Absent for an empty X or Y or a label for X;
+// NotNumber when a cell is not a number (ReadDataNumber) or a colon has no flag after it.
+PointRead ReadPair(std::string_view pair, double& x, double& y, int32_t& flag);
+// ReadPair gave a point.
+inline bool ScanPair(std::string_view pair, double& x, double& y, int32_t& flag) {
+  return ReadPair(pair, x, y, flag) == PointRead::Point;
+}
 
 // Moves the loading bar to 10 i / total after line i, only when its value changes.
 class ProgressMeter {

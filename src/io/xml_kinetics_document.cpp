@@ -163,6 +163,43 @@ int64_t StepPoints(const XMLElement* step) {
   return static_cast<int64_t>(std::min(*xBytes, *yBytes) / 4);
 }
 
+// The point of one "DataPoint": the last readable time and response of its children, as
+// the files give one of each. False when either is missing or no finite number.
+bool ReadDataPoint(const XMLElement* point, double& x, double& y) {
+  bool time = false;
+  bool response = false;
+  double t = 0;
+  double r = 0;
+  ForChildren(point, "SensorTime", [&](const XMLElement* e) { time |= ScanNumber(TextOf(e), t); });
+  ForChildren(point, "nshift", [&](const XMLElement* e) { response |= ScanNumber(TextOf(e), r); });
+  if (!time || !response) return false;
+  x = t;
+  y = r;
+  return true;
+}
+
+std::string StepType(const XMLElement* step) {
+  for (const XMLElement* e = step->FirstChildElement(); e; e = e->NextSiblingElement())
+    if (Named(e, "StepType")) return std::string(TextOf(e).value_or(""));
+  return {};
+}
+
+// Why the step's arrays cannot be read whole; empty when they can.
+std::string ArrayDamage(const XMLElement* step) {
+  const XMLElement* xs = step->FirstChildElement("AssayXData");
+  const XMLElement* ys = step->FirstChildElement("AssayYData");
+  if (!xs || !ys) return "its time or response array is missing";
+  const auto xBytes = Base64DecodedSize(TextOf(xs).value_or(""));
+  const auto yBytes = Base64DecodedSize(TextOf(ys).value_or(""));
+  if (!xBytes || !yBytes) return "its time or response array is no base64 text";
+  if (*xBytes != *yBytes) {
+    return "it holds " + std::to_string(*xBytes / 4) + " times but " + std::to_string(*yBytes / 4) +
+           " responses";
+  }
+  if (*xBytes % 4 != 0) return "its arrays end within a value";
+  return {};
+}
+
 std::vector<float> StepArray(const XMLElement* step, const char* name, size_t maxValues) {
   const XMLElement* e = step->FirstChildElement(name);
   if (!e) return {};
@@ -184,6 +221,7 @@ KineticsDocument::KineticsDocument(std::string_view text) {
   if (doc_.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS) return;
   const XMLElement* root = doc_.FirstChildElement("ExperimentResults");
   if (!root) return;
+  parsed_ = true;
   ForChildren(root, "KineticsData", [this](const XMLElement* data) {
     ForChildren(data, "Step", [this](const XMLElement* step) { steps_.push_back(step); });
   });
@@ -197,7 +235,7 @@ int64_t CountDataPoints(const KineticsDocument& doc) {
 }
 
 int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::span<double> y,
-                       std::vector<SampleEntry>& associations) {
+                       std::vector<SampleEntry>& associations, int64_t* unreadable) {
   const size_t capacity = std::min(x.size(), y.size());
   size_t i = 0;
   for (const XMLElement* step : doc.Steps()) {
@@ -210,9 +248,10 @@ int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::sp
         ReadCommonData(e, sample);
       } else if (Named(e, "DataPoint")) {
         if (i >= capacity) continue;
-        ForChildren(e, "SensorTime", [&](const XMLElement* t) { ScanNumber(TextOf(t), x[i]); });
-        ForChildren(e, "nshift", [&](const XMLElement* r) { ScanNumber(TextOf(r), y[i]); });
-        ++i;
+        if (ReadDataPoint(e, x[i], y[i]))
+          ++i;
+        else if (unreadable)
+          ++*unreadable;
       }
     }
     if (association) associations.push_back(std::move(sample));
@@ -243,7 +282,7 @@ int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve) {
 }
 
 int32_t ReadAssayPoints(const KineticsDocument& doc, const AssayCurve& curve, std::span<double> x,
-                        std::span<double> y) {
+                        std::span<double> y, int64_t* notFinite) {
   const auto& steps = doc.Steps();
   if (curve.last >= steps.size()) return 0;
   const size_t capacity = std::min(x.size(), y.size());
@@ -255,13 +294,28 @@ int32_t ReadAssayPoints(const KineticsDocument& doc, const AssayCurve& curve, st
     const std::vector<float> xs = StepArray(steps[s], "AssayXData", std::min(n, capacity - i));
     const std::vector<float> ys = StepArray(steps[s], "AssayYData", xs.size());
     for (size_t j = 0; j < ys.size() && i < capacity; ++j) {
-      if (!std::isfinite(xs[j]) || !std::isfinite(ys[j])) continue;
+      if (!std::isfinite(xs[j]) || !std::isfinite(ys[j])) {
+        if (notFinite) ++*notFinite;
+        continue;
+      }
       x[i] = static_cast<double>(xs[j]) - origin;
       y[i] = ys[j];
       ++i;
     }
   }
   return static_cast<int32_t>(i);
+}
+
+std::optional<StepDamage> AssayCurveDamage(const KineticsDocument& doc, const AssayCurve& curve) {
+  const auto& steps = doc.Steps();
+  for (size_t s = curve.first; s <= curve.last; ++s) {
+    if (s >= steps.size()) return StepDamage{s, {}, "the step is missing"};
+    std::string why = ArrayDamage(steps[s]);
+    if (why.empty() && s == curve.association && StepPoints(steps[s]) == 0)
+      why = "the association step holds no points";
+    if (!why.empty()) return StepDamage{s, StepType(steps[s]), std::move(why)};
+  }
+  return std::nullopt;
 }
 
 }  // namespace delvorin::xmlkinetics

@@ -17,6 +17,7 @@
 #include <tinyxml2.h>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,20 +42,23 @@ class KineticsDocument {
 
   // The "Step" elements of every "KineticsData" element, in document order.
   const std::vector<const tinyxml2::XMLElement*>& Steps() const { return steps_; }
+  // The text parsed as a whole XML document with an "ExperimentResults" root.
+  bool Parsed() const { return parsed_; }
 
  private:
   tinyxml2::XMLDocument doc_;
   std::vector<const tinyxml2::XMLElement*> steps_;
+  bool parsed_ = false;
 };
 
 // The data-point layout.
 int64_t CountDataPoints(const KineticsDocument& doc);
-// Writes point i of the file to x[i], y[i] for i below the arrays' size (a missing or
-// unreadable time or response leaves the value there as it was) and returns the number of
-// points of the file, at most the arrays' size. Every association step adds its sample to
-// associations.
+// Writes the points of the file to x and y, in order, below the arrays' size, and returns
+// their number. A "DataPoint" without a readable, finite time and response gives no point
+// (never one at a made-up 0): it is counted in unreadable, when given. Every association
+// step adds its sample to associations.
 int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::span<double> y,
-                       std::vector<SampleEntry>& associations);
+                       std::vector<SampleEntry>& associations, int64_t* unreadable = nullptr);
 
 // The assay-array layout: one curve per association step, as indices into Steps().
 struct AssayCurve {
@@ -68,9 +72,20 @@ std::vector<AssayCurve> AssayCurves(const KineticsDocument& doc);
 int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve);
 // Writes the curve's points (times less the first time of the association step) and
 // returns how many, at most the arrays' size. Points that are not finite numbers are left
-// out.
+// out and counted in notFinite, when given.
 int32_t ReadAssayPoints(const KineticsDocument& doc, const AssayCurve& curve, std::span<double> x,
-                        std::span<double> y);
+                        std::span<double> y, int64_t* notFinite = nullptr);
+
+// A step of a curve whose arrays cannot be read whole: a time or response array missing or
+// no base64, the two of different lengths (times and responses would be paired wrongly),
+// a part of a value at the end, or an association step without points (no start time).
+struct StepDamage {
+  size_t step = 0;   // index into Steps()
+  std::string type;  // the step's "StepType" text
+  std::string why;
+};
+// The first damaged step of the curve; nothing when every step reads whole.
+std::optional<StepDamage> AssayCurveDamage(const KineticsDocument& doc, const AssayCurve& curve);
 
 // The prefix letter that a molar unit text adds to a concentration text ("nM" gives "n");
 // empty for a text that is no molar unit. Both the 8-bit and the UTF-8 micro sign read as

@@ -1,6 +1,7 @@
 #include "io/xml_series.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "io/text_file.h"
 #include "io/text_scan.h"
 #include "io/xml_kinetics_document.h"
+#include "io/xml_series_plan.h"
 
 namespace delvorin {
 
@@ -26,24 +28,38 @@ class SeriesSource {
   virtual bool Exists(int k) const = 0;
   // The text of file k; empty when it cannot be read (it then gives no points).
   virtual std::string Text(int k) const = 0;
+  // File k's name, for the notes.
+  virtual std::string Name(int k) const = 0;
+  // The names of the files numbered above `after` + 1, in order, when file after + 1 is
+  // missing: files past a gap in the numbering, which the series does not reach.
+  virtual std::vector<std::string> PastGap(int /*after*/) const { return {}; }
 };
+
+std::string NameOnly(std::string_view path) {
+  const size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
 
 class FileSeries final : public SeriesSource {
  public:
   explicit FileSeries(std::string path) : path_(std::move(path)) {}
   bool Exists(int k) const override {
-    const std::optional<std::string> name = Name(k);
+    const std::optional<std::string> name = Path(k);
     std::error_code error;
     return name && std::filesystem::exists(*name, error);
   }
   std::string Text(int k) const override {
-    const std::optional<std::string> name = Name(k);
+    const std::optional<std::string> name = Path(k);
     return name ? ReadTextFile(*name, kMaxXmlBytes).value_or(std::string()) : std::string();
+  }
+  std::string Name(int k) const override { return NameOnly(Path(k).value_or(path_)); }
+  std::vector<std::string> PastGap(int after) const override {
+    return SeriesFilesPastGap(path_, after);
   }
 
  private:
   // A name without a number field is a series of one: the chosen file itself.
-  std::optional<std::string> Name(int k) const {
+  std::optional<std::string> Path(int k) const {
     if (!SeriesFileName(path_, 1)) return k == 1 ? std::optional<std::string>(path_) : std::nullopt;
     return SeriesFileName(path_, k);
   }
@@ -55,44 +71,24 @@ class OneText final : public SeriesSource {
   explicit OneText(std::string_view text) : text_(text) {}
   bool Exists(int k) const override { return k == 1; }
   std::string Text(int k) const override { return k == 1 ? std::string(text_) : std::string(); }
+  std::string Name(int) const override { return "the document"; }
 
  private:
   std::string_view text_;
 };
 
-enum class Layout { None, DataPoints, AssayArrays };
-
-// What the counting pass learns: the files, the largest curve of each layout, the most
-// association steps of any file, and the bytes read (which bound the tables allowed).
-struct SeriesCount {
-  int files = 0;
-  int64_t dataPoints = 0;
-  int64_t assayPoints = 0;
-  int64_t associations = 0;
-  size_t bytes = 0;
-
-  Layout Chosen() const {
-    if (dataPoints >= 2) return Layout::DataPoints;
-    if (associations >= 1 && assayPoints >= 2) return Layout::AssayArrays;
-    return Layout::None;
-  }
-};
-
-SeriesCount CountSeries(const SeriesSource& source, Host& host) {
-  SeriesCount count;
+// The counting pass: every file of the series surveyed, and the bytes read (which bound
+// the tables allowed).
+std::vector<xmlseries::FileSurvey> SurveySeries(const SeriesSource& source, Host& host,
+                                                size_t& bytes) {
+  std::vector<xmlseries::FileSurvey> files;
   for (int k = 1; k < INT32_MAX && source.Exists(k); ++k) {
     if (k == 20) host.Progress(2);
     const std::string text = source.Text(k);
-    count.bytes += text.size();
-    const KineticsDocument doc(text);
-    count.dataPoints = std::max(count.dataPoints, xmlkinetics::CountDataPoints(doc));
-    const auto curves = xmlkinetics::AssayCurves(doc);
-    count.associations = std::max(count.associations, static_cast<int64_t>(curves.size()));
-    for (const auto& curve : curves)
-      count.assayPoints = std::max(count.assayPoints, xmlkinetics::CountAssayPoints(doc, curve));
-    count.files = k;
+    bytes += text.size();
+    files.push_back(xmlseries::SurveyFile(KineticsDocument(text), source.Name(k)));
   }
-  return count;
+  return files;
 }
 
 void SetCurve(CurveStore& store, int c, int injection, int32_t points) {
@@ -106,28 +102,86 @@ void SetCurve(CurveStore& store, int c, int injection, int32_t points) {
   info.SampleInterval[i] = points >= 2 ? raw.X(c)[1] - raw.X(c)[0] : 0.0;
 }
 
-void ReadDataPointFile(const KineticsDocument& doc, int k, ReadContext& context) {
-  StageBuffer& raw = context.Store.Raw();
-  std::vector<xmlkinetics::SampleEntry> associations;
-  const int c = k - 1;
-  const int32_t n = xmlkinetics::ReadDataPoints(doc, raw.X(c), raw.Y(c), associations);
-  SetCurve(context.Store, c, k, n);
-  // Two association steps make two entries for the same injection; the later one wins.
-  if (context.SetSchemeEntry)
-    for (const auto& s : associations) context.SetSchemeEntry(k, s.name, "0", s.concentration);
+std::string Unread(const std::string& name, int64_t n, const char* what) {
+  return name + ": " + std::to_string(n) + (n == 1 ? " point" : " points") + what +
+         (n == 1 ? " was" : " were") + " left out";
 }
 
-void ReadAssayFile(const KineticsDocument& doc, int k, int files, ReadContext& context) {
+void ReadDataPointFile(const KineticsDocument& doc, const xmlseries::PlannedCurve& curve, int c,
+                       const std::string& name, ReadContext& context) {
+  StageBuffer& raw = context.Store.Raw();
+  std::vector<xmlkinetics::SampleEntry> associations;
+  int64_t unreadable = 0;
+  const int32_t n = xmlkinetics::ReadDataPoints(doc, raw.X(c), raw.Y(c), associations, &unreadable);
+  SetCurve(context.Store, c, curve.injection, n);
+  if (unreadable > 0)
+    context.Notes.leftOut.push_back(
+        Unread(name, unreadable, " without a readable time and response"));
+  // Two association steps make two entries for the same injection; the later one wins.
+  if (context.SetSchemeEntry)
+    for (const auto& s : associations)
+      context.SetSchemeEntry(curve.injection, s.name, "0", s.concentration);
+}
+
+void ReadAssayCurve(const KineticsDocument& doc, const xmlseries::PlannedCurve& planned, int c,
+                    const std::string& name, ReadContext& context) {
   StageBuffer& raw = context.Store.Raw();
   const auto curves = xmlkinetics::AssayCurves(doc);
-  const int steps = raw.CurveCount / files;
-  for (int j = 0; j < steps && j < static_cast<int>(curves.size()); ++j) {
-    const auto& curve = curves[static_cast<size_t>(j)];
-    const int c = j * files + (k - 1);
-    SetCurve(context.Store, c, c + 1, xmlkinetics::ReadAssayPoints(doc, curve, raw.X(c), raw.Y(c)));
-    if (context.SetSchemeEntry)
-      context.SetSchemeEntry(c + 1, curve.sample.name, curve.sample.weight,
-                             curve.sample.concentration);
+  const auto j = static_cast<size_t>(planned.association);
+  // A file that changed since it was counted gives what it now holds whole, or nothing.
+  if (j >= curves.size() || xmlkinetics::AssayCurveDamage(doc, curves[j])) {
+    context.Notes.leftOut.push_back(name + ": changed while it was read; the curve of injection " +
+                                    std::to_string(planned.injection) + " was left out");
+    return;
+  }
+  const auto& curve = curves[j];
+  int64_t notFinite = 0;
+  SetCurve(context.Store, c, planned.injection,
+           xmlkinetics::ReadAssayPoints(doc, curve, raw.X(c), raw.Y(c), &notFinite));
+  if (notFinite > 0)
+    context.Notes.leftOut.push_back(
+        Unread(name + ", injection " + std::to_string(planned.injection), notFinite,
+               " whose time or response is not a finite number"));
+  if (context.SetSchemeEntry)
+    context.SetSchemeEntry(planned.injection, curve.sample.name, curve.sample.weight,
+                           curve.sample.concentration);
+}
+
+// The files past a gap in the numbering, for the notes.
+void NoteGap(const SeriesSource& source, int files, LoadNotes& notes) {
+  const std::vector<std::string> past = source.PastGap(files);
+  if (past.empty()) return;
+  std::string names = past[0];
+  if (past.size() > 1) names += " and " + std::to_string(past.size() - 1) + " more";
+  notes.leftOut.push_back(names + ": not loaded, after a gap in the numbering (no " +
+                          source.Name(files + 1) + ")");
+}
+
+// The reading pass: the planned curves of each file, file by file.
+void ReadPlanned(const SeriesSource& source, const xmlseries::SeriesPlan& plan, int files,
+                 ReadContext& context) {
+  Host& host = context.Ui;
+  int shown = 2;
+  for (int k = 1; k <= files; ++k) {
+    const auto first = std::find_if(plan.curves.begin(), plan.curves.end(),
+                                    [k](const xmlseries::PlannedCurve& p) { return p.file == k; });
+    if (first != plan.curves.end()) {
+      const KineticsDocument doc(source.Text(k));
+      for (size_t c = 0; c < plan.curves.size(); ++c) {
+        const xmlseries::PlannedCurve& curve = plan.curves[c];
+        if (curve.file != k) continue;
+        if (plan.layout == xmlseries::Layout::AssayArrays)
+          ReadAssayCurve(doc, curve, static_cast<int>(c), source.Name(k), context);
+        else
+          ReadDataPointFile(doc, curve, static_cast<int>(c), source.Name(k), context);
+      }
+    }
+    const int step = 8 * k / files + 2;
+    if (step != shown) {
+      shown = step;
+      host.Progress(step);
+      host.ProcessEvents();
+    }
   }
 }
 
@@ -136,37 +190,28 @@ bool ReadSeries(const SeriesSource& source, ReadContext& context) {
   Host& host = context.Ui;
   host.Progress(1);
   host.ProcessEvents();
-  const SeriesCount count = CountSeries(source, host);
-  const Layout layout = count.Chosen();
-  if (count.files < 1 || layout == Layout::None)
+  size_t bytes = 0;
+  const std::vector<xmlseries::FileSurvey> surveys = SurveySeries(source, host, bytes);
+  const xmlseries::SeriesPlan plan = xmlseries::PlanSeries(surveys);
+  if (plan.layout == xmlseries::Layout::None)
     return Refuse(context, kCouldNotFindData, kFileReadError);
-  const bool assay = layout == Layout::AssayArrays;
-  const int64_t curves = assay ? count.files * count.associations : count.files;
-  const int64_t capacity = assay ? count.assayPoints : count.dataPoints;
-  if (!FitsPointBudget(curves, capacity, count.bytes))
+  const auto curves = static_cast<int64_t>(plan.curves.size());
+  if (!FitsPointBudget(curves, plan.capacity, bytes))
     return Refuse(context, kUnreadableFormat, kFileReadError);
   context.Store.FreeStagesFrom(StageRaw);
-  if (!context.Store.AllocateStage(StageRaw, static_cast<int>(curves), static_cast<int>(capacity)))
+  if (!context.Store.AllocateStage(StageRaw, static_cast<int>(curves),
+                                   static_cast<int>(plan.capacity)))
     return false;
-  // Every curve starts without points: a file that is gone or damaged by now leaves its
-  // curves empty.
-  for (int c = 0; c < static_cast<int>(curves); ++c) SetCurve(context.Store, c, c + 1, 0);
-  int shown = 2;
-  for (int k = 1; k <= count.files; ++k) {
-    const KineticsDocument doc(source.Text(k));
-    if (assay)
-      ReadAssayFile(doc, k, count.files, context);
-    else
-      ReadDataPointFile(doc, k, context);
-    const int step = 8 * k / count.files + 2;
-    if (step != shown) {
-      shown = step;
-      host.Progress(step);
-      host.ProcessEvents();
-    }
-  }
+  // Every curve starts without points, as its injection.
+  for (int c = 0; c < static_cast<int>(curves); ++c)
+    SetCurve(context.Store, c, plan.curves[static_cast<size_t>(c)].injection, 0);
+  context.Notes.leftOut = plan.leftOut;
+  const auto files = static_cast<int>(surveys.size());
+  NoteGap(source, files, context.Notes);
+  ReadPlanned(source, plan, files, context);
   // Six rows for a series of single curves; one row per sensor for the assay arrays.
-  const int rows = assay && count.files <= 20 ? count.files : 6;
+  const bool assay = plan.layout == xmlseries::Layout::AssayArrays;
+  const int rows = assay && files <= 20 ? files : 6;
   if (context.SetSchemeRows) context.SetSchemeRows(rows);
   return true;
 }
@@ -192,6 +237,37 @@ std::optional<std::string> SeriesFileName(std::string_view path, int k) {
   name += digits;
   name += path.substr(dot);
   return name;
+}
+
+std::vector<std::string> SeriesFilesPastGap(std::string_view path, int last) {
+  const std::optional<std::string> first = SeriesFileName(path, 1);
+  if (!first) return {};
+  const std::filesystem::path one(*first);
+  const std::string name = one.filename().string();
+  // The number field of file 1 ends with its "1", just before the extension.
+  const size_t dot = name.rfind('.');
+  const size_t underscore = name.rfind('_', dot);
+  const std::string stem = name.substr(0, underscore + 1);
+  const std::string extension = name.substr(dot);
+  const size_t width = dot - underscore - 1;
+  std::vector<std::pair<int64_t, std::string>> found;
+  std::error_code error;
+  const std::filesystem::path folder = one.has_parent_path() ? one.parent_path() : ".";
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string other = it->path().filename().string();
+    if (other.size() != name.size() || !other.starts_with(stem) || !other.ends_with(extension))
+      continue;
+    const std::string_view field = std::string_view(other).substr(stem.size(), width);
+    int64_t number = 0;
+    const auto [at, ec] = std::from_chars(field.data(), field.data() + field.size(), number);
+    if (ec == std::errc() && at == field.data() + field.size() && number > int64_t{last} + 1)
+      found.emplace_back(number, other);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [number, other] : found) names.push_back(std::move(other));
+  return names;
 }
 
 bool ReadNumberedXmlFiles(const std::string& path, ReadContext& context) {

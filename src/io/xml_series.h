@@ -11,12 +11,16 @@
 //
 // The reader follows the contract of text_readers.h: a series without usable data is
 // refused with "Could not find data" before StageRaw is touched; counts out of proportion to
-// the files' sizes are refused with "Unreadable format".
+// the files' sizes are refused with "Unreadable format". A file that does not parse, a curve
+// whose steps cannot be read whole, points that are no finite numbers and files past a gap
+// in the numbering are left out and named in the context's notes; the curves that load are
+// whole.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "io/read_context.h"
 
@@ -31,5 +35,10 @@ bool ReadXmlKineticsText(std::string_view text, ReadContext& context);
 // name's last "_" and its last "." replaced by k with leading zeros to the same width.
 // Nothing when the name has no such number field or k needs more digits than it has.
 std::optional<std::string> SeriesFileName(std::string_view path, int k);
+
+// The names (without folder) of the files of path's series whose numbers lie above
+// last + 1, in order of their numbers: the files past a gap when file last + 1 is missing.
+// Empty when the name has no number field or its folder cannot be listed.
+std::vector<std::string> SeriesFilesPastGap(std::string_view path, int last);
 
 }  // namespace delvorin

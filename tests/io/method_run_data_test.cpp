@@ -88,7 +88,8 @@ TEST_F(MethodDataTest, AMissingDataFileIsAskedForAndNoLeavesNoData) {
   const std::string method = Method("m.dlv",
                                     "Data file: C:\\runs\\gone.txt\n\nZero: 0\t1\n\n"
                                     "Time zero: 001\t3\nHide: 1\n0\n\n");
-  ASSERT_TRUE(LoadChosenFile(a, method));
+  // The data asked for did not come: a failed load, with the method's settings read.
+  EXPECT_FALSE(LoadChosenFile(a, method));
   ASSERT_EQ(host.questions.size(), 1u);
   EXPECT_EQ(host.questions[0],
             "Unable to open the data file\nC:\\runs\\gone.txt\nDo you want to try and find it?");
@@ -102,7 +103,7 @@ TEST_F(MethodDataTest, AMissingDataFileIsAskedForAndNoLeavesNoData) {
   a.Load.LoadAssociatedData = true;
   host.questions.clear();
   host.answers = {true};
-  ASSERT_TRUE(LoadChosenFile(a, method));
+  EXPECT_FALSE(LoadChosenFile(a, method));
   EXPECT_EQ(host.questions.size(), 1u);
   ASSERT_EQ(host.dialogs.size(), 1u);
   EXPECT_EQ(host.dialogs[0], "Open|All files|*.*|gone.txt");
@@ -115,7 +116,7 @@ TEST_F(MethodDataTest, AMissingDataFileIsAskedForAndNoLeavesNoData) {
   host.answers = {true, true};
   host.choice = folder.Write("empty.txt", "");
   const std::string good = folder.Write("found.txt", SmallRun());
-  ASSERT_TRUE(LoadChosenFile(a, method));
+  EXPECT_FALSE(LoadChosenFile(a, method));
   EXPECT_EQ(host.questions.size(), 3u);  // asked again until the No
   EXPECT_EQ(host.dialogs.size(), 3u);
   EXPECT_FALSE(a.DataLoaded);
@@ -144,14 +145,15 @@ TEST_F(MethodDataTest, ADataFileLineLoadsNothingWithoutLoadAssociatedData) {
 
 TEST_F(MethodDataTest, AMethodNamingAMethodLoadsNoData) {
   const std::string self = Method("self.dlv", "Data file: self.dlv\n");
-  ASSERT_TRUE(LoadChosenFile(a, self));
+  EXPECT_FALSE(LoadChosenFile(a, self));
   EXPECT_FALSE(a.DataLoaded);
   EXPECT_EQ(host.questions.size(), 1u);
 }
 
 TEST_F(MethodDataTest, SourceOnlyNamesTheDataFile) {
   folder.Write("small.txt", SmallRun());
-  ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv", "Source: small.txt\n")));
+  // "Load associated data" asked for curves the method does not hold: a failed load.
+  EXPECT_FALSE(LoadChosenFile(a, Method("m.dlv", "Source: small.txt\n")));
   EXPECT_FALSE(a.DataLoaded);
   EXPECT_EQ(a.DataFilePath, "small.txt");
   EXPECT_EQ(a.WindowCaption(), "Delvorin - small");
@@ -196,6 +198,7 @@ TEST_F(MethodDataTest, AHideLineWithFewerNumbersThanItsCountStopsAtTheNextSettin
 TEST_F(MethodDataTest, AtMostTenUnreadableLinesAreListed) {
   std::string lines;
   for (int i = 0; i < 12; ++i) lines += "Zero: " + std::to_string(i) + "\n";
+  a.Load.LoadAssociatedData = false;  // the settings alone
   ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv", lines)));
   ASSERT_EQ(host.messages.size(), 1u);
   const std::string& text = host.messages[0].text;

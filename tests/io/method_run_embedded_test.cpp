@@ -115,7 +115,8 @@ TEST_F(MethodEmbeddedTest, DamagedBinaryBlocksLoadNoCurves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SetUp();
-    ASSERT_TRUE(LoadOverRun(kSettings + std::string("Input bin 1:\n") + c.block));
+    // The load asked for the method's data and brought none: a failed load.
+    EXPECT_FALSE(LoadOverRun(kSettings + std::string("Input bin 1:\n") + c.block));
     EXPECT_FALSE(a.DataLoaded);
     EXPECT_FALSE(a.Store.Raw().Allocated());
     EXPECT_TRUE(a.Switch.Zero);  // the settings are read as those of a method without data
@@ -138,7 +139,7 @@ TEST_F(MethodEmbeddedTest, ADamagedTextTableLoadsNoCurves) {
   for (const std::string& table : cases) {
     SCOPED_TRACE(table.substr(0, 40));
     SetUp();
-    ASSERT_TRUE(LoadOverRun(kSettings + table));
+    EXPECT_FALSE(LoadOverRun(kSettings + table));
     EXPECT_FALSE(a.DataLoaded);
     EXPECT_FALSE(a.Store.Raw().Allocated());
     EXPECT_TRUE(a.Switch.Zero);
@@ -156,6 +157,53 @@ TEST_F(MethodEmbeddedTest, ATextTableKeepsTheInjectionsItsTitlesName) {
   EXPECT_EQ(a.Store.Info().FlowCell, (std::vector<int>{2, 1}));
   EXPECT_EQ(a.Store.Raw().PointCount, (std::vector<int32_t>{2, 1}));
   EXPECT_EQ(a.Store.Raw().PointFlags(1)[0], 12);
+}
+
+TEST_F(MethodEmbeddedTest, ATextTableCutShortLoadsNoCurves) {
+  // The table holds its sizes: the title gives the columns, every line holds them, and an
+  // empty line closes it. A copy cut short anywhere inside fails one of them.
+  const std::string title =
+      "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\t081208a Fc=2 - 2_X\t081208a Fc=2 - 2_Y\n";
+  std::string table = "Input data:\n" + title;
+  for (int j = 0; j < 300; ++j) {
+    const std::string t = std::to_string(j);
+    table += t + "\t1." + t + "\t" + t + "\t2." + t + "\n";
+  }
+  table += "\n";
+  const std::string whole = kSettings + table;
+  const size_t firstData = whole.find(title) + title.size();
+  for (const size_t cut : {whole.size() - 1, whole.size() - 2, whole.size() - 9, firstData + 40}) {
+    SCOPED_TRACE(cut);
+    SetUp();
+    EXPECT_FALSE(LoadOverRun(whole.substr(0, cut)));
+    EXPECT_FALSE(a.DataLoaded);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "The embedded data end early");
+    EXPECT_TRUE(a.Switch.Zero);
+  }
+  // A line that lost a cell (two lines run together) does not match its title.
+  SetUp();
+  std::string joined = whole;
+  joined.erase(joined.find("\n7\t1.7\t"), 1);
+  EXPECT_FALSE(LoadOverRun(joined));
+  EXPECT_EQ(host.messages.at(0).text,
+            "A line of the embedded data does not hold the columns of its title line");
+  SetUp();
+  ASSERT_TRUE(LoadOverRun(whole));
+  EXPECT_EQ(a.Store.Raw().PointCount, (std::vector<int32_t>{300, 300}));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MethodEmbeddedTest, TextDataCellsThatAreNotNumbersAreLeftOutAndTold) {
+  const std::string table =
+      "Input data:\n260102a Fc=2 - 7_X\t260102a Fc=2 - 7_Y\t260102a Fc=1 - 3_X\t260102a Fc=1 - "
+      "3_Y\n0\t1\t0\tNaN\n1\t2\t1\t5\n2\t3\t2\t0x10:4\n\n";
+  ASSERT_TRUE(LoadOverRun(kSettings + table));
+  EXPECT_EQ(a.Store.Raw().PointCount, (std::vector<int32_t>{3, 1}));
+  EXPECT_EQ(a.Store.Raw().Y(1)[0], 5.0);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].caption, "Load Data");
+  EXPECT_NE(host.messages[0].text.find("curve 2: 2 points"), std::string::npos);
 }
 
 // Every prefix of a saved method file reads without fault; one cut inside the binary block

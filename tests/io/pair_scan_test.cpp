@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "fit/number_text.h"
@@ -37,8 +38,13 @@ TEST(ScanPair, ReadsPointsFlagsAndRefusesIncompletePairs) {
       {"1.5s\t3RU", true, 1.5, 3, 0},  // unit letters are ignored
       {"-1e-3\t2E+4", true, -1e-3, 2e4, 0},
       {"+3\t,5", true, 3, 0.5, 0},
-      {"5\tnan", true, 5, 0, 0},  // an unreadable response reads as 0, as typed boxes do
-      {"5\t-inf", true, 5, 0, 0},
+      // A response that is not a number gives no point, never one at 0 (ReadPair says
+      // NotNumber, for the load's notes).
+      {"5\tnan", false, 0, 0, 0},
+      {"5\t-inf", false, 0, 0, 0},
+      {"5\t1.5e", false, 0, 0, 0},
+      {"5\t0x10", false, 0, 0, 0},
+      {"5\t1e999:3", false, 0, 0, 0},
       // A time that starts with a word is a label, not a point at time 0 or 1: set-up
       // rows and second title rows met in the data of real exports.
       {"Start1\t360", false, 0, 0, 0},
@@ -58,10 +64,25 @@ TEST(ScanPair, ReadsPointsFlagsAndRefusesIncompletePairs) {
   }
 }
 
+TEST(ReadPair, TellsPairsThatAreNotNumbersFromEmptyPairsAndLabels) {
+  const std::pair<const char*, PointRead> cases[] = {
+      {"12.5\t0.31", PointRead::Point},      {"\t", PointRead::Absent},
+      {"12.5\t", PointRead::Absent},         {"Start1\t360", PointRead::Absent},
+      {"12.5\tNaN", PointRead::NotNumber},   {"NaN\t0.31", PointRead::NotNumber},
+      {"12.5\t0.31:", PointRead::NotNumber}, {"12.5\t-:4", PointRead::NotNumber},
+      {"12.5\t0.31:4", PointRead::Point},
+  };
+  for (const auto& [pair, expected] : cases) {
+    double x = 0, y = 0;
+    int32_t flag = 0;
+    EXPECT_EQ(ReadPair(pair, x, y, flag), expected) << pair;
+  }
+}
+
 TEST(ScanPair, AgreesWithTheScanfPatternOnGeneratedPairs) {
-  // The pair pattern "%[^ \t\n] %[^ \t\n]" with both texts read leniently, the time
-  // having to start like a number: the reference that ScanPair's quick and general roads
-  // must both follow, on pairs of numbers, blanks, tabs, letters and stray signs.
+  // The pair pattern "%[^ \t\n] %[^ \t\n]" with both texts read as data cells, the time
+  // not being a label: the reference that ScanPair's quick and general roads must both
+  // follow, on pairs of numbers, blanks, tabs, letters and stray signs.
   uint64_t state = 99;
   const auto next = [&state](uint64_t bound) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -74,16 +95,22 @@ TEST(ScanPair, AgreesWithTheScanfPatternOnGeneratedPairs) {
     SCOPED_TRACE(pair);
     char xText[80] = "";
     char yText[80] = "";
+    double xExpected = 0;
+    double yExpected = 0;
     const bool expected =
         std::sscanf(pair.c_str(), "%79[^ \t\n\r] %79[^ \t\n\r]", xText, yText) == 2 &&
-        StartsLikeNumber(xText);
+        ReadPoint(xText, yText, xExpected, yExpected) == PointRead::Point;
     double x = 0;
     double y = 0;
     int32_t flag = -1;
     ASSERT_EQ(ScanPair(pair, x, y, flag), expected);
     if (!expected) continue;
-    EXPECT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(ParseNumber(xText, 0)));
-    EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(ParseNumber(yText, 0)));
+    EXPECT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(xExpected));
+    EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(yExpected));
+    // A plain decimal reads as the lenient parse reads it.
+    if (ExactDecimalPrefix(yText, yExpected) == std::strlen(yText)) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(y), std::bit_cast<uint64_t>(ParseNumber(yText, 0)));
+    }
     EXPECT_EQ(flag, 0);
   }
 }

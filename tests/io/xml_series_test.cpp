@@ -116,8 +116,12 @@ TEST_F(XmlSeries, ChosenFileLoadsTheWholeSeriesWithItsAssociationEntries) {
       (PointList{
           {-2, 0.5}, {-1, 0.25}, {0, 0}, {1, 10}, {2, 18.5}, {3, 24.25}, {4, 20}, {5, 17.5}}));
   EXPECT_EQ(Points(1), (PointList{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}));
-  // The third point has no response and keeps the fresh table's 0.
-  EXPECT_EQ(Points(2), (PointList{{0, 1}, {0.5, 2}, {1, 0}, {1.5, 3}}));
+  // The third point has no response: it gives no point (never a response of 0), and the
+  // read says so.
+  EXPECT_EQ(Points(2), (PointList{{0, 1}, {0.5, 2}, {1.5, 3}}));
+  EXPECT_EQ(context.Notes.leftOut,
+            (std::vector<std::string>{
+                "run_003.xml: 1 point without a readable time and response was left out"}));
   EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(store.Info().FlowCell, (std::vector<int>{1, 1, 1}));
   EXPECT_EQ(store.Info().SampleInterval, (std::vector<double>{1, 1, 0.5}));
@@ -148,12 +152,16 @@ TEST_F(XmlSeries, SeriesStartsAtOneAndEndsAtTheFirstMissingFile) {
   EXPECT_EQ(store.Raw().CurveCount, 2);
 }
 
-TEST_F(XmlSeries, DamagedFileOfASeriesGivesACurveWithoutPoints) {
+TEST_F(XmlSeries, DamagedFileOfASeriesIsLeftOutAndNamed) {
   Write(PointFile(3, 1), "s_1.xml");
   Write("<?xml version=\"1.0\"?><ExperimentResults><KineticsData>", "s_2.xml");
   Write(PointFile(3, 3), "s_3.xml");
   ASSERT_TRUE(ReadNumberedXmlFiles(Write(PointFile(3, 1), "s_1.xml"), context));
-  EXPECT_EQ(store.Raw().PointCount, (std::vector<int32_t>{3, 0, 3}));
+  EXPECT_EQ(store.Raw().PointCount, (std::vector<int32_t>{3, 3}));
+  EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 3}));
+  EXPECT_EQ(context.Notes.leftOut,
+            (std::vector<std::string>{
+                "s_2.xml: not a whole XML kinetics document; the file was left out"}));
 }
 
 TEST_F(XmlSeries, NameWithoutNumberFieldIsReadAloneAsASeriesOfOne) {
@@ -188,14 +196,17 @@ TEST_F(XmlSeries, SeriesWithoutTwoPointsIsRefusedAndLeavesTheLoadedData) {
   EXPECT_EQ(OnlyMessage(), "Could not find data");
 }
 
-TEST_F(XmlSeries, UnreadableNumbersLeaveTheValueThere) {
+TEST_F(XmlSeries, DataPointsWithoutReadableNumbersAreLeftOut) {
   const std::string text = Document(
       "<Step><DataPoint><SensorTime> 1.5</SensorTime><nshift>+2</nshift></DataPoint>"
       "<DataPoint><SensorTime>inf</SensorTime><nshift>nan</nshift></DataPoint>"
       "<DataPoint><SensorTime>1e999</SensorTime><nshift><b>4</b></nshift></DataPoint>"
       "<DataPoint><SensorTime>3x</SensorTime><nshift>-5e-1</nshift></DataPoint></Step>");
   ASSERT_TRUE(ReadXmlKineticsText(text, context));
-  EXPECT_EQ(Points(0), (PointList{{1.5, 2}, {0, 0}, {0, 0}, {3, -0.5}}));
+  EXPECT_EQ(Points(0), (PointList{{1.5, 2}, {3, -0.5}}));
+  EXPECT_EQ(context.Notes.leftOut,
+            (std::vector<std::string>{
+                "the document: 2 points without a readable time and response were left out"}));
 }
 
 TEST_F(XmlSeries, AssayArraysGiveOneCurvePerSensorAndAssociationStep) {
@@ -240,19 +251,35 @@ TEST_F(XmlSeries, AssayConcentrationsPreferTheMolarAmount) {
             (std::vector<Entry>{{1, "s", "0", "12n"}, {2, "s", "0", "7u"}, {3, "s", "0", "7n"}}));
 }
 
-TEST_F(XmlSeries, AssayPointsThatAreNoNumbersAreLeftOut) {
+TEST_F(XmlSeries, AssayPointsThatAreNoNumbersAreLeftOutAndCounted) {
   const float nan = std::nanf("");
   ASSERT_TRUE(ReadXmlKineticsText(
-      Document(AssayStep("ASSOC", {10, 11, INFINITY, 13}, {1, nan, 3, 4, 5})), context));
-  EXPECT_EQ(Points(0), (PointList{{0, 1}, {3, 4}}));
+      Document(AssayStep("ASSOC", {10, 11, INFINITY, 13, 14}, {1, nan, 3, 4, 5})), context));
+  EXPECT_EQ(Points(0), (PointList{{0, 1}, {3, 4}, {4, 5}}));
+  EXPECT_EQ(context.Notes.leftOut,
+            (std::vector<std::string>{"the document, injection 1: 2 points whose time or "
+                                      "response is not a finite number were left out"}));
+}
+
+TEST_F(XmlSeries, AssayStepsWhoseArraysDifferInLengthAreNeverPaired) {
+  // Times and responses of different lengths cannot be paired: the curve is left out, and
+  // the curve of the next association step still loads, as injection 2.
+  ASSERT_TRUE(ReadXmlKineticsText(Document(AssayStep("ASSOC", {10, 11, 12}, {1, 2, 3, 4}) +
+                                           AssayStep("ASSOC", {20, 21}, {5, 6})),
+                                  context));
+  EXPECT_EQ(store.Info().Injection, (std::vector<int>{2}));
+  EXPECT_EQ(Points(0), (PointList{{0, 5}, {1, 6}}));
+  EXPECT_EQ(context.Notes.leftOut,
+            (std::vector<std::string>{"the document, step 1 (ASSOC): it holds 3 times but 4 "
+                                      "responses; the curve of injection 1 was left out"}));
 }
 
 TEST_F(XmlSeries, CountsOutOfProportionToTheFilesAreRefused) {
-  // Three thousand tiny association steps and one of 2100 points would need a table of
-  // 6.3 million points for 100 kB of text.
+  // Three thousand association steps of one point and one of 2100 points would need a
+  // table of 6.3 million points for 300 kB of text.
   std::string steps =
       AssayStep("ASSOC", std::vector<float>(2100, 1.f), std::vector<float>(2100, 2.f));
-  for (int i = 0; i < 3000; ++i) steps += "<Step><StepType>ASSOC</StepType></Step>";
+  for (int i = 0; i < 3000; ++i) steps += AssayStep("ASSOC", {1.f}, {2.f});
   PreloadOneCurve();
   EXPECT_FALSE(ReadXmlKineticsText(Document(steps), context));
   EXPECT_EQ(OnlyMessage(), "Unreadable format");

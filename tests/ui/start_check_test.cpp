@@ -37,14 +37,15 @@ class StartCheckTest : public testing::QtAppTest {
     return ChooseSettingsPath(bin_.string(), Environment(), FolderIsWritable);
   }
 
-  int RunCheck(const std::string& file) {
+  int RunCheck(const std::string& file, const QStringList& options = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Environment().xdgConfigHome));
     env.insert("HOME", QString::fromStdString(Environment().home));
     process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(program_), {"--check", QString::fromStdString(file)});
+    process.start(QString::fromStdString(program_),
+                  QStringList{"--check"} + options + QStringList{QString::fromStdString(file)});
     // A generous bound against a hang; the program normally needs a few seconds.
     if (!process.waitForFinished(120000)) {
       process.kill();
@@ -81,6 +82,19 @@ TEST_F(StartCheckTest, CheckLoadsTheFileAndListsItFirstInTheSettings) {
   EXPECT_EQ(second.RecentFolders, std::vector<std::string>{folder_.Path("")});
   // The home and configuration folders given to the program were left alone.
   EXPECT_FALSE(fs::exists(folder_.Path("home/.config")));
+}
+
+TEST_F(StartCheckTest, AMethodWhoseDataCannotBeReadFailsTheCheck) {
+  // Its text data cut short: the settings load, the curves asked for do not.
+  const std::string method =
+      folder_.Write("cut.dlv",
+                    "Delvorin 2.00 Method File\n12:00:00  01/02/2026\n\nZero: 1\t2\n\nInput data:\n"
+                    "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\n0\t1\n1\t2\n2\t");
+  EXPECT_NE(RunCheck(method, {"--associated"}), 0);
+  EXPECT_NE(output_.find("load FAILED"), std::string::npos) << output_;
+  // Without "Load associated data" it brings the settings it was asked for.
+  EXPECT_EQ(RunCheck(method), 0) << output_;
+  EXPECT_NE(output_.find("load succeeded"), std::string::npos);
 }
 
 }  // namespace
