@@ -11,6 +11,7 @@
 #include "core/curve_store.h"
 #include "core/host.h"
 #include "io/format_detection.h"
+#include "io/load_notes.h"
 #include "io/read_context.h"
 #include "io/text_dispatch.h"
 #include "io/text_file.h"
@@ -85,9 +86,12 @@ void Report(const std::string& path) {
   CurveStore store;
   ReadContext context{store, host, true, {}, [](double) {}};
   switch (ReadTextTable(choice, *text, context)) {
-    case TextReadResult::Read:
-      std::printf("\t%s\n", Loaded(store).c_str());
+    case TextReadResult::Read: {
+      std::string notes = LoadNotesText(context.Notes, path);
+      std::replace(notes.begin(), notes.end(), '\n', ' ');
+      std::printf("\t%s%s%s\n", Loaded(store).c_str(), notes.empty() ? "" : "; ", notes.c_str());
       break;
+    }
     case TextReadResult::Failed:
       std::printf("\trefused: %s%s\n", host.message.c_str(),
                   store.Raw().Allocated() ? " after reading part of it" : "");
