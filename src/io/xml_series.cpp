@@ -110,6 +110,10 @@ std::string Unread(const std::string& name, int64_t n, const char* what) {
 void ReadDataPointFile(const KineticsDocument& doc, const xmlseries::PlannedCurve& curve, int c,
                        const std::string& name, ReadContext& context) {
   StageBuffer& raw = context.Store.Raw();
+  if (!doc.Parsed()) {  // it parsed when it was counted
+    context.Notes.leftOut.push_back(name + ": changed while it was read; its curve is empty");
+    return;
+  }
   std::vector<xmlkinetics::SampleEntry> associations;
   int64_t unreadable = 0;
   const int32_t n = xmlkinetics::ReadDataPoints(doc, raw.X(c), raw.Y(c), associations, &unreadable);
