@@ -116,7 +116,8 @@ options:
                      correlation, rates at a bound, residual sd / noise of the Zero
                      window; "kineticsRows": each table row's curves and parameters with
                      their sds and texts, KD or t1/2, residual sd), the pages' warnings
-                     and the time windows of the Align, Dmso and Bound pages (with the
+                     (with every table cell whose text is not read as a number, by
+                     table and cell) and the time windows of the Align, Dmso and Bound pages (with the
                      values the user set, while the data's time range holds a window
                      forced); with --export the files written ("exported")
   --slot K --out F   write the curves of slot K (0 loaded data .. 12) to F as a titled

@@ -6,7 +6,9 @@
 #include "cli/batch_result.h"
 #include "cli/json_writer.h"
 #include "core/analysis.h"
+#include "core/cell_checks.h"
 #include "core/flags.h"
+#include "core/scheme.h"
 #include "core/stages/time_window.h"
 
 namespace delvorin {
@@ -96,6 +98,15 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
   panel("Blank", a.Page.Blank.BlankWarningLabel);
   panel("Bound", a.Page.Bound.BoundWarningLabel);
   panel("Affinity", a.Page.Affinity.FitWarningLabel);
+  // Table cells whose text is not read as a number, each named by its table and cell.
+  for (const CellProblem& p : CellProblems(a)) {
+    json.BeginObject();
+    json.String("page", p.page);
+    json.String("table", p.table);
+    json.String("cell", CellName(p.cell));
+    json.String("text", p.text);
+    json.EndObject();
+  }
   json.EndArray();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/cell_checks.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/load_services.h"
 #include "core/pages/compound_handlers.h"
@@ -22,6 +23,7 @@ Analysis::Analysis(Host& host) : host_(host) {
   ConnectSchemeTables();
   ConnectCompoundTables(*this);
   ConnectKineticsGrid(*this);
+  ConnectCellChecks(*this);
   steps_[StageRaw] = std::make_unique<ColourStep>();
   steps_[StageCut] = std::make_unique<CutStep>();
   for (int k = StageZero; k <= kLastStage; ++k)

@@ -65,6 +65,11 @@ void CellTable::SetText(int col, int row, std::string text) {
   Touch();
 }
 
+std::string CellTable::CellError(int col, int row) const {
+  if (!CellCheck || IsHeader(col, row) || !Contains(col, row) || Blocked(col, row)) return {};
+  return CellCheck(*this, col, row, Text(col, row));
+}
+
 uint32_t CellTable::Flags(int col, int row) const {
   const Cell* cell = At(col, row);
   return cell ? cell->flags : 0;

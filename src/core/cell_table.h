@@ -165,6 +165,17 @@ class CellTable {
   bool EnableSet = false;
   int Tag = 0;
 
+  // Says what is wrong with a cell's text, empty when nothing is. The owner sets it on
+  // tables whose cells hold numbers, so that a text the program would not read as the user
+  // meant it is marked in its cell instead of being taken silently. The first line of the
+  // answer names the fault ("'31n32n' is not a concentration"), the rest tells what the
+  // cell accepts.
+  using CellCheckHandler = std::function<std::string(const CellTable& sender, int col, int row,
+                                                     const std::string& text)>;
+  CellCheckHandler CellCheck;
+  // The check's answer for a body cell that is not blocked; empty otherwise.
+  std::string CellError(int col, int row) const;
+
   CellChangeHandler OnCellChange;
   SelectionChangeHandler OnSelectionChange;
   WordChangeHandler OnWordChange;

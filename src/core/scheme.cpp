@@ -8,6 +8,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "fit/number_check.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -84,6 +85,7 @@ double ConcentrationOfInjection(const Analysis& a, int injection) {
   const DataPage& page = a.Page.Data;
   const std::string* text = InjectionText(page.SchemeGrid, injection, page.Rows());
   if (!text) return 0.0;
+  if (!IsConcentrationText(*text)) return kNoConcentrationCode;
   const double value = ParseConcentration(*text);
   if (!IsDilutionPosition(*text, value)) return value;
   const int position = WholeNumber(*text, 0);
@@ -91,6 +93,10 @@ double ConcentrationOfInjection(const Analysis& a, int injection) {
   const double dilution = ParseNumber(page.DilutionBox.Text, 0.0);
   if (stock == 0.0 || !(dilution > 0.0) || position <= 0) return 0.0;
   return stock / std::pow(dilution, position - 1);
+}
+
+bool IsCodeText(const std::string& text) {
+  return IsConcentrationText(text) && ParseConcentration(text) < 0.0;
 }
 
 int AnalyteOfInjection(const Analysis& a, int injection) {

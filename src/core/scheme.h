@@ -35,8 +35,14 @@ int WholeNumber(std::string_view text, int defaultValue);
 
 // The concentration (M, or a negative code) of injection n from its injection table cell:
 // a literal ("250n", "2.5e-7", "0"), a code ("d", "x"), or a dilution position ("3": the
-// stock divided twice by the dilution factor). 0 outside the table.
+// stock divided twice by the dilution factor). 0 outside the table. A cell in error
+// ("31n32n", see cell_checks.h) gives the no-concentration code: its injection is left out,
+// rather than read as a wrong amount, a blank or a solvent standard.
 double ConcentrationOfInjection(const Analysis& a, int injection);
+// Whether a concentration cell holds a code (dmso, x, or a "greater than" amount), whose
+// injection has no analyte. A cell in error is no code: its analyte number is kept for
+// when the slip is mended.
+bool IsCodeText(const std::string& text);
 // The analyte number in injection n's Compound page cell; 0 when empty or unreadable.
 int AnalyteOfInjection(const Analysis& a, int injection);
 

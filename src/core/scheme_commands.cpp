@@ -6,7 +6,6 @@
 #include "core/flags.h"
 #include "core/scheme.h"
 #include "core/undo/undo_recording.h"
-#include "fit/number_text.h"
 
 namespace delvorin {
 
@@ -26,7 +25,7 @@ void SetInjectionHidden(Analysis& a, CellPos cell, bool hide) {
   conc.SetHidden(cell.col, cell.row, hide);
   // The analyte cell keeps its number; it stays blocked for a solvent or "no concentration"
   // injection, which has no analyte.
-  const bool code = ParseConcentration(conc.Text(cell.col, cell.row)) < 0.0;
+  const bool code = IsCodeText(conc.Text(cell.col, cell.row));
   a.Page.Compound.AnalyteSchemeGrid.SetBlocked(cell.col, cell.row, hide || code);
   const int injection = InjectionOfCell(cell, a.Page.Data.Rows());
   StageBuffer& raw = a.Store.Raw();

@@ -4,7 +4,6 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/scheme.h"
-#include "fit/number_text.h"
 
 namespace delvorin {
 
@@ -29,7 +28,7 @@ void SyncHiddenCells(Analysis& a) {
       if (conc.Blocked(col, row)) continue;
       const bool hidden = !shown[static_cast<size_t>(InjectionOfCell({col, row}, rows))];
       conc.SetHidden(col, row, hidden);
-      if (ParseConcentration(conc.Text(col, row)) >= 0.0) analytes.SetBlocked(col, row, hidden);
+      if (!IsCodeText(conc.Text(col, row))) analytes.SetBlocked(col, row, hidden);
     }
   }
 }

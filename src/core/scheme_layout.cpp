@@ -5,7 +5,6 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/scheme.h"
-#include "fit/number_text.h"
 
 namespace delvorin {
 
@@ -72,7 +71,7 @@ void UpdateAnalyteCells(Analysis& a) {
   for (int col = 1; col < analytes.ColCount(); ++col) {
     for (int row = 1; row < analytes.RowCount(); ++row) {
       const bool usable = conc.Contains(col, row) && !conc.Blocked(col, row) &&
-                          !conc.Hidden(col, row) && ParseConcentration(conc.Text(col, row)) >= 0.0;
+                          !conc.Hidden(col, row) && !IsCodeText(conc.Text(col, row));
       if (usable && analytes.Blocked(col, row)) {
         analytes.SetBlocked(col, row, false);
         analytes.SetText(col, row, "1");

@@ -56,7 +56,10 @@ void ReadSchemeCell(Analysis& a, int col, int row, std::string_view cell) {
   CellTable& analytes = a.Page.Compound.AnalyteSchemeGrid;
   conc.SetText(col, row, "");
   std::string text(cell);
-  if (text == "-" || text == " -" || Contains(text, "x")) text = " ---";
+  // An "x" is the no-concentration mark; a text with digits and an x ("3.5x") is a slip the
+  // table shows as an error, and comes back as it was typed.
+  const bool mark = Contains(text, "x") && text.find_first_of("0123456789") == std::string::npos;
+  if (text == "-" || text == " -" || mark) text = " ---";
   if (Contains(text, "(")) {
     const size_t close = text.find(')');
     if (close == std::string::npos) return;

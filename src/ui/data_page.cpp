@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/analysis.h"
+#include "core/cell_checks.h"
 #include "core/scheme.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/scheme_table_menu.h"
@@ -50,6 +51,14 @@ DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
     menu_->RunShortcut(grid, key);
   };
 
+  warning_ = new QLabel;
+  warning_->setObjectName("SchemeWarningLabel");
+  warning_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
+  warning_->setWordWrap(true);
+  warning_->hide();
+  // Every change of a cell (typing, paste, undo, a load) shows in the panel at once.
+  connect(grid_, &TDelvorinGrid::TableViewChanged, this, &DataPageView::RefreshWarning);
+
   auto* left = new QWidget;
   left->setObjectName("SchemePanel");
   auto* leftLayout = new QVBoxLayout(left);
@@ -58,6 +67,7 @@ DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
   leftLayout->addSpacing(6);
   leftLayout->addWidget(title_);
   leftLayout->addWidget(grid_, 1);
+  leftLayout->addWidget(warning_);
 
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->addWidget(left);
@@ -78,6 +88,13 @@ void DataPageView::Refresh() {
   grid_->setVisible(page.SchemeVisible);
   title_->setVisible(page.SchemeVisible);
   grid_->viewport()->update();
+  RefreshWarning();
+}
+
+void DataPageView::RefreshWarning() {
+  const std::string text = SchemeWarningText(analysis_);
+  warning_->setText(QString::fromStdString(text));
+  warning_->setVisible(!text.empty() && analysis_.Page.Data.SchemeVisible);
 }
 
 void DataPageView::Changed() {

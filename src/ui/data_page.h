@@ -32,12 +32,15 @@ class DataPageView final : public QWidget {
   QLineEdit* StockConcBox() const { return stock_; }
   QLineEdit* DilutionBox() const { return dilution_; }
   QSpinBox* RowCountBox() const { return rows_; }
+  // The warning panel: the injection cells in error (core/cell_checks.h).
+  QLabel* SchemeWarningLabel() const { return warning_; }
 
   // A table command or a Rows change ran the pipeline or changed the layout.
   std::function<void()> onChanged;
 
  private:
   void Changed();
+  void RefreshWarning();
 
   Analysis& analysis_;
   ControlBinding controls_;
@@ -46,6 +49,7 @@ class DataPageView final : public QWidget {
   QSpinBox* rows_ = nullptr;
   TDelvorinGrid* grid_ = nullptr;
   QLabel* title_ = nullptr;
+  QLabel* warning_ = nullptr;
   SchemeTableMenu* menu_ = nullptr;
 };
 

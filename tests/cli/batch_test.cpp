@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/report_records.h"
 #include "core/analysis.h"
 #include "io/read_context.h"
 #include "io/text_readers.h"
@@ -116,6 +117,26 @@ TEST_F(BatchTest, EditBoxesUpDownAndTableCellsDriveTheScheme) {
   EXPECT_EQ(conc[1], 0.0);
   EXPECT_DOUBLE_EQ(conc[2], 250e-9);
   EXPECT_DOUBLE_EQ(conc[5], 5e-6);
+}
+
+// A cell text that is no number is named under "warnings" and not used as one.
+TEST_F(BatchTest, CellsInErrorAreListedUnderWarnings) {
+  ASSERT_EQ(Run({"--json", "--set", "SchemeGrid[A2]=31n32n", "--set", "SchemeGrid[A3]=250n",
+                 "--set", "CompoundGrid[B1]=150kDa", file_}),
+            0)
+      << Err();
+  const std::vector<Record> warnings = ArrayRecords(Out(), "warnings");
+  ASSERT_EQ(warnings.size(), 2u) << Out();
+  EXPECT_EQ(warnings[0].at("page"), "Data");
+  EXPECT_EQ(warnings[0].at("table"), "SchemeGrid");
+  EXPECT_EQ(warnings[0].at("cell"), "A2");
+  EXPECT_EQ(warnings[0].at("text"), "A2: '31n32n' is not a concentration");
+  EXPECT_EQ(warnings[1].at("table"), "CompoundGrid");
+  EXPECT_EQ(warnings[1].at("text"), "B1: '150kDa' is not a molecular weight");
+  const std::vector<double> conc = Concentrations(Out());
+  ASSERT_EQ(conc.size(), 6u);
+  EXPECT_EQ(conc[2], -2.0);  // left out, not 3.132 uM
+  EXPECT_DOUBLE_EQ(conc[4], 250e-9);
 }
 
 TEST_F(BatchTest, SettingsFileAppliesInItsPlace) {

@@ -55,7 +55,7 @@ TEST_F(SchemeTest, ConcentrationTextsLiteralDilutionAndCodes) {
   a.Page.Data.DilutionBox.Text = "3";
   const std::vector<std::pair<std::string, double>> cases = {
       {"3", 10e-6 / 9}, {"1", 10e-6},   {"1.0", 1.0}, {"3n", 3e-9},  {"2.5e-7", 2.5e-7},
-      {"0", 0.0},       {"dmso", -1.0}, {"x", -2.0},  {"---", -2.0}, {"junk", 0.0}};
+      {"0", 0.0},       {"dmso", -1.0}, {"x", -2.0},  {"---", -2.0}, {"junk", -2.0}};
   for (size_t i = 0; i < cases.size(); ++i) {
     Conc().SetText(1, static_cast<int>(i % 8) + 1, cases[i].first);
     EXPECT_DOUBLE_EQ(ConcentrationOfInjection(a, static_cast<int>(i % 8) + 1), cases[i].second)

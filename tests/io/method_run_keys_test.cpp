@@ -139,6 +139,17 @@ TEST_F(MethodRunKeysTest, SchemeCellsWithHiddenAndBlockedCells) {
   EXPECT_TRUE(a.Switch.Zero);  // the line after the table is read as a setting
 }
 
+// A cell the table shows in error is read back as it was typed, not as a hidden injection.
+TEST_F(MethodRunKeysTest, SchemeCellsInErrorComeBackAsTyped) {
+  EXPECT_TRUE(ReadSettingLines(a, "Rows: 3\nCols: 1\nGrid:\n 3.5x\n 31n32n\n x\n\n").empty());
+  const CellTable& conc = a.Page.Data.SchemeGrid;
+  EXPECT_EQ(conc.Text(1, 1), "3.5x");
+  EXPECT_FALSE(conc.Hidden(1, 1));
+  EXPECT_EQ(conc.Text(1, 2), "31n32n");
+  EXPECT_EQ(conc.Text(1, 3), "---");
+  EXPECT_TRUE(conc.Hidden(1, 3));
+}
+
 TEST_F(MethodRunKeysTest, SchemeCellsOfOldFilesAreSeparatedByCommas) {
   EXPECT_TRUE(ReadSettingLines(a, "Rows: 2\nCols: 2\nGrid:\n 1,(2)\n -, 4\n\n", 105).empty());
   const CellTable& conc = a.Page.Data.SchemeGrid;

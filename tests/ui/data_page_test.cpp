@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 
 #include "core/scheme.h"
 #include "support/qt_test_app.h"
@@ -99,6 +102,43 @@ TEST_F(DataPageTest, LoadDialogOptionsFollowTheFileType) {
   again.MergeBox()->setChecked(true);
   again.CopyOptions(loaded);
   EXPECT_TRUE(loaded.Merge);
+}
+
+// A cell in error is marked where it is and named in the page's warning panel, which
+// follows every change of the table.
+TEST_F(DataPageTest, TheWarningPanelListsTheCellsInError) {
+  TMainForm form;
+  form.host().recordMessages = true;
+  form.resize(900, 640);
+  form.show();
+  ASSERT_TRUE(form.LoadChosen(path_));
+  DataPageView* page = form.DataPage();
+  QLabel* warning = page->SchemeWarningLabel();
+  EXPECT_FALSE(warning->isVisibleTo(page));
+  CellTable& table = page->SchemeGrid()->Table();
+  table.UserWrite(1, 2, "31n32n");
+  table.UserWrite(1, 3, "250n");
+  EXPECT_TRUE(warning->isVisibleTo(page));
+  EXPECT_TRUE(warning->text().startsWith("A2: '31n32n' is not a concentration\n"));
+  EXPECT_FALSE(warning->text().contains("A3"));
+  // The cell shows its error: a red frame inside it, the tool tip's text in the table.
+  const QImage image = page->SchemeGrid()->viewport()->grab().toImage();
+  const QRect cell = page->SchemeGrid()->CellRect(1, 2);
+  int red = 0;
+  for (int x = cell.left(); x <= cell.right(); ++x)
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      red += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+    }
+  EXPECT_GT(red, 20);
+  // Hovering the cell tells what is wrong and what the cell accepts.
+  QHelpEvent help(QEvent::ToolTip, cell.center(),
+                  page->SchemeGrid()->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(page->SchemeGrid()->viewport(), &help);
+  EXPECT_TRUE(QToolTip::text().startsWith("'31n32n' is not a concentration\nType an amount"));
+  QToolTip::hideText();
+  table.UserWrite(1, 2, "32n");
+  EXPECT_FALSE(warning->isVisibleTo(page));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/cell_checks.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
@@ -16,6 +17,7 @@
 #include "core/stages/reference.h"
 #include "core/undo/undo_recording.h"
 #include "fit/kinetic_model.h"
+#include "fit/number_check.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -493,7 +495,8 @@ void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& t
   if (block < 0 || row < 1) return;
   a.SchemeEdited = true;
   a.Tools.SaveMethodEnabled = true;
-  const double v = ParseNumber(text, 0);
+  // A value in error reads as an empty cell; the cell keeps the text as typed.
+  const double v = IsNumberText(text) ? ParseNumber(text, 0) : 0.0;
   CurveInfo& info = a.Store.Info();
   for (size_t c = 0; c < info.Kinetics.size() && c < info.FlowCell.size(); ++c) {
     TCurveKinetics& r = info.Kinetics[c];
@@ -514,6 +517,10 @@ void KineticsGridEditFinished(Analysis& a) {
 
 void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
+  // The parameter columns of the model shown hold numbers.
+  grid.CellCheck = [&a](const CellTable&, int col, int, const std::string& text) {
+    return KineticsColumnBlock(ShownModel(a), col) >= 0 ? NumberCellError(text) : std::string();
+  };
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {
     RecordGridCell(a, sender, a.ActivePage, col, row, newText, oldText, sender.Tag);

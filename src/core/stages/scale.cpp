@@ -7,6 +7,7 @@
 #include "core/scheme.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
+#include "fit/number_check.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -69,7 +70,9 @@ double MolecularWeightOfInjection(const Analysis& a, int injection) {
   const CompoundPage& page = a.Page.Compound;
   int analyte = AnalyteOfInjection(a, injection);
   if (analyte < 1 || analyte > page.AnalyteCount()) analyte = 1;
-  const double weight = ParseNumber(page.CompoundGrid.Text(kCompoundWeight, analyte), 1.0);
+  // A weight in error ("150kDa") reads as an empty cell, never as the digits it holds.
+  const std::string& text = page.CompoundGrid.Text(kCompoundWeight, analyte);
+  const double weight = IsWeightText(text) ? ParseNumber(text, 1.0) : 1.0;
   return weight > 0 ? weight : 1.0;
 }
 

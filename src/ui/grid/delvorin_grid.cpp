@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace delvorin {
@@ -59,6 +61,7 @@ void TDelvorinGrid::TableChanged() {
     UpdateScrollBars();
   }
   viewport()->update();
+  emit TableViewChanged();
 }
 
 // ----- layout
@@ -196,6 +199,21 @@ void TDelvorinGrid::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
 }
 
+bool TDelvorinGrid::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const CellPos cell = CellAt(help->pos());
+  const std::string error = table_->CellError(cell.col, cell.row);
+  if (error.empty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), QString::fromStdString(error), viewport(),
+                       CellRect(cell.col, cell.row));
+  }
+  return true;
+}
+
 // ----- mouse
 
 void TDelvorinGrid::mousePressEvent(QMouseEvent* event) {
@@ -257,21 +275,15 @@ void TDelvorinGrid::keyPressEvent(QKeyEvent* event) {
     }
     return;
   }
-  const bool shift = mods & Qt::ShiftModifier;
   switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
-    case Qt::Key_Right: {
-      const CellMove move = event->key() == Qt::Key_Up     ? CellMove::Up
-                            : event->key() == Qt::Key_Down ? CellMove::Down
-                            : event->key() == Qt::Key_Left ? CellMove::Left
-                                                           : CellMove::Right;
-      CloseEditor();
-      table_->MoveCurrent(move, shift);
-      EnsureVisible(table_->CurrentCell().col, table_->CurrentCell().row);
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      MoveByKey(event->key(), mods & Qt::ShiftModifier);
       return;
-    }
     case Qt::Key_Delete:
       table_->ClearSelected();
       return;
@@ -291,6 +303,32 @@ void TDelvorinGrid::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+// Arrows move the current cell (with Shift they extend the selection); Tab moves right and
+// Shift+Tab left, as in a spreadsheet, always to one cell.
+void TDelvorinGrid::MoveByKey(int key, bool shift) {
+  CellMove move = CellMove::Right;
+  if (key == Qt::Key_Up) move = CellMove::Up;
+  if (key == Qt::Key_Down) move = CellMove::Down;
+  if (key == Qt::Key_Left || key == Qt::Key_Backtab) move = CellMove::Left;
+  if (key == Qt::Key_Tab || key == Qt::Key_Backtab) shift = false;
+  CloseEditor();
+  table_->MoveCurrent(move, shift);
+  EnsureVisible(table_->CurrentCell().col, table_->CurrentCell().row);
+}
+
+// Tab and Shift+Tab move between the cells instead of to the next control.
+bool TDelvorinGrid::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      keyPressEvent(key);
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
 }
 
 // ----- editing
@@ -320,9 +358,11 @@ void TDelvorinGrid::OpenEditor(const QString* replacement) {
 
 void TDelvorinGrid::CloseEditor() {
   if (!IsEditing()) return;
-  // Focus first, so that hiding the editor does not hand it to the next control (which
-  // would count as leaving the grid).
-  if (editor_->hasFocus()) setFocus(Qt::OtherFocusReason);
+  // Focus first, so that hiding the editor neither hands it to the next control (which
+  // would count as leaving the grid) nor leaves it on the hidden editor: the window gives
+  // its keys to its focus widget even while it is not the active window, and the next key
+  // would then append to the closed edit's text (31n, Return, Down, 32n gave "31n32n").
+  if (editor_->hasFocus() || window()->focusWidget() == editor_) setFocus(Qt::OtherFocusReason);
   editor_->hide();
   viewport()->update();
 }
@@ -342,6 +382,12 @@ bool TDelvorinGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched != editor_) return QAbstractScrollArea::eventFilter(watched, event);
   if (event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
+    if (!IsEditing()) {
+      // A closed editor never takes a key: it belongs to the grid and starts afresh there.
+      setFocus(Qt::OtherFocusReason);
+      keyPressEvent(key);
+      return true;
+    }
     switch (key->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
@@ -363,8 +409,12 @@ bool TDelvorinGrid::eventFilter(QObject* watched, QEvent* event) {
         return true;
       case Qt::Key_Up:
       case Qt::Key_Down:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        // The edit ends, and the move starts a fresh one in the cell reached.
         CloseEditor();
-        keyPressEvent(key);
+        table_->EndEdit();
+        MoveByKey(key->key(), key->modifiers() & Qt::ShiftModifier);
         return true;
       default:
         break;

@@ -74,7 +74,13 @@ class TDelvorinGrid : public QAbstractScrollArea {
 
   QSize sizeHint() const override;
 
+ signals:
+  // Any text, flag or size change of the table shown (after the grid took it in).
+  void TableViewChanged();
+
  protected:
+  // Tool tips: a cell in error tells what is wrong and what the cell accepts.
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
@@ -83,6 +89,7 @@ class TDelvorinGrid : public QAbstractScrollArea {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool event(QEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -94,6 +101,7 @@ class TDelvorinGrid : public QAbstractScrollArea {
   int ColLeft(int col) const;  // unscrolled, from the left edge of the grid
   int BodyWidth() const;       // all columns after the header column
   int BodyHeight() const;
+  void MoveByKey(int key, bool shift);
   void OpenEditor(const QString* replacement);
   void CloseEditor();
   void PlaceEditor();

@@ -190,6 +190,18 @@ void TDelvorinGrid::DrawCellText(QPainter& painter, const QRect& rect, const std
   }
 }
 
+namespace {
+
+void DrawErrorFrame(QPainter& painter, const QRect& rect) {
+  painter.save();
+  painter.setPen(QPen(QColor(0xe0, 0x00, 0x00), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(QRectF(rect.adjusted(2, 2, -3, -2)));
+  painter.restore();
+}
+
+}  // namespace
+
 void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& rect) const {
   const CellTable& t = *table_;
   const QPalette& pal = palette();
@@ -204,6 +216,10 @@ void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
   } else if (!headerStyle && t.ReadOnlyCol(col)) {
     style.fill = style.innerRight = QColor(0xff, 0xff, 0xf0);
   }
+  // A text the table's check refuses is shown as an error, whatever else the cell is: a pale
+  // red fill (unless selected), red text and a red frame inside the cell.
+  const bool error = !CellTable::IsHeader(col, row) && !t.CellError(col, row).empty();
+  if (error && !selected) style.fill = style.innerRight = QColor(0xff, 0xe0, 0xe0);
   if (!headerStyle && col == t.ColCount() - 1) {
     // The last column ends flush with the table's edge.
     const QColor face = pal.color(QPalette::Button);
@@ -221,6 +237,7 @@ void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
     textRect.translate(down ? QPoint(1, 1) : QPoint(-1, -1));
   }
 
+  if (error) DrawErrorFrame(painter, rect);
   if (OnDrawCell && OnDrawCell(painter, col, row, textRect)) return;
   std::string text = t.Text(col, row);
   if (text.empty() || t.Blocked(col, row)) return;
@@ -245,6 +262,8 @@ void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
     colour = enabled ? QColor(0xff, 0x00, 0x00) : shadow;
   } else if (t.ValueSet(col, row)) {
     colour = QColor(0xff, 0x00, 0x00);
+  } else if (error) {
+    colour = QColor(0xc0, 0x00, 0x00);
   }
   DrawCellText(painter, textRect, text, colour);
 }
