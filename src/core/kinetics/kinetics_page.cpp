@@ -10,6 +10,7 @@
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/scheme.h"
@@ -292,6 +293,7 @@ void KineticsPageShow(Analysis& a) {
 
   if (!cell.FitDone) page.ChisqLabel.clear();
   const int rows = modelled ? FillTableRows(a, fc) : 0;
+  ShowStaleRows(a);
   if (rows == oldRows && !pressed.empty()) {
     for (int row : pressed) grid.SetButtonDown(0, row, true);
     KineticsGridSwitchChanged(a);
@@ -345,6 +347,7 @@ void RefreshKineticsTable(Analysis& a) {
     const int k = FirstCurveOfRow(a, fc, row);
     if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
   }
+  ShowStaleRows(a);
   ShowResidualSd(a);
   ComputeResiduals(a);
   UpdateKineticDiagnostics(a);
@@ -450,6 +453,7 @@ void ComputeResiduals(Analysis& a) {
 void ClearFitUncertainty(Analysis& a) {
   const int fc = KineticsFlowCell(a);
   a.Page.Kinetics.Settings(fc).FitDone = false;
+  ForgetFittedInput(a, fc);
   for (int k = 0; k < KineticSlotCount(a); ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);
@@ -537,6 +541,7 @@ void ClearKineticsPage(Analysis& a) {
   page.NoKinWarnVisible = true;
   page.KineticsCurveFlags.clear();
   page.ShownSlot = -1;
+  page.ShownStale = false;
 }
 
 void KineticsDelayedRefresh(Analysis& a) {
