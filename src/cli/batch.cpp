@@ -115,7 +115,10 @@ options:
                      model ("kinetics": model, fit status, iterations, residual sd, ka-kd
                      correlation, rates at a bound, residual sd / noise of the Zero
                      window; "kineticsRows": each table row's curves and parameters with
-                     their sds and texts, KD or t1/2, residual sd), the pages' warnings
+                     their sds and texts, KD or t1/2, residual sd; both with "stale": true
+                     when the constants are an earlier fit's, made before the curves or
+                     the fit settings changed, or on other data than the method's data
+                     file holds now: refit needed), the pages' warnings
                      (with every table cell whose text is not read as a number, by
                      table and cell) and the time windows of the Align, Dmso and Bound pages (with the
                      values the user set, while the data's time range holds a window

@@ -102,6 +102,7 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
         c.Result = f.Result;
       }
     c.FitDone = page.Settings(fc).FitDone;
+    c.Stale = page.ShownStale;
     c.ResidualSdText = page.ChisqLabel;
     const KineticDiagnostics d = ComputeKineticDiagnostics(a, fc);
     c.ResidualSd = d.ResidualSd;
@@ -115,8 +116,10 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
     c.Noise = d.Noise;
     c.NoiseRatio = d.NoiseRatio;
     c.Diagnostics = page.DiagnosticsLabel;
-    report.Cells.push_back(std::move(c));
+    const size_t firstRow = report.Rows.size();
     CollectRows(a, fc, report.Rows);
+    for (size_t r = firstRow; r < report.Rows.size(); ++r) report.Rows[r].Stale = c.Stale;
+    report.Cells.push_back(std::move(c));
   }
   page.KinFcTab.ItemIndex = tab;
   if (!report.Cells.empty()) KineticsPageShow(a);
@@ -138,6 +141,7 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
       json.Integer("attempts", c.Result.Attempts);
     }
     json.Bool("fitDone", c.FitDone);
+    json.Bool("stale", c.Stale);
     json.Number("residualSd", c.ResidualSd);
     json.String("residualSdText", c.ResidualSdText);
     if (c.HasCorrelation)
@@ -176,6 +180,7 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
     }
     json.Number("residualSd", r.ResidualSd);
     json.String("residualSdText", r.ResidualSdText);
+    json.Bool("stale", r.Stale);
     json.EndObject();
   }
   json.EndArray();

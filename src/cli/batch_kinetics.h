@@ -38,6 +38,7 @@ struct KineticsRowReport {
   std::vector<KineticValue> Values;
   double ResidualSd = 0;
   std::string ResidualSdText;
+  bool Stale = false;  // the values are an earlier fit's, of other curves or settings
 };
 
 struct KineticsCellReport {
@@ -46,6 +47,7 @@ struct KineticsCellReport {
   bool Fitted = false;  // a fit ran in this batch
   FitRunResult Result;
   bool FitDone = false;
+  bool Stale = false;  // the constants are an earlier fit's: a refit is needed
   double ResidualSd = 0;
   std::string ResidualSdText;
   bool HasCorrelation = false;

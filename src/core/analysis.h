@@ -10,6 +10,7 @@
 #include "core/colour_curves.h"
 #include "core/controls.h"
 #include "core/curve_store.h"
+#include "core/data_file_stamp.h"
 #include "core/host.h"
 #include "core/page_id.h"
 #include "core/pages/pages.h"
@@ -85,6 +86,9 @@ class Analysis : private StoreEvents {
   SaveOptions Save;
   int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
   std::string DataFilePath;
+  // Size and checksum of the data file as it was read; unknown for merged data and for data
+  // that came inside a method.
+  DataFileStamp DataStamp;
   std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius

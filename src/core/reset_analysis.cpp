@@ -47,6 +47,7 @@ void ResetAnalysis(Analysis& a) {
   a.host().StopDelayTimer();
   a.DataLoaded = false;
   a.DataFilePath.clear();
+  a.DataStamp = DataFileStamp{};
   a.DataTabCaps = false;
   a.WindowSetByUser.fill(false);
   a.HeldWindows.fill(HeldWindow{});

@@ -9,6 +9,7 @@
 #include "core/load_services.h"
 #include "core/scheme.h"
 #include "core/stages/solvent.h"
+#include "io/data_file_stamp.h"
 #include "io/file_text.h"
 #include "io/incoming_store_events.h"
 #include "io/instrument_result_reader.h"
@@ -211,6 +212,10 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
   a.Store.TakeRawFrom(incoming);
   a.DataLoaded = true;
   a.DataFilePath = path;
+  // What a method saved now will remember of the file, to tell later whether it changed
+  // (of a series of files, one would vouch for none of the others).
+  const bool oneFile = !merge && choice.kind != ReaderKind::NumberedXmlFiles;
+  a.DataStamp = oneFile ? StampOfFile(path) : DataFileStamp{};
   if (merge) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
     if (!a.Store.MergeRaw()) a.host().Message(kBadAllocationMessage, "Warning", Icon::Warning);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_support.h"
 #include "fit/number_text.h"
 #include "io/method_fields.h"
@@ -25,6 +26,9 @@ constexpr int kFitStartBit = 0x04;
 constexpr int kFitEndBit = 0x08;
 constexpr int kStartForAllBit = 0x10;
 constexpr int kEndForAllBit = 0x20;
+// The constants are an earlier fit's, made on other curves or settings than those saved
+// with them: read back, they stay stale until the flow cell is fitted again.
+constexpr int kStaleBit = 0x40;
 
 int OptionBits(const KineticsCellSettings& cell) {
   return (cell.OwnTimes ? kOwnTimesBit : 0) | (cell.FitDone ? kFitDoneBit : 0) |
@@ -99,7 +103,8 @@ void WriteKineticsLines(std::string& out, const Analysis& a) {
     any = true;
     // The times as exact texts: a fitted common start or end must read back to the very
     // value the curves' blocks hold, or the kinetics stage would move the blocks to it.
-    AppendF(out, "Kinetics: %d %d %d %s %s\n\n", fc, cell.KineticModel, OptionBits(cell),
+    const int bits = OptionBits(cell) | (KineticsFitStale(a, fc) ? kStaleBit : 0);
+    AppendF(out, "Kinetics: %d %d %d %s %s\n\n", fc, cell.KineticModel, bits,
             RoundTripText(cell.CommonEnd).c_str(), RoundTripText(cell.CommonStart).c_str());
   }
   if (!any) return;
@@ -144,6 +149,11 @@ void ReadKineticsKey(MethodReadState& s, std::string_view line, std::string_view
   cell.CommonStart = ParseNumber(start, 0);
   // The records read below hold this fit: the run after the read keeps it valid.
   if (cell.FitDone && s.dataLoaded) page.KeepFitDone = true;
+  if ((bits & kStaleBit) && s.dataLoaded) {
+    cell.FitDone = false;
+    cell.HasFittedInput = true;
+    cell.FittedInput = 0;  // made on curves not at hand
+  }
 }
 
 void ReadFitControl1Key(MethodReadState& s, std::string_view line, std::string_view v) {

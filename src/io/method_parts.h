@@ -34,6 +34,9 @@ void WriteFitLines(std::string& out, const Analysis& a);
 //                                                              (method_data_lines.cpp)
 void WriteDataLines(std::string& out, const Analysis& a);
 
+// "File size:" and "File checksum:" of the named data file.   (method_data_check.cpp)
+void WriteDataCheckLines(std::string& out, const Analysis& a);
+
 // ---- Reading: one reader per key of the table in method_reader.cpp ----
 // line is the whole line without its end, v its value (two characters after the first
 // ":"). A reader that reads further lines takes them from s.text; one that meets a line
@@ -63,6 +66,12 @@ void ReadAverageKey(MethodReadState&, std::string_view, std::string_view);
 void ReadAlignKey(MethodReadState&, std::string_view, std::string_view);
 void ReadTimeZeroKey(MethodReadState&, std::string_view, std::string_view);
 void ReadReferenceKey(MethodReadState&, std::string_view, std::string_view);
+// method_data_check.cpp
+void ReadFileSizeKey(MethodReadState&, std::string_view, std::string_view);
+void ReadFileChecksumKey(MethodReadState&, std::string_view, std::string_view);
+// After the read: when the data file loaded is not the one the method names by size and
+// checksum, tells the user and marks the stored kinetic fits as made on other data.
+void CheckNamedDataFile(MethodReadState& s);
 // method_solvent_lines.cpp
 void ReadDmsoSourceKey(MethodReadState&, std::string_view, std::string_view);
 void ReadDmsoKey(MethodReadState&, std::string_view, std::string_view);

@@ -74,6 +74,7 @@ bool ReadMethodBytes(Analysis& a, std::string_view bytes, const std::string& pat
                     {},
                     path};
   ReadMethodSettings(s);
+  CheckNamedDataFile(s);
 
   if (s.dataLoaded) {
     a.DataLoaded = true;

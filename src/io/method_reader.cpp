@@ -20,6 +20,8 @@ struct MethodKey {
 constexpr MethodKey kKeys[] = {
     {"Data", ReadDataKey},
     {"Sour", ReadSourceKey},
+    {"File size", ReadFileSizeKey},
+    {"File checksum", ReadFileChecksumKey},
     {"Inst", ReadInstrumentKey},
     {"Inj ", ReadInjEndKey},
     {"Stoc", ReadStockKey},

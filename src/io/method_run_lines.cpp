@@ -76,6 +76,7 @@ void AppendAlign(std::string& out, const Analysis& a) {
 
 void WriteRunLines(std::string& out, const Analysis& a) {
   AppendSource(out, a);
+  WriteDataCheckLines(out, a);
   AppendRunSetting(out, a);
   AppendSchemeCells(out, a);
   if (a.Switch.Zero)

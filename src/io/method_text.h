@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_file_stamp.h"
+
 namespace delvorin {
 
 class Analysis;
@@ -81,6 +83,10 @@ struct MethodReadState {
   // which then takes this choice again.
   int selectedAnalyte = -1;
   int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
+  // "File size:" and "File checksum:" of the data file the method names, when read.
+  DataFileStamp namedStamp{};
+  bool namedSizeRead = false;
+  bool namedChecksumRead = false;
 
   void Problem(std::string_view line, std::string_view why);
   // The count at the start of a block's value; a missing or negative one is noted and

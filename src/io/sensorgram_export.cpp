@@ -1,11 +1,13 @@
 #include "io/sensorgram_export.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_graph_spec.h"
 #include "core/result/result_sources.h"
@@ -41,6 +43,16 @@ std::vector<WrittenCurve> WrittenCurves(const Analysis& a, const ResultGraphSpec
   return out;
 }
 
+// The flow cells whose constants are an earlier fit's (index 0 unused).
+using StaleCells = std::array<bool, 5>;
+
+// Whether the curve's model is written: it has one, and its constants are results of the
+// curves at hand (an earlier fit's constants are no simulation of these data).
+bool WritesModel(const Analysis& a, int raw, const StaleCells& stale) {
+  const int fc = FlowCellOf(a.Store.Info(), raw);
+  return RecordHasModel(a, raw) && !(fc >= 1 && fc <= 4 && stale[static_cast<size_t>(fc)]);
+}
+
 int PointsOf(const Analysis& a, const WrittenCurve& w) {
   const StageBuffer& result = a.Store.Slot(StageResult);
   return std::clamp(result.PointCount[static_cast<size_t>(w.Curve)], 0, result.Capacity);
@@ -49,11 +61,11 @@ int PointsOf(const Analysis& a, const WrittenCurve& w) {
 // The model response at the curve's times, with the injection start taken as 0 (the Result
 // graphs show kinetics curves shifted so), no bulk jump, and in % of Rmax when the kinetics
 // are shown so. Zeros when the curve has no model or it cannot be computed.
-std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w) {
+std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w, const StaleCells& stale) {
   const int n = PointsOf(a, w);
   std::vector<double> out(static_cast<size_t>(n), 0.0);
   const TCurveKinetics* stored = KineticRecord(a, w.Raw);
-  if (!stored || !HasModel(*stored) || n < 1) return out;
+  if (!stored || !WritesModel(a, w.Raw, stale) || n < 1) return out;
   TCurveKinetics record = *stored;
   const double start = record.Value(BlockStart);
   record.Block(BlockStop).Value = record.Value(BlockStop) - start;
@@ -71,12 +83,12 @@ std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w) {
 // Point lines: per curve X and Y (and the model with withModels), empty cells where a curve
 // has no more points; every cell separated by a tab, every line ended by a line feed.
 void AppendPointLines(std::string& out, const Analysis& a, const std::vector<WrittenCurve>& curves,
-                      bool withModels) {
+                      bool withModels, const StaleCells& stale) {
   const StageBuffer& result = a.Store.Slot(StageResult);
   std::vector<std::vector<double>> models;
   int longest = 0;
   for (const WrittenCurve& w : curves) {
-    if (withModels) models.push_back(ModelValues(a, w));
+    if (withModels) models.push_back(ModelValues(a, w, stale));
     longest = std::max(longest, PointsOf(a, w));
   }
   for (int j = 0; j < longest; ++j) {
@@ -107,11 +119,11 @@ std::string ColumnTitles(const std::vector<WrittenCurve>& curves, bool withModel
 }
 
 // The graph draws models and one of its curves has one.
-bool HoldsSimulation(const Analysis& a, const ResultGraphSpec& graph) {
+bool HoldsSimulation(const Analysis& a, const ResultGraphSpec& graph, const StaleCells& stale) {
   if (!graph.ShowModels) return false;
   const StageBuffer& result = a.Store.Slot(StageResult);
   for (const int c : DrawnCurves(a, graph))
-    if (RecordHasModel(a, result.RawCurve[static_cast<size_t>(c)])) return true;
+    if (WritesModel(a, result.RawCurve[static_cast<size_t>(c)], stale)) return true;
   return false;
 }
 
@@ -119,18 +131,19 @@ bool HoldsSimulation(const Analysis& a, const ResultGraphSpec& graph) {
 
 std::string KeyedTableText(const Analysis& a, const ResultGraphSpec& graph) {
   const std::vector<WrittenCurve> curves = WrittenCurves(a, graph);
-  const bool simulation = HoldsSimulation(a, graph);
+  const StaleCells stale = StaleFlowCells(a);
+  const bool simulation = HoldsSimulation(a, graph, stale);
   std::string out = simulation ? "Vers 3.43 Data Simulation\n" : "Vers 3.41 Data\n";
   out += "Conc1";
   for (const WrittenCurve& w : curves)
     out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0");
   out += "\nStart1";
-  for (const WrittenCurve& w : curves) out += RecordHasModel(a, w.Raw) ? "\t0.00" : "\t0";
+  for (const WrittenCurve& w : curves) out += WritesModel(a, w.Raw, stale) ? "\t0.00" : "\t0";
   out += "\nStop1";
   const double injectionEnd = ParseNumber(a.Page.Dmso.InjEndBox.Text, 0.0);
   for (const WrittenCurve& w : curves) {
     double stop = injectionEnd;
-    if (RecordHasModel(a, w.Raw)) {
+    if (WritesModel(a, w.Raw, stale)) {
       const TCurveKinetics& record = *KineticRecord(a, w.Raw);
       stop = record.Value(BlockStop) - record.Value(BlockStart);
     }
@@ -141,7 +154,7 @@ std::string KeyedTableText(const Analysis& a, const ResultGraphSpec& graph) {
     for (size_t i = 0; i < curves.size(); ++i) out += "\t" + TimeText(a.FlowRate);
   }
   out += "\n" + ColumnTitles(curves, simulation) + "\n";
-  AppendPointLines(out, a, curves, simulation);
+  AppendPointLines(out, a, curves, simulation, stale);
   return out;
 }
 
@@ -160,7 +173,7 @@ std::string TitledPairTableText(const Analysis& a, const ResultGraphSpec& graph,
     out += title + "_X\t" + title + "_Y";
   }
   out += '\n';
-  AppendPointLines(out, a, curves, false);
+  AppendPointLines(out, a, curves, false, StaleCells{});
   return out;
 }
 
@@ -170,7 +183,7 @@ std::string SensorgramCopyText(const Analysis& a, const ResultGraphSpec& graph) 
   for (const WrittenCurve& w : curves)
     out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0") + "\t";
   out += "\n" + ColumnTitles(curves, false) + "\n";
-  AppendPointLines(out, a, curves, false);
+  AppendPointLines(out, a, curves, false, StaleCells{});
   return out;
 }
 

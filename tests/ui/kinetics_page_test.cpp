@@ -235,5 +235,37 @@ TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall
   EXPECT_NEAR(leftOfResidual, leftOfCurves, 0.5);
 }
 
+TEST_F(KineticsPageTest, ConstantsOfCurvesThatChangedShowAsAnEarlierFits) {
+  TMainForm form;
+  KineticsPageView* page = ShowRun(form);
+  Analysis& a = form.analysis();
+  ASSERT_EQ(SetControl(a, "StartKinBox", "10"), "");
+  ASSERT_EQ(SetControl(a, "EndKinBox", "70"), "");
+  ASSERT_EQ(SetControl(a, "KinkakdButton", "1"), "");
+  a.PendingStage = kNoPendingStage;
+  page->Show();
+  ASSERT_EQ(form.FitFlowCells(1), 1);
+  page->Show();
+  EXPECT_FALSE(page->StaleLabel()->isVisible());
+
+  // The curves scaled on the Compound page: the constants are those of the curves before.
+  ASSERT_EQ(SetControl(a, "ScaleBox", "2"), "");
+  ASSERT_EQ(SetControl(a, "ScaleCheck", "1"), "");
+  page->Show();
+  QApplication::processEvents();
+  EXPECT_TRUE(page->StaleLabel()->isVisible());
+  EXPECT_EQ(page->StaleLabel()->text(), "refit needed");
+  EXPECT_EQ(CentreColour(page->FitStatusPanel()), 0xff0000u);
+  EXPECT_TRUE(a.Page.Kinetics.KineticsGrid.Hidden(1, 1));  // drawn in the grey style
+
+  // Scaling off again gives the fitted curves back, and the fit is current.
+  ASSERT_EQ(SetControl(a, "ScaleCheck", "0"), "");
+  page->Show();
+  QApplication::processEvents();
+  EXPECT_FALSE(page->StaleLabel()->isVisible());
+  EXPECT_EQ(CentreColour(page->FitStatusPanel()), 0x008000u);
+  EXPECT_FALSE(a.Page.Kinetics.KineticsGrid.Hidden(1, 1));
+}
+
 }  // namespace
 }  // namespace delvorin

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
@@ -148,6 +149,7 @@ void EstimateActionExecute(Analysis& a) {
   }
   a.AffinityOptionsEdited = true;
   page.Settings(fc).FitDone = false;
+  ForgetFittedInput(a, fc);
   RefreshKineticsTable(a);
   a.host().RepaintGraphs();
 }
@@ -170,6 +172,7 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   state.StatusLabel = "Estimating";
   Show(display, state);
   EstimateActionExecute(a);
+  ForgetFittedInput(a, fc);         // the constants are about to move
   page.StatisticsDeferred = false;  // the fit's own updates and the last one count
 
   int iterations = 0;
@@ -205,6 +208,7 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
     FollowFittedTimes(a, fc, first, last, BlockStop);
     if (status == 0) {
       cell.FitDone = true;
+      NoteFittedInput(a, fc);
       break;
     }
     state.StatusLabel = std::string(FitStatusText(status));

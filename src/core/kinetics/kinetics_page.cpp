@@ -11,6 +11,7 @@
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/scheme.h"
@@ -294,6 +295,7 @@ void KineticsPageShow(Analysis& a) {
 
   if (!cell.FitDone) page.ChisqLabel.clear();
   const int rows = modelled ? FillTableRows(a, fc) : 0;
+  ShowStaleRows(a);
   if (rows == oldRows && !pressed.empty()) {
     for (int row : pressed) grid.SetButtonDown(0, row, true);
     KineticsGridSwitchChanged(a);
@@ -347,6 +349,7 @@ void RefreshKineticsTable(Analysis& a) {
     const int k = FirstCurveOfRow(a, fc, row);
     if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
   }
+  ShowStaleRows(a);
   ShowResidualSd(a);
   ComputeResiduals(a);
   UpdateKineticDiagnostics(a);
@@ -452,6 +455,7 @@ void ComputeResiduals(Analysis& a) {
 void ClearFitUncertainty(Analysis& a) {
   const int fc = KineticsFlowCell(a);
   a.Page.Kinetics.Settings(fc).FitDone = false;
+  ForgetFittedInput(a, fc);
   for (int k = 0; k < KineticSlotCount(a); ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);
@@ -544,6 +548,7 @@ void ClearKineticsPage(Analysis& a) {
   page.NoKinWarnVisible = true;
   page.KineticsCurveFlags.clear();
   page.ShownSlot = -1;
+  page.ShownStale = false;
 }
 
 void KineticsDelayedRefresh(Analysis& a) {

@@ -1,9 +1,11 @@
 #include "core/kinetics/kinetics_stage.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "core/analysis.h"
 #include "core/copy_points.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
@@ -80,9 +82,14 @@ void RunKineticsStage(Analysis& a) {
     info.Kinetics[c].Block(BlockConc).Value = ConcentrationOfCurve(a, static_cast<int>(c));
   page.NoKinWarnVisible = true;
   page.KinWarningLabel.Visible = false;
-  if (!page.KeepFitDone)
-    for (KineticsCellSettings& cell : page.Cell) cell.FitDone = false;
+  // The lamps are settled once the curves are in: a fit stays done while its input does.
+  const bool keepRead = page.KeepFitDone;
   page.KeepFitDone = false;
+  std::array<bool, 4> readFits{};
+  for (size_t i = 0; i < page.Cell.size(); ++i) {
+    readFits[i] = keepRead && page.Cell[i].FitDone;
+    page.Cell[i].FitDone = false;
+  }
   if (!page.AnyModel()) {
     if (store.Slot(StageKinetics).Allocated()) store.FreeStagesFrom(StageKinetics);
     return;
@@ -92,6 +99,8 @@ void RunKineticsStage(Analysis& a) {
   StageBuffer& out = store.Slot(StageKinetics);
   out.CurveCount = CopyCurves(a, input);
   ApplyKineticDefaults(a);
+  for (size_t i = 0; i < page.Cell.size(); ++i) page.Cell[i].FitDone = readFits[i];
+  SettleFitDone(a, keepRead);
 }
 
 void TurnKineticsOff(Analysis& a) {

@@ -140,6 +140,11 @@ struct KineticsCellSettings {
   bool OwnTimes = false;        // the user set this flow cell's times
   bool FitDone = false;         // the last fit ended with "Fit OK": the lamp is green
   double ResidualRatio = 0.2;   // the residual graph's share of the graph area
+  // While HasFittedInput, the constants in the records are a fit's results and FittedInput
+  // the digest of what that fit read (kinetics_fit_stamp.h); 0 stands for curves that are
+  // not at hand (a method read with other data than its fits were made on).
+  bool HasFittedInput = false;
+  uint64_t FittedInput = 0;
 };
 
 struct KineticsPage {
@@ -167,6 +172,9 @@ struct KineticsPage {
   // A method file just read carried fits of these curves: the next kinetics run (the one
   // after the read, on the curves the fits were made on) keeps the flow cells' FitDone.
   bool KeepFitDone = false;
+  // The chosen flow cell's constants are an earlier fit's, made on other curves or settings
+  // than the present ones: the page shows them greyed with "refit needed".
+  bool ShownStale = false;
 
   // The controls show the settings of the chosen flow cell.
   EditBox StartKinBox;

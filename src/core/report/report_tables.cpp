@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/stages/affinity.h"
@@ -162,9 +163,14 @@ TableText KineticsReportTable(const Analysis& a, int fc) {
   const std::vector<std::string> header = KineticsHeader(model);
   if (header.empty() || !a.Store.Slot(StageKinetics).Allocated()) return t;
   t.Title = "Kinetics results: " + LigandName(a, fc);
+  // An earlier fit's constants are no results of these curves: the rows say that a refit
+  // is needed instead of showing them.
+  const bool stale = KineticsFitStale(a, fc);
+  if (stale) t.Title += " (refit needed)";
   for (size_t col = 0; col < header.size(); ++col) t.AddCell(static_cast<int>(col), header[col]);
   for (const KineticsTableRow& row : KineticsTableRows(a, fc)) {
-    const std::vector<std::string> cells = KineticsCells(a, model, RecordAt(a, row.Curve));
+    std::vector<std::string> cells = KineticsCells(a, model, RecordAt(a, row.Curve));
+    if (stale) cells.assign(cells.size(), std::string());
     t.AddCell(0, row.Label);
     for (size_t col = 0; col < cells.size(); ++col)
       t.AddCell(static_cast<int>(col) + 1, cells[col]);

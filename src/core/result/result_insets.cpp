@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_sources.h"
@@ -50,6 +51,8 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
   const int curves = std::min(result.CurveCount, static_cast<int>(g.CurveFlags.size()));
   const int analytes = a.Page.Compound.AnalyteCount();
   std::array<bool, kFlowCellCount + 1> present{};
+  // An earlier fit's constants are not this graph's results: their rows stay out.
+  const std::array<bool, 5> stale = StaleFlowCells(a);
   bool anyRow = false;
   for (int fc = 1; fc <= kFlowCellCount; ++fc) {
     for (int e = 1; e <= analytes; ++e) {
@@ -59,7 +62,8 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
         if (FlowCellOf(a.Store.Info(), raw) != fc) continue;
         present[Idx(fc)] = true;
         const TCurveKinetics* record = KineticRecord(a, raw);
-        if (AnalyteOf(a.Store.Info(), raw) != e || record == nullptr || !HasModel(*record))
+        if (AnalyteOf(a.Store.Info(), raw) != e || record == nullptr || !HasModel(*record) ||
+            stale[Idx(fc)])
           continue;
         if (!GivesRow(*record, flags)) continue;
         const int row = t.AddCell(kNameColumn, a.Page.Compound.AnalyteName(e));

@@ -181,6 +181,15 @@ QWidget* KineticsPageView::BuildControls() {
   chisqLabel_->setObjectName("ChisqLabel");
   chisqLabel_->setMinimumWidth(60);
   rsd->addWidget(chisqLabel_);
+  // The table's greyed constants are an earlier fit's, of other curves or settings.
+  staleLabel_ = new QLabel("refit needed");
+  staleLabel_->setObjectName("StaleLabel");
+  staleLabel_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
+  staleLabel_->setToolTip(
+      "The constants shown are those of an earlier fit, made before the curves or the fit "
+      "settings changed: press Fit");
+  staleLabel_->setVisible(false);
+  rsd->addWidget(staleLabel_);
   rsd->addStretch(1);
   baseLayout->addLayout(rsd);
   diagnostics_ = new QLabel;
@@ -304,6 +313,7 @@ void KineticsPageView::Refresh() {
   lamp_->setStyleSheet(
       QString("#FitStatusPanel { background: %1; }").arg(cell.FitDone ? kLampGreen : kLampRed));
   chisqLabel_->setText(QString::fromStdString(page.ChisqLabel));
+  staleLabel_->setVisible(page.ShownStale && cell.KineticModel != 0);
   diagnostics_->setText(QString::fromStdString(page.DiagnosticsLabel));
   diagnostics_->setVisible(!page.DiagnosticsLabel.empty());
   gridMenu_->findChild<QAction*>("NoUnitsItem")->setChecked(page.NoUnits);
@@ -436,6 +446,7 @@ void KineticsPageView::InvalidateGraphs() {
   diagnostics_->setVisible(!page.DiagnosticsLabel.empty());
   lamp_->setStyleSheet(QString("#FitStatusPanel { background: %1; }")
                            .arg(page.Settings(page.FlowCell()).FitDone ? kLampGreen : kLampRed));
+  staleLabel_->setVisible(page.ShownStale && page.Settings(page.FlowCell()).KineticModel != 0);
 }
 
 void KineticsPageView::AlignPlotAreas() {

@@ -64,6 +64,7 @@ class KineticsPageView final : public QWidget {
   QSplitter* KinPlotSplitter() const { return plotSplitter_; }
   QFrame* FitStatusPanel() const { return lamp_; }
   QLabel* ChisqLabel() const { return chisqLabel_; }
+  QLabel* StaleLabel() const { return staleLabel_; }
   QLabel* WarningLabel() const { return warning_; }
   QLabel* DiagnosticsLabel() const { return diagnostics_; }
   const ModelSource& Models() const { return models_; }
@@ -110,6 +111,7 @@ class KineticsPageView final : public QWidget {
   QMenu* gridMenu_ = nullptr;
   QFrame* lamp_ = nullptr;
   QLabel* chisqLabel_ = nullptr;
+  QLabel* staleLabel_ = nullptr;  // "refit needed" beside the lamp
   QLabel* diagnostics_ = nullptr;
   QLabel* warning_ = nullptr;
   QSplitter* kinSplitter_ = nullptr;

@@ -1,5 +1,6 @@
 // The kinetics stage: the slot's order, the concentrations in the records, the default
 // injection end, the dropped points, and turning the analysis off.
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "kinetics_fixture.h"
 
 namespace delvorin::testing {
@@ -24,8 +25,9 @@ TEST_F(KineticsStage, OrdersCurvesByFlowCellThenAnalyteAndSetsConcentrations) {
 }
 
 // A method file read with its fits: the run after the read is on the curves the fits were
-// made on, so it keeps them done; the runs after that do not.
-TEST_F(KineticsStage, TheRunAfterAMethodReadKeepsItsFitsDoneOnce) {
+// made on, so it takes them as fits of these curves. They stay done while later runs give
+// the same curves, and are stale (an earlier fit's) once the curves differ.
+TEST_F(KineticsStage, FitsReadWithAMethodStayDoneWhileTheCurvesStayTheSame) {
   Setup({{2, 1}, {2, 2}}, {{"100n", 1}, {"200n", 1}});
   Model(2, 2);
   Cell(2).FitDone = true;
@@ -33,8 +35,18 @@ TEST_F(KineticsStage, TheRunAfterAMethodReadKeepsItsFitsDoneOnce) {
   Run();
   EXPECT_TRUE(Cell(2).FitDone);
   EXPECT_FALSE(a.Page.Kinetics.KeepFitDone);
-  Run();
+  a.RunPipeline(StageRaw);
+  EXPECT_TRUE(Cell(2).FitDone);
+  EXPECT_FALSE(KineticsFitStale(a, 2));
+
+  a.Store.Raw().Y(0)[1] += 1.0;
+  a.RunPipeline(StageRaw);
   EXPECT_FALSE(Cell(2).FitDone);
+  EXPECT_TRUE(KineticsFitStale(a, 2));
+  a.Store.Raw().Y(0)[1] -= 1.0;  // the same curves again
+  a.RunPipeline(StageRaw);
+  EXPECT_TRUE(Cell(2).FitDone);
+  EXPECT_FALSE(KineticsFitStale(a, 2));
 }
 
 TEST_F(KineticsStage, InjectionEndFollowsTheDataUntilTheUserSetsTimes) {

@@ -1,0 +1,136 @@
+#include "core/kinetics/kinetics_fit_stamp.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+#include "core/analysis.h"
+#include "core/kinetics/kinetics_slot.h"
+
+namespace delvorin {
+
+namespace {
+
+// 64-bit FNV-1a: the digest only has to tell two inputs apart, not resist an adversary.
+class Digest {
+ public:
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+      hash_ ^= p[i];
+      hash_ *= 0x100000001b3ULL;
+    }
+  }
+  void Int(int64_t v) { Bytes(&v, sizeof v); }
+  void Real(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    Bytes(&bits, sizeof bits);
+  }
+  void Reals(std::span<const double> v) {
+    for (double x : v) Real(x);
+  }
+  uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }
+
+ private:
+  uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
+
+// What a record contributes: its concentration, and for every parameter whether it is free
+// and whom it follows; the values of the parameters held fixed (the fit's own results are
+// left out, they are what the digest is about).
+void AddRecord(Digest& d, const TCurveKinetics& r) {
+  d.Real(r.Value(BlockConc));
+  for (int k = BlockKm; k < kBlockCount; ++k) {
+    const ParameterBlock& b = r.Block(k);
+    d.Int(b.Fit);
+    d.Int(b.Linked);
+    d.Int(b.LinkTarget);
+    if (b.Fit == 0 && b.Linked == 0) d.Real(b.Value);
+  }
+}
+
+void AddSettings(Digest& d, const KineticsPage& page, const KineticsCellSettings& cell) {
+  d.Int(cell.KineticModel);
+  d.Real(cell.CommonStart);
+  d.Real(cell.CommonEnd);
+  d.Int(cell.StartForAll);
+  d.Int(cell.EndForAll);
+  d.Int(cell.FitCommonStart);
+  d.Int(cell.FitCommonEnd);
+  d.Int(page.ShowZeroConc);
+}
+
+}  // namespace
+
+uint64_t KineticsInputDigest(const Analysis& a, int fc) {
+  Digest d;
+  AddSettings(d, a.Page.Kinetics, a.Page.Kinetics.Settings(fc));
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  for (int k = 0; k < KineticSlotCount(a); ++k) {
+    if (FlowCellAt(a, k) != fc) continue;
+    // Only the points in use: the rest of a row holds whatever an earlier run left there.
+    const auto n = Index(std::clamp(slot.PointCount[Index(k)], 0, slot.Capacity));
+    d.Int(LoadedCurveAt(a, k));
+    d.Int(static_cast<int64_t>(n));
+    d.Reals(slot.X(k).first(n));
+    d.Reals(slot.Y(k).first(n));
+    if (LoadedCurveAt(a, k) >= 0) AddRecord(d, RecordAt(a, k));
+  }
+  return d.Value();
+}
+
+void NoteFittedInput(Analysis& a, int fc) {
+  KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+  cell.HasFittedInput = true;
+  cell.FittedInput = KineticsInputDigest(a, fc);
+}
+
+void ForgetFittedInput(Analysis& a, int fc) {
+  KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+  cell.HasFittedInput = false;
+  cell.FittedInput = 0;
+}
+
+void MarkFitsOfOtherData(Analysis& a) {
+  for (KineticsCellSettings& cell : a.Page.Kinetics.Cell) {
+    if (!cell.FitDone && !cell.HasFittedInput) continue;
+    cell.HasFittedInput = true;
+    cell.FittedInput = 0;
+    cell.FitDone = false;
+  }
+}
+
+bool KineticsFitStale(const Analysis& a, int fc) {
+  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+  if (!cell.HasFittedInput || cell.KineticModel == 0 || KineticSlotCount(a) == 0) return false;
+  return cell.FittedInput != KineticsInputDigest(a, fc);
+}
+
+std::array<bool, 5> StaleFlowCells(const Analysis& a) {
+  std::array<bool, 5> stale{};
+  for (int fc = 1; fc <= 4; ++fc) stale[Index(fc)] = KineticsFitStale(a, fc);
+  return stale;
+}
+
+void SettleFitDone(Analysis& a, bool keepRead) {
+  for (int fc = 1; fc <= 4; ++fc) {
+    KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+    if (keepRead && cell.FitDone && !cell.HasFittedInput) NoteFittedInput(a, fc);
+    cell.FitDone = cell.HasFittedInput && cell.KineticModel != 0 &&
+                   cell.FittedInput == KineticsInputDigest(a, fc);
+  }
+}
+
+void ShowStaleRows(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  const int fc = page.FlowCell();
+  page.ShownStale = KineticsFitStale(a, fc);
+  if (page.ShownStale) page.Settings(fc).FitDone = false;
+  CellTable& grid = page.KineticsGrid;
+  for (int row = 1; row < grid.RowCount(); ++row)
+    for (int col = 1; col < grid.ColCount(); ++col)
+      if (grid.Hidden(col, row) != page.ShownStale) grid.SetHidden(col, row, page.ShownStale);
+}
+
+}  // namespace delvorin
