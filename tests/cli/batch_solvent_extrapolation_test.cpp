@@ -56,7 +56,7 @@ TEST(BatchSolventExtrapolation, NamesTheSamplesOutsideTheStandards) {
   // standards' range; the sample at 89 RU is not.
   EXPECT_EQ(DmsoWarning(json),
             "Reference response outside the solvent standards', corrected by extrapolation: "
-            "Fc2 (standards 86.00 to 92.00): A5 A6 A7")
+            "Fc2 (standards 86.00 to 92.00): A5-A7")
       << json;
 }
 

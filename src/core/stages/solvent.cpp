@@ -159,7 +159,7 @@ void SolventStage(Analysis& a) {
   a.host().RepaintGraphs();
   WriteSampleReferences(a, q, reference, start, stop);
   CorrectSamples(a, p, reference);
-  ShowWarning(a, ExtrapolationWarning(FindExtrapolatedCurves(a, p, reference)));
+  ShowWarning(a, ExtrapolationWarning(a, FindExtrapolatedCurves(a, p, reference)));
   if (a.Tools.DespikeChecked && store.Slot(StageSolvent).Allocated())
     Despike(store.Slot(StageSolvent));
 }

@@ -32,6 +32,21 @@ bool CalibratedRange(const Analysis& a, int f, double& low, double& high) {
   return any;
 }
 
+// "A1-A15, B3": runs of consecutive injections by their first and last cells.
+std::string InjectionRuns(const Analysis& a, const std::vector<int>& injections) {
+  const int rows = a.Page.Data.Rows();
+  auto cell = [rows](int n) { return CellName(InjectionCell(n, rows)); };
+  std::string text;
+  for (size_t i = 0; i < injections.size();) {
+    size_t j = i;
+    while (j + 1 < injections.size() && injections[j + 1] == injections[j] + 1) ++j;
+    text += (i ? ", " : "") + cell(injections[i]);
+    if (j > i) text += "-" + cell(injections[j]);
+    i = j + 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<ExtrapolatedCurves> FindExtrapolatedCurves(Analysis& a, int p, int reference) {
@@ -51,22 +66,33 @@ std::vector<ExtrapolatedCurves> FindExtrapolatedCurves(Analysis& a, int p, int r
         continue;
       const double x = refs[At(injection)].Value;
       if (x >= group.Low && x <= group.High) continue;
-      group.Cells.push_back(CellName(InjectionCell(injection, a.Page.Data.Rows())));
+      group.Injections.push_back(injection);
     }
-    if (!group.Cells.empty()) found.push_back(std::move(group));
+    std::vector<int>& list = group.Injections;
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    if (!list.empty()) found.push_back(std::move(group));
   }
   return found;
 }
 
-std::string ExtrapolationWarning(const std::vector<ExtrapolatedCurves>& curves) {
+std::string ExtrapolationWarning(const Analysis& a, const std::vector<ExtrapolatedCurves>& curves) {
   if (curves.empty()) return {};
   std::string text =
       "Reference response outside the solvent standards', corrected by extrapolation:";
+  std::vector<bool> told(curves.size(), false);
   for (size_t g = 0; g < curves.size(); ++g) {
+    if (told[g]) continue;
     const ExtrapolatedCurves& c = curves[g];
-    text += std::string(g ? "; " : " ") + "Fc" + std::to_string(c.FlowCell) + " (standards " +
-            FormatByMagnitude(c.Low) + " to " + FormatByMagnitude(c.High) + "):";
-    for (const std::string& cell : c.Cells) text += " " + cell;
+    text += std::string(g ? "; " : " ") + "Fc" + std::to_string(c.FlowCell);
+    for (size_t h = g + 1; h < curves.size(); ++h) {
+      const ExtrapolatedCurves& d = curves[h];
+      if (d.Low != c.Low || d.High != c.High || d.Injections != c.Injections) continue;
+      text += ", Fc" + std::to_string(d.FlowCell);
+      told[h] = true;
+    }
+    text += " (standards " + FormatByMagnitude(c.Low) + " to " + FormatByMagnitude(c.High) +
+            "): " + InjectionRuns(a, c.Injections);
   }
   return text;
 }

@@ -15,7 +15,7 @@ struct ExtrapolatedCurves {
   int FlowCell = 0;
   double Low = 0;  // the standards' reference responses that the calibration used
   double High = 0;
-  std::vector<std::string> Cells;  // injection cells of the curves outside them ("A1")
+  std::vector<int> Injections;  // of the curves outside them, ascending
 };
 
 // The sample flow cells' curves of slot p (samples and blanks, as the correction takes
@@ -23,7 +23,9 @@ struct ExtrapolatedCurves {
 // range, grouped by flow cell; flow cells without a calibration are left out.
 std::vector<ExtrapolatedCurves> FindExtrapolatedCurves(Analysis& a, int p, int reference);
 
-// The Dmso page's warning for them; "" when there are none.
-std::string ExtrapolationWarning(const std::vector<ExtrapolatedCurves>& curves);
+// The Dmso page's warning for them, naming the curves by injection cell (runs of
+// injections as "A1-A15") and flow cell, flow cells with the same range and curves
+// together; "" when there are none.
+std::string ExtrapolationWarning(const Analysis& a, const std::vector<ExtrapolatedCurves>& curves);
 
 }  // namespace delvorin
