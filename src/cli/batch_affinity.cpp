@@ -4,6 +4,7 @@
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
 #include "core/stages/affinity.h"
+#include "core/stages/affinity_limits.h"
 
 namespace delvorin {
 
@@ -51,6 +52,10 @@ void WriteAffinity(const Analysis& a, JsonWriter& json) {
       json.String("name", compound.AnalyteName(g));
       json.Bool("fitted", texts.Fitted);
       if (texts.Fitted) {
+        // What the fit cannot claim: a KD shown as a limit, responses still changing.
+        const AffinityLimits limits = AnalyteAffinityLimits(a, fc, g);
+        json.Bool("atLimit", limits.AtLimit[0] || limits.AtLimit[1]);
+        json.Bool("steadyState", limits.Changing == 0);
         WriteSite(a, fc, q, 0, texts, json);
         if (texts.TwoSites) WriteSite(a, fc, q, 1, texts, json);
       }

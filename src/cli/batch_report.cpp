@@ -95,6 +95,7 @@ void WriteWarnings(const Analysis& a, JsonWriter& json) {
     json.String("text", label.Text);
     json.EndObject();
   };
+  panel("Dmso", a.Page.Dmso.DmsoWarningLabel);
   panel("Blank", a.Page.Blank.BlankWarningLabel);
   panel("Bound", a.Page.Bound.BoundWarningLabel);
   panel("Affinity", a.Page.Affinity.FitWarningLabel);

@@ -18,10 +18,12 @@ inline constexpr int kLocalRmaxBits = Rmax1Fitted | Rmax2Fitted | Rmax1Local | R
 
 // One record of the affinity slot (PointCount 9):
 //   Y: [0] R (times the normalisation factor when normalised), [1] Rmax 1, [2] its sd,
-//      [4] sum of the window's responses, [5] their sum of squares, [6] Rmax 2, [7] its sd,
-//      [8] the normalisation factor 100 / Rtot
+//      [3] how far the response still moves (bound record's Y[3], not normalised), [4] sum of the
+//      window's responses, [5] their sum of squares, [6] Rmax 2, [7] its sd, [8] the normalisation
+//      factor 100 / Rtot
 //   X: [0] C (M), [1] KD1, [2] its sd, [3] log10 C, [4] KdDisplay of site 1, [5] KdDisplay
-//      of site 2, [6] KD2, [7] its sd
+//      of site 2 (the KD shown, or minus the limit it exceeds: stages/affinity_limits.h),
+//      [6] KD2, [7] its sd
 //   integer: [0] n, [1] injection, [2] analyte, [3] flow cell, [4] bit 0 KD1 fitted,
 //      [5] bit 0 Rmax 1 fitted and bit 1 Rmax 1 local, [6] bit 0 second site, [7] bit 0
 //      Rmax 2 fitted and bit 1 Rmax 2 local, [8] flag word (kRecordNormalised, label marks)

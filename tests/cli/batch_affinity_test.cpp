@@ -30,7 +30,14 @@ TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {
   const std::vector<Record> affinity = ArrayRecords(json, "affinity");
   const std::vector<Record> bound = ArrayRecords(json, "bound");
   ASSERT_EQ(affinity.size(), 3u) << json;
-  EXPECT_EQ(ArrayRecords(json, "warnings").size(), 0u);
+  // 90 s of injection leave the lower concentrations rising in the Bound window (the reason
+  // the KDs below lie above kd/ka): the page says so for the flow cell shown, and every
+  // record carries it. The KDs lie inside the series and Rmax is reached: no limits.
+  const std::vector<Record> warnings = ArrayRecords(json, "warnings");
+  ASSERT_EQ(warnings.size(), 1u) << json;
+  EXPECT_EQ(warnings[0].at("page"), "Affinity");
+  EXPECT_NE(warnings[0].at("text").find("not at steady state"), std::string::npos);
+  EXPECT_EQ(warnings[0].at("text").find("limit"), std::string::npos);
   // The noise-free 1:1 responses averaged over the same window give these apparent KDs and
   // Rmax values (tests/cli/reference/example_run_affinity.py): 90 s of injection do not
   // reach equilibrium, so they lie above kd/ka = 25 and 15 nM.
@@ -44,6 +51,8 @@ TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {
     EXPECT_EQ(r.at("name"), "Analyte 1");
     EXPECT_EQ(r.at("fitted"), "true");
     EXPECT_EQ(r.count("kd2"), 0u);  // one site
+    EXPECT_EQ(r.at("atLimit"), "false");
+    EXPECT_EQ(r.at("steadyState"), "false");
     const double kd = Num(r, "kd1"), rmax = Num(r, "rmax1");
     EXPECT_NEAR(kd, expectedKd[i], expectedKd[i] * 0.03) << fc;
     EXPECT_NEAR(rmax, expectedRmax[i], expectedRmax[i] * 0.03) << fc;

@@ -60,7 +60,17 @@ TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
   ASSERT_EQ(affinity.size(), 1u) << json;
   EXPECT_EQ(affinity[0].at("fitted"), "true");
   EXPECT_EQ(Num(affinity[0], "flowCell"), 1);
-  EXPECT_EQ(ArrayRecords(json, "warnings").size(), 0u) << json;
+  // 180 s of injection bring the top concentration a third of the way to its plateau: the
+  // responses rise in proportion to it, the fitted KD lies beyond the series and the
+  // responses still climb in the window. The fit is reported as a limit, and the page says why.
+  EXPECT_EQ(affinity[0].at("atLimit"), "true");
+  EXPECT_EQ(affinity[0].at("steadyState"), "false");
+  EXPECT_EQ(affinity[0].at("kd1Text"), ">200nM");
+  const std::vector<Record> warnings = ArrayRecords(json, "warnings");
+  ASSERT_EQ(warnings.size(), 1u) << json;
+  EXPECT_EQ(warnings[0].at("page"), "Affinity");
+  EXPECT_NE(warnings[0].at("text").find("KD above the highest concentration (200nM)"),
+            std::string::npos);
   // The reported constants are the minimum of chi-square over the reported responses.
   const double kd = Num(affinity[0], "kd1"), rmax = Num(affinity[0], "rmax1");
   const BoundData data = BoundOf(bound, 1);

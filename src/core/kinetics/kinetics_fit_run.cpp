@@ -10,6 +10,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/rate_bounds.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
@@ -28,11 +29,15 @@ void Show(FitProgressDisplay* display, const FitProgressState& state) {
   if (display) display->ShowProgress(state);
 }
 
-// The fitted blocks of positions first..last show their value and sd.
+// The fitted blocks of positions first..last show their value and sd, a rate at a bound
+// the limit it lies beyond.
 void WriteFittedTexts(Analysis& a, int first, int last) {
+  const double rateLimit = a.Page.Kinetics.Control.RateLimit;
   for (int k = first; k <= last; ++k) {
-    for (ParameterBlock& b : RecordAt(a, k).Blocks)
-      if (b.Fit != 0) SetBlockValueText(b);
+    TCurveKinetics& r = RecordAt(a, k);
+    for (int block = 0; block < kBlockCount; ++block)
+      if (r.Block(block).Fit != 0)
+        SetBlockText(r.Block(block), FittedBlockText(r, block, rateLimit), kValueTextLength);
   }
 }
 

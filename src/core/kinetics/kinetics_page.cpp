@@ -14,6 +14,7 @@
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/rate_bounds.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
 #include "core/undo/undo_recording.h"
@@ -60,8 +61,7 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
     grid.SetFitFixed(col, row, block.Fit == 0);
   }
   if (model == ModelDissociation) {
-    const double kd = record.Value(BlockKd);
-    grid.SetText(2, row, kd > 0 ? FormatCompactWithSd(0, std::log(2.0) / kd) : std::string());
+    grid.SetText(2, row, HalfLifeText(record));
   } else if (model == ModelBinding || model == ModelMassTransport) {
     grid.SetText(KineticsParameterColumns(model) + 1, row, KineticKDText(record, page.NoUnits));
   }
@@ -219,6 +219,8 @@ bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
 }
 
 std::string KineticKDText(const TCurveKinetics& record, bool noUnits) {
+  std::string limit;
+  if (KineticKDLimitText(record, noUnits, limit)) return limit;
   double kD = 0;
   double sd = 0;
   if (!KineticKD(record, kD, sd)) return {};
@@ -462,7 +464,7 @@ void ClearFitUncertainty(Analysis& a) {
     r.KaKdCovariance = 0;
     for (ParameterBlock& b : r.Blocks) {
       b.Sd = 0;
-      if (std::string_view(b.Text).find('(') != std::string_view::npos) SetBlockValueText(b);
+      if (IsFitResultText(b)) SetBlockValueText(b);
     }
   }
 }

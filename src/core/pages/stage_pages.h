@@ -64,6 +64,7 @@ struct DmsoPage {
   EditBox InjEndBox;
   EditBox DMSOFileBox{"", false, true};  // editable only with "File"
   RadioGroup DMSOGroup;
+  EditBox DmsoWarningLabel{"", true, false};  // the warning panel: text and visibility
 };
 
 struct BlankPage {

@@ -1,12 +1,12 @@
 #include "core/report/report_tables.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/rate_bounds.h"
 #include "core/stages/affinity.h"
 #include "fit/kinetic_record.h"
 #include "fit/number_text.h"
@@ -44,11 +44,10 @@ std::vector<std::string> KineticsHeader(int model) {
 
 std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurveKinetics& r) {
   auto text = [&](int block) { return r.Block(block).DisplayText(); };
-  const double kd = r.Value(BlockKd);
   const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits);
   switch (model) {
     case ModelDissociation:
-      return {text(BlockKd), kd > 0 ? FormatCompactWithSd(0, std::log(2.0) / kd) : std::string()};
+      return {text(BlockKd), HalfLifeText(r)};
     case ModelBinding:
       return {text(BlockKa), text(BlockKd), text(BlockRmax), kD};
     case ModelMassTransport:

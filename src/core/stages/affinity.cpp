@@ -9,6 +9,7 @@
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
 #include "core/pipeline_steps.h"
+#include "core/stages/affinity_limits.h"
 #include "core/stages/affinity_page.h"
 #include "core/stages/stage_support.h"
 #include "fit/affinity_fit.h"
@@ -60,6 +61,7 @@ void MakeRecord(Analysis& a, int q, int shownCell) {
   x[5] = x[6] = bx[6];
   y[0] = by[0];
   y[1] = by[1];
+  y[3] = by[3];  // the change across the Bound window, for the steady-state check
   y[4] = by[4];
   y[5] = by[5];
   y[6] = by[6];
@@ -239,10 +241,8 @@ void StoreResults(Analysis& a, int fc, const FitData& data, const AffinitySlots&
     } else {
       y[6] = y[7] = 0;
     }
-    const double cmax = HighestConcentration(a, fc, in[2]);
-    x[4] = KdDisplayOf(x[1], cmax);
-    x[5] = KdDisplayOf(x[6], cmax);
   }
+  StoreKdDisplays(a, fc);
 }
 
 }  // namespace
@@ -276,6 +276,9 @@ void RunAffinityStage(Analysis& a) {
   for (int fc = 1; fc <= 4; ++fc)
     if (a.Page.Affinity.Settings(fc).AffinityFitOn) FitAffinity(a, fc);
   if (a.Page.Affinity.NormalizeAffinity) Normalise(a);
+  // A fit that could not be made says so first; otherwise the fits say what they cannot
+  // claim.
+  if (a.Page.Affinity.FitWarningLabel.Text.empty()) ShowFitWarning(a, AffinityLimitWarnings(a));
 }
 
 void FitAffinity(Analysis& a, int fc) {

@@ -6,6 +6,7 @@
 #include "core/analysis.h"
 #include "core/scheme.h"
 #include "core/stages/affinity.h"
+#include "core/stages/affinity_limits.h"
 #include "core/stages/bound.h"
 #include "core/stages/reference.h"
 #include "core/stages/time_box_edits.h"
@@ -34,6 +35,13 @@ void ShowWarning(Analysis& a, const char* text) {
 }
 
 void ShowSettings(Analysis& a);
+
+// What the fits cannot claim (a KD beyond the data, responses not at steady state), when no
+// other warning is shown.
+void ShowLimitWarning(Analysis& a) {
+  const std::string text = AffinityLimitWarnings(a);
+  if (!text.empty()) ShowWarning(a, text.c_str());
+}
 
 // The page shows the new state: the window's show handler when the page is active, and
 // the page model in any case (the batch command has no window). While code sets the
@@ -181,6 +189,8 @@ void MolarItemClick(Analysis& a) {
 
 void FitFcTabChange(Analysis& a) {
   ShowWarning(a, nullptr);
+  // What the fits cannot claim is known without a run.
+  if (a.DataLoaded) ShowLimitWarning(a);
   Redraw(a);
 }
 
@@ -192,6 +202,8 @@ void FitPageShow(Analysis& a) {
     ShowWarning(a, "Reference flow cell");
   else if (a.DataLoaded && !bound)
     ShowWarning(a, "Amount bound not calculated. See Bound page");
+  else if (a.DataLoaded && !page.FitWarningLabel.Visible)
+    ShowLimitWarning(a);
   if (!bound || !a.Store.Slot(StageAffinity).Allocated()) page.Settings(fc).AffinityFitOn = false;
   const bool updating = a.UpdatingControls;
   a.UpdatingControls = true;

@@ -58,7 +58,7 @@ bool LocalFitted(int flags, int site) {
 
 std::string KdText(const Analysis& a, double kdShown, double sd) {
   const bool exp = a.Page.Affinity.KdNoUnits;
-  // Beyond the concentrations used the KD is only known to be larger: ">40uM".
+  // Where the data do not reach KD it is only known to be larger: ">3.55uM".
   if (kdShown < 0) return exp ? FormatConcentrationExp(kdShown) : FormatConcentration(kdShown);
   return exp ? FormatExpWithSd(sd, kdShown) : FormatMolarWithSd(sd, kdShown);
 }
@@ -142,8 +142,8 @@ AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte) {
       const double sd = x[At(s == 0 ? 2 : 7)];
       t.Percent[s] = FormatWithSd(PercentBoundSd(a, fc, shown, sd), PercentBound(a, fc, shown));
     } else {
-      const double limit = 100 * HighestConcentration(a, fc, analyte);
-      t.Percent[s] = "< " + FormatWithSd(0, PercentBound(a, fc, limit));
+      // A KD above its limit binds less of the drug than the limit would.
+      t.Percent[s] = "< " + FormatWithSd(0, PercentBound(a, fc, -shown));
     }
   }
   return t;

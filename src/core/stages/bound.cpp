@@ -32,6 +32,7 @@ struct BoundRecord {
   double sd = 0.0;
   double sum = 0.0;
   double squares = 0.0;
+  double change = 0.0;  // of the straight line through the window's points, across them
   double concentration = 0.0;
   double logConcentration = 0.0;
 };
@@ -50,6 +51,41 @@ void ShowWarning(Analysis& a, const char* text) {
   label.Visible = text != nullptr;
 }
 
+// How far the response still moves: the slope of the straight line through the points of
+// curve c inside [start, stop], times the time the injection (from time 0) has had up to
+// the window's end (the window's own span when longer). A curve at steady state has no
+// slope; one still rising at 35 % of its plateau's pace since the injection began has
+// covered about a third more. A slope within three standard errors of 0 (noise) counts
+// as none, and so do windows of fewer than three points.
+double WindowChange(const StageBuffer& s, int c, double start, double stop) {
+  const auto x = s.X(c);
+  const auto y = s.Y(c);
+  const auto count = static_cast<size_t>(s.PointCount[static_cast<size_t>(c)]);
+  double n = 0, meanX = 0, meanY = 0;
+  double first = 0, last = 0;
+  for (size_t j = 0; j < count; ++j) {
+    if (!(start <= x[j] && x[j] <= stop)) continue;
+    if (n == 0) first = x[j];
+    last = x[j];
+    ++n;
+    meanX += (x[j] - meanX) / n;
+    meanY += (y[j] - meanY) / n;
+  }
+  if (n < 3) return 0.0;
+  double sxx = 0, sxy = 0, syy = 0;
+  for (size_t j = 0; j < count; ++j) {
+    if (!(start <= x[j] && x[j] <= stop)) continue;
+    sxx += (x[j] - meanX) * (x[j] - meanX);
+    sxy += (x[j] - meanX) * (y[j] - meanY);
+    syy += (y[j] - meanY) * (y[j] - meanY);
+  }
+  if (!(sxx > 0)) return 0.0;
+  const double slope = sxy / sxx;
+  const double residual = std::max(0.0, syy - slope * sxy) / (n - 2);
+  if (std::fabs(slope) <= 3 * std::sqrt(residual / sxx)) return 0.0;
+  return slope * std::max(last, last - first);
+}
+
 // The window statistics of curve c of slot k; false when no point lies in the window.
 bool WindowStatistics(const CurveStore& store, int k, int c, double start, double stop,
                       BoundRecord& r) {
@@ -61,6 +97,7 @@ bool WindowStatistics(const CurveStore& store, int k, int c, double start, doubl
   r.sd = store.WindowSd(k, c, start, stop, r.response, n);
   r.sum = totals.sum;
   r.squares = totals.squares;
+  r.change = WindowChange(store.Slot(k), c, start, stop);
   return true;
 }
 
@@ -142,6 +179,7 @@ void WriteRecords(Analysis& a, int k, const std::vector<BoundRecord>& records) {
     std::fill(flags.begin(), flags.end(), 0);
     y[0] = r.response;
     y[2] = r.sd;
+    y[3] = r.change;
     y[4] = r.sum;
     y[5] = r.squares;
     x[0] = r.concentration;

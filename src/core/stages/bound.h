@@ -6,7 +6,9 @@
 //
 // Record layout of curve c (PointCount 9, Capacity 9):
 //   Y: [0] bound response (window mean), [1] largest response of the group (>= 0),
-//      [2] sd in the window, [4] sum, [5] sum of squares, [6] half of [1], others 0
+//      [2] sd in the window, [3] how far the response still moves (the window's slope
+//      times the time since the injection began at 0; 0 when within noise), [4] sum,
+//      [5] sum of squares, [6] half of [1], others 0
 //   X: [0] concentration (M), [1] KD estimate of the group, [3] log10 concentration,
 //      [6] = [1], others 0
 //   PointFlags: [0] points in the window, [1] injection, [2] analyte, [3] flow cell

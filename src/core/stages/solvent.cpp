@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "core/analysis.h"
@@ -10,6 +11,7 @@
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
+#include "core/stages/solvent_extrapolation.h"
 #include "core/stages/solvent_internal.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_window.h"
@@ -31,6 +33,12 @@ CurveFacts FactsOf(Analysis& a, const StageBuffer& slot, int c) {
   const auto r = static_cast<size_t>(raw);
   const CurveInfo& info = a.Store.Info();
   return {raw, info.FlowCell[r], info.Injection[r], ConcentrationOfCurve(a, raw)};
+}
+
+void ShowWarning(Analysis& a, const std::string& text) {
+  EditBox& label = a.Page.Dmso.DmsoWarningLabel;
+  label.Text = text;
+  label.Visible = !text.empty();
 }
 
 bool IsSampleFlowCell(int fc, int reference) {
@@ -61,14 +69,6 @@ bool CollectStandards(Analysis& a, int p, int q, int reference, double start, do
   collect(q, true);
   collect(p, false);
   return true;
-}
-
-bool StandardUsed(const Analysis& a, const Standard& s) {
-  if (s.CurveMark == kStandardRejected) return false;
-  if (s.CurveMark < 0) return true;
-  const StageBuffer& raw = a.Store.Raw();
-  if (s.CurveMark >= raw.CurveCount) return true;
-  return (raw.CurveFlags[static_cast<size_t>(s.CurveMark)] & StandardExcluded) == 0;
 }
 
 // The reference flow cell's window mean of every injection with a concentration.
@@ -119,6 +119,7 @@ void CorrectSamples(Analysis& a, int p, int reference) {
 void SolventStage(Analysis& a) {
   DmsoPage& page = a.Page.Dmso;
   FitTimeWindow(a, StageSolvent, page.StartDMSOBox, &page.InjEndBox, page.StopDMSOBox);
+  ShowWarning(a, {});
   if (!StageIsOn(a.Store, StageSolvent, a.Switch.Solvent)) return;
   CurveStore& store = a.Store;
   const int reference = CheckedReferenceFlowCell(a);
@@ -158,6 +159,7 @@ void SolventStage(Analysis& a) {
   a.host().RepaintGraphs();
   WriteSampleReferences(a, q, reference, start, stop);
   CorrectSamples(a, p, reference);
+  ShowWarning(a, ExtrapolationWarning(a, FindExtrapolatedCurves(a, p, reference)));
   if (a.Tools.DespikeChecked && store.Slot(StageSolvent).Allocated())
     Despike(store.Slot(StageSolvent));
 }
@@ -174,6 +176,14 @@ class SolventStep final : public PipelineStep {
 };
 
 }  // namespace
+
+bool StandardUsed(const Analysis& a, const Standard& s) {
+  if (s.CurveMark == kStandardRejected) return false;
+  if (s.CurveMark < 0) return true;
+  const StageBuffer& raw = a.Store.Raw();
+  if (s.CurveMark >= raw.CurveCount) return true;
+  return (raw.CurveFlags[static_cast<size_t>(s.CurveMark)] & StandardExcluded) == 0;
+}
 
 std::unique_ptr<PipelineStep> MakeSolventStep() {
   return std::make_unique<SolventStep>();

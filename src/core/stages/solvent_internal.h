@@ -4,6 +4,7 @@
 namespace delvorin {
 
 class Analysis;
+struct Standard;
 
 inline constexpr const char* kDmsoCaption = "DMSO Error";
 inline constexpr const char* kNotEnoughStandardsMessage =
@@ -18,5 +19,7 @@ void SolventCorrectionOff(Analysis& a);
 bool ReadStandardsOfFileBox(Analysis& a);
 // Some sample flow cell (not the reference) has at least three solvent standards in slot k.
 bool HasEnoughStandards(Analysis& a, int k, int reference);
+// Whether a standard goes into its flow cell's calibration (not rejected, not excluded).
+bool StandardUsed(const Analysis& a, const Standard& s);
 
 }  // namespace delvorin

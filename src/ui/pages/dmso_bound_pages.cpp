@@ -21,6 +21,24 @@
 
 namespace delvorin {
 
+namespace {
+
+// A page's warning panel: bold dark red, wrapped.
+QLabel* WarningLabel(const char* name) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  label->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
+  label->setWordWrap(true);
+  return label;
+}
+
+void ShowWarning(QLabel* label, const EditBox& warning) {
+  label->setText(QString::fromStdString(warning.Text));
+  label->setVisible(warning.Visible);
+}
+
+}  // namespace
+
 StandardGraph::StandardGraph(Analysis& analysis, QWidget* parent)
     : QWidget(parent), analysis_(analysis) {
   setObjectName("StandardGraph");
@@ -96,6 +114,8 @@ DmsoPageView::DmsoPageView(Analysis& analysis, TPlot& from, TPlot& to)
   browse->setMaximumWidth(30);
   fileRow->addWidget(browse);
   type->addLayout(fileRow, 2, 0, 1, 2);
+  warning_ = WarningLabel("DmsoWarningLabel");
+  controls->addWidget(warning_);
   AddWindowNote(StageSolvent, controls);
   controls->addStretch(1);
   Row()->addWidget(column);
@@ -121,6 +141,7 @@ DmsoPageView::DmsoPageView(Analysis& analysis, TPlot& from, TPlot& to)
 
 void DmsoPageView::Refresh() {
   StagePageView::Refresh();
+  ShowWarning(warning_, analysis_.Page.Dmso.DmsoWarningLabel);
   chart_->update();
 }
 
@@ -145,10 +166,7 @@ BoundPageView::BoundPageView(Analysis& analysis, TPlot& from, TPlot& to)
   row->addWidget(controls_.Edit("StopBoundBox"));
   row->addSpacing(12);
   row->addWidget(controls_.Check("BoundCheck", "Calc"));
-  warning_ = new QLabel;
-  warning_->setObjectName("BoundWarningLabel");
-  warning_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
-  warning_->setWordWrap(true);
+  warning_ = WarningLabel("BoundWarningLabel");
   Row()->addWidget(warning_, 1);
   AddWindowNote(StageBound);
   Refresh();
@@ -156,9 +174,7 @@ BoundPageView::BoundPageView(Analysis& analysis, TPlot& from, TPlot& to)
 
 void BoundPageView::Refresh() {
   StagePageView::Refresh();
-  const EditBox& warning = analysis_.Page.Bound.BoundWarningLabel;
-  warning_->setText(QString::fromStdString(warning.Text));
-  warning_->setVisible(warning.Visible);
+  ShowWarning(warning_, analysis_.Page.Bound.BoundWarningLabel);
 }
 
 void BoundPageView::ShowGraphs() {

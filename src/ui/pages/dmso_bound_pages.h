@@ -47,6 +47,7 @@ class DmsoPageView final : public StagePageView {
 
  private:
   StandardGraph* chart_ = nullptr;
+  QLabel* warning_ = nullptr;  // samples corrected by extrapolation
 };
 
 class BoundPageView final : public StagePageView {

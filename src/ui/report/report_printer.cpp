@@ -10,6 +10,7 @@
 #include "core/report/method_details.h"
 #include "core/report/print_dialog_rules.h"
 #include "core/report/report_tables.h"
+#include "core/stages/affinity_limits.h"
 #include "ui/pages/standard_chart.h"
 #include "ui/plot/plot_graph.h"
 #include "ui/plot/result_graph_binding.h"
@@ -147,6 +148,19 @@ int ReportPrinter::PrintTable(const TableText& table, int y, const std::string& 
   return below > 0 ? below : y;
 }
 
+int ReportPrinter::PrintNote(const std::string& text, int y, const std::string& section) {
+  if (text.empty()) return y;
+  SetFont(10);
+  const QString note = QString::fromStdString(text);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  const QRect area(page_.Margin, 0, page_.Width, page_.Bottom());
+  const int height = painter_.boundingRect(area, flags, note).height();
+  y = Room(y, height);
+  painter_.drawText(QRect(page_.Margin, y, page_.Width, height), flags, note);
+  Note(section);
+  return y + height;
+}
+
 void ReportPrinter::PrintTextReport() {
   const PrintOptions& o = a_.Page.Print;
   int y = PrintHeader();
@@ -158,6 +172,8 @@ void ReportPrinter::PrintTextReport() {
       const AffinityCellSettings& s = a_.Page.Affinity.Settings(fc);
       if (!s.AffinityFitOn) continue;
       y = PrintTable(AffinityReportTable(a_, fc), y, "affinity table " + std::to_string(fc));
+      // A KD shown as a limit, responses not at steady state: the page's words go along.
+      y = PrintNote(AffinityLimitWarning(a_, fc), y, "affinity note " + std::to_string(fc));
       percent |= s.CalcBound;
     }
     if (percent) y = PrintTable(PercentBoundReportTable(a_), y, "percent bound table");

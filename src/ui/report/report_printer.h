@@ -44,6 +44,8 @@ class ReportPrinter {
   int PrintHeader();
   int PrintMethodDetails(int y);
   int PrintTable(const TableText& table, int y, const std::string& section);
+  // A paragraph wrapped to the page width under a table ("" prints nothing).
+  int PrintNote(const std::string& text, int y, const std::string& section);
 
   QPainter& painter_;
   QPagedPaintDevice& device_;

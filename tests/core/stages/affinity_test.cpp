@@ -304,12 +304,16 @@ TEST_F(Affinity, AKdBeyondTheConcentrationsIsShownAsALowerBound) {
   ChooseFlowCell(2);
   Set("CalcBoundCheck", "1");
   Set("FitCheck", "1");
-  ASSERT_FALSE(a.Page.Affinity.FitWarningLabel.Visible) << a.Page.Affinity.FitWarningLabel.Text;
+  // With Rmax fitted the data only say that KD lies above the highest concentration, and
+  // the page says why.
+  EXPECT_NE(a.Page.Affinity.FitWarningLabel.Text.find(
+                "Fc2 Analyte 1: KD above the highest concentration (400nM)"),
+            std::string::npos);
   EXPECT_GT(X(0, 1), 40e-6);
-  EXPECT_DOUBLE_EQ(X(0, 4), -40e-6);  // -(100 x Cmax)
-  EXPECT_EQ(Cell(2, 1), ">40.0uM");
-  // "< " and the percentage bound at KD = 40 uM, by the quadratic: m = 730 uM.
-  const double m = 730e-6, pct = (m - std::sqrt(m * m - 4 * 680e-6 * 10e-6)) / 2 / 10e-6 * 100;
+  EXPECT_DOUBLE_EQ(X(0, 4), -400e-9);  // -Cmax
+  EXPECT_EQ(Cell(2, 1), ">400nM");
+  // "< " and the percentage bound at KD = 400 nM, by the quadratic: m = 690.4 uM.
+  const double m = 690.4e-6, pct = (m - std::sqrt(m * m - 4 * 680e-6 * 10e-6)) / 2 / 10e-6 * 100;
   EXPECT_EQ(Cell(3, 1), "< " + FormatWithSd(0, pct));
 }
 
