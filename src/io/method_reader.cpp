@@ -22,6 +22,7 @@ constexpr MethodKey kKeys[] = {
     {"Sour", ReadSourceKey},
     {"Inst", ReadInstrumentKey},
     {"Inj ", ReadInjEndKey},
+    {"ConcUnit", ReadConcUnitKey},
     {"Stoc", ReadStockKey},
     {"Dilu", ReadDilutionKey},
     {"RowCount", ReadRowCountKey},

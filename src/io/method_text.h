@@ -81,6 +81,8 @@ struct MethodReadState {
   // which then takes this choice again.
   int selectedAnalyte = -1;
   int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
+  // "ConcUnit:" read: the mass unit of the injection table's concentrations (empty: molar).
+  std::string concentrationUnit{};
 
   void Problem(std::string_view line, std::string_view why);
   // The count at the start of a block's value; a missing or negative one is noted and

@@ -27,6 +27,9 @@ struct ReadContext {
   // The number of rows of the injection tables, for readers whose injections fall into
   // natural rows (one per sensor). May be empty.
   std::function<void(int rows)> SetSchemeRows = {};
+  // The sample injection the file records: start and end in seconds on the curves' time
+  // axis. May be empty.
+  std::function<void(double start, double end)> SetInjection = {};
 };
 
 }  // namespace delvorin

@@ -117,6 +117,15 @@ void ReadDataPointFile(const KineticsDocument& doc, int k, ReadContext& context)
     for (const auto& s : associations) context.SetSchemeEntry(k, s.name, "0", s.concentration);
 }
 
+// The assay layout's curves start at their association: the injection runs from 0 for as
+// long as the file's first association step lasted.
+void NoteAssayInjection(const KineticsDocument& doc,
+                        const std::vector<xmlkinetics::AssayCurve>& curves, ReadContext& context) {
+  if (!context.SetInjection || curves.empty()) return;
+  if (const std::optional<double> seconds = xmlkinetics::AssociationSeconds(doc, curves.front()))
+    context.SetInjection(0.0, *seconds);
+}
+
 void ReadAssayFile(const KineticsDocument& doc, int k, int files, ReadContext& context) {
   StageBuffer& raw = context.Store.Raw();
   const auto curves = xmlkinetics::AssayCurves(doc);
@@ -129,6 +138,7 @@ void ReadAssayFile(const KineticsDocument& doc, int k, int files, ReadContext& c
       context.SetSchemeEntry(c + 1, curve.sample.name, curve.sample.weight,
                              curve.sample.concentration);
   }
+  NoteAssayInjection(doc, curves, context);
 }
 
 bool ReadSeries(const SeriesSource& source, ReadContext& context) {

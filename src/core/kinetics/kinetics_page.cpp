@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
@@ -60,7 +61,8 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
     const double kd = record.Value(BlockKd);
     grid.SetText(2, row, kd > 0 ? FormatCompactWithSd(0, std::log(2.0) / kd) : std::string());
   } else if (model == ModelBinding || model == ModelMassTransport) {
-    grid.SetText(KineticsParameterColumns(model) + 1, row, KineticKDText(record, page.NoUnits));
+    grid.SetText(KineticsParameterColumns(model) + 1, row,
+                 KineticKDText(record, page.NoUnits, a.ConcentrationUnit));
   }
 }
 
@@ -215,12 +217,12 @@ bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
   return true;
 }
 
-std::string KineticKDText(const TCurveKinetics& record, bool noUnits) {
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit) {
   double kD = 0;
   double sd = 0;
   if (!KineticKD(record, kD, sd)) return {};
   if (noUnits) return sd > 0 ? FormatExpWithSd(sd, kD) : FormatConcentrationExp(kD);
-  return sd > 0 ? FormatMolarWithSd(sd, kD) : FormatConcentration(kD);
+  return sd > 0 ? KdWithSdText(unit, sd, kD) : ConcentrationText(unit, kD);
 }
 
 void KineticsPageShow(Analysis& a) {
