@@ -9,6 +9,8 @@
 #include "core/cell_checks.h"
 #include "core/flags.h"
 #include "core/scheme.h"
+#include "core/kinetics/kinetics_setup.h"
+#include "core/stages/reference.h"
 #include "core/stages/time_window.h"
 
 namespace delvorin {
@@ -131,7 +133,17 @@ void WriteWindows(const Analysis& a, JsonWriter& json) {
     if (forced) json.String("note", ForcedWindowNote(a, k));
     json.EndObject();
   };
+  // The Zero and Crop windows never follow the data once set: their boxes alone.
+  auto boxes = [&json](const char* page, const EditBox& start, const EditBox& stop) {
+    json.BeginObject();
+    json.String("page", page);
+    json.String("start", start.Text);
+    json.String("stop", stop.Text);
+    json.EndObject();
+  };
   const Pages& p = a.Page;
+  boxes("Zero", p.Zero.StartZeroBox, p.Zero.StopZeroBox);
+  boxes("Crop", p.Crop.StartCropBox, p.Crop.StopCropBox);
   window("Align", StageAlign, {&p.Align.StartAlignBox, &p.Align.StopAlignBox, nullptr});
   // The Ref page's "Inj end" is held in the first place of its stage's window.
   json.BeginObject();
@@ -147,7 +159,26 @@ void WriteWindows(const Analysis& a, JsonWriter& json) {
   json.EndObject();
   window("Dmso", StageSolvent, {&p.Dmso.StartDMSOBox, &p.Dmso.StopDMSOBox, &p.Dmso.InjEndBox});
   window("Bound", StageBound, {&p.Bound.StartBoundBox, &p.Bound.StopBoundBox, nullptr});
+  // The Kinetics page's "Inj start" and "Inj end" of the chosen flow cell, as it shows them.
+  json.BeginObject();
+  json.String("page", "Kinetics");
+  json.String("start", KineticsTimeBoxText(a, true));
+  json.String("injEnd", KineticsTimeBoxText(a, false));
+  json.EndObject();
   json.EndArray();
+}
+
+// What the loaded file says of the run (or the data show): the injection the default
+// windows follow, the reference flow cell chosen and the unit of the concentrations.
+void WriteRunFacts(const Analysis& a, JsonWriter& json) {
+  json.String("concentrationUnit", a.ConcentrationUnit.empty() ? "M" : a.ConcentrationUnit);
+  json.Integer("referenceFlowCell", CheckedReferenceFlowCell(a));
+  if (!a.Injection.Known) return;
+  json.BeginObject("injection");
+  json.Number("start", a.Injection.Start);
+  json.Number("end", a.Injection.End);
+  json.Bool("recorded", a.Injection.Recorded);
+  json.EndObject();
 }
 
 // One record per sample flow cell with solvent standards: its calibration (constant term
@@ -208,6 +239,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   if (a.FlowRate > 0) json.Number("flowRate", a.FlowRate);
   WriteMessages(host, json);
   WriteWarnings(a, json);
+  WriteRunFacts(a, json);
   WriteWindows(a, json);
   WriteCurves(a, json);
   WriteSlots(a, json);

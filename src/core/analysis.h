@@ -12,6 +12,7 @@
 #include "core/curve_store.h"
 #include "core/data_file_stamp.h"
 #include "core/host.h"
+#include "core/injection_times.h"
 #include "core/page_id.h"
 #include "core/pages/pages.h"
 #include "core/pipeline_step.h"
@@ -92,6 +93,14 @@ class Analysis : private StoreEvents {
   std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
+  // The unit of the run's concentrations when the file gave them as mass per volume
+  // ("µg/ml", see concentration_unit.h); empty for molar concentrations.
+  std::string ConcentrationUnit;
+  // The injection as the file records it or as the data show it (injection_times.h): the
+  // default time windows of the pages follow it.
+  RunInjection Injection;
+  // The reference flow cell the file records (0: none).
+  int RecordedReference = 0;
   // Stock or dilution changed: the concentrations of dilution positions are out of date.
   bool ConcentrationsStale = true;
   // The look of every stage slot's graph and of each graph type.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
 
 #include "core/analysis.h"
+#include "core/injection_times.h"
 #include "core/scheme.h"
 #include "fit/number_text.h"
 
@@ -23,17 +25,31 @@ void DefaultTimeWindows(Analysis& a) {
   }
   if (!(xmin <= xmax)) xmin = xmax = 0.0;
   const double q = (xmax - xmin) * 0.25;
+  // Where the injection is known the windows follow it; otherwise the quarter marks.
+  const TimeWindow fractions{xmin + q, xmax - 2 * q, xmax - q};
+  auto window = [&](int stage) {
+    return InjectionWindow(a, stage, xmin, xmax).value_or(fractions);
+  };
   auto fill = [](EditBox& box, double value) {
     if (box.Text.empty()) box.Text = FormatByMagnitude(value);
   };
   Pages& p = a.Page;
-  for (EditBox* box : {&p.Zero.StartZeroBox, &p.Crop.StartCropBox, &p.Align.StartAlignBox,
-                       &p.Dmso.StartDMSOBox, &p.Bound.StartBoundBox, &p.Kinetics.StartKinBox})
-    fill(*box, xmin + q);
-  for (EditBox* box : {&p.Zero.StopZeroBox, &p.Crop.StopCropBox, &p.Align.StopAlignBox,
-                       &p.Dmso.StopDMSOBox, &p.Bound.StopBoundBox, &p.Kinetics.EndKinBox})
-    fill(*box, xmax - 2 * q);
-  fill(p.Dmso.InjEndBox, xmax - q);
+  const std::array<std::pair<int, std::pair<EditBox*, EditBox*>>, 5> pages = {{
+      {StageZero, {&p.Zero.StartZeroBox, &p.Zero.StopZeroBox}},
+      {StageCrop, {&p.Crop.StartCropBox, &p.Crop.StopCropBox}},
+      {StageAlign, {&p.Align.StartAlignBox, &p.Align.StopAlignBox}},
+      {StageSolvent, {&p.Dmso.StartDMSOBox, &p.Dmso.StopDMSOBox}},
+      {StageBound, {&p.Bound.StartBoundBox, &p.Bound.StopBoundBox}},
+  }};
+  for (const auto& [stage, boxes] : pages) {
+    const TimeWindow w = window(stage);
+    fill(*boxes.first, w.a);
+    fill(*boxes.second, w.b);
+  }
+  fill(p.Dmso.InjEndBox, window(StageSolvent).c);
+  const std::optional<InjectionSpan> injection = InjectionOnInput(a, StageKinetics);
+  fill(p.Kinetics.StartKinBox, injection ? injection->start : fractions.a);
+  fill(p.Kinetics.EndKinBox, injection ? injection->end : fractions.b);
   a.DataTabCaps = true;
 }
 

@@ -18,7 +18,9 @@ class Analysis;
 // stay in memory until the next read replaces them.
 void ResetAnalysis(Analysis& a);
 
-// Every empty time-window box gets a default from the time range of the loaded data: the
+// Every empty time-window box gets a default. Where the injection is known (recorded by the
+// file or found at the data's bulk steps, Analysis::Injection) the windows follow it
+// (InjectionWindow); otherwise they are fractions of the loaded data's time range: the
 // start boxes the first quarter mark, the stop boxes the half mark, the injection-end box
 // the third quarter mark. Boxes holding any text keep it.
 void DefaultTimeWindows(Analysis& a);

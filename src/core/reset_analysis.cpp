@@ -43,6 +43,10 @@ void ResetAnalysis(Analysis& a) {
   a.Switch = StageSwitches{};
   a.Temperature = 20.0;
   a.FlowRate = 0.0;
+  // The unit belongs to the injection table's texts, which start empty; the injection is
+  // noted again by the read that follows every reset.
+  a.ConcentrationUnit.clear();
+  a.Injection = RunInjection{};
   a.PendingStage = kNoPendingStage;
   a.host().StopDelayTimer();
   a.DataLoaded = false;

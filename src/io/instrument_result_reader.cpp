@@ -90,6 +90,8 @@ class ResultFileReader {
   }
 
   void ReadRunConditions(int& mode, char& letter);
+  struct CycleRecords;
+  void NoteCycleRecords(int32_t cycle, const std::vector<Entry>& curves, CycleRecords& records);
   void TakeSample(std::string_view keywords, int injection, char letter, bool needsConcentration);
   struct CycleState;
   bool AcceptCurve(int32_t e, int mode, char letter, CycleState& cycle, Curve& curve);
@@ -143,8 +145,13 @@ void ResultFileReader::TakeSample(std::string_view keywords, int injection, char
   }
   concentration = ApplyUnitLetter(concentration, letter);
   const std::string weight = KeyValue(keywords, "Sample_1_MW#");
+  // The run's own word for the cycle's purpose marks solvent correction cycles and blanks
+  // whatever their sample is called.
+  const std::string purpose = KeyValue(keywords, "AssayStepPurpose");
   if (!name.empty()) {
-    if (ContainsNoCase(name, "blank")) {
+    if (ContainsNoCase(purpose, "solvent")) {
+      name = "d";
+    } else if (ContainsNoCase(purpose, "blank") || ContainsNoCase(name, "blank")) {
       name = "blank";
       concentration = "0";
     } else if (ContainsNoCase(name, "dmso")) {
@@ -152,9 +159,39 @@ void ResultFileReader::TakeSample(std::string_view keywords, int injection, char
     }
   }
   // A start-up cycle of running buffer names no concentration: it is no analyte, and its
-  // injection keeps only the default analyte cell.
-  if (needsConcentration && concentration.empty()) name.clear();
+  // injection keeps only the default analyte cell. A solvent standard needs none.
+  if (needsConcentration && concentration.empty() && name != "d") name.clear();
   context_.SetSchemeEntry(injection, name, weight, concentration);
+}
+
+// What the cycles record of the run: each one's sample injection, and the reference flow
+// cell of the subtracted curves.
+struct ResultFileReader::CycleRecords {
+  std::vector<double> starts, stops;
+  int reference = 0;
+
+  void ApplyTo(InstrumentRun& run) const {
+    run.ReferenceFlowCell = reference;
+    if (starts.empty()) return;
+    // The median: cycles differ by a tenth of a second, and one odd log does not count.
+    auto median = [](std::vector<double> v) {
+      std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+      return v[v.size() / 2];
+    };
+    run.Injection = std::pair{median(starts), median(stops)};
+  }
+};
+
+void ResultFileReader::NoteCycleRecords(int32_t cycle, const std::vector<Entry>& curves,
+                                        CycleRecords& records) {
+  if (const auto injection = InjectionOfEventLog(StreamIn(cycle, "EventLog"))) {
+    records.starts.push_back(injection->first);
+    records.stops.push_back(injection->second);
+  }
+  for (const Entry& entry : curves) {
+    if (records.reference != 0) break;
+    records.reference = ReferenceOfLabels(StreamIn(entry.number, "Labels"));
+  }
 }
 
 // Where one cycle's curves go: its injection number and whether its sample was taken.
@@ -222,12 +259,14 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
   textscan::ProgressMeter progress(context_.Ui, static_cast<int64_t>(cycles.size()));
   bool warn = context_.ShowMessages;
   int injection = 0;
+  CycleRecords records;
   std::vector<Curve> kept;
   for (size_t n = 0; n < cycles.size() && !Damaged(); ++n) {
     std::vector<Entry> curves;
     file_.ListEntriesIn(cycles[n].number, "_Curve", curves);
     SortByName(curves);
     CycleState cycle{n, &injection};
+    NoteCycleRecords(cycles[n].number, curves, records);
     for (const Entry& entry : curves) {
       std::vector<Entry> segments;
       file_.ListEntriesIn(entry.number, "Segment", segments);
@@ -246,6 +285,7 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
     progress.After(static_cast<int64_t>(n));
   }
   if (Damaged()) return RefuseDamaged();
+  records.ApplyTo(run_);
   return StoreCurves(kept, "No data found in blr file");
 }
 

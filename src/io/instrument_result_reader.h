@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "io/read_context.h"
 
@@ -27,6 +28,11 @@ struct InstrumentRun {
   bool TakeSamples = false;
   // Out: the run temperature (degrees Celsius), when the event log gives one.
   std::optional<double> Temperature;
+  // Out: the sample injection (start and stop, seconds on the curves' time axis) that the
+  // cycles' event logs record: the median over the cycles that record one.
+  std::optional<std::pair<double, double>> Injection;
+  // Out: the reference flow cell of the file's subtracted curves ("Fc=4-3"), 0 for none.
+  int ReferenceFlowCell = 0;
 };
 
 // Reads the result file at path into context.Store. Messages as the context allows; false

@@ -78,6 +78,32 @@ std::optional<double> EventValue(std::string_view log, int code) {
   return std::nullopt;
 }
 
+std::optional<std::pair<double, double>> InjectionOfEventLog(std::string_view log) {
+  std::optional<double> start;
+  for (size_t pos = 0, next = 0; pos < log.size(); pos = next) {
+    const std::string_view line = LineAt(log, pos, next);
+    if (line.empty() || line.front() != 'F') continue;
+    const size_t first = line.find(';');
+    const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::optional<int> ms = WholeNumber(line.substr(1, first - 1));
+    const std::optional<int> code = WholeNumber(line.substr(first + 1, second - first - 1));
+    if (!ms || !code) continue;
+    const double t = *ms / 1000.0;
+    if (*code == 33 && !start) start = t;
+    if (*code == 34 && start && t > *start) return std::pair{*start, t};
+  }
+  return std::nullopt;
+}
+
+int ReferenceOfLabels(std::string_view labels) {
+  const size_t at = labels.find("Fc=");
+  if (at == std::string_view::npos || at + 6 > labels.size()) return 0;
+  const std::string_view cells = labels.substr(at + 3, 3);
+  if (cells[1] != '-' || cells[2] < '1' || cells[2] > '4') return 0;
+  return cells[2] - '0';
+}
+
 int FlowCellOfLabels(std::string_view labels) {
   const std::string_view text = WithoutLastByte(labels);
   const size_t at = text.find("Fc=");

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "io/compound_document.h"
@@ -17,6 +18,15 @@ std::string KeyValue(std::string_view text, std::string_view key);
 // The value of the event-log records of a code ("F0;28;f50" gives 50 for code 28): the
 // first record of that code, read from the third byte on; nothing when there is none.
 std::optional<double> EventValue(std::string_view log, int code);
+
+// The sample injection of a cycle's event log: the time of its first injection start
+// record (code 33) and of the first injection stop record (code 34) after it, in seconds
+// ("F109800;33;..." starts at 109.8 s); nothing when the log records no such pair.
+std::optional<std::pair<double, double>> InjectionOfEventLog(std::string_view log);
+
+// The reference flow cell of a subtracted curve's "Labels" stream ("Subtracted Fc=4-3"
+// gives 3); 0 for any other label.
+int ReferenceOfLabels(std::string_view labels);
 
 // The flow cell of a "Labels" stream ("Sensorgram Fc=3"): the digit after "Fc=", 1 when the
 // label names none, 0 for a digit the program has no flow cell for.

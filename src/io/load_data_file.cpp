@@ -4,12 +4,17 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
+#include "core/injection_times.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "core/stages/reference.h"
 #include "core/stages/solvent.h"
 #include "io/data_file_stamp.h"
+#include "fit/number_text.h"
 #include "io/file_text.h"
 #include "io/incoming_store_events.h"
 #include "io/instrument_result_reader.h"
@@ -70,6 +75,39 @@ int LargestInjection(const CurveInfo& info) {
   return m;
 }
 
+// The weight (g/mol) of an analyte: the file's, else the analyte table's row of that name;
+// 0 when neither gives one.
+double WeightOf(const Analysis& a, std::string_view name, std::string_view fileWeight) {
+  const double weight = ParseNumber(fileWeight, 0);
+  if (weight > 0) return weight;
+  const CellTable& grid = a.Page.Compound.CompoundGrid;
+  for (int row = 1; row < grid.RowCount(); ++row)
+    if (grid.Text(kCompoundName, row) == name)
+      return ParseNumber(grid.Text(kCompoundWeight, row), 0);
+  return 0;
+}
+
+template <typename Entry>
+void ApplySchemeEntries(Analysis& a, const std::vector<Entry>& scheme) {
+  // A mass concentration becomes molar where the weight is known; the others keep their
+  // mass unit, which the run's concentration and KD texts then use. A table filled by the
+  // file without mass amounts is molar.
+  std::string unit;
+  for (const Entry& e : scheme) {
+    std::string concentration = e.concentration;
+    const std::string massUnit = MassUnitOfText(concentration);
+    if (!massUnit.empty()) {
+      const double weight = WeightOf(a, e.name, e.weight);
+      if (weight > 0)
+        concentration = MolarTextOfMass(ParseConcentration(concentration), weight);
+      else if (unit.empty())
+        unit = massUnit;
+    }
+    SetSchemeEntry(a, e.injection, e.name, e.weight, concentration);
+  }
+  a.ConcentrationUnit = unit;
+}
+
 // What a reader leaves besides the curves, held back until the read has succeeded so that
 // a failed read leaves the analysis as it was.
 struct HeldEntries {
@@ -82,10 +120,11 @@ struct HeldEntries {
   std::optional<int> schemeRows;
   std::optional<int> instrumentMode;
   std::optional<double> temperature;
+  std::optional<std::pair<double, double>> injection;
+  int reference = 0;
 
   void ApplyTo(Analysis& a) const {
-    for (const SchemeEntry& e : scheme)
-      SetSchemeEntry(a, e.injection, e.name, e.weight, e.concentration);
+    if (!scheme.empty()) ApplySchemeEntries(a, scheme);
     if (flowRate) a.FlowRate = *flowRate;
     // The load lays the tables out afresh, each injection keeping its entries.
     if (schemeRows) a.Page.Data.RowUpDown.Position = *schemeRows;
@@ -112,14 +151,22 @@ bool ReadWith(Analysis& a, const std::string& path, const ReaderChoice& choice,
   };
   context.SetFlowRate = [&held](double rate) { held.flowRate = rate; };
   context.SetSchemeRows = [&held](int rows) { held.schemeRows = rows; };
+  context.SetInjection = [&held](double start, double end) {
+    if (!held.injection) held.injection = std::pair{start, end};
+  };
   if (choice.kind == ReaderKind::NumberedXmlFiles) return ReadNumberedXmlFiles(path, context);
   if (choice.kind == ReaderKind::InstrumentResultFile) {
     // The file's samples fill the injection table when the user asked for a fresh method,
     // or when there is no table yet to keep.
-    InstrumentRun run{a.InstrumentMode, a.Load.ClearMethod || SchemeIsEmpty(a), {}};
+    InstrumentRun run;
+    run.InstrumentMode = a.InstrumentMode;
+    run.TakeSamples = a.Load.ClearMethod || SchemeIsEmpty(a);
     if (!ReadInstrumentResultFile(path, context, run)) return false;
     held.instrumentMode = run.InstrumentMode;
     held.temperature = run.Temperature;
+    held.injection = run.Injection;
+    // The recorded reference is a default for a fresh injection table, as the samples are.
+    if (run.TakeSamples) held.reference = run.ReferenceFlowCell;
     return true;
   }
   const auto text = textscan::LoadFile(path, context);
@@ -133,6 +180,15 @@ bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
   const bool read = ReadWith(a, path, choice, context, held);
   notes = std::move(context.Notes);
   return read;
+}
+
+// The injection of the curves now loaded: as the file records it, else as the data show it.
+void NoteInjection(Analysis& a, const std::optional<std::pair<double, double>>& recorded) {
+  if (recorded && recorded->second > recorded->first) {
+    a.Injection = RunInjection{true, true, recorded->first, recorded->second};
+  } else {
+    a.Injection = FindInjectionInData(a.Store.Raw());
+  }
 }
 
 void AfterRead(Analysis& a) {
@@ -220,8 +276,13 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
     if (!a.Store.MergeRaw()) a.host().Message(kBadAllocationMessage, "Warning", Icon::Warning);
   }
+  NoteInjection(a, held.injection);
+  ChooseRecordedReference(a, held.reference);
   DefaultTimeWindows(a);
-  if (concentrations) ConcentrationsToScheme(a);
+  if (concentrations) {
+    ConcentrationsToScheme(a);
+    a.ConcentrationUnit.clear();
+  }
   LayoutScheme(a);
   AfterRead(a);
   host.ProgressVisible(false);

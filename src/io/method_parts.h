@@ -55,6 +55,7 @@ void ReadInjEndKey(MethodReadState&, std::string_view, std::string_view);
 void ReadStockKey(MethodReadState&, std::string_view, std::string_view);
 void ReadDilutionKey(MethodReadState&, std::string_view, std::string_view);
 void ReadRowCountKey(MethodReadState&, std::string_view, std::string_view);
+void ReadConcUnitKey(MethodReadState&, std::string_view, std::string_view);
 void ReadTemperatureKey(MethodReadState&, std::string_view, std::string_view);
 void ReadFlowRateKey(MethodReadState&, std::string_view, std::string_view);
 void ReadRowsKey(MethodReadState&, std::string_view, std::string_view);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/injection_times.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
 #include "io/file_text.h"
@@ -77,11 +78,17 @@ bool ReadMethodBytes(Analysis& a, std::string_view bytes, const std::string& pat
   CheckNamedDataFile(s);
 
   if (s.dataLoaded) {
+    // Curves inside the method come without their file's records: their injection is the
+    // one their bulk steps show.
+    if (!a.Injection.Known) a.Injection = FindInjectionInData(a.Store.Raw());
     a.DataLoaded = true;
     DefaultTimeWindows(a);
     LayoutScheme(a);
   }
   if (s.gridRead) {
+    // The method's table is the table now: its unit is the method's, whatever the data
+    // file's reader made of the file's own amounts.
+    a.ConcentrationUnit = s.concentrationUnit;
     LayoutScheme(a);
     if (s.hidAny) SyncHiddenCells(a);
   }

@@ -24,6 +24,7 @@ constexpr MethodKey kKeys[] = {
     {"File checksum", ReadFileChecksumKey},
     {"Inst", ReadInstrumentKey},
     {"Inj ", ReadInjEndKey},
+    {"ConcUnit", ReadConcUnitKey},
     {"Stoc", ReadStockKey},
     {"Dilu", ReadDilutionKey},
     {"RowCount", ReadRowCountKey},

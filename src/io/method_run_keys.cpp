@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "fit/number_text.h"
 #include "io/method_fields.h"
 #include "io/method_numbers.h"
@@ -61,6 +62,13 @@ void ReadInjEndKey(MethodReadState& s, std::string_view, std::string_view v) {
     page.StopDMSOBox.Text = FixedText(2 * e / 3, 2);
   }
   s.a.WindowSetByUser[StageSolvent] = true;
+}
+
+void ReadConcUnitKey(MethodReadState& s, std::string_view, std::string_view v) {
+  // Only the units the program writes; anything else leaves the concentrations molar.
+  const std::string unit = MassConcentrationUnit(FirstWord(v));
+  s.concentrationUnit = unit;
+  s.a.ConcentrationUnit = unit;
 }
 
 void ReadStockKey(MethodReadState& s, std::string_view, std::string_view v) {

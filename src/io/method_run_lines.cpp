@@ -49,6 +49,8 @@ void AppendRunSetting(std::string& out, const Analysis& a) {
     AppendF(out, "Stock conc: %s\n", data.StockConcBox.Text.c_str());
   if (!data.DilutionBox.Text.empty())
     AppendF(out, "Dilution: %s\n\n", data.DilutionBox.Text.c_str());
+  // Written only for a mass unit, so that molar methods keep their bytes.
+  if (!a.ConcentrationUnit.empty()) AppendF(out, "ConcUnit: %s\n\n", a.ConcentrationUnit.c_str());
   if (data.RowUpDown.Position != DataPage::kStartRows)
     AppendF(out, "RowCount: %d\n\n", data.RowUpDown.Position);
   if (a.Temperature != 20.0)

@@ -87,6 +87,8 @@ struct MethodReadState {
   DataFileStamp namedStamp{};
   bool namedSizeRead = false;
   bool namedChecksumRead = false;
+  // "ConcUnit:" read: the mass unit of the injection table's concentrations (empty: molar).
+  std::string concentrationUnit{};
 
   void Problem(std::string_view line, std::string_view why);
   // The count at the start of a block's value; a missing or negative one is noted and

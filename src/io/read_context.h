@@ -53,6 +53,9 @@ struct ReadContext {
   std::function<void(int rows)> SetSchemeRows = {};
   // Filled by the reader; read by whoever shows the load's outcome.
   LoadNotes Notes = {};
+  // The sample injection the file records: start and end in seconds on the curves' time
+  // axis. May be empty.
+  std::function<void(double start, double end)> SetInjection = {};
 };
 
 }  // namespace delvorin

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "core/concentration_unit.h"
 #include "io/base64_floats.h"
 
 namespace delvorin::xmlkinetics {
@@ -51,18 +51,31 @@ void ForChildren(const XMLElement* parent, std::string_view start, Visit visit) 
 }
 
 // The step's sample as the data-point layout reads it: the children of "CommonData" in
-// their order, each unit appending its letter to the concentration text as it then stands.
+// their order, each molar unit appending its letter to the concentration text as it then
+// stands. An amount from "Concentration" whose "ConcentrationUnits" is a mass unit keeps
+// that unit instead of taking the molar unit's letter.
 void ReadCommonData(const XMLElement* common, SampleEntry& sample) {
+  std::string massUnit;
+  bool fromConcentration = false;
   for (const XMLElement* e = common->FirstChildElement(); e; e = e->NextSiblingElement()) {
     const std::optional<std::string_view> text = TextOf(e);
+    const std::string_view name = e->Name();
     if (Named(e, "SampleID")) {
       if (text) sample.name = std::string(*text);
-    } else if (std::string_view(e->Name()) == "Concentration" || Named(e, "MolarConcentration")) {
-      if (text && !StartsWith(text, "-1")) sample.concentration = std::string(*text);
+    } else if (name == "Concentration" || Named(e, "MolarConcentration")) {
+      if (text && !StartsWith(text, "-1")) {
+        sample.concentration = std::string(*text);
+        fromConcentration = name == "Concentration";
+      }
+    } else if (name == "ConcentrationUnits") {
+      if (text) massUnit = MassConcentrationUnit(*text);
     } else if (Named(e, "MolarConcUnits")) {
-      if (text) sample.concentration += MolarUnitLetter(*text);
+      if (text && !(fromConcentration && !massUnit.empty()))
+        sample.concentration += MolarUnitLetter(*text);
     }
   }
+  if (fromConcentration && !massUnit.empty())
+    sample.concentration = MassConcentrationCellText(sample.concentration, massUnit);
 }
 
 bool IsAssociation(const XMLElement* step) {
@@ -80,20 +93,10 @@ bool HasStepType(const XMLElement* step, std::string_view type) {
   return false;
 }
 
-// Grams per litre of one unit of a mass concentration text; 0 for other texts.
-double GramsPerLitre(std::string_view unit) {
-  if (unit == "mg/ml" || unit == "g/l" || unit == "mg/mL" || unit == "g/L") return 1;
-  if (unit == "\xB5g/ml" || unit == "\xC2\xB5g/ml" || unit == "ug/ml" || unit == "mg/l" ||
-      unit == "\xC2\xB5g/mL" || unit == "ug/mL" || unit == "mg/L")
-    return 1e-3;
-  if (unit == "ng/ml" || unit == "ng/mL") return 1e-6;
-  return 0;
-}
-
 // The texts of CommonData's children by exact name (the first of each).
 struct CommonTexts {
   std::optional<std::string_view> sample, concentration, concentrationUnits, molar, molarUnits,
-      weight;
+      weight, wellType;
 };
 
 CommonTexts ReadCommonTexts(const XMLElement* common) {
@@ -109,6 +112,7 @@ CommonTexts ReadCommonTexts(const XMLElement* common) {
     if (name == "MolarConcentration") take(t.molar, e);
     if (name == "MolarConcUnits") take(t.molarUnits, e);
     if (name == "MolecularWeight") take(t.weight, e);
+    if (name == "WellType") take(t.wellType, e);
   }
   return t;
 }
@@ -117,10 +121,16 @@ bool Given(std::optional<std::string_view> text) {
   return text && !text->empty() && !StartsWith(text, "-1");
 }
 
+// A buffer well ("BUFFER", "KBUFFER") holds no analyte: its injection is a blank.
+bool IsBufferWell(std::optional<std::string_view> wellType) {
+  return wellType && wellType->find("BUFFER") != std::string_view::npos;
+}
+
 // The assay layout's sample: a molar concentration when the file gives one; otherwise the
 // concentration in its own unit, turned into a molar one when it is a mass concentration
-// and the molecular weight is known; otherwise the number with the molar unit's letter
-// (the file's molar unit stands for the unit of the number).
+// and the molecular weight is known, kept with its mass unit when the weight is not known;
+// otherwise the number with the molar unit's letter (the file's molar unit stands for the
+// unit of the number).
 SampleEntry AssaySample(const XMLElement* step) {
   SampleEntry sample;
   const XMLElement* common = nullptr;
@@ -130,6 +140,7 @@ SampleEntry AssaySample(const XMLElement* step) {
   if (!common) return sample;
   const CommonTexts t = ReadCommonTexts(common);
   if (t.sample) sample.name = std::string(*t.sample);
+  if (IsBufferWell(t.wellType)) sample.name = "0";
   double weight = 0;
   if (ScanNumber(t.weight, weight) && weight > 0) sample.weight = std::string(*t.weight);
   const std::string_view molarLetter = MolarUnitLetter(t.molarUnits.value_or(""));
@@ -137,14 +148,14 @@ SampleEntry AssaySample(const XMLElement* step) {
     sample.concentration = std::string(*t.molar) + std::string(molarLetter);
   } else if (Given(t.concentration)) {
     const std::string_view unit = t.concentrationUnits.value_or("");
-    const double gramsPerLitre = GramsPerLitre(unit);
+    const std::string massUnit = MassConcentrationUnit(unit);
     double amount = 0;
     if (!MolarUnitLetter(unit).empty()) {
       sample.concentration = std::string(*t.concentration) + std::string(MolarUnitLetter(unit));
-    } else if (gramsPerLitre > 0 && weight > 0 && ScanNumber(t.concentration, amount)) {
-      char text[40];
-      std::snprintf(text, sizeof text, "%.4gn", amount * gramsPerLitre / weight * 1e9);
-      sample.concentration = text;
+    } else if (!massUnit.empty() && weight > 0 && ScanNumber(t.concentration, amount)) {
+      sample.concentration = MolarTextOfMass(amount * GramsPerMlOf(massUnit), weight);
+    } else if (!massUnit.empty()) {
+      sample.concentration = MassConcentrationCellText(*t.concentration, massUnit);
     } else {
       sample.concentration = std::string(*t.concentration) + std::string(molarLetter);
     }
@@ -207,6 +218,19 @@ std::vector<float> StepArray(const XMLElement* step, const char* name, size_t ma
 }
 
 }  // namespace
+
+std::optional<double> AssociationSeconds(const KineticsDocument& doc, const AssayCurve& curve) {
+  if (curve.association >= doc.Steps().size()) return std::nullopt;
+  const XMLElement* step = doc.Steps()[curve.association];
+  double seconds = 0;
+  const XMLElement* actual = step->FirstChildElement("ActualTime");
+  if (actual && ScanNumber(TextOf(actual), seconds) && seconds > 0) return seconds;
+  const auto n = static_cast<size_t>(StepPoints(step));
+  const std::vector<float> xs = StepArray(step, "AssayXData", n);
+  if (xs.size() < 2 || !std::isfinite(xs.front()) || !std::isfinite(xs.back())) return std::nullopt;
+  seconds = static_cast<double>(xs.back()) - static_cast<double>(xs.front());
+  return seconds > 0 ? std::optional<double>(seconds) : std::nullopt;
+}
 
 std::string_view MolarUnitLetter(std::string_view unit) {
   if (unit == "nM") return "n";

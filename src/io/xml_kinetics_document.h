@@ -25,7 +25,10 @@
 
 namespace delvorin::xmlkinetics {
 
-// What an association step tells the injection table.
+// What an association step tells the injection table. A concentration that the file gives
+// as mass per volume without a molecular weight keeps its unit ("130 µg/ml",
+// concentration_unit.h); the loader turns it into a molar one where the analyte table knows
+// the weight. A step from a buffer well is a blank (name "0").
 struct SampleEntry {
   std::string name = "Analyte1";
   std::string weight = "0";
@@ -86,6 +89,11 @@ struct StepDamage {
 };
 // The first damaged step of the curve; nothing when every step reads whole.
 std::optional<StepDamage> AssayCurveDamage(const KineticsDocument& doc, const AssayCurve& curve);
+
+// How long the curve's association step lasted, in seconds: its "ActualTime", else the span
+// of its times; nothing when neither is a positive number. The curve's times count from the
+// association's start, so the injection runs from 0 to this.
+std::optional<double> AssociationSeconds(const KineticsDocument& doc, const AssayCurve& curve);
 
 // The prefix letter that a molar unit text adds to a concentration text ("nM" gives "n");
 // empty for a text that is no molar unit. Both the 8-bit and the UTF-8 micro sign read as

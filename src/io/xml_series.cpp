@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "io/text_file.h"
@@ -107,6 +108,15 @@ std::string Unread(const std::string& name, int64_t n, const char* what) {
          (n == 1 ? " was" : " were") + " left out";
 }
 
+// The assay layout's curves start at their association: the injection runs from 0 for as
+// long as the file's first association step lasted.
+void NoteAssayInjection(const KineticsDocument& doc,
+                        const std::vector<xmlkinetics::AssayCurve>& curves, ReadContext& context) {
+  if (!context.SetInjection || curves.empty()) return;
+  if (const std::optional<double> seconds = xmlkinetics::AssociationSeconds(doc, curves.front()))
+    context.SetInjection(0.0, *seconds);
+}
+
 void ReadDataPointFile(const KineticsDocument& doc, const xmlseries::PlannedCurve& curve, int c,
                        const std::string& name, ReadContext& context) {
   StageBuffer& raw = context.Store.Raw();
@@ -166,11 +176,16 @@ void ReadPlanned(const SeriesSource& source, const xmlseries::SeriesPlan& plan, 
                  ReadContext& context) {
   Host& host = context.Ui;
   int shown = 2;
+  bool injectionNoted = false;  // the first file read gives the injection's length
   for (int k = 1; k <= files; ++k) {
     const auto first = std::find_if(plan.curves.begin(), plan.curves.end(),
                                     [k](const xmlseries::PlannedCurve& p) { return p.file == k; });
     if (first != plan.curves.end()) {
       const KineticsDocument doc(source.Text(k));
+      if (plan.layout == xmlseries::Layout::AssayArrays && !injectionNoted) {
+        NoteAssayInjection(doc, xmlkinetics::AssayCurves(doc), context);
+        injectionNoted = true;
+      }
       for (size_t c = 0; c < plan.curves.size(); ++c) {
         const xmlseries::PlannedCurve& curve = plan.curves[c];
         if (curve.file != k) continue;

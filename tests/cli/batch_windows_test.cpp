@@ -27,13 +27,21 @@ const Record* Page(const std::vector<Record>& windows, const std::string& page) 
 }
 
 TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
-  const std::string before = RunExample({});
-  const std::string cropped = RunExample({"--run", "--set", "CropCheck=1"});
+  // The crop window keeps 45 s to 120 s of the run (the default window starts before the
+  // injection and keeps all the rest).
+  const std::vector<std::string> crop = {"--set", "StartCropBox=45", "--set", "StopCropBox=120"};
+  auto with = [&crop](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), crop.begin(), crop.end());
+    return RunExample(extra);
+  };
+  const std::string before = with({});
+  const std::string cropped = with({"--run", "--set", "CropCheck=1"});
   const std::string after =
-      RunExample({"--run", "--set", "CropCheck=1", "--run", "--set", "CropCheck=0"});
+      with({"--run", "--set", "CropCheck=1", "--run", "--set", "CropCheck=0"});
 
   const std::vector<Record> windows = ArrayRecords(before, "windows");
-  ASSERT_EQ(windows.size(), 4u);  // Align, Ref, Dmso, Bound
+  ASSERT_EQ(windows.size(), 7u);  // Zero, Crop, Align, Ref, Dmso, Bound, Kinetics
+  EXPECT_EQ(Page(windows, "Zero")->at("start"), "-25");
   EXPECT_EQ(Page(windows, "Align")->at("start"), "-10");
   EXPECT_EQ(Page(windows, "Dmso")->at("injEnd"), "90");
   EXPECT_EQ(Page(windows, "Bound")->at("start"), "70");

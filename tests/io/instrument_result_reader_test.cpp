@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/compound_builder.h"
@@ -120,6 +122,34 @@ TEST_F(ResultFileTest, CycleFileOfANewerInstrumentFindsCurvesInsideWindowsAndTak
   run.TakeSamples = false;
   ASSERT_TRUE(Read(b));
   EXPECT_TRUE(entries.empty());
+}
+
+TEST_F(ResultFileTest, CyclesRecordTheirInjectionTheReferenceAndTheRolesOfTheirSamples) {
+  CompoundBuilder b;
+  b.Stream("FileTag", "ConcUnit=nM");
+  const char* logs[] = {"2\nF100000;33;p\nF400000;34;p\n", "2\nF100200;33;p\nF400100;34;p\n",
+                        "2\nF99900;33;p\nF400300;34;p\nF900000;33;p\nF910000;34;p\n"};
+  const char* keywords[] = {
+      "AssayStepPurpose=Solvent correction\nSample_1_Sample=Solvent 1\nSample_1_Conc#=\n",
+      "AssayStepPurpose=Blank\nSample_1_Sample=Running buffer\nSample_1_Conc#=\n",
+      "AssayStepPurpose=Sample\nSample_1_Sample=Cpd\nSample_1_Conc#=5\n"};
+  for (int n = 0; n < 3; ++n) {
+    const int cycle = b.Storage("_Cycle " + std::to_string(n + 1));
+    b.Stream("EventLog", logs[n], cycle);
+    Curve(b, cycle, "_Curve 1", "Sensorgram Fc=1", keywords[n]);
+    Curve(b, cycle, "_Curve 2", "Sensorgram Fc=2", keywords[n]);
+    const int subtracted = b.Storage("_Curve 3", cycle);
+    b.Stream("XYData", XYData({1, 2}, {3, 4}), subtracted);
+    b.Stream("Labels", "Subtracted Fc=2-1\n", subtracted);
+  }
+  ASSERT_TRUE(Read(b));
+  // The median of the cycles' first injection; a later one (regeneration) does not count.
+  ASSERT_TRUE(run.Injection.has_value());
+  EXPECT_DOUBLE_EQ(run.Injection->first, 100.0);
+  EXPECT_DOUBLE_EQ(run.Injection->second, 400.1);
+  EXPECT_EQ(run.ReferenceFlowCell, 1);
+  EXPECT_EQ(entries, (std::vector<SchemeEntry>{
+                         {1, "d", "", ""}, {2, "blank", "", "0"}, {3, "Cpd", "", "5n"}}));
 }
 
 TEST_F(ResultFileTest, FourFlowCellInstrumentNamesBlanksAndSolventStandards) {
@@ -312,6 +342,29 @@ TEST(InstrumentTexts, EventLogLabelsHistoryAndUnits) {
   EXPECT_EQ(ApplyUnitLetter("0.5", 0), "0.5");
   EXPECT_EQ(KeyValue("A=1\nAB=2\r\nB=\n", "AB"), "2");
   EXPECT_EQ(KeyValue("A=1\n", "B"), "");
+}
+
+TEST(InstrumentTexts, EventLogInjectionAndTheReferenceOfSubtractedCurves) {
+  using namespace instrument;
+  using Span = std::optional<std::pair<double, double>>;
+  const std::vector<std::pair<std::string, Span>> logs = {
+      {"2\nF0;28;f50\nF109900;33;pR2E1;iSample 1\nF460300;34;pR2E1;v292\n"
+       "F975500;33;pR2A1;iRegeneration 1\nF989900;34;pR2A1\n",
+       std::pair{109.9, 460.3}},
+      {"2\nF91300;33;p\r\nF691400;34;p\r\n", std::pair{91.3, 691.4}},  // CR LF lines
+      {"2\nF460300;34;p\nF109900;33;p\n", std::nullopt},               // a stop before any start
+      {"2\nF109900;33;p\n", std::nullopt},                             // no stop
+      {"2\nFx;33;p\nF5;3", std::nullopt},                              // damaged records
+  };
+  for (const auto& [log, span] : logs) {
+    SCOPED_TRACE(log);
+    EXPECT_EQ(InjectionOfEventLog(log), span);
+  }
+  EXPECT_EQ(ReferenceOfLabels("Subtracted Fc=4-3\nTime\n"), 3);
+  EXPECT_EQ(ReferenceOfLabels("Subtracted Fc=2-1\n"), 1);
+  EXPECT_EQ(ReferenceOfLabels("Sensorgram Fc=3\nTime\n"), 0);
+  EXPECT_EQ(ReferenceOfLabels("Subtracted Fc=4-7\n"), 0);
+  EXPECT_EQ(ReferenceOfLabels("Fc=4-"), 0);
 }
 
 // Not a test: writes the fuzzer's seeds (small result files of each kind, behind the

@@ -24,16 +24,18 @@ TEST(XmlSeriesLoad, RealRunFillsTheInjectionTableByStepAndSensor) {
   const CellTable& conc = a.Page.Data.SchemeGrid;
   ASSERT_EQ(conc.ColCount(), 10);  // the title column and nine association steps
   ASSERT_EQ(conc.RowCount(), 9);
-  EXPECT_EQ(conc.Text(1, 1), "130n");
-  EXPECT_EQ(conc.Text(9, 7), "1n");
-  EXPECT_EQ(conc.Text(2, 8), "0n");
+  // The files give the amounts in ug/ml and no molecular weight: the table says so.
+  EXPECT_EQ(a.ConcentrationUnit, "\xC2\xB5g/ml");
+  EXPECT_EQ(conc.Text(1, 1), "130 \xC2\xB5g/ml");
+  EXPECT_EQ(conc.Text(9, 7), "1 \xC2\xB5g/ml");
+  EXPECT_EQ(conc.Text(2, 8), "0 \xC2\xB5g/ml");
   const CompoundPage& compounds = a.Page.Compound;
   ASSERT_EQ(compounds.AnalyteCount(), 3);
   EXPECT_EQ(compounds.AnalyteName(1), "wt");
   EXPECT_EQ(compounds.AnalyteName(2), "mut");
   EXPECT_EQ(compounds.AnalyteName(3), "wt dtt 2.5 mM");
   const CurveInfo& info = a.Store.Info();
-  EXPECT_DOUBLE_EQ(info.Concentration[1], 69.2e-9);  // sensor B1, association 1
+  EXPECT_DOUBLE_EQ(info.Concentration[1], 69.2e-6);  // sensor B1, association 1 (g/ml)
   EXPECT_EQ(info.Concentration[15], 0.0);            // sensor H1, association 2: buffer
   EXPECT_EQ(info.Analyte[8], 2);                     // association 2 is "mut"
   EXPECT_EQ(info.Analyte[71], 3);

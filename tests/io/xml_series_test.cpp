@@ -225,12 +225,12 @@ TEST_F(XmlSeries, AssayArraysGiveOneCurvePerSensorAndAssociationStep) {
   EXPECT_EQ(Points(3).back(), std::make_pair(1.5, 3.375));
   EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(store.Info().SampleInterval, (std::vector<double>{0.5, 0.5, 0.5, 0.5}));
-  // 50 ug/ml of a 50 kDa protein is 1 uM; without a weight the amount keeps the molar
-  // unit's letter.
+  // 50 ug/ml of a 50 kDa protein is 1 uM; without a weight the amount keeps its mass unit
+  // (the molar unit the file names beside it is not the amount's).
   EXPECT_EQ(entries, (std::vector<Entry>{{1, "wt", "50000", "1000n"},
-                                         {3, "mut", "0", "50n"},
+                                         {3, "mut", "0", "50 \xC2\xB5g/ml"},
                                          {2, "wt", "50000", "0n"},
-                                         {4, "mut", "0", "0n"}}));
+                                         {4, "mut", "0", "0 \xC2\xB5g/ml"}}));
   EXPECT_EQ(rows, 2);
 }
 
@@ -247,8 +247,8 @@ TEST_F(XmlSeries, AssayConcentrationsPreferTheMolarAmount) {
   };
   ASSERT_TRUE(ReadXmlKineticsText(
       Document(step("ug/ml", "12") + step("\xC2\xB5M", "-1") + step("mg/ml", "-1")), context));
-  EXPECT_EQ(entries,
-            (std::vector<Entry>{{1, "s", "0", "12n"}, {2, "s", "0", "7u"}, {3, "s", "0", "7n"}}));
+  EXPECT_EQ(entries, (std::vector<Entry>{
+                         {1, "s", "0", "12n"}, {2, "s", "0", "7u"}, {3, "s", "0", "7 mg/ml"}}));
 }
 
 TEST_F(XmlSeries, AssayPointsThatAreNoNumbersAreLeftOutAndCounted) {
@@ -311,16 +311,16 @@ TEST_F(XmlSeries, RealAssayRunLoadsOneCurvePerSensorAndAssociation) {
   EXPECT_EQ(Points(71).back(), std::make_pair(659.798828125, 2.1856796741485596));
   EXPECT_EQ(store.Info().SampleInterval[0], 0.199005126953125);
   // The injection table: a column per association step, a row per sensor. The files give
-  // mass concentrations without molecular weights, so the amounts keep the molar unit's
-  // letter (nM) as the files' molar unit says.
+  // mass concentrations without molecular weights: the amounts keep their unit (ug/ml),
+  // whatever molar unit the files name beside them.
   ASSERT_EQ(entries.size(), 72u);
-  const char* series[] = {"130n", "69.2n", "29.9n", "13n", "5.6n", "2.4n", "1n", "0n"};
+  const std::string series[] = {"130", "69.2", "29.9", "13", "5.6", "2.4", "1", "0"};
   const char* samples[] = {"wt", "mut", "wt dtt 2.5 mM"};
   for (const Entry& e : entries) {
     const int c = std::get<0>(e) - 1;
     EXPECT_EQ(std::get<1>(e), samples[(c / 8) % 3]) << c;
     EXPECT_EQ(std::get<2>(e), "0");
-    EXPECT_EQ(std::get<3>(e), series[c % 8]) << c;
+    EXPECT_EQ(std::get<3>(e), series[c % 8] + " \xC2\xB5g/ml") << c;
   }
   EXPECT_EQ(rows, 8);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/flags.h"
 #include "core/scheme.h"
 #include "fit/number_text.h"
@@ -106,7 +107,7 @@ std::vector<HideItem> ByConcentration(const Analysis& a) {
   }
   std::vector<HideItem> items =
       GroupBy(a, values, [&](int c) { return of[static_cast<size_t>(c)]; });
-  for (size_t i = 0; i < items.size(); ++i) items[i].Label = FormatConcentration(values[i]);
+  for (size_t i = 0; i < items.size(); ++i) items[i].Label = ConcentrationText(a, values[i]);
   return items;
 }
 

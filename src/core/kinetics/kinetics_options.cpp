@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/pages/compound_handlers.h"
@@ -75,7 +76,7 @@ void FillRow(Analysis& a, int row, int curve) {
   const int injection = Index(curve) < info.Injection.size() ? info.Injection[Index(curve)] : 0;
   const std::string number = std::to_string(curve + 1);
   const std::string inj = InjectionText(a, injection);
-  const std::string text = FormatConcentration(ConcentrationOf(info, curve)) + " " +
+  const std::string text = ConcentrationText(a, ConcentrationOf(info, curve)) + " " +
                            AnalyteNameOfInjection(a, injection);
   for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid}) {
     grid->SetText(0, row, number);

@@ -8,6 +8,7 @@
 
 #include "core/analysis.h"
 #include "core/cell_checks.h"
+#include "core/concentration_unit.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
@@ -63,7 +64,8 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
   if (model == ModelDissociation) {
     grid.SetText(2, row, HalfLifeText(record));
   } else if (model == ModelBinding || model == ModelMassTransport) {
-    grid.SetText(KineticsParameterColumns(model) + 1, row, KineticKDText(record, page.NoUnits));
+    grid.SetText(KineticsParameterColumns(model) + 1, row,
+                 KineticKDText(record, page.NoUnits, a.ConcentrationUnit));
   }
 }
 
@@ -218,14 +220,14 @@ bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
   return true;
 }
 
-std::string KineticKDText(const TCurveKinetics& record, bool noUnits) {
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit) {
   std::string limit;
-  if (KineticKDLimitText(record, noUnits, limit)) return limit;
+  if (KineticKDLimitText(record, noUnits, limit, unit)) return limit;
   double kD = 0;
   double sd = 0;
   if (!KineticKD(record, kD, sd)) return {};
   if (noUnits) return sd > 0 ? FormatExpWithSd(sd, kD) : FormatConcentrationExp(kD);
-  return sd > 0 ? FormatMolarWithSd(sd, kD) : FormatConcentration(kD);
+  return sd > 0 ? KdWithSdText(unit, sd, kD) : ConcentrationText(unit, kD);
 }
 
 void KineticsPageShow(Analysis& a) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace delvorin {
@@ -61,8 +62,9 @@ std::vector<KineticsTableRow> KineticsTableRows(const Analysis& a, int fc);
 // KD = kd / ka with its sd propagated from the sds of ka and kd and their covariance; false
 // (nothing written) when ka <= 0.
 bool KineticKD(const TCurveKinetics& record, double& kd, double& sd);
-// The "K^D" cell's text of a record: "" when ka <= 0.
-std::string KineticKDText(const TCurveKinetics& record, bool noUnits);
+// The "K^D" cell's text of a record: "" when ka <= 0; in the run's mass unit when it has one
+// (concentration_unit.h).
+std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit = {});
 
 // Rebuilds the page for the chosen flow cell: warnings, the model buttons, the table's
 // columns and rows, the curve flags of the graphs, the time boxes, the lamp and the

@@ -1,11 +1,13 @@
 #include "core/kinetics/kinetics_stage.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "core/analysis.h"
 #include "core/copy_points.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/injection_times.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
@@ -23,21 +25,28 @@ class KineticsStep final : public PipelineStep {
   void TurnOff(Analysis& a) override { TurnKineticsOff(a); }
 };
 
-// Until the user sets a flow cell's times, the injection end of every flow cell follows the
-// data: the Dmso page's injection end when the user set that window, else a quarter of the
-// way through the input's time range.
+// Until the user sets a flow cell's times, the injection of every flow cell follows the
+// data: it starts where the run's injection starts (recorded by the file or found in the
+// data) and ends at the Dmso page's injection end when the user set that window, else at
+// the run's injection end, else a quarter of the way through the input's time range.
 void DefaultInjectionEnds(Analysis& a, int input) {
   KineticsPage& page = a.Page.Kinetics;
   for (const KineticsCellSettings& cell : page.Cell)
     if (cell.OwnTimes) return;
+  const std::optional<InjectionSpan> injection = InjectionOnInput(a, StageKinetics);
   double end = 0;
   if (a.WindowSetByUser[StageSolvent]) {
     end = ParseNumber(a.Page.Dmso.InjEndBox.Text, 0);
+  } else if (injection) {
+    end = injection->end;
   } else {
     const auto [first, last] = a.Store.StageTimeRange(input);
     end = first + 0.25 * (last - first);
   }
-  for (KineticsCellSettings& cell : page.Cell) cell.CommonEnd = end;
+  for (KineticsCellSettings& cell : page.Cell) {
+    cell.CommonEnd = end;
+    if (injection) cell.CommonStart = injection->start;
+  }
 }
 
 // Copies the input's curves ordered by flow cell, then analyte, then input order; returns

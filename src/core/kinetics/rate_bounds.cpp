@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/concentration_unit.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -79,7 +80,8 @@ bool IsFitResultText(const ParameterBlock& b) {
   return LimitSide(b) != 0 || b.DisplayText().find('(') != std::string::npos;
 }
 
-bool KineticKDLimitText(const TCurveKinetics& r, bool noUnits, std::string& text) {
+bool KineticKDLimitText(const TCurveKinetics& r, bool noUnits, std::string& text,
+                        std::string_view unit) {
   const ParameterBlock& ka = r.Block(BlockKa);
   const ParameterBlock& kd = r.Block(BlockKd);
   const char kdSide = LimitSide(kd);
@@ -96,7 +98,7 @@ bool KineticKDLimitText(const TCurveKinetics& r, bool noUnits, std::string& text
   }
   const double kD = ShownNumber(kd) / kaNumber;
   text = std::string(1, kdSide != 0 ? kdSide : kaSide) +
-         (noUnits ? FormatConcentrationExp(kD) : FormatConcentration(kD));
+         (noUnits ? FormatConcentrationExp(kD) : ConcentrationText(unit, kD));
   return true;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "fit/kinetic_record.h"
 
@@ -32,7 +33,8 @@ bool IsFitResultText(const ParameterBlock& b);
 
 // The kinetic KD = kd / ka written as a limit when ka or kd shows one ("<1.2nM"); false
 // when neither does. Limits of opposite sides leave the text empty.
-bool KineticKDLimitText(const TCurveKinetics& r, bool noUnits, std::string& text);
+bool KineticKDLimitText(const TCurveKinetics& r, bool noUnits, std::string& text,
+                        std::string_view unit = {});
 // The half-life ln 2 / kd of the dissociation model's table: a limit when kd shows one,
 // empty when kd is not above 0.
 std::string HalfLifeText(const TCurveKinetics& r);

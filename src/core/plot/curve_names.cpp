@@ -5,6 +5,7 @@
 
 #include "core/analysis.h"
 #include "core/colour_curves.h"
+#include "core/concentration_unit.h"
 #include "core/pages/compound_handlers.h"
 #include "core/plot/palette.h"
 #include "core/plot/plot_data.h"
@@ -87,7 +88,7 @@ std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot, int firstRe
   for (int c = 0; c < s.CurveCount; ++c) {
     const CurveFacts f = FactsOf(a, s, c >= firstRecord, c);
     std::string text = "Inj " + CellName(InjectionCell(std::max(f.injection, 1), rows)) + ": " +
-                       FormatConcentration(f.concentration) + " " + AnalyteName(a, f.analyte) +
+                       ConcentrationText(a, f.concentration) + " " + AnalyteName(a, f.analyte) +
                        " - ";
     const int start = static_cast<int>(text.size()) + 1;
     text += FlowCellName(a, f.flowCell);
@@ -111,7 +112,7 @@ std::vector<LegendText> SensorgramLegend(const Analysis& a, int slot,
     const int32_t flags = curveFlags[static_cast<size_t>(c)];
     if (IsNotShown(flags)) continue;
     const CurveFacts f = FactsOf(a, s, false, c);
-    legend.push_back({AnalyteName(a, f.analyte) + " - " + FormatConcentration(f.concentration), c,
+    legend.push_back({AnalyteName(a, f.analyte) + " - " + ConcentrationText(a, f.concentration), c,
                       PaletteColour(ColourIndex(flags)), 0});
   }
   return legend;

@@ -44,7 +44,7 @@ std::vector<std::string> KineticsHeader(int model) {
 
 std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurveKinetics& r) {
   auto text = [&](int block) { return r.Block(block).DisplayText(); };
-  const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits);
+  const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits, a.ConcentrationUnit);
   switch (model) {
     case ModelDissociation:
       return {text(BlockKd), HalfLifeText(r)};

@@ -71,7 +71,8 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
         t.SetCell(kKmColumn, row, BlockText(*record, BlockKm));
         t.SetCell(kKaColumn, row, BlockText(*record, BlockKa));
         t.SetCell(kKdColumn, row, BlockText(*record, BlockKd));
-        t.SetCell(kKDColumn, row, KineticKDText(*record, a.Page.Kinetics.NoUnits));
+        t.SetCell(kKDColumn, row,
+                  KineticKDText(*record, a.Page.Kinetics.NoUnits, a.ConcentrationUnit));
         anyRow = true;
       }
     }

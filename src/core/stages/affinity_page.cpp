@@ -4,6 +4,7 @@
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/scheme.h"
 #include "core/stages/affinity.h"
 #include "core/stages/affinity_limits.h"
@@ -226,7 +227,7 @@ std::string AffinityPlotMouseOver(Analysis& a, int record) {
   const std::string name = analyte >= 1 && analyte <= compound.AnalyteCount()
                                ? compound.AnalyteName(analyte)
                                : std::string();
-  return name + "  [" + FormatConcentration(FirstConcentrationOfInjection(a, injection)) + "]";
+  return name + "  [" + ConcentrationText(a, FirstConcentrationOfInjection(a, injection)) + "]";
 }
 
 void AffinityPlotDoubleClick(Analysis& a, int record) {

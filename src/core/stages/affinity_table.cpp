@@ -5,6 +5,7 @@
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/stages/affinity.h"
 #include "core/stages/affinity_page.h"
 #include "core/undo/undo_recording.h"
@@ -59,8 +60,8 @@ bool LocalFitted(int flags, int site) {
 std::string KdText(const Analysis& a, double kdShown, double sd) {
   const bool exp = a.Page.Affinity.KdNoUnits;
   // Where the data do not reach KD it is only known to be larger: ">3.55uM".
-  if (kdShown < 0) return exp ? FormatConcentrationExp(kdShown) : FormatConcentration(kdShown);
-  return exp ? FormatExpWithSd(sd, kdShown) : FormatMolarWithSd(sd, kdShown);
+  if (kdShown < 0) return exp ? FormatConcentrationExp(kdShown) : ConcentrationText(a, kdShown);
+  return exp ? FormatExpWithSd(sd, kdShown) : KdWithSdText(a.ConcentrationUnit, sd, kdShown);
 }
 
 std::string RmaxText(const Analysis& a, int fc, int q, int site) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/concentration_unit.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -343,7 +344,7 @@ std::string BoundPlotMouseOver(Analysis& a, int record) {
   const CompoundPage& page = a.Page.Compound;
   const std::string name =
       analyte >= 1 && analyte <= page.AnalyteCount() ? page.AnalyteName(analyte) : std::string();
-  return name + "  [" + FormatConcentration(out.X(record)[0]) + "]";
+  return name + "  [" + ConcentrationText(a, out.X(record)[0]) + "]";
 }
 
 int BoundPlotDoubleClick(Analysis& a, int record) {

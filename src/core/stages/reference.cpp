@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "core/analysis.h"
 #include "core/curve_halves.h"
 #include "core/cut_stage.h"
+#include "core/injection_times.h"
 #include "core/pipeline_steps.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
@@ -63,9 +66,9 @@ void SwitchReferenceOff(Analysis& a) {
   a.Switch.Reference = false;
 }
 
-// "Inj end" inside the data: the middle of the data until the user sets it; a value the
-// user set outside the data gives way to the middle while the range forces it, and comes
-// back when the range allows it (as the windows of FitTimeWindow do).
+// "Inj end" inside the data: the injection end (else the middle of the data) until the user
+// sets it; a value the user set outside the data gives way to that default while the range
+// forces it, and comes back when the range allows it (as the windows of FitTimeWindow do).
 double FitInjectionEnd(Analysis& a, EditBox& box, double first, double last) {
   HeldWindow& held = a.HeldWindows[StageReference];
   const std::string user = UserWindowText(a, StageReference, 0, box);
@@ -75,7 +78,10 @@ double FitInjectionEnd(Analysis& a, EditBox& box, double first, double last) {
     box.Text = user;
     return t;
   }
-  t = (first + last) / 2;
+  // The recorded (or found) injection end where it lies inside the data.
+  const std::optional<InjectionSpan> injection = InjectionOnInput(a, StageReference);
+  t = injection && injection->end > first && injection->end < last ? injection->end
+                                                                   : (first + last) / 2;
   WriteMiddleTime(box, t);
   if (a.WindowSetByUser[StageReference]) {
     held.Forced = true;
@@ -183,6 +189,27 @@ int CheckedReferenceFlowCell(const Analysis& a) {
   if (page.Ref3Button.Checked) return 3;
   if (page.Ref4Button.Checked) return 4;
   return 0;
+}
+
+void ChooseRecordedReference(Analysis& a, int fc) {
+  if (fc < 1 || fc > 4 || CheckedReferenceFlowCell(a) != 0) return;
+  // Only a reference every injection has, with something to subtract it from: a run whose
+  // cycles measured single flow cells (an immobilisation) keeps none.
+  const CurveInfo& info = a.Store.Info();
+  std::set<int> injections, referenced;
+  bool other = false;
+  for (size_t i = 0; i < info.FlowCell.size() && i < info.Injection.size(); ++i) {
+    injections.insert(info.Injection[i]);
+    if (info.FlowCell[i] == fc)
+      referenced.insert(info.Injection[i]);
+    else
+      other = true;
+  }
+  if (!other || injections.empty() || referenced != injections) return;
+  const auto buttons = ReferenceButtons(a.Page.Ref);
+  for (RadioButton* button : buttons) button->Checked = false;
+  buttons[static_cast<size_t>(fc)]->Checked = true;
+  a.Switch.Reference = true;
 }
 
 void RefNoneButtonClick(Analysis& a) {

@@ -20,6 +20,12 @@ double JumpAt(const Analysis& a, int k, int c, double t);
 // The checked reference button's flow cell, 0 for "None".
 int CheckedReferenceFlowCell(const Analysis& a);
 
+// The reference that the data file records, chosen while the Ref page still has none: the
+// button of flow cell fc checked and the stage switched on (the next run subtracts it).
+// Nothing happens when a reference is chosen already, or when some injection has no curve on
+// fc or no injection has a curve on another flow cell.
+void ChooseRecordedReference(Analysis& a, int fc);
+
 // Ref page.
 void RefNoneButtonClick(Analysis& a);   // any of the five reference buttons
 void CurveRefButtonClick(Analysis& a);  // "Curve" or "Jump"

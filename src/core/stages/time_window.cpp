@@ -1,6 +1,7 @@
 #include "core/stages/time_window.h"
 
 #include "core/analysis.h"
+#include "core/injection_times.h"
 #include "core/stages/stage_support.h"
 #include "fit/number_text.h"
 
@@ -66,9 +67,11 @@ void FitTimeWindow(Analysis& a, int k, EditBox& startBox, EditBox* thirdBox, Edi
   if (!a.WindowSetByUser[static_cast<size_t>(k)]) {
     held = HeldWindow{};
     const double q = (last - first) / 4;
-    WriteTimeBox(startBox, first + q);
-    WriteTimeBox(stopBox, last - 2 * q);
-    if (thirdBox) WriteTimeBox(*thirdBox, last - q);
+    const TimeWindow w =
+        InjectionWindow(a, k, first, last).value_or(TimeWindow{first + q, last - 2 * q, last - q});
+    WriteTimeBox(startBox, w.a);
+    WriteTimeBox(stopBox, w.b);
+    if (thirdBox) WriteTimeBox(*thirdBox, w.c);
     return;
   }
   const std::array<EditBox*, kWindowBoxes> boxes{&startBox, &stopBox, thirdBox};

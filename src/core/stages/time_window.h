@@ -1,5 +1,6 @@
 // Keeps a page's time window inside the data. Until the user sets the window it follows the
-// input's time range (a quarter and a half of it, the third box three quarters); once set,
+// injection (InjectionWindow of injection_times.h), or where that is unknown the input's
+// time range (a quarter and a half of it, the third box three quarters); once set,
 // values outside the data are pushed inside with minimum gaps (5 s between start and stop,
 // 10 s from start to the third box, 5 s from stop to the third box).
 //
