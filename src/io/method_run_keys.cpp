@@ -63,6 +63,10 @@ void ReadInjEndKey(MethodReadState& s, std::string_view, std::string_view v) {
   s.a.WindowSetByUser[StageSolvent] = true;
 }
 
+void ReadAutoWindowKey(MethodReadState& s, std::string_view, std::string_view v) {
+  if (v.starts_with("DMSO")) s.solventWindowAutomatic = true;
+}
+
 void ReadStockKey(MethodReadState& s, std::string_view, std::string_view v) {
   s.a.Page.Data.StockConcBox.Text = std::string(v);
   s.a.ConcentrationsStale = true;

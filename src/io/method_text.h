@@ -81,6 +81,9 @@ struct MethodReadState {
   // which then takes this choice again.
   int selectedAnalyte = -1;
   int kineticCurve = -1;  // the loaded curve of the kinetic parameter lines last read
+  // "AutoWindow: DMSO" read: the solvent window follows the data although the lines of
+  // its boxes were read (they mark it as the user's).
+  bool solventWindowAutomatic = false;
 
   void Problem(std::string_view line, std::string_view why);
   // The count at the start of a block's value; a missing or negative one is noted and

@@ -153,7 +153,8 @@ TEST_F(MethodDataTest, SourceOnlyNamesTheDataFile) {
   folder.Write("small.txt", SmallRun());
   ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv", "Source: small.txt\n")));
   EXPECT_FALSE(a.DataLoaded);
-  EXPECT_EQ(a.DataFilePath, "small.txt");
+  // The name stands for the file beside the method, which a later save names again.
+  EXPECT_EQ(a.DataFilePath, folder.Path("small.txt"));
   EXPECT_EQ(a.WindowCaption(), "Delvorin - small");
 }
 
