@@ -9,10 +9,12 @@
 #include <QSize>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/recent_lists.h"
@@ -61,6 +63,18 @@ QWidget* TopLevelNamed(const char* name) {
   for (QWidget* widget : QApplication::topLevelWidgets())
     if (widget->objectName() == name) return widget;
   return nullptr;
+}
+
+// The check is meant for machines without a screen, where Qt's default platform would
+// abort: with no display to talk to and no platform chosen, it runs offscreen.
+void UseOffscreenWithoutDisplay(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string_view(argv[i]) == "-platform") return;
+  for (const char* chosen : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(chosen);
+    if (value && *value) return;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>& settings) {
@@ -165,6 +179,7 @@ int main(int argc, char** argv) {
       file = arg;
     }
   }
+  if (check) UseOffscreenWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Delvorin2");
   // The title window comes first (it reads the settings) and goes last (it writes them).

@@ -78,6 +78,9 @@ loading and saving:
   --save-data        with --save: the option "Save associated data" (the curves go into
                      the file, which names their source)
   --data-as-text     with --save-data: write the curves as text instead of binary
+  --force            with --save: replace a read-only method file (the window asks
+                     first). A file that is not a method file (the data just loaded,
+                     say) is never replaced: the save fails with exit status 2
 
 options:
   --set NAME=VALUE   set a control of the pages by its name, through its own handler;
@@ -245,6 +248,7 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
   if (!o.save.empty()) {
     analysis.Save.SaveAssociatedData = o.saveData;
     analysis.Save.DataAsText = o.dataAsText;
+    analysis.Save.ReplaceReadOnly = o.force;
     saved = SaveMethodFile(analysis, o.save);
   }
   // The data of the Result graphs, before the report that lists the files.

@@ -39,6 +39,7 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
   if ((o.out.slot >= 0) != !o.out.path.empty()) error = "--slot and --out go together";
   if (o.save.empty() && (o.saveData || o.dataAsText))
     error = "--save-data and --data-as-text go with --save";
+  if (o.save.empty() && o.force) error = "--force goes with --save";
   if (o.exportType != 1 && o.exportFolder.empty()) error = "--export-type goes with --export";
   if (o.method.empty()) return;
   // Each data file is analysed on its own with the method read without its data.
@@ -80,6 +81,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       o.saveData = true;
     } else if (arg == "--data-as-text") {
       o.dataAsText = true;
+    } else if (arg == "--force") {
+      o.force = true;
     } else if (arg == "--save" || arg == "--method") {
       const std::string* path = next("a method file");
       if (!path) return false;

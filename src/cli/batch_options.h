@@ -27,6 +27,7 @@ struct BatchOptions {
   std::string save;
   bool saveData = false;
   bool dataAsText = false;
+  bool force = false;  // --force: a read-only method file is replaced
   // Settings in groups: the pipeline runs after each group, as the window runs it after a
   // change (--run closes a group).
   std::vector<std::vector<ControlSetting>> settings = std::vector<std::vector<ControlSetting>>(1);

@@ -49,6 +49,8 @@ struct LoadOptions {
 struct SaveOptions {
   bool SaveAssociatedData = false;  // the curves go into the file, which names their source
   bool DataAsText = false;          // as the text section instead of the binary block
+  // A read-only method file is replaced without asking (the batch command's --force).
+  bool ReplaceReadOnly = false;
 };
 
 // Enabled and checked states of the tool bar actions that the analysis changes.

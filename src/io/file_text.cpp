@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "io/text_file.h"
@@ -61,7 +64,25 @@ bool ReadWhole(int fd, char* buffer, size_t size) {
   return firstRead && secondRead;
 }
 
+// A size for the user: "1 GiB", "1.5 GiB", "900 MiB".
+std::string SizeText(double bytes) {
+  const bool gib = bytes >= 1024.0 * 1024 * 1024;
+  const double value = bytes / (gib ? 1024.0 * 1024 * 1024 : 1024.0 * 1024);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f %s", value == static_cast<long long>(value) ? 0 : 1, value,
+                gib ? "GiB" : "MiB");
+  return text;
+}
+
 }  // namespace
+
+std::string TooLargeText(const std::string& path, size_t maxBytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || static_cast<uint64_t>(st.st_size) <= maxBytes) return {};
+  return "The file is too large to load: " + std::to_string(st.st_size) +
+         " bytes; files of up to " + SizeText(static_cast<double>(maxBytes)) + " (" +
+         std::to_string(maxBytes) + " bytes) can be loaded";
+}
 
 std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes) {
   const Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));

@@ -28,4 +28,9 @@ class FileText {
 // that changes its size while it is read is read again the plain way (ReadTextFile).
 std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes);
 
+// When the file at path is larger than maxBytes, the message that says so with its size
+// and the limit ("The file is too large to load: 1300000000 bytes; files of up to 1 GiB
+// (1073741824 bytes) can be loaded"); "" otherwise (also when there is no such file).
+std::string TooLargeText(const std::string& path, size_t maxBytes);
+
 }  // namespace delvorin

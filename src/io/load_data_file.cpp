@@ -206,7 +206,9 @@ bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
   a.Load.Merge = false;
   const std::optional<FileText> bytes = ReadFileText(path, textscan::kMaxTextBytes);
   if (!bytes) {
-    if (showMessages) host.Message(kMethodOpenFailure, kFileLoadError, Icon::Warning);
+    const std::string tooLarge = TooLargeText(path, textscan::kMaxTextBytes);
+    if (showMessages)
+      host.Message(tooLarge.empty() ? kMethodOpenFailure : tooLarge, kFileLoadError, Icon::Warning);
     return false;
   }
   host.ProgressVisible(true);

@@ -10,6 +10,7 @@
 #include "core/analysis.h"
 #include "io/format_detection.h"
 #include "io/load_data_file.h"
+#include "io/method_data_path.h"
 #include "io/method_parts.h"
 
 namespace delvorin {
@@ -25,18 +26,6 @@ std::string NamePart(std::string_view path) {
 bool IsFile(const std::string& path) {
   std::error_code error;
   return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
-
-// Where to look for the named file, in order: a relative name beside the method, the name
-// as written, and the file's own name beside the method (the folder was moved).
-std::vector<std::string> Candidates(const std::string& named, const std::string& methodPath) {
-  const std::filesystem::path folder = std::filesystem::path(methodPath).parent_path();
-  std::vector<std::string> paths;
-  if (std::filesystem::path(named).is_relative()) paths.push_back((folder / named).string());
-  paths.push_back(named);
-  const std::string name = NamePart(named);
-  if (!name.empty()) paths.push_back((folder / name).string());
-  return paths;
 }
 
 // Whether the file starts with a method file's header.
@@ -67,7 +56,8 @@ void ReadDataKey(MethodReadState& s, std::string_view /*line*/, std::string_view
   // The curves inside the method file are its own; a name beside them is only a name.
   if (!s.associated || s.dataLoaded) return;
   const std::string named(v);
-  for (const std::string& path : Candidates(named, s.path)) {
+  const std::string absolute = AbsolutePathLine(s.text.Whole());
+  for (const std::string& path : DataFileCandidates(named, absolute, s.path)) {
     if (!IsFile(path)) continue;
     s.dataLoaded = LoadNamedDataFile(s.a, path);
     break;
@@ -85,7 +75,13 @@ void ReadDataKey(MethodReadState& s, std::string_view /*line*/, std::string_view
 }
 
 void ReadSourceKey(MethodReadState& s, std::string_view /*line*/, std::string_view v) {
+  // Only a name, but one that a later save names again relative to its own place: a
+  // relative name that stands for a file beside the method is taken from there.
   s.a.DataFilePath = std::string(v);
+  const std::filesystem::path written{std::string(v)};
+  if (written.empty() || written.is_absolute()) return;
+  const std::string beside = (std::filesystem::path(s.path).parent_path() / written).string();
+  if (IsFile(beside)) s.a.DataFilePath = beside;
 }
 
 }  // namespace delvorin

@@ -18,8 +18,11 @@ inline constexpr const char* kFileLoadError = "File Load Error";
 // The text part of the method file for the analysis as it stands: the header, the saving
 // time savedAt ("time  date"), every setting line and, with the associated data saved, the
 // "Input data:" section or the line "Input bin 1:" that the binary block follows. Writing
-// never changes the analysis.
-std::string MethodFileText(const Analysis& a, std::string_view savedAt);
+// never changes the analysis. methodPath: where the file goes; the data file is named
+// relative to it (and absolute besides when it lies outside the method's folder). Empty:
+// the data file is named as it was loaded.
+std::string MethodFileText(const Analysis& a, std::string_view savedAt,
+                           std::string_view methodPath = {});
 
 // The binary block that follows "Input bin 1:": the end-of-text byte 0x1A, the curve count
 // and capacity, then per loaded curve its point count, flow cell, injection, X, Y and
@@ -28,11 +31,14 @@ std::string EmbeddedBinaryBlock(const CurveStore& store);
 
 // The whole file as SaveMethodFile writes it: MethodFileText, and after its "Input bin 1:"
 // line, when it ends with one, the binary block of the loaded curves.
-std::string MethodFileBytes(const Analysis& a, std::string_view savedAt);
+std::string MethodFileBytes(const Analysis& a, std::string_view savedAt,
+                            std::string_view methodPath = {});
 
 // Writes the method file at path with the analysis' save options (a.Save): the whole
 // file is written beside path and renamed over it only once complete, so a failed save
 // leaves an earlier file untouched. Tells the user on failure. True when saved.
+// A file at path that is not a method file (the data just loaded, say) is never replaced;
+// a read-only one only when the user says so (or a.Save.ReplaceReadOnly is set).
 bool SaveMethodFile(Analysis& a, const std::string& path);
 
 // Reads a method file into the analysis, which the loader has just reset. With "Load

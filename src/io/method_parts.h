@@ -16,8 +16,9 @@ class Analysis;
 
 // Source or data file, instrument, injection end, stock and dilution, row count,
 // temperature, flow rate, the scheme grid, Zero, Crop, Average, Align with its time zeros,
-// Reference.                                                     (method_run_lines.cpp)
-void WriteRunLines(std::string& out, const Analysis& a);
+// Reference. The data file is named for a method saved at methodPath (as it stands when
+// that is empty).                                                (method_run_lines.cpp)
+void WriteRunLines(std::string& out, const Analysis& a, std::string_view methodPath = {});
 // DMSO window and type, standards source, standards, rejected.  (method_solvent_lines.cpp)
 void WriteSolventLines(std::string& out, const Analysis& a);
 // Blank, excluded blanks, despike, all points, selectors, ligand names, weights and
@@ -73,6 +74,8 @@ void ReadFileChecksumKey(MethodReadState&, std::string_view, std::string_view);
 // After the read: when the data file loaded is not the one the method names by size and
 // checksum, tells the user and marks the stored kinetic fits as made on other data.
 void CheckNamedDataFile(MethodReadState& s);
+// "AutoWindow: DMSO": the solvent window was never set by the user.
+void ReadAutoWindowKey(MethodReadState&, std::string_view, std::string_view);
 // method_solvent_lines.cpp
 void ReadDmsoSourceKey(MethodReadState&, std::string_view, std::string_view);
 void ReadDmsoKey(MethodReadState&, std::string_view, std::string_view);

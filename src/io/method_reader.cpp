@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/stage_id.h"
 #include "io/method_file.h"
 #include "io/method_parts.h"
 
@@ -78,6 +79,7 @@ constexpr MethodKey kKeys[] = {
     {"PointLabels", ReadPointLabelsKey},
     {"ResultGraphs", ReadResultGraphsKey},
     {"ResultProps", ReadResultPropsKey},
+    {"AutoWindow", ReadAutoWindowKey},
 };
 
 }  // namespace
@@ -94,6 +96,8 @@ void ReadMethodSettings(MethodReadState& s) {
       }
     }
   }
+  // Wherever the line stood, the boxes' lines (which mark the window as set) do not win.
+  if (s.solventWindowAutomatic) s.a.WindowSetByUser[StageSolvent] = false;
 }
 
 }  // namespace delvorin

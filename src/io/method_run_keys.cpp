@@ -71,6 +71,10 @@ void ReadConcUnitKey(MethodReadState& s, std::string_view, std::string_view v) {
   s.a.ConcentrationUnit = unit;
 }
 
+void ReadAutoWindowKey(MethodReadState& s, std::string_view, std::string_view v) {
+  if (v.starts_with("DMSO")) s.solventWindowAutomatic = true;
+}
+
 void ReadStockKey(MethodReadState& s, std::string_view, std::string_view v) {
   s.a.Page.Data.StockConcBox.Text = std::string(v);
   s.a.ConcentrationsStale = true;

@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
+#include "io/method_data_path.h"
 #include "io/method_file.h"
 #include "io/method_numbers.h"
 #include "io/method_parts.h"
@@ -33,10 +34,10 @@ void AppendRangeWindow(std::string& out, const Analysis& a, const char* key, con
   AppendF(out, "%s: %s\t%s\n\n", key, from.c_str(), to.c_str());
 }
 
-void AppendSource(std::string& out, const Analysis& a) {
+void AppendSource(std::string& out, const Analysis& a, std::string_view methodPath) {
   if (!a.DataLoaded) return;
-  AppendF(out, "%s: %s\n", a.Save.SaveAssociatedData ? "Source" : "Data file",
-          a.DataFilePath.c_str());
+  AppendDataPathLines(out, a.Save.SaveAssociatedData ? "Source" : "Data file", a.DataFilePath,
+                      methodPath);
 }
 
 void AppendRunSetting(std::string& out, const Analysis& a) {
@@ -45,6 +46,10 @@ void AppendRunSetting(std::string& out, const Analysis& a) {
   const DataPage& data = a.Page.Data;
   if (!a.Page.Dmso.InjEndBox.Text.empty())
     AppendF(out, "\nInj end: %s\n", a.Page.Dmso.InjEndBox.Text.c_str());
+  // Reading the injection end (or the DMSO window) marks the window as the user's; one
+  // that follows the data says so, or it would come back fixed at other times.
+  const bool windowLines = !a.Page.Dmso.InjEndBox.Text.empty() || a.Switch.Solvent;
+  if (windowLines && !a.WindowSetByUser[StageSolvent]) out += "AutoWindow: DMSO\n";
   if (!data.StockConcBox.Text.empty())
     AppendF(out, "Stock conc: %s\n", data.StockConcBox.Text.c_str());
   if (!data.DilutionBox.Text.empty())
@@ -76,8 +81,8 @@ void AppendAlign(std::string& out, const Analysis& a) {
 
 }  // namespace
 
-void WriteRunLines(std::string& out, const Analysis& a) {
-  AppendSource(out, a);
+void WriteRunLines(std::string& out, const Analysis& a, std::string_view methodPath) {
+  AppendSource(out, a, methodPath);
   WriteDataCheckLines(out, a);
   AppendRunSetting(out, a);
   AppendSchemeCells(out, a);

@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "io/atomic_file.h"
 #include "io/method_file.h"
+#include "io/method_save_target.h"
 
 namespace delvorin {
 
@@ -30,8 +31,9 @@ std::string SavingTime() {
 
 }  // namespace
 
-std::string MethodFileBytes(const Analysis& a, std::string_view savedAt) {
-  std::string bytes = MethodFileText(a, savedAt);
+std::string MethodFileBytes(const Analysis& a, std::string_view savedAt,
+                            std::string_view methodPath) {
+  std::string bytes = MethodFileText(a, savedAt, methodPath);
   // The text ends with the line that announces the binary block exactly when the curves
   // are saved as binary; the block follows that line directly.
   const bool binary =
@@ -42,7 +44,8 @@ std::string MethodFileBytes(const Analysis& a, std::string_view savedAt) {
 }
 
 bool SaveMethodFile(Analysis& a, const std::string& path) {
-  switch (WriteFileAtomically(path, MethodFileBytes(a, SavingTime()))) {
+  if (!MayReplaceWithMethod(a, path)) return false;
+  switch (WriteFileAtomically(path, MethodFileBytes(a, SavingTime(), path))) {
     case FileWriteResult::Written:
       a.host().NoteRecentPath(path);
       return true;
@@ -51,6 +54,13 @@ bool SaveMethodFile(Analysis& a, const std::string& path) {
       return false;
     case FileWriteResult::NotWritten:
       a.host().Message("Failed to write the method file", kSaveError, Icon::Warning);
+      return false;
+    case FileWriteResult::Changed:
+      a.host().Message(
+          "The method file was changed by another program while it was being saved; it was "
+          "not saved:\n" +
+              path,
+          kSaveError, Icon::Warning);
       return false;
   }
   return false;

@@ -89,6 +89,9 @@ struct MethodReadState {
   bool namedChecksumRead = false;
   // "ConcUnit:" read: the mass unit of the injection table's concentrations (empty: molar).
   std::string concentrationUnit{};
+  // "AutoWindow: DMSO" read: the solvent window follows the data although the lines of
+  // its boxes were read (they mark it as the user's).
+  bool solventWindowAutomatic = false;
 
   void Problem(std::string_view line, std::string_view why);
   // The count at the start of a block's value; a missing or negative one is noted and

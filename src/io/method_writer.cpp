@@ -9,11 +9,12 @@
 
 namespace delvorin {
 
-std::string MethodFileText(const Analysis& a, std::string_view savedAt) {
+std::string MethodFileText(const Analysis& a, std::string_view savedAt,
+                           std::string_view methodPath) {
   std::string out;
   AppendF(out, "%s\n", kMethodHeader);
   out.append(savedAt).append("\n\n");
-  WriteRunLines(out, a);
+  WriteRunLines(out, a, methodPath);
   WriteSolventLines(out, a);
   WriteCompoundLines(out, a);
   WriteResultLines(out, a);

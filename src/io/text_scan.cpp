@@ -19,7 +19,9 @@ bool Refuse(ReadContext& context, std::string_view text, std::string_view captio
 
 std::optional<FileText> LoadFile(const std::string& path, ReadContext& context) {
   auto text = ReadFileText(path, kMaxTextBytes);
-  if (!text) Refuse(context, kCouldNotOpen, kFileReadError);
+  if (text) return text;
+  const std::string tooLarge = TooLargeText(path, kMaxTextBytes);
+  Refuse(context, tooLarge.empty() ? kCouldNotOpen : std::string_view(tooLarge), kFileReadError);
   return text;
 }
 

@@ -4,8 +4,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 
 #include "core/analysis.h"
+#include "io/method_save_target.h"
 #include "ui/load_dialog.h"
 
 namespace delvorin {
@@ -42,6 +44,20 @@ SaveMethodDialog::SaveMethodDialog(QWidget* parent, const QString& folder,
   asText_->setChecked(options.DataAsText);
   if (auto* grid = qobject_cast<QGridLayout*>(layout()))
     grid->addWidget(row, grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+void SaveMethodDialog::accept() {
+  const QStringList files = selectedFiles();
+  const std::string refusal =
+      files.isEmpty() ? std::string() : NotAMethodFileText(files.constFirst().toStdString());
+  if (refusal.empty()) {
+    QFileDialog::accept();
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, "Save Method", QString::fromStdString(refusal),
+                  QMessageBox::Ok, this);
+  box.setObjectName("NotAMethodFileMessage");
+  box.exec();
 }
 
 void SaveMethodDialog::CopyOptions(SaveOptions& options) const {

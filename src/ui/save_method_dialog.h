@@ -22,6 +22,10 @@ class SaveMethodDialog final : public QFileDialog {
   // The options as the user left the check boxes.
   void CopyOptions(SaveOptions& options) const;
 
+  // A file that is not a method file (the data just loaded) is refused here, with a
+  // message, and the dialog stays open for another name.
+  void accept() override;
+
   QCheckBox* AssociatedDataBox() const { return associated_; }
   QCheckBox* DataAsTextBox() const { return asText_; }
 

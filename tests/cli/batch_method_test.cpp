@@ -98,7 +98,8 @@ TEST_F(BatchMethodTest, SaveWritesTheMethodAfterTheSettingsAndSaysWhenItCannot) 
   const std::string path = SaveMethod();
   const std::string method = FileBytes(path);
   EXPECT_EQ(method.rfind("Delvorin 2.00 Method File\n", 0), 0u);
-  EXPECT_NE(method.find("Data file: " + runA_), std::string::npos);
+  // The data file beside the method is named by its name alone.
+  EXPECT_NE(method.find("Data file: a.txt\n"), std::string::npos) << method;
   EXPECT_NE(method.find("Zero: -10\t-1"), std::string::npos) << method;
   EXPECT_NE(method.find("Reference: 1"), std::string::npos);
   EXPECT_EQ(method.find('\x1a'), std::string::npos);

@@ -155,7 +155,8 @@ TEST_F(MethodDataTest, SourceOnlyNamesTheDataFile) {
   // "Load associated data" asked for curves the method does not hold: a failed load.
   EXPECT_FALSE(LoadChosenFile(a, Method("m.dlv", "Source: small.txt\n")));
   EXPECT_FALSE(a.DataLoaded);
-  EXPECT_EQ(a.DataFilePath, "small.txt");
+  // The name stands for the file beside the method, which a later save names again.
+  EXPECT_EQ(a.DataFilePath, folder.Path("small.txt"));
   EXPECT_EQ(a.WindowCaption(), "Delvorin - small");
 }
 

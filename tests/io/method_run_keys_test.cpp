@@ -188,6 +188,7 @@ TEST_F(MethodRunKeysTest, AWideInjectionTableIsReadWhole) {
 TEST_F(MethodRunKeysTest, TheRunLinesOfAMethodWithoutDataReadBackTheSame) {
   a.InstrumentMode = 1;
   a.Page.Dmso.InjEndBox.Text = "90";
+  a.WindowSetByUser[StageSolvent] = true;  // typed by the user
   a.Page.Data.StockConcBox.Text = "1u";
   a.Page.Data.DilutionBox.Text = "3";
   a.Page.Data.RowUpDown.Position = 6;

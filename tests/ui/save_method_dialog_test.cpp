@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -69,6 +72,26 @@ TEST_F(SaveMethodDialogTest, TheButtonFollowsTheAnalysisAndConfirmingSaves) {
   EXPECT_EQ(file.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   EXPECT_TRUE(form.host().shownMessages.empty());
   form.host().autoAnswer = true;
+}
+
+// Choosing the data file itself: the dialog says why and stays open; the file is kept.
+TEST_F(SaveMethodDialogTest, ADataFileIsRefusedInTheDialog) {
+  testing::ScratchFolder folder("save_method_dialog");
+  const std::string table = "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\n0\t1\n1\t2\n";
+  const std::string run = folder.Write("run.txt", table);
+  SaveMethodDialog dialog(nullptr, QString::fromStdString(folder.Path("")), SaveOptions{});
+  dialog.selectFile(QString::fromStdString(run));
+  QString told;
+  QTimer::singleShot(0, [&told] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      told = box->text();
+      box->done(QMessageBox::Ok);
+    }
+  });
+  dialog.accept();
+  EXPECT_TRUE(told.contains("\"run.txt\" is not a method file")) << told.toStdString();
+  EXPECT_NE(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(testing::FileBytes(run), table);
 }
 
 TEST_F(SaveMethodDialogTest, TypingIntoABoxEnablesTheButton) {

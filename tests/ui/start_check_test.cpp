@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "io/settings_file.h"
 #include "io/settings_location.h"
 #include "support/scratch_folder.h"
@@ -37,10 +39,14 @@ class StartCheckTest : public testing::QtAppTest {
     return ChooseSettingsPath(bin_.string(), Environment(), FolderIsWritable);
   }
 
-  int RunCheck(const std::string& file, const QStringList& options = {}) {
+  // display: whether the offscreen platform is chosen for the program, as on a machine
+  // with a display; without, no platform is chosen and there is no display either.
+  int RunCheck(const std::string& file, const QStringList& options = {}, bool display = true) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!display)
+      for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
     env.insert("XDG_CONFIG_HOME", QString::fromStdString(Environment().xdgConfigHome));
     env.insert("HOME", QString::fromStdString(Environment().home));
     process.setProcessEnvironment(env);
@@ -95,6 +101,32 @@ TEST_F(StartCheckTest, AMethodWhoseDataCannotBeReadFailsTheCheck) {
   // Without "Load associated data" it brings the settings it was asked for.
   EXPECT_EQ(RunCheck(method), 0) << output_;
   EXPECT_NE(output_.find("load succeeded"), std::string::npos);
+}
+
+// Where there is no display at all, the check still runs (offscreen).
+TEST_F(StartCheckTest, CheckRunsWithoutADisplay) {
+  const std::string run =
+      folder_.Write("run.txt", "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\n0\t1\n1\t2\n2\t3\n");
+  ASSERT_EQ(RunCheck(run, {}, false), 0) << output_;
+  EXPECT_NE(output_.find("load succeeded"), std::string::npos);
+}
+
+// A settings file in an odd place: a pipe never holds start-up up, a link is written
+// through and stays a link.
+TEST_F(StartCheckTest, ASettingsFileThatIsAPipeOrALinkIsHandled) {
+  const std::string run =
+      folder_.Write("run.txt", "081208a Fc=1 - 1_X\t081208a Fc=1 - 1_Y\n0\t1\n1\t2\n2\t3\n");
+  ASSERT_EQ(mkfifo(SettingsPath().c_str(), 0600), 0);
+  ASSERT_EQ(RunCheck(run), 0) << output_;
+
+  fs::remove(SettingsPath());
+  fs::create_directories(folder_.Path("kept"));
+  const std::string real = folder_.Write("kept/Delvorin2.ini", "/earlier/\n-\n/earlier/a.txt\n");
+  fs::create_symlink(real, SettingsPath());
+  ASSERT_EQ(RunCheck(run), 0) << output_;
+  EXPECT_TRUE(fs::is_symlink(SettingsPath()));
+  const RecentLists lists = ReadSettingsFile(real);
+  EXPECT_EQ(lists.RecentFiles, (std::vector<std::string>{run, "/earlier/a.txt"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ui/report/report_pdf.h"
 
-#include <QFileInfo>
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -8,33 +8,49 @@
 #include "core/analysis.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/report/method_details.h"
+#include "io/atomic_file.h"
 #include "ui/plot/result_graph_binding.h"
 #include "ui/report/report_printer.h"
 
 namespace delvorin {
 
-bool WriteReportPdf(Analysis& a, const std::vector<PlotGraph*>& graphs, const std::string& path,
-                    ReportLog& log, std::string& error) {
-  const QString file = QString::fromStdString(path);
-  QPdfWriter writer(file);
-  writer.setResolution(300);
-  writer.setPageSize(QPageSize(QPageSize::A4));
-  writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-  writer.setCreator("Delvorin");
-  writer.setTitle(QString::fromStdString(ReportFileName(a.DataFilePath)));
-  QPainter painter;
-  if (!painter.begin(&writer)) {
-    error = "cannot write the report \"" + path + "\"";
-    return false;
+QByteArray ReportPdfBytes(Analysis& a, const std::vector<PlotGraph*>& graphs,
+                          const QPageLayout& layout, int resolution, ReportLog& log) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  if (!buffer.open(QIODevice::WriteOnly)) return {};
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(resolution);
+    writer.setPageLayout(layout);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setCreator("Delvorin");
+    writer.setTitle(QString::fromStdString(ReportFileName(a.DataFilePath)));
+    QPainter painter;
+    if (!painter.begin(&writer)) return {};
+    ReportPrinter printer(painter, writer, a, graphs);
+    log = printer.Print();
+    if (!painter.end()) return {};
   }
-  ReportPrinter printer(painter, writer, a, graphs);
-  log = printer.Print();
-  log.File = path;
-  if (!painter.end() || !QFileInfo(file).isFile()) {
+  buffer.close();
+  return bytes;
+}
+
+bool SaveReportBytes(const QByteArray& bytes, const std::string& path, std::string& error) {
+  const std::string_view view(bytes.constData(), static_cast<size_t>(bytes.size()));
+  if (bytes.isEmpty() || WriteFileAtomically(path, view) != FileWriteResult::Written) {
     error = "cannot write the report \"" + path + "\"";
     return false;
   }
   return true;
+}
+
+bool WriteReportPdf(Analysis& a, const std::vector<PlotGraph*>& graphs, const std::string& path,
+                    ReportLog& log, std::string& error) {
+  const QPageLayout a4(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+  const QByteArray bytes = ReportPdfBytes(a, graphs, a4, 300, log);
+  log.File = path;
+  return SaveReportBytes(bytes, path, error);
 }
 
 bool WriteResultReportPdf(Analysis& a, const std::string& path, ReportLog& log,
