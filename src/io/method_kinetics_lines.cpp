@@ -103,7 +103,8 @@ void WriteKineticsLines(std::string& out, const Analysis& a) {
     any = true;
     // The times as exact texts: a fitted common start or end must read back to the very
     // value the curves' blocks hold, or the kinetics stage would move the blocks to it.
-    const int bits = OptionBits(cell) | (KineticsFitStale(a, fc) ? kStaleBit : 0);
+    const bool stale = KineticsFitStale(a, fc);
+    const int bits = stale ? (OptionBits(cell) & ~kFitDoneBit) | kStaleBit : OptionBits(cell);
     AppendF(out, "Kinetics: %d %d %d %s %s\n\n", fc, cell.KineticModel, bits,
             RoundTripText(cell.CommonEnd).c_str(), RoundTripText(cell.CommonStart).c_str());
   }
