@@ -61,7 +61,7 @@ void MakeRecord(Analysis& a, int q, int shownCell) {
   x[5] = x[6] = bx[6];
   y[0] = by[0];
   y[1] = by[1];
-  y[3] = by[3];  // the change across the Bound window, for the steady-state check
+  y[3] = by[3];  // how far the response still moves, for the steady-state check
   y[4] = by[4];
   y[5] = by[5];
   y[6] = by[6];

@@ -123,6 +123,8 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
   warning_->setObjectName("FitWarningLabel");
   warning_->setStyleSheet("QLabel { color: #C00000; font-weight: bold; }");
   warning_->setWordWrap(true);
+  // A long warning wraps within the width the table sets, rather than widening the panel.
+  warning_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   left->addWidget(warning_);
 
   auto* boundRow = new QHBoxLayout;
