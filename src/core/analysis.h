@@ -85,7 +85,11 @@ class Analysis : private StoreEvents {
   SaveOptions Save;
   int InstrumentMode = 0;  // 0 generic flow cells, 1 spot instrument, 2 four flow cells
   std::string DataFilePath;
-  std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
+  std::string LoadedReader;  // the reader the last load chose ("ReadTitledPairs", ...)
+  // The method file last read without curves, and whether "Load associated data" was on for
+  // it (its data could then not be read); the Data page says so until data are loaded.
+  std::string MethodReadWithoutData;
+  bool MethodDataAsked = false;
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
   // Stock or dilution changed: the concentrations of dilution positions are out of date.

@@ -13,6 +13,7 @@
 #include "io/incoming_store_events.h"
 #include "io/instrument_result_reader.h"
 #include "io/method_file.h"
+#include "io/reader_messages.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
 #include "io/xml_series.h"
@@ -103,7 +104,9 @@ bool SchemeIsEmpty(const Analysis& a) {
 // The chosen reader on the whole file, into the incoming store; false when it failed.
 bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
                const ReaderChoice& choice, bool showMessages, HeldEntries& held) {
-  ReadContext context{incoming, a.host(), showMessages, {}, {}};
+  // A file no reader understands is named in the message, with the kinds that are read.
+  ReaderMessages messages(a.host(), path);
+  ReadContext context{incoming, messages, showMessages, {}, {}};
   context.SetSchemeEntry = [&held](int injection, std::string_view name, std::string_view weight,
                                    std::string_view concentration) {
     held.scheme.push_back(
@@ -148,6 +151,10 @@ bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
   host.ProcessEvents();
   ResetAnalysis(a);
   ReadMethodBytes(a, bytes->View(), path);
+  // A method without its curves leaves the pages set up and the graphs empty; the Data page
+  // says why.
+  a.MethodReadWithoutData = a.DataLoaded ? std::string() : path;
+  a.MethodDataAsked = a.Load.LoadAssociatedData;
   AfterRead(a);
   host.ProgressVisible(false);
   return true;

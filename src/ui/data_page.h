@@ -32,6 +32,8 @@ class DataPageView final : public QWidget {
   QLineEdit* StockConcBox() const { return stock_; }
   QLineEdit* DilutionBox() const { return dilution_; }
   QSpinBox* RowCountBox() const { return rows_; }
+  // Above the graph while a method was read without its curves: why the graph is empty.
+  QLabel* MethodNote() const { return methodNote_; }
 
   // A table command or a Rows change ran the pipeline or changed the layout.
   std::function<void()> onChanged;
@@ -46,6 +48,7 @@ class DataPageView final : public QWidget {
   QSpinBox* rows_ = nullptr;
   TDelvorinGrid* grid_ = nullptr;
   QLabel* title_ = nullptr;
+  QLabel* methodNote_ = nullptr;
   SchemeTableMenu* menu_ = nullptr;
 };
 
