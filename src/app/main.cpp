@@ -192,7 +192,9 @@ int main(int argc, char** argv) {
   title.show();
   delvorin::TMainForm form(nullptr, &title);
   title.SetMainWindow(&form);
-  form.analysis().Load.LoadAssociatedData = associated;
+  // --associated asks for the data of a method named here; without it the choice last made
+  // in the load dialog holds.
+  if (associated) form.analysis().Load.LoadAssociatedData = true;
   form.SetCommandLineFile(file);
   if (check) return Check(form, !file.empty());
   form.SetStartSettings(std::move(settings));

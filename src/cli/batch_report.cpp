@@ -11,6 +11,7 @@
 #include "core/scheme.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/stages/reference.h"
+#include "core/method_data_note.h"
 #include "core/stages/time_window.h"
 
 namespace delvorin {
@@ -235,6 +236,9 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   if (!run.method.empty()) json.String("method", run.method);
   json.String("reader", a.LoadedReader);
   json.Bool("loaded", run.loaded);
+  // A method read without its curves: what the Data page says about it.
+  if (const std::string note = MethodWithoutDataNote(a); !note.empty())
+    json.String("dataNote", note);
   json.Integer("instrumentMode", a.InstrumentMode);
   if (a.FlowRate > 0) json.Number("flowRate", a.FlowRate);
   WriteMessages(host, json);

@@ -93,6 +93,10 @@ class Analysis : private StoreEvents {
   // that came inside a method.
   DataFileStamp DataStamp;
   std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
+  // The method file last read without curves, and whether "Load associated data" was on for
+  // it (its data could then not be read); the Data page says so until data are loaded.
+  std::string MethodReadWithoutData;
+  bool MethodDataAsked = false;
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
   // The unit of the run's concentrations when the file gave them as mass per volume

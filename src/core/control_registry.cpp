@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/analysis.h"
+#include "core/undo/control_undo.h"
 #include "core/undo/undo_recording.h"
 
 namespace delvorin {
@@ -45,11 +46,18 @@ const ControlRegistry& Controls() {
     RegisterStageControls(r);
     RegisterCompoundPageControls(r);
     RegisterAffinityControls(r);
-    RegisterKineticsOptionsControls(r);
     RegisterKineticsFixControls(r);
     RegisterResultPageControls(r);
-    RegisterDialogControls(r);
-    RegisterPrintControls(r);
+    // The modal dialogs' controls are taken back with their Cancel, not the window's Undo.
+    ControlRegistry dialogs;
+    RegisterKineticsOptionsControls(dialogs);
+    RegisterDialogControls(dialogs);
+    RegisterPrintControls(dialogs);
+    for (const auto& [name, entry] : dialogs.Entries()) {
+      ControlEntry held = entry;
+      held.recordsUndo = false;
+      r.Add(name, std::move(held));
+    }
     return r;
   }();
   return registry;
@@ -70,10 +78,14 @@ std::string SetControl(Analysis& a, std::string_view name, std::string_view valu
                      "[B3]"
                : std::string(name) + " is a " + ControlKindName(entry->kind) + ", not a table";
   }
+  // Any control's change is an undo step, unless its handler records one of its own.
+  const ControlUndoCapture capture(a, name, cell, *entry);
   // A numeric box changed by the user (or a recorded script) is an undo step of its text.
   if (entry->kind == ControlKind::EditBox && entry->get)
     RecordNumericBoxEdit(a, name, entry->get(a, cell), std::string(value));
-  return entry->set(a, cell, value);
+  std::string error = entry->set(a, cell, value);
+  if (error.empty()) capture.Record(a);
+  return error;
 }
 
 std::string ControlValue(const Analysis& a, std::string_view name) {

@@ -37,6 +37,9 @@ struct ControlEntry {
   std::function<ControlState(const Analysis&)> state;
   // An up-down counter's limits.
   std::function<std::pair<int, int>(const Analysis&)> range;
+  // A change by the user is an undo step of the main window (false for the controls of the
+  // modal dialogs).
+  bool recordsUndo = true;
 };
 
 // The value and state of a control by name ("" and enabled for an unknown name).

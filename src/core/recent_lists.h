@@ -22,6 +22,10 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 struct RecentLists {
   std::vector<std::string> RecentFolders;
   std::vector<std::string> RecentFiles;
+  // The "Load associated data" choice last made in the load dialog, kept with the lists so
+  // that a method file opened from the recent list, even in a later run, loads as the
+  // user last chose.
+  bool LoadAssociatedData = false;
 
   // path goes to the top of RecentFiles and its folder to the top of RecentFolders; an
   // entry that differs only in letter case leaves its old place, and each list keeps at

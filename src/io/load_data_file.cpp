@@ -20,6 +20,7 @@
 #include "io/instrument_result_reader.h"
 #include "io/load_notes.h"
 #include "io/method_file.h"
+#include "io/reader_messages.h"
 #include "io/text_dispatch.h"
 #include "io/text_scan.h"
 #include "io/xml_series.h"
@@ -176,7 +177,9 @@ bool ReadWith(Analysis& a, const std::string& path, const ReaderChoice& choice,
 // ReadWith on a context of its own; notes gets what the reader left out.
 bool RunReader(Analysis& a, CurveStore& incoming, const std::string& path,
                const ReaderChoice& choice, bool showMessages, HeldEntries& held, LoadNotes& notes) {
-  ReadContext context{incoming, a.host(), showMessages, {}, {}};
+  // A file no reader understands is named in the message, with the kinds that are read.
+  ReaderMessages messages(a.host(), path);
+  ReadContext context{incoming, messages, showMessages, {}, {}};
   const bool read = ReadWith(a, path, choice, context, held);
   notes = std::move(context.Notes);
   return read;
@@ -216,6 +219,10 @@ bool LoadMethod(Analysis& a, const std::string& path, bool showMessages) {
   host.ProcessEvents();
   ResetAnalysis(a);
   ReadMethodBytes(a, bytes->View(), path);
+  // A method without its curves leaves the pages set up and the graphs empty; the Data page
+  // says why.
+  a.MethodReadWithoutData = a.DataLoaded ? std::string() : path;
+  a.MethodDataAsked = a.Load.LoadAssociatedData;
   AfterRead(a);
   host.ProgressVisible(false);
   return true;

@@ -45,6 +45,7 @@ RecentLists ParseSettingsText(std::string_view text) {
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     if (!files && !piece.empty() && piece.front() == '-') {
       files = true;
+      lists.LoadAssociatedData = piece == kAssociatedDataSeparator;
       continue;
     }
     // An empty line, or one character alone, is no entry.
@@ -58,7 +59,7 @@ std::string SettingsText(const RecentLists& lists) {
   std::string text;
   for (const std::string& folder : lists.RecentFolders)
     if (CanBeReadBack(folder, true)) text += folder + "\n";
-  text += "-\n";
+  text += lists.LoadAssociatedData ? std::string(kAssociatedDataSeparator) + "\n" : "-\n";
   for (const std::string& file : lists.RecentFiles)
     if (CanBeReadBack(file, false)) text += file + "\n";
   return text;

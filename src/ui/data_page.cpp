@@ -10,6 +10,7 @@
 
 #include "core/analysis.h"
 #include "core/cell_checks.h"
+#include "core/method_data_note.h"
 #include "core/scheme.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/scheme_table_menu.h"
@@ -69,9 +70,24 @@ DataPageView::DataPageView(Analysis& analysis, QWidget* graph, QWidget* parent)
   leftLayout->addWidget(grid_, 1);
   leftLayout->addWidget(warning_);
 
+  // The note on a method read without data sits above the graph it explains.
+  methodNote_ = new QLabel;
+  methodNote_->setObjectName("MethodNote");
+  methodNote_->setWordWrap(true);
+  methodNote_->setFrameShape(QFrame::StyledPanel);
+  methodNote_->setMargin(6);
+  methodNote_->setStyleSheet("QLabel#MethodNote { background: #fff6d5; color: #000; }");
+  methodNote_->hide();
+  auto* right = new QWidget;
+  right->setObjectName("DataGraphPanel");
+  auto* rightLayout = new QVBoxLayout(right);
+  rightLayout->setContentsMargins(0, 0, 0, 0);
+  rightLayout->addWidget(methodNote_);
+  rightLayout->addWidget(graph, 1);
+
   auto* splitter = new QSplitter(Qt::Horizontal);
   splitter->addWidget(left);
-  splitter->addWidget(graph);
+  splitter->addWidget(right);
   splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({260, 700});
@@ -88,6 +104,9 @@ void DataPageView::Refresh() {
   grid_->setVisible(page.SchemeVisible);
   title_->setVisible(page.SchemeVisible);
   grid_->viewport()->update();
+  const QString note = QString::fromStdString(MethodWithoutDataNote(analysis_));
+  methodNote_->setText(note);
+  methodNote_->setVisible(!note.isEmpty());
   RefreshWarning();
 }
 

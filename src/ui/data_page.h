@@ -34,6 +34,8 @@ class DataPageView final : public QWidget {
   QSpinBox* RowCountBox() const { return rows_; }
   // The warning panel: the injection cells in error (core/cell_checks.h).
   QLabel* SchemeWarningLabel() const { return warning_; }
+  // Above the graph while a method was read without its curves: why the graph is empty.
+  QLabel* MethodNote() const { return methodNote_; }
 
   // A table command or a Rows change ran the pipeline or changed the layout.
   std::function<void()> onChanged;
@@ -50,6 +52,7 @@ class DataPageView final : public QWidget {
   TDelvorinGrid* grid_ = nullptr;
   QLabel* title_ = nullptr;
   QLabel* warning_ = nullptr;
+  QLabel* methodNote_ = nullptr;
   SchemeTableMenu* menu_ = nullptr;
 };
 

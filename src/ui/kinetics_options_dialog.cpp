@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -69,11 +70,14 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   flt->setObjectName("FloatButton");
   flt->setToolTip("Let the selected values vary in the fit");
   bar->addSeparator();
-  // The dialog keeps no undo history of its own: these two stay disabled.
-  QAction* undo = bar->addAction(ToolIcon(ToolPicture::Undo), "Undo");
-  undo->setEnabled(false);
-  QAction* redo = bar->addAction(ToolIcon(ToolPicture::Redo), "Redo");
-  redo->setEnabled(false);
+  // The dialog's own history of the changes made in it since it was filled.
+  undo_ = bar->addAction(ToolIcon(ToolPicture::Undo), "Undo");
+  undo_->setObjectName("DialogUndoButton");
+  redo_ = bar->addAction(ToolIcon(ToolPicture::Redo), "Redo");
+  redo_->setObjectName("DialogRedoButton");
+  connect(undo_, &QAction::triggered, this, [this] { Replay(true); });
+  connect(redo_, &QAction::triggered, this, [this] { Replay(false); });
+  SyncUndoButtons();
   connect(fix, &QAction::triggered, this, [this] { Fix(true); });
   connect(flt, &QAction::triggered, this, [this] { Fix(false); });
   layout->addWidget(bar);
@@ -166,10 +170,14 @@ QWidget* TKinOptionsDlg::TimesTab(int tab) {
   connect(separateButtons_[i], &QRadioButton::clicked, this,
           [this, tab] { TimesChoice(tab, false); });
   connect(allBoxes_[i], &QLineEdit::textEdited, this, [this, &box](const QString& text) {
-    if (!refreshing_) box.Text = text.toStdString();
+    if (refreshing_) return;
+    box.Text = text.toStdString();
+    NoteChange();
   });
   connect(fitChecks_[i], &QCheckBox::clicked, this, [this, &check](bool on) {
-    if (!refreshing_) check.Checked = on;
+    if (refreshing_) return;
+    check.Checked = on;
+    NoteChange();
   });
   const bool& gridEnabled = begin ? m.BeginGridEnabled : m.EndGridEnabled;
   refreshers_.push_back([this, i, tab, &box, &check, &all, &gridEnabled] {
@@ -192,7 +200,9 @@ QLineEdit* TKinOptionsDlg::OptionBox(const char* name, std::string* text) {
   box->setObjectName(name);
   box->setFixedWidth(90);
   connect(box, &QLineEdit::textEdited, this, [this, text](const QString& value) {
-    if (!refreshing_) *text = value.toStdString();
+    if (refreshing_) return;
+    *text = value.toStdString();
+    NoteChange();
   });
   refreshers_.push_back([box, text] {
     if (box->text().toStdString() != *text) box->setText(QString::fromStdString(*text));
@@ -204,7 +214,9 @@ QCheckBox* TKinOptionsDlg::OptionCheck(const char* name, const QString& caption,
   auto* box = new QCheckBox(caption);
   box->setObjectName(name);
   connect(box, &QCheckBox::clicked, this, [this, checked](bool on) {
-    if (!refreshing_) *checked = on;
+    if (refreshing_) return;
+    *checked = on;
+    NoteChange();
   });
   refreshers_.push_back([box, checked] { box->setChecked(*checked); });
   return box;
@@ -238,11 +250,57 @@ void TKinOptionsDlg::TimesChoice(int tab, bool all) {
   else
     all ? EndAllButtonClick(analysis_) : EndSeparateButtonClick(analysis_);
   Refresh();
+  NoteChange();
 }
 
 void TKinOptionsDlg::Fix(bool fix) {
   KineticsOptionsFix(analysis_, fix);
   for (TDelvorinGrid* grid : grids_) grid->viewport()->update();
+  NoteChange();
+}
+
+TKinOptionsDlg::~TKinOptionsDlg() {
+  KineticsOptionsDialog& m = Model(analysis_);
+  for (int tab = BeginTab; tab <= LinkTab; ++tab) GridTable(m, tab).OnCellChange = nullptr;
+}
+
+void TKinOptionsDlg::StartHistory() {
+  KineticsOptionsDialog& m = Model(analysis_);
+  for (int tab = BeginTab; tab <= LinkTab; ++tab)
+    GridTable(m, tab).OnCellChange = [this](CellTable&, int, int, const std::string&,
+                                            const std::string&) { NoteChange(); };
+  changePending_ = false;
+  history_.Start(m);
+  SyncUndoButtons();
+}
+
+void TKinOptionsDlg::NoteChange() {
+  if (changePending_) return;
+  changePending_ = true;
+  QTimer::singleShot(0, this, &TKinOptionsDlg::CommitChange);
+}
+
+void TKinOptionsDlg::CommitChange() {
+  if (!changePending_) return;
+  changePending_ = false;
+  history_.Changed(Model(analysis_));
+  SyncUndoButtons();
+}
+
+void TKinOptionsDlg::Replay(bool undo) {
+  CommitChange();
+  KineticsOptionsDialog& m = Model(analysis_);
+  if (undo)
+    history_.Undo(m);
+  else
+    history_.Redo(m);
+  Refresh();
+  SyncUndoButtons();
+}
+
+void TKinOptionsDlg::SyncUndoButtons() {
+  undo_->setEnabled(history_.CanUndo());
+  redo_->setEnabled(history_.CanRedo());
 }
 
 void TKinOptionsDlg::Refresh() {
@@ -299,6 +357,7 @@ bool TKinOptionsDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void TKinOptionsDlg::ShowFilled() {
   FillKineticsOptions(analysis_);
+  StartHistory();
   SetFilledWidths();
   Refresh();
   show();
@@ -307,6 +366,7 @@ void TKinOptionsDlg::ShowFilled() {
 
 bool TKinOptionsDlg::Execute() {
   FillKineticsOptions(analysis_);
+  StartHistory();
   SetFilledWidths();
   Refresh();
   return exec() == QDialog::Accepted;

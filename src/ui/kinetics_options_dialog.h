@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/kinetics/kinetics_options_history.h"
+
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +32,8 @@ class TKinOptionsDlg final : public QDialog {
 
  public:
   explicit TKinOptionsDlg(Analysis& analysis, QWidget* parent = nullptr);
+  // The model's tables outlive the dialog: they stop telling it of changes.
+  ~TKinOptionsDlg() override;
 
   // Fills the dialog from the chosen flow cell and shows it; true after OK.
   bool Execute();
@@ -41,6 +46,9 @@ class TKinOptionsDlg final : public QDialog {
   TDelvorinGrid* Grid(int tab) const { return grids_[static_cast<size_t>(tab)]; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
+  // The dialog's own Undo and Redo (over the changes made since it was filled).
+  QAction* UndoAction() const { return undo_; }
+  QAction* RedoAction() const { return redo_; }
 
  public slots:
   void accept() override;
@@ -60,6 +68,14 @@ class TKinOptionsDlg final : public QDialog {
   void FitNameColumns();
   void FitNameColumn(TDelvorinGrid* grid);
   void SetFilledWidths();
+  // The history starts from the state just filled in; each change made in the dialog is
+  // noted and becomes one step once the event that made it is handled (typing into several
+  // selected cells is one step).
+  void StartHistory();
+  void NoteChange();
+  void CommitChange();
+  void Replay(bool undo);
+  void SyncUndoButtons();
 
   Analysis& analysis_;
   QTabWidget* tabs_ = nullptr;
@@ -70,6 +86,10 @@ class TKinOptionsDlg final : public QDialog {
   std::array<QCheckBox*, 2> fitChecks_{};
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
+  KineticsOptionsHistory history_;
+  bool changePending_ = false;
   std::vector<std::function<void()>> refreshers_;
   bool refreshing_ = false;
 };

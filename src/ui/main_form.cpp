@@ -130,7 +130,10 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
                          static_cast<int>(160 * layoutScale_));
   resize(static_cast<int>(760 * layoutScale_), static_cast<int>(534 * layoutScale_));
   analysis_.Reset();
+  // A method opened from the recent list loads as the user last chose in the load dialog.
+  analysis_.Load.LoadAssociatedData = recent_->LoadAssociatedData;
   RefreshFromAnalysis();
+  saved_.Mark(analysis_);
   qApp->installEventFilter(this);
 }
 
@@ -491,6 +494,8 @@ bool TMainForm::LoadChosen(const std::string& path) {
   QApplication::restoreOverrideCursor();
   RefreshControls();
   RefreshActivePage();
+  // A failed load leaves the analysis as it was, changed or not.
+  if (read) saved_.Mark(analysis_);
   return read;
 }
 
@@ -511,6 +516,7 @@ void TMainForm::FileListClick(const std::string& path, bool folder) {
     LoadButtonClick();
     return;
   }
+  if (!SaveChangesFirst("loading another file", "Load")) return;
   LoadChosen(path);
 }
 
@@ -523,7 +529,10 @@ void TMainForm::HelpButtonClick() {
 void TMainForm::LoadDialogAccepted(const LoadDialog& dialog) {
   if (dialog.selectedFiles().isEmpty()) return;
   dialog.CopyOptions(analysis_.Load);
+  recent_->LoadAssociatedData = analysis_.Load.LoadAssociatedData;
   fileType_ = dialog.FileType();
+  // A merge adds to the analysis; any other load replaces its data or its settings.
+  if (!analysis_.Load.Merge && !SaveChangesFirst("loading another file", "Load")) return;
   const QString path = dialog.selectedFiles().constFirst();
   defaultDataFolder_ = path;
   LoadChosen(path.toStdString());
@@ -533,16 +542,35 @@ std::unique_ptr<SaveMethodDialog> TMainForm::CreateSaveMethodDialog() {
   return std::make_unique<SaveMethodDialog>(this, defaultDataFolder_, analysis_.Save);
 }
 
-void TMainForm::SaveMethodButtonClick() {
+bool TMainForm::SaveMethodButtonClick() {
   const std::unique_ptr<SaveMethodDialog> dialog = CreateSaveMethodDialog();
-  if (dialog->exec() != QDialog::Accepted) return;
-  SaveMethodDialogAccepted(*dialog);
+  if (dialog->exec() != QDialog::Accepted) return false;
+  return SaveMethodDialogAccepted(*dialog);
 }
 
 bool TMainForm::SaveMethodDialogAccepted(const SaveMethodDialog& dialog) {
   if (dialog.selectedFiles().isEmpty()) return false;
   dialog.CopyOptions(analysis_.Save);
-  return SaveMethodFile(analysis_, dialog.selectedFiles().constFirst().toStdString());
+  if (!SaveMethodFile(analysis_, dialog.selectedFiles().constFirst().toStdString())) return false;
+  saved_.Mark(analysis_);
+  return true;
+}
+
+bool TMainForm::SaveChangesFirst(const char* before, const char* caption) {
+  if (!AnalysisChanged()) return true;
+  const std::string question = std::string(
+                                   "The analysis has changed since it was loaded or saved.\n"
+                                   "Save the changes before ") +
+                               before + "?";
+  switch (host_->AskSave(question, caption)) {
+    case SaveAnswer::Save:
+      return SaveMethodButtonClick();
+    case SaveAnswer::Discard:
+      return true;
+    case SaveAnswer::Cancel:
+      break;
+  }
+  return false;
 }
 
 void TMainForm::SyncSaveButton() {
@@ -681,7 +709,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (!host_->Ask("Exit Delvorin?", "Close")) {
+  // A changed analysis asks whether to save it; one that a file holds as it is asks only
+  // whether to leave.
+  const bool leave = AnalysisChanged() ? SaveChangesFirst("closing", "Close")
+                                       : host_->Ask("Exit Delvorin?", "Close");
+  if (!leave) {
     event->ignore();
     return;
   }

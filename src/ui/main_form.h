@@ -13,6 +13,7 @@
 #include "core/analysis.h"
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
+#include "io/method_changes.h"
 #include "ui/qt_host.h"
 
 class QAction;
@@ -100,8 +101,15 @@ class TMainForm final : public QMainWindow {
   // The open dialog as the Load button shows it, and what confirming a file in it does.
   std::unique_ptr<LoadDialog> CreateLoadDialog();
   void LoadDialogAccepted(const LoadDialog& dialog);
-  // The Save method button: the save dialog, then the save to the chosen file.
-  void SaveMethodButtonClick();
+  // The Save method button: the save dialog, then the save to the chosen file; true when
+  // saved.
+  bool SaveMethodButtonClick();
+  // Whether the analysis has changed since it was last loaded or saved.
+  bool AnalysisChanged() const { return saved_.Changed(analysis_); }
+  // Before a close or a load would lose a changed analysis: asks whether to save it first
+  // (Save / Discard / Cancel, with the caption given); Save shows the save dialog. True when
+  // the caller may go on: nothing had changed, the changes were saved or discarded.
+  bool SaveChangesFirst(const char* before, const char* caption);
   // The save dialog as the button shows it, and what confirming a file in it does (the
   // options copied back, the file written); true when saved.
   std::unique_ptr<SaveMethodDialog> CreateSaveMethodDialog();
@@ -142,6 +150,8 @@ class TMainForm final : public QMainWindow {
   void LayoutBottomPanel();
 
   std::unique_ptr<QtHost> host_;
+  // The analysis as it was last loaded or saved.
+  MethodBaseline saved_;
   UndoWiring* undo_ = nullptr;
   Analysis analysis_;
   double layoutScale_ = 1.0;

@@ -61,6 +61,35 @@ bool QtHost::Ask(std::string_view text, std::string_view caption) {
                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+std::unique_ptr<QMessageBox> CreateSaveQuestion(QWidget* parent, const QString& text,
+                                                const QString& caption) {
+  auto box = std::make_unique<QMessageBox>(
+      QMessageBox::Warning, caption, text,
+      QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+  box->setObjectName("SaveQuestion");
+  box->setDefaultButton(QMessageBox::Save);
+  box->setEscapeButton(QMessageBox::Cancel);
+  return box;
+}
+
+SaveAnswer QtHost::AskSave(std::string_view text, std::string_view caption) {
+  if (autoSaveAnswer || autoAnswer) {
+    saveQuestions.push_back({std::string(caption), std::string(text)});
+    if (autoSaveAnswer) return *autoSaveAnswer;
+    return *autoAnswer ? SaveAnswer::Discard : SaveAnswer::Cancel;
+  }
+  const std::unique_ptr<QMessageBox> box =
+      CreateSaveQuestion(window_, ToQString(text), ToQString(caption));
+  switch (box->exec()) {
+    case QMessageBox::Save:
+      return SaveAnswer::Save;
+    case QMessageBox::Discard:
+      return SaveAnswer::Discard;
+    default:
+      return SaveAnswer::Cancel;
+  }
+}
+
 void QtHost::Progress(int step) {
   if (!progress_ || !progress_->isVisible()) return;
   progress_->SetStep(step);

@@ -4,17 +4,27 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/host.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace delvorin {
 
 class ProgressWindow;
+
+// The answers to the question before work that no file keeps would be lost.
+enum class SaveAnswer { Save, Discard, Cancel };
+
+// The question as the window shows it: text, caption, and the buttons Save, Discard and
+// Cancel (Save the default, Escape cancels).
+std::unique_ptr<QMessageBox> CreateSaveQuestion(QWidget* parent, const QString& text,
+                                                const QString& caption);
 
 class QtHost final : public QObject, public Host {
   Q_OBJECT
@@ -25,6 +35,9 @@ class QtHost final : public QObject, public Host {
 
   void Message(std::string_view text, std::string_view caption, Icon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
+  // Save, Discard or Cancel: the window's own question before it closes or loads over an
+  // analysis that has changed since it was loaded or saved.
+  SaveAnswer AskSave(std::string_view text, std::string_view caption);
   void Progress(int step) override;
   bool ProcessEvents() override;
   void StartDelayTimer(int ms) override;
@@ -55,8 +68,11 @@ class QtHost final : public QObject, public Host {
   std::function<void()> onClearGraphFlags;
   std::function<void()> onRepaintGraphs;
   std::function<void(const std::string&)> onRecentPath;
-  // Headless checks answer questions without showing them.
+  // Headless checks answer questions without showing them. A headless Yes to the save
+  // question is Discard (nothing is written that was not asked for), No is Cancel.
   std::optional<bool> autoAnswer;
+  // Tests answer the save question with this, and find each one asked in saveQuestions.
+  std::optional<SaveAnswer> autoSaveAnswer;
   // Headless checks (autoAnswer or recordMessages set) show no open dialog either: the
   // file "chosen" is this one, or none (the user cancels).
   std::optional<std::string> autoOpenFile;
@@ -67,6 +83,7 @@ class QtHost final : public QObject, public Host {
     std::string text;
   };
   std::vector<Shown> shownMessages;
+  std::vector<Shown> saveQuestions;
   ProgressWindow* Progress() const { return progress_; }
 
  private:

@@ -40,6 +40,12 @@ QSize StageTabBar::tabSizeHint(int index) const {
   return QSize(tabWidth_, size.height() + 4);
 }
 
+QSize StageTabBar::minimumTabSizeHint(int index) const {
+  const QFontMetrics metrics(TabFont(index));
+  const int text = metrics.horizontalAdvance(TabDisplayText(tabText(index)));
+  return QSize(std::max(text + 8, 24), tabSizeHint(index).height());
+}
+
 QFont StageTabBar::TabFont(int index) const {
   QFont f = font();
   f.setBold(TabIsBold(tabText(index)));

@@ -28,7 +28,10 @@ class StageTabBar final : public QTabBar {
 
  protected:
   QSize tabSizeHint(int index) const override;
-  QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+  // The least a tab needs is room for its caption, whatever width the tabs share now: the
+  // shared width follows the window, and a minimum that followed it too would keep a widened
+  // window from ever shrinking back.
+  QSize minimumTabSizeHint(int index) const override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;

@@ -135,7 +135,12 @@ TEST_F(LoaderTest, ATitleLineOverNoReadablePointIsAnUnreadableFormat) {
                            "Run Fc=1 - 1_X\tRun Fc=1 - 1_Y\n\t\n\t\n"}) {
     host.messages.clear();
     EXPECT_FALSE(LoadChosenFile(a, Write("empty.txt", text))) << text;
-    EXPECT_EQ(Only(), "Unreadable format") << text;
+    // The message names the file and the kinds of file that are read.
+    const std::string said = Only();
+    EXPECT_EQ(said.rfind("Unreadable format\n", 0), 0u) << said;
+    EXPECT_NE(said.find("\"empty.txt\""), std::string::npos) << said;
+    for (const char* kind : {"*.txt", "*.csv", "*.blr", "*.frd", "*.dlv"})
+      EXPECT_NE(said.find(kind), std::string::npos) << kind;
     EXPECT_EQ(host.messages[0].caption, "File Read Error");
     EXPECT_TRUE(AnalysisSnapshot(a) == before) << text;
   }

@@ -28,6 +28,19 @@ TEST(SettingsFileTest, FoldersThenSeparatorThenFiles) {
   EXPECT_EQ(dashes.RecentFiles, Strings{"-x.txt"});
 }
 
+// The load dialog's "Load associated data" choice rides on the separator line, which a
+// reader that knows no options still takes as the separator; off, the file is as before.
+TEST(SettingsFileTest, TheSeparatorCarriesTheAssociatedDataChoice) {
+  RecentLists lists = ParseSettingsText("/a/\n-LoadAssociatedData\n/a/1.dlv\n");
+  EXPECT_TRUE(lists.LoadAssociatedData);
+  EXPECT_EQ(lists.RecentFolders, Strings{"/a/"});
+  EXPECT_EQ(lists.RecentFiles, Strings{"/a/1.dlv"});
+  EXPECT_EQ(SettingsText(lists), "/a/\n-LoadAssociatedData\n/a/1.dlv\n");
+  lists.LoadAssociatedData = false;
+  EXPECT_EQ(SettingsText(lists), "/a/\n-\n/a/1.dlv\n");
+  EXPECT_FALSE(ParseSettingsText("/a/\n--- files\n/a/1.dlv\n").LoadAssociatedData);
+}
+
 TEST(SettingsFileTest, ShortLinesAndLineEndsAreDropped) {
   // A single character with its newline, and empty lines, are skipped; CR LF ends a line
   // as LF does; the last line needs no newline and keeps all its characters.

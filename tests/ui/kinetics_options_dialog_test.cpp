@@ -2,6 +2,7 @@
 // box and keeps the Link tab, Cancel applies nothing, OK applies the Options tab.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -160,6 +161,53 @@ TEST_F(KineticsOptionsDialogTest, CancelAppliesNothingAndOkAppliesTheOptions) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(a.Page.Kinetics.Control.MaxIterations, 7);
   EXPECT_TRUE(a.Page.Kinetics.RestartIfStalled);
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// The dialog's own Undo and Redo: Fix and then Float on the Bulk RI tab are two steps that
+// Undo takes back in turn and Redo puts again; the buttons follow the history.
+TEST_F(KineticsOptionsDialogTest, UndoAndRedoTakeBackFixAndFloatInTheDialog) {
+  ASSERT_NO_FATAL_FAILURE(Open());
+  KineticsOptionsDialog& m = form.analysis().Page.KineticsOptions;
+  EXPECT_FALSE(dialog->UndoAction()->isEnabled());
+  EXPECT_FALSE(dialog->RedoAction()->isEnabled());
+  auto fixedCells = [&m] {
+    std::string marks;
+    for (int row = 1; row < m.BulkGrid.RowCount(); ++row)
+      marks += m.BulkGrid.FitFixed(3, row) ? 'F' : '.';
+    return marks;
+  };
+  dialog->Tabs()->setCurrentIndex(BulkTab);
+  ASSERT_EQ(m.ActiveTab, BulkTab);
+  const std::string filled = fixedCells();
+  auto press = [&](const char* button) {
+    for (int row = 1; row < m.BulkGrid.RowCount(); ++row) m.BulkGrid.SetSelected(3, row, true);
+    dialog->findChild<QAction*>(button)->trigger();
+    QApplication::processEvents();
+    return fixedCells();
+  };
+  const std::string fixed = press("FixButton");
+  const std::string floated = press("FloatButton");
+  ASSERT_EQ(fixed, std::string(fixed.size(), 'F'));
+  ASSERT_EQ(floated, std::string(floated.size(), '.'));
+  EXPECT_TRUE(dialog->UndoAction()->isEnabled());
+
+  dialog->UndoAction()->trigger();
+  EXPECT_EQ(fixedCells(), fixed);
+  dialog->UndoAction()->trigger();
+  EXPECT_EQ(fixedCells(), filled);
+  EXPECT_FALSE(dialog->UndoAction()->isEnabled());
+  EXPECT_TRUE(dialog->RedoAction()->isEnabled());
+  dialog->RedoAction()->trigger();
+  dialog->RedoAction()->trigger();
+  EXPECT_EQ(fixedCells(), floated);
+  EXPECT_FALSE(dialog->RedoAction()->isEnabled());
+  dialog->reject();
 }
 
 }  // namespace

@@ -122,6 +122,23 @@ TEST_F(WindowLayoutTest, BoxesShowTheirValuesAndGraphsKeepAUsableSize) {
   }
 }
 
+// Widened far beyond its minimum, the window can always be made as small again as it could
+// before: the tabs' shared width follows the window, never the other way round.
+TEST_F(WindowLayoutTest, AWidenedWindowShrinksBackToItsMinimum) {
+  TMainForm form;
+  form.host().autoAnswer = true;
+  Settle(form, 900, 600);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const int least = form.minimumSizeHint().width();
+  ASSERT_LT(least, 900);
+  Settle(form, 1590, 600);
+  ASSERT_EQ(form.width(), 1590);
+  EXPECT_EQ(form.minimumSizeHint().width(), least);
+  Settle(form, least, 600);
+  EXPECT_EQ(form.width(), least);
+}
+
 // The Bound graph carries its legend: one entry per flow cell with bound responses, each at
 // the largest response of its flow cell, drawn in a box with a shadow.
 TEST_F(WindowLayoutTest, BoundGraphHasItsLegendAndNamedRecords) {

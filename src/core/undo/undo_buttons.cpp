@@ -1,6 +1,7 @@
 #include "core/undo/undo_buttons.h"
 
 #include "core/analysis.h"
+#include "core/undo/control_undo.h"
 
 namespace delvorin {
 
@@ -18,6 +19,7 @@ void ReplayStep(Analysis& a, int index, int delta, Replay replay) {
   {
     const UndoHistory::QuietScope replaying(h);
     replay(step);
+    PutSwitches(a, step, delta < 0);
   }
   if (h.Generation() != generation) return;
   // Redo counts the step as applied before the run; undo after it, so that the run's

@@ -43,6 +43,7 @@ void UndoHistory::RecordEditStep(const std::string& control, PageId page,
                                  const std::string& newText, const std::string& oldText,
                                  int stage) {
   TruncateRedo();
+  ++records_;
   if (MergeIntoLast(control, page, 0, 0, 0, 0, newText, stage)) return;
   Append(std::make_unique<TUndoEdit>(page, stage, control, oldText, newText));
 }
@@ -51,6 +52,7 @@ void UndoHistory::RecordGridStep(const std::string& control, PageId page, int la
                                  int firstRow, int firstCol, const std::string& newText,
                                  const std::string& oldText, int stage) {
   TruncateRedo();
+  ++records_;
   if (MergeIntoLast(control, page, lastRow, lastCol, firstRow, firstCol, newText, stage)) return;
   Append(std::make_unique<TUndoGrid>(page, stage, control, lastRow, lastCol, firstRow, firstCol,
                                      oldText, newText));
@@ -59,6 +61,7 @@ void UndoHistory::RecordGridStep(const std::string& control, PageId page, int la
 void UndoHistory::RecordUpDownStep(const std::string& control, PageId page, int newPosition,
                                    int oldPosition, int stage) {
   TruncateRedo();
+  ++records_;
   const std::string newText = std::to_string(newPosition);
   if (MergeIntoLast(control, page, 0, 0, 0, 0, newText, stage)) return;
   Append(std::make_unique<TUndoUpDown>(page, stage, control, std::to_string(oldPosition), newText));
@@ -67,8 +70,18 @@ void UndoHistory::RecordUpDownStep(const std::string& control, PageId page, int 
 void UndoHistory::RecordCheckStep(const std::string& control, PageId page, bool checked,
                                   int stage) {
   TruncateRedo();
+  ++records_;
   if (!items_.empty()) items_.back()->Close();
   Append(std::make_unique<TUndoCheck>(page, stage, control, checked));
+}
+
+void UndoHistory::RecordControlStep(const std::string& control, PageId page,
+                                    const std::string& newText, const std::string& oldText,
+                                    bool merges, const std::string& undoControl) {
+  TruncateRedo();
+  ++records_;
+  if (MergeIntoLast(control, page, 0, 0, 0, 0, newText, -1)) return;
+  Append(std::make_unique<TUndoControl>(page, control, oldText, newText, merges, undoControl));
 }
 
 }  // namespace delvorin

@@ -28,6 +28,10 @@ class UndoHistory {
                         int stage);
   // A check box click is always a step of its own.
   void RecordCheckStep(const std::string& control, PageId page, bool checked, int stage);
+  // A change of any other control (TUndoControl); merges into the open last step of the same
+  // control only when merges is set (typing).
+  void RecordControlStep(const std::string& control, PageId page, const std::string& newText,
+                         const std::string& oldText, bool merges, const std::string& undoControl);
 
   // Drops the steps that could be redone.
   void TruncateRedo();
@@ -48,6 +52,9 @@ class UndoHistory {
   void Step(int delta);
   // Counts every ClearUndo, so that a replay can tell that the history was emptied under it.
   int Generation() const { return generation_; }
+  // Counts every change recorded (a new step or one merged into the open step), so that a
+  // caller can tell whether a handler recorded its own.
+  int Records() const { return records_; }
 
   // While a step is replayed its control's handler runs as if the user had changed the
   // control, and a pipeline run may change controls (a failing stage unchecks its box); the
@@ -84,6 +91,7 @@ class UndoHistory {
   std::vector<std::unique_ptr<TUndoItem>> items_;
   int position_ = 0;
   int generation_ = 0;
+  int records_ = 0;
   int quiet_ = 0;
   int scriptRecording_ = 0;
 };

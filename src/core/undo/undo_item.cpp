@@ -76,4 +76,12 @@ void TUndoUpDown::Redo(Analysis& a) {
   SetControl(a, control, PositionText(newText));
 }
 
+void TUndoControl::Undo(Analysis& a) {
+  SetControl(a, undoControl, oldText);
+}
+
+void TUndoControl::Redo(Analysis& a) {
+  SetControl(a, control, newText);
+}
+
 }  // namespace delvorin

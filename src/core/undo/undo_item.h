@@ -86,4 +86,31 @@ class TUndoUpDown final : public TUndoItem {
   void Redo(Analysis& a) override;
 };
 
+// Any other control of a page, by its value as the registry reads and sets it: a radio
+// button, a radio group, a colour button, an edit box that is not one of the numeric boxes,
+// a cell of a table that records no steps of its own. The page's handler runs again on undo
+// and redo, so the step recomputes nothing itself. A radio button is undone by choosing the
+// button of its group that was on before (undoControl), since a radio button cannot be
+// switched off on its own. Typing into a box or cell merges into one step; every other
+// change is a step of its own.
+class TUndoControl final : public TUndoItem {
+ public:
+  TUndoControl(PageId page, std::string control, std::string oldText, std::string newText,
+               bool merges, std::string undoControl)
+      : TUndoItem(page, -1, std::move(control), std::move(oldText), std::move(newText)),
+        undoControl(std::move(undoControl)),
+        merges(merges) {}
+  void Undo(Analysis& a) override;
+  void Redo(Analysis& a) override;
+  bool Matches(const std::string& otherControl, PageId otherPage, int otherLastRow,
+               int otherLastCol, int otherFirstRow, int otherFirstCol,
+               int otherStage) const override {
+    return merges && TUndoItem::Matches(otherControl, otherPage, otherLastRow, otherLastCol,
+                                        otherFirstRow, otherFirstCol, otherStage);
+  }
+
+  std::string undoControl;
+  bool merges;
+};
+
 }  // namespace delvorin

@@ -324,17 +324,26 @@ TEST_F(Undo, ResetAndFreedDataEmptyTheHistory) {
   EXPECT_EQ(a.Undo.Position(), 0);
 }
 
-TEST_F(Undo, OnlyTheListedControlsRecord) {
+// Controls whose handlers record nothing themselves (the "Multiply by" switch, the ligand
+// table) are steps too; a control whose handler records is recorded once.
+TEST_F(Undo, EveryControlIsAStepRecordedOnce) {
   a.ActivePage = PageId::Compound;
+  const std::string ligand = ControlValue(a, "LigandGrid[A1]");
   ASSERT_EQ(SetControl(a, "ScaleCheck", "1"), "");
   ASSERT_EQ(SetControl(a, "LigandGrid[A1]", "Surface"), "");
-  EXPECT_EQ(a.Undo.Steps(), 0);
+  EXPECT_EQ(a.Undo.Steps(), 2);
   // A typed cell of the analyte table is a step of the scaling stage.
   ASSERT_EQ(SetControl(a, "CompoundGrid[A1]", "Aspirin"), "");
-  ASSERT_EQ(a.Undo.Steps(), 1);
-  EXPECT_EQ(a.Undo.Item(0).stage, StageScale);
+  ASSERT_EQ(a.Undo.Steps(), 3);
+  EXPECT_EQ(a.Undo.Item(2).stage, StageScale);
   UndoButtonClick(a);
   EXPECT_EQ(ControlValue(a, "CompoundGrid[A1]"), "Analyte 1");
+  UndoButtonClick(a);
+  EXPECT_EQ(ControlValue(a, "LigandGrid[A1]"), ligand);
+  UndoButtonClick(a);
+  EXPECT_EQ(ControlValue(a, "ScaleCheck"), "0");
+  RedoButtonClick(a);
+  EXPECT_EQ(ControlValue(a, "ScaleCheck"), "1");
 }
 
 }  // namespace
