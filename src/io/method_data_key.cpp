@@ -47,6 +47,15 @@ bool LoadNamedDataFile(Analysis& a, const std::string& path) {
   a.Load.Merge = false;
   const bool read = LoadDataFile(a, path, false);
   a.Load.ClearMethod = clear;
+  if (read) {
+    // The method names its own reference (its "Reference:" line follows when it has one):
+    // the one the data file records is no default here.
+    RefPage& ref = a.Page.Ref;
+    for (RadioButton* button : {&ref.Ref1Button, &ref.Ref2Button, &ref.Ref3Button, &ref.Ref4Button})
+      button->Checked = false;
+    ref.RefNoneButton.Checked = true;
+    a.Switch.Reference = false;
+  }
   return read;
 }
 

@@ -68,6 +68,17 @@ TEST(BatchFileDefaults, ResultFileWindowsFollowItsRecordedInjectionAndItsReferen
   EXPECT_NEAR(aligned.At("Dmso", "injEnd"), 350.5, 0.15);
 }
 
+TEST(BatchFileDefaults, AMethodKeepsItsOwnReferenceOverTheFilesRecordedOne) {
+  const std::string path = kReal + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr";
+  ScratchFolder folder("delvorin_reference");
+  const std::string withNone = folder.Path("none.dlv");
+  const std::string withRecorded = folder.Path("recorded.dlv");
+  Batch({"--set", "RefNoneButton=1", "--save", withNone, path});
+  Batch({"--save", withRecorded, path});
+  EXPECT_EQ(Field(Batch({"--associated", withNone}), "referenceFlowCell"), 0);
+  EXPECT_EQ(Field(Batch({"--associated", withRecorded}), "referenceFlowCell"), 3);
+}
+
 TEST(BatchFileDefaults, TextExportWindowsFollowTheBulkStepsOfItsCurves) {
   // Injection from 0 s to 120 s in every curve; the data run from -60 s to 420 s.
   const std::string path = kReal + "shubhamdutta-biacore-t200-txt/Rhesus-CD16_SD.txt";

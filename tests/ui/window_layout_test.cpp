@@ -215,6 +215,9 @@ TEST_F(WindowLayoutTest, PagesSayWhenTheDataHoldTheirWindowsForced) {
   Analysis& a = form.analysis();
   ASSERT_EQ(SetControl(a, "StartBoundBox", "70"), "");
   ASSERT_EQ(SetControl(a, "StopBoundBox", "88"), "");
+  // 45 s to 120 s: the default crop window starts before the injection and keeps the rest.
+  ASSERT_EQ(SetControl(a, "StartCropBox", "45"), "");
+  ASSERT_EQ(SetControl(a, "StopCropBox", "120"), "");
   ASSERT_EQ(SetControl(a, "CropCheck", "1"), "");
   const char* pages[] = {"Align", "Dmso", "Bound"};
   for (const char* page : pages) {
