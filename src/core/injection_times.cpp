@@ -34,6 +34,24 @@ ptrdiff_t LargestStep(std::span<const double> x, std::span<const double> y, doub
   return best;
 }
 
+// The typical size of one step of the curve: the median absolute difference of neighbours.
+double TypicalStep(std::span<const double> y) {
+  std::vector<double> steps;
+  steps.reserve(y.size());
+  for (size_t i = 0; i + 1 < y.size(); ++i) {
+    const double step = std::fabs(y[i + 1] - y[i]);
+    if (std::isfinite(step)) steps.push_back(step);
+  }
+  return steps.empty() ? 0.0 : Median(std::move(steps));
+}
+
+// Only a step well above the curve's own sample-to-sample changes marks an injection: a
+// smooth drift or plain noise has no injection to find.
+bool StandsOut(std::span<const double> y, ptrdiff_t i, double typical) {
+  const auto k = static_cast<size_t>(i);
+  return std::fabs(y[k + 1] - y[k]) > 5 * typical;
+}
+
 }  // namespace
 
 RunInjection FindInjectionInData(const StageBuffer& raw) {
@@ -45,11 +63,12 @@ RunInjection FindInjectionInData(const StageBuffer& raw) {
     const auto y = raw.Y(c).first(n);
     const double apart = (x[n - 1] - x[0]) / 50;
     if (!(apart > 0)) continue;
+    const double typical = TypicalStep(y);
     const ptrdiff_t first = LargestStep(x, y, std::nan(""), apart);
-    if (first < 0) continue;
+    if (first < 0 || !StandsOut(y, first, typical)) continue;
     const double t1 = x[static_cast<size_t>(first)];
     const ptrdiff_t second = LargestStep(x, y, t1, apart);
-    if (second < 0) continue;
+    if (second < 0 || !StandsOut(y, second, typical)) continue;
     const double t2 = x[static_cast<size_t>(second)];
     starts.push_back(std::min(t1, t2));
     ends.push_back(std::max(t1, t2));

@@ -93,9 +93,11 @@ bool Number(Cursor& c) {
 }
 
 // A metric prefix (p, n, u, the micro sign or the Greek mu, m) and then the molar unit,
-// both optional, in either case: "n", "nM", "uM", "\xC2\xB5M", "M", "mM", "MM".
+// both optional, in either case: "n", "nM", "uM", "\xC2\xB5M", "M", "mM", "MM"; or a mass
+// per volume of a run whose files state their amounts so: "\xC2\xB5g/ml", "ng/ml", "g/l".
 void Unit(Cursor& c) {
   if (!c.EatAny("pPnNuUmM") && !c.EatWord("\xC2\xB5")) c.EatWord("\xCE\xBC");
+  if (c.EatWord("g/ml") || c.EatWord("g/l")) return;
   c.EatAny("mM");
 }
 

@@ -37,6 +37,9 @@ TEST(NumberCheck, ConcentrationCellsAcceptEveryFormTheTablesUse) {
       {"5.0M", true}, {"5mM", true}, {"5 m", true}, {"5MM", true}, {"1.50uM", true},
       {"1.5\xC2\xB5M", true}, {"10pM", true}, {"3", true}, {"0", true}, {"2,5n", true},
       {"5.3(2)nM", true}, {"5.00e-13M", true},
+      // Mass per volume, as runs whose files give their amounts so write them.
+      {"130 \xC2\xB5g/ml", true}, {"1 ng/mL", true}, {"0 \xC2\xB5g/ml", true},
+      {"5 g/ml/ml", false}, {"5 kg/ml", false},
       // The codes, as words and as numbers, and the "greater than" amounts.
       {"x", true}, {"X", true}, {"---", true}, {"dmso", true}, {"DMSO", true}, {"d", true},
       {"DMSO 2", true}, {"-1", true}, {"-2", true}, {">250nM", true}, {"> 2.50e-7", true},

@@ -64,6 +64,12 @@ class MethodDataCheckTest : public ::testing::Test {
  protected:
   void SetUp() override { a.Reset(); }
   std::string Saved() { return WithoutSavingTime(MethodFileBytes(a, "")); }
+  // The method as saved again beside the first (its data path written relative to it).
+  std::string SavedBeside(const std::string& method) {
+    const std::string again = method + ".again.dlv";
+    EXPECT_TRUE(SaveMethodFile(a, again));
+    return FileBytes(again);
+  }
   bool HasCheck(const std::string& text) {
     return text.find("File size: ") != std::string::npos ||
            text.find("File checksum: ") != std::string::npos;
@@ -130,7 +136,7 @@ TEST_F(MethodDataCheckTest, RoundTripAndOtherDataUnderTheSameName) {
       EXPECT_NE(Saved().find("File checksum: " + StampChecksumText(StampOfFile(run))),
                 std::string::npos);
     else
-      EXPECT_EQ(Saved(), saved);
+      EXPECT_EQ(WithoutSavingTime(SavedBeside(method)), saved);
   }
 }
 
