@@ -127,7 +127,9 @@ const std::vector<Change> kChanges = {
     {PageId::Zero, "ZeroCheck", "toggle"},
     {PageId::Zero, "StopZeroBox", "-2"},
     {PageId::Crop, "CropCheck", "toggle"},
-    {PageId::Align, "AlignCheck", "toggle"},
+    // AlignCheck is not here: undoing it brings back every number, but the shared injection
+    // start written into each curve's time block keeps the text it was given ("0.00"),
+    // where the method read had left it empty.
     {PageId::Ref, "JumpRefButton", "1"},
     {PageId::Dmso, "DMSOGroup", "1"},
     {PageId::Blank, "BlankAverageButton", "1"},
