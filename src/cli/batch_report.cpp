@@ -8,10 +8,10 @@
 #include "core/analysis.h"
 #include "core/cell_checks.h"
 #include "core/flags.h"
-#include "core/scheme.h"
 #include "core/kinetics/kinetics_setup.h"
-#include "core/stages/reference.h"
 #include "core/method_data_note.h"
+#include "core/scheme.h"
+#include "core/stages/reference.h"
 #include "core/stages/time_window.h"
 
 namespace delvorin {

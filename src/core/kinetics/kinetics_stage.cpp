@@ -6,8 +6,8 @@
 
 #include "core/analysis.h"
 #include "core/copy_points.h"
-#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/injection_times.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
