@@ -139,7 +139,10 @@ void ControlUndoCapture::Record(Analysis& a) const {
     kept.oldText = step.oldText;
     kept.page = step.page;
   }
-  for (const auto& [name, before] : switches_) {
+  for (const auto& entry : switches_) {
+    // Named copies: a lambda may not capture a structured binding on every compiler.
+    const std::string& name = entry.first;
+    const std::string& before = entry.second;
     const std::string after = SwitchValue(a, name);
     if (after == before) continue;
     auto known = std::find_if(kept.changes.begin(), kept.changes.end(),
