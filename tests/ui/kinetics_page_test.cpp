@@ -45,6 +45,18 @@ KineticsPageView* ShowRun(TMainForm& form) {
   return form.KineticsPage();
 }
 
+// The run shown with the 1:1 model over 10 to 70 s, ready for Fit.
+KineticsPageView* ShowRunForFit(TMainForm& form) {
+  KineticsPageView* page = ShowRun(form);
+  Analysis& a = form.analysis();
+  EXPECT_EQ(SetControl(a, "StartKinBox", "10"), "");
+  EXPECT_EQ(SetControl(a, "EndKinBox", "70"), "");
+  EXPECT_EQ(SetControl(a, "KinkakdButton", "1"), "");
+  a.PendingStage = kNoPendingStage;  // the boxes' delayed refresh is not waited for
+  page->Show();
+  return page;
+}
+
 void TypeInto(QLineEdit* box, const char* text) {
   box->setFocus();
   box->selectAll();
@@ -165,13 +177,8 @@ TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
 
 TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall) {
   TMainForm form;
-  KineticsPageView* page = ShowRun(form);
+  KineticsPageView* page = ShowRunForFit(form);
   Analysis& a = form.analysis();
-  ASSERT_EQ(SetControl(a, "StartKinBox", "10"), "");
-  ASSERT_EQ(SetControl(a, "EndKinBox", "70"), "");
-  ASSERT_EQ(SetControl(a, "KinkakdButton", "1"), "");
-  a.PendingStage = kNoPendingStage;  // the boxes' delayed refresh is not waited for
-  page->Show();
 
   // The fit runs in the progress dialog, which closes by itself on success.
   EXPECT_EQ(form.FitFlowCells(1), 1);
@@ -237,13 +244,8 @@ TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall
 
 TEST_F(KineticsPageTest, ConstantsOfCurvesThatChangedShowAsAnEarlierFits) {
   TMainForm form;
-  KineticsPageView* page = ShowRun(form);
+  KineticsPageView* page = ShowRunForFit(form);
   Analysis& a = form.analysis();
-  ASSERT_EQ(SetControl(a, "StartKinBox", "10"), "");
-  ASSERT_EQ(SetControl(a, "EndKinBox", "70"), "");
-  ASSERT_EQ(SetControl(a, "KinkakdButton", "1"), "");
-  a.PendingStage = kNoPendingStage;
-  page->Show();
   ASSERT_EQ(form.FitFlowCells(1), 1);
   page->Show();
   EXPECT_FALSE(page->StaleLabel()->isVisible());
