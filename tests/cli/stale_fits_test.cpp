@@ -183,43 +183,20 @@ std::string ReplacedData() {
   return text;
 }
 
-// The committed method's lines without the data file's size and checksum: a method written
-// before they were kept.
-std::string WithoutDataCheck(std::string text) {
-  for (const char* key : {"File size: ", "File checksum: "}) {
-    const size_t at = text.find(key);
-    if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
-  }
-  return text;
-}
-
 TEST(StaleFits, ReplacedDataFileIsToldAndItsFitsAreStale) {
-  struct Case {
-    const char* what;
-    bool withCheck;
-    bool replaced;
-    bool told;
-  };
-  const Case cases[] = {
-      {"the data it was saved with", true, false, false},
-      {"other data of the same name", true, true, true},
-      {"an earlier method without the check, other data", false, true, false},
-  };
+  // An earlier method without the check reads silently: method_data_check_test.cpp.
   const std::string committed = FileBytes(ExamplePath("example_run.dlv"));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CopiedExample copy(c.withCheck ? committed : WithoutDataCheck(committed),
-                       c.replaced ? ReplacedData() : FileBytes(ExamplePath("example_run.txt")));
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "other data of the same name" : "the data it was saved with");
+    CopiedExample copy(committed,
+                       replaced ? ReplacedData() : FileBytes(ExamplePath("example_run.txt")));
     const std::string json = RunMethodBatch({}, copy.method);
-    const std::vector<Record> messages = ArrayRecords(json, "messages");
     const bool told = json.find("is not the file this method was saved with") != std::string::npos;
-    EXPECT_EQ(told, c.told) << json.substr(0, 2000);
-    if (c.told) {
+    EXPECT_EQ(told, replaced) << json.substr(0, 2000);
+    if (replaced) {
       EXPECT_NE(json.find("fit again"), std::string::npos);
-      ExpectStale(json, true);
-    } else if (!c.replaced) {
-      ExpectStale(json, false);
     }
+    ExpectStale(json, replaced);
   }
 }
 
