@@ -21,7 +21,8 @@ bool IsNumberText(std::string_view text);
 // (a solvent standard such as "DMSO 2"); the code numbers -1 and -2; or an amount: an
 // optional ">" (greater than), a number as above that is not negative and an optional unit,
 // a prefix p, n, u, the micro sign or m, then an optional M ("250n", "250 nM", "2.5e-7",
-// "5.0M", "5mM", "1.50uM", ">250nM", "5.3(2)nM", "3": a dilution position).
+// "5.0M", "5mM", "1.50uM", ">250nM", "5.3(2)nM", "3": a dilution position); or a mass per
+// volume in a run whose files give their amounts so ("130 \xC2\xB5g/ml", "1 ng/ml").
 bool IsConcentrationText(std::string_view text);
 
 // A molecular weight cell: empty, or a number optionally followed by "Da" or "g/mol"
