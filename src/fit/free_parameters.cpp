@@ -36,6 +36,7 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
                                               const FitControl& control) {
   std::vector<FitParam> table;
   for (int k = first; k <= last; ++k) {
+    if (!curves.Includes(k)) continue;
     const int curve = curves.RecordOf[static_cast<size_t>(k)];
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
     if (!HasModel(record)) continue;
@@ -62,6 +63,7 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
 void PropagateLinks(int first, int last, const KineticCurves& curves,
                     std::span<TCurveKinetics> records) {
   for (int k = first; k <= last; ++k) {
+    if (!curves.Includes(k)) continue;
     const int curve = curves.RecordOf[static_cast<size_t>(k)];
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
     for (int b = 0; b < kBlockCount; ++b) {

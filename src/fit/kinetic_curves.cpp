@@ -8,6 +8,7 @@ bool KineticCurves::Consistent(int first, int last, size_t recordCount) const {
   if (first > last) return true;
   if (first < 0 || last >= Count() || Capacity < 0) return false;
   if (RecordOf.size() < PointCount.size()) return false;
+  if (!Include.empty() && Include.size() < PointCount.size()) return false;
   const size_t needed = Offset(last + 1);
   if (X.size() < needed || Y.size() < needed) return false;
   std::vector<bool> taken(recordCount, false);

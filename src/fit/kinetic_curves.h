@@ -18,6 +18,11 @@ struct KineticCurves {
   std::span<const int32_t> PointCount;  // one per position
   std::span<const int32_t> RecordOf;    // one per position
   int Capacity = 0;
+  // The positions that take part in a fit: empty for all, otherwise one flag per position.
+  // A fit of one group of linked curves leaves the other curves of its range untouched.
+  std::span<const uint8_t> Include;
+
+  bool Includes(int k) const { return Include.empty() || Include[static_cast<size_t>(k)] != 0; }
 
   int Count() const { return static_cast<int>(PointCount.size()); }
   size_t Offset(int k) const { return static_cast<size_t>(k) * static_cast<size_t>(Capacity); }

@@ -63,6 +63,7 @@ int KineticFitEngine::Setup() {
   params_ = BuildFreeParameterTable(first_, last_, curves_, records_, control_);
   if (params_.empty()) return FitNoParameters;
   for (int k = first_; k <= last_; ++k) {
+    if (!curves_.Includes(k)) continue;
     TCurveKinetics& record =
         records_[static_cast<size_t>(curves_.RecordOf[static_cast<size_t>(k)])];
     for (ParameterBlock& block : record.Blocks) block.Sd = 0;
@@ -90,6 +91,7 @@ int KineticFitEngine::Setup() {
 void KineticFitEngine::PlanCurves() {
   plans_.clear();
   for (int k = first_; k <= last_; ++k) {
+    if (!curves_.Includes(k)) continue;
     CurvePlan plan;
     plan.Position = k;
     plan.Record = curves_.RecordOf[static_cast<size_t>(k)];

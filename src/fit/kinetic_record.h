@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "fit/parameter_interval.h"
+
 namespace delvorin {
 
 // Block numbers of the nine parameters, in record order.
@@ -60,6 +62,11 @@ struct ParameterBlock {
   uint8_t LinkSetByUser = 0;
   uint8_t Estimate = 0;            // 1 = the next estimate replaces the value
   char Text[kBlockTextSize] = {};  // NUL-terminated display text of the value
+  // Not written to the method file: the sd of white, independent noise that the last fit's
+  // curvature gives (Sd may be larger where the residuals show correlated noise), and the
+  // 95 % interval of the value.
+  double SdAsymptotic = 0;
+  ParameterInterval Ci;
 
   // The display text, read no further than the array even without its NUL.
   std::string DisplayText() const { return std::string(Text, strnlen(Text, sizeof Text)); }
@@ -73,6 +80,11 @@ struct TCurveKinetics {
   int32_t TableRow = 0;
   int32_t PointsUsed = 0;
   int32_t ParametersUsed = 0;
+  // Not written to the method file: the 95 % interval of KD = kd / ka, and how the fit of
+  // this curve's group of parameters (the curves that links join) last ended.
+  ParameterInterval KdCi;
+  uint8_t GroupFitted = 0;  // 1 = GroupStatus holds the status of the group's last fit
+  int32_t GroupStatus = 0;  // fit_status.h
 
   double Value(int block) const { return Blocks[static_cast<std::size_t>(block)].Value; }
   ParameterBlock& Block(int block) { return Blocks[static_cast<std::size_t>(block)]; }

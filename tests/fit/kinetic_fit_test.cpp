@@ -295,6 +295,25 @@ TEST(KineticFit, LinkedKdCollectsTheDerivativesOfBothCurves) {
   EXPECT_NEAR(g.Records[0].Value(BlockKd), 3e-3, 4 * g.Records[0].Block(BlockKd).Sd);
 }
 
+TEST(KineticFit, ExcludedPositionsAreLeftAlone) {
+  // Only curve 1 takes part: curve 0's values and sds stay as they were, and the fit of
+  // curve 1 alone is the fit of a range holding curve 1 only.
+  CurveGroup g = TwoBindingCurves();
+  g.Records[0].Block(BlockKa).Sd = 7;
+  const std::vector<uint8_t> include = {0, 1};
+  KineticCurves view = g.View();
+  view.Include = include;
+  ASSERT_EQ(RunKineticFit(0, 1, view, {}, FitControl{}, g.Records), FitOk);
+  EXPECT_EQ(g.Records[0].Value(BlockKa), 1.5e5);
+  EXPECT_EQ(g.Records[0].Block(BlockKa).Sd, 7);
+  CurveGroup alone = TwoBindingCurves();
+  ASSERT_EQ(RunKineticFit(1, 1, alone.View(), {}, FitControl{}, alone.Records), FitOk);
+  for (int b : {BlockKa, BlockKd, BlockRmax}) {
+    EXPECT_EQ(g.Records[1].Value(b), alone.Records[1].Value(b));
+    EXPECT_EQ(g.Records[1].Block(b).Sd, alone.Records[1].Block(b).Sd);
+  }
+}
+
 TEST(KineticFit, CommonFittedStartTimeIsOneParameter) {
   // Both curves' start blocks follow curve 0 (curve 0 itself too), all fitted: one free start.
   CurveGroup g = TwoBindingCurves(12);
