@@ -12,6 +12,7 @@
 #include "core/cell_table.h"
 #include "core/controls.h"
 #include "fit/fit_control.h"
+#include "fit/parameter_interval.h"
 
 namespace delvorin {
 
@@ -91,6 +92,20 @@ struct AffinityCellSettings {
   bool CalcBound = false;             // "Calc % Bound"
   std::string DrugText = "10uM";      // "Drug conc"
   std::string ProteinText = "680uM";  // "Prot. conc"
+  // Not written to the method file: what the last fit says beyond the values and sds. Per
+  // analyte (index analyte - 1): the 95 % intervals of KD1, Rmax 1, KD2 and Rmax 2 (Rmax 1
+  // only where it is local), the white-noise sds of the same four, and how the fit of the
+  // analyte's group of parameters ended (fit_status.h codes; one group per analyte unless
+  // the global Rmax joins them).
+  struct AnalyteFit {
+    std::array<ParameterInterval, 4> Ci;
+    std::array<double, 4> SdAsymptotic{};
+    bool Fitted = false;
+    int Status = 0;
+  };
+  std::vector<AnalyteFit> AnalyteFits;
+  ParameterInterval GlobalRmaxCi;
+  double GlobalRmaxSdAsymptotic = 0.0;
 };
 
 struct AffinityPage {
