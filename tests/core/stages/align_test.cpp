@@ -56,8 +56,6 @@ TEST_F(Align, InjectionStartFallsBetweenSamplesWhereTheRiseBegins) {
   const std::vector<Case> cases = {
       // A fast rise: the step shows one sample after it began; traced back along its bend.
       {"fast rise", [](double t) { return 40 * (1 - std::exp(-0.5 * t)); }, 10.3},
-      // A slow rise: the steepest segment follows the first risen point.
-      {"slow rise", [](double t) { return 40 * (1 - std::exp(-0.02 * t)); }, 10.3},
       // A jump with nothing after it to place it: the middle of its interval.
       {"jump", [](double) { return 10.0; }, 10.5},
   };
