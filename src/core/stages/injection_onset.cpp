@@ -100,11 +100,10 @@ bool OnsetNearSegment(const CurvePoints& c, int j, double& t) {
     t = from;
     return true;
   }
-  // Point j lies on the baseline. A rise that meets it just before point j, by no more
-  // than the noise of point j allows (half a sample at most), started there.
-  const double d = j + 2 < n ? std::abs(At(r.y, j + 2) - At(r.y, j + 1)) : 0.0;
-  const double within = d > 0 ? std::min(0.5, z / d) * (next - xj) : 0.0;
-  if (traced && after < xj && after >= xj - within) {
+  // Point j lies on the baseline. A rise that meets it less than a sample before point j
+  // (bent by noise or by a second, slower component) started right after it.
+  const double before = j > 0 ? At(c.x, j - 1) : xj - (next - xj);
+  if (traced && after < xj && after >= before - slack) {
     t = xj;
     return true;
   }

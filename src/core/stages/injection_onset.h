@@ -40,8 +40,8 @@ Baseline BaselineBefore(const CurvePoints& c, int j);
 // - the rise traced back from point j+1, where it lands between points j and j+1;
 // - when point j is already off the baseline, the rise traced back from point j, where it
 //   lands between points j-1 and j;
-// - when point j is on the baseline: point j when the rise from j+1 lands within noise
-//   before it, else the middle of the segment (a jump).
+// - when point j is on the baseline: point j when the rise from j+1 lands less than a
+//   sample before it, else the middle of the segment (a jump).
 // Returns false when none applies (a segment that does not step off the baseline, a rise
 // without a baseline before it).
 bool OnsetNearSegment(const CurvePoints& c, int j, double& t);
