@@ -60,6 +60,9 @@ void WriteCurves(const Analysis& a, JsonWriter& json) {
     }
     json.Bool("hidden", IsHidden(raw.CurveFlags[i]));
     json.Bool("shown", !IsNotShown(raw.CurveFlags[i]));
+    // The Align page's "Inj time" and "Auto" of the curve.
+    json.Number("injectionTime", info.InjectionTime[i]);
+    json.Bool("autoAlign", info.AutoAlign[i] != 0);
     json.EndObject();
   }
   json.EndArray();

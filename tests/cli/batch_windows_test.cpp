@@ -3,6 +3,7 @@
 // the bound responses and the dissociation constants the run had before.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,6 +25,28 @@ const Record* Page(const std::vector<Record>& windows, const std::string& page) 
   for (const Record& r : windows)
     if (r.at("page") == page) return &r;
   return nullptr;
+}
+
+TEST(BatchWindows, InjectionTimesFollowTheFlowCellsInSeries) {
+  // The injection reaches each flow cell 0.25 s after the one before it, inside the 1 s
+  // between two samples: the aligned starts step by that much. The blanks' small steps are
+  // left out; they sink into the noise.
+  const std::vector<Record> curves = ArrayRecords(RunExample({}), "curves");
+  ASSERT_EQ(curves.size(), 96u);
+  double sum = 0, sum2 = 0;
+  int n = 0;
+  for (size_t c = 0; c < curves.size(); ++c) {
+    if (curves[c].at("flowCell") == "1" || Num(curves[c], "concentration") == 0) continue;
+    EXPECT_EQ(curves[c].at("autoAlign"), "true");
+    const double step = Num(curves[c], "injectionTime") - Num(curves[c - 1], "injectionTime");
+    sum += step;
+    sum2 += step * step;
+    ++n;
+  }
+  ASSERT_GT(n, 40);
+  const double mean = sum / n;
+  EXPECT_NEAR(mean, 0.25, 0.02);
+  EXPECT_LT(std::sqrt((sum2 - n * mean * mean) / (n - 1)), 0.08);
 }
 
 TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {

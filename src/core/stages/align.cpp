@@ -1,5 +1,6 @@
 #include "core/stages/align.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -7,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/curve_halves.h"
 #include "core/pipeline_steps.h"
+#include "core/stages/injection_onset.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
 #include "core/stages/time_window.h"
@@ -100,6 +102,32 @@ void SetHandTime(Analysis& a, double time) {
   a.host().RepaintGraphs();
 }
 
+// The injection start traced back from the rise around the steepest segment `at`, on the
+// visible points next to it: up to ten before it (the baseline and its noise), its own and
+// the three after it.
+template <class Values, class Flags>
+bool OnsetAround(const Values& x, const Values& y, const Flags& flags, int n, int at, double& t) {
+  constexpr int kBefore = 10, kAfter = 3;
+  std::array<double, kBefore + 1 + kAfter> px{}, py{};
+  auto visible = [&](int i) { return HideLevel(flags[static_cast<size_t>(i)]) < kDropLevelAlign; };
+  int first = at, found = 0;
+  for (int i = at - 1; i >= 0 && found < kBefore; --i) {
+    if (!visible(i)) continue;
+    first = i;
+    ++found;
+  }
+  size_t k = 0;
+  int j = 0;
+  for (int i = first; i < n && k < px.size(); ++i) {
+    if (i != at && !visible(i)) continue;
+    if (i == at) j = static_cast<int>(k);
+    if (i > at && k >= static_cast<size_t>(j + 1 + kAfter)) break;
+    px[k] = x[static_cast<size_t>(i)];
+    py[k++] = y[static_cast<size_t>(i)];
+  }
+  return OnsetNearSegment({std::span(px).first(k), std::span(py).first(k)}, j, t);
+}
+
 }  // namespace
 
 std::unique_ptr<PipelineStep> MakeAlignStep() {
@@ -126,7 +154,8 @@ double SteepestSegmentTime(const Analysis& a, int b, int i, double start, double
     }
   }
   double t = 0.0;
-  if (at >= 0) t = x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)] / steepest;
+  if (at >= 0 && !OnsetAround(x, y, flags, n, at, t))
+    t = x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)] / steepest;
   return std::clamp(t, std::min(start, stop), std::max(start, stop));
 }
 

@@ -1,6 +1,7 @@
 // Alignment (slot 4): every curve shifted in time so that its injection starts at 0. The
-// injection time is found where the steepest segment inside the search window meets the
-// zero line, or set by hand curve by curve.
+// injection time is found where the rise at the steepest segment inside the search window
+// meets the zero line, placed between samples where the data put it, or set by hand curve
+// by curve.
 #pragma once
 
 #include <memory>
@@ -12,8 +13,10 @@ class PipelineStep;
 
 std::unique_ptr<PipelineStep> MakeAlignStep();
 
-// The injection time of curve i of slot b: where the steepest segment starting inside
-// [start, stop] crosses response 0, limited to the window; 0 for a flat curve.
+// The injection time of curve i of slot b, limited to the window; 0 for a flat curve. The
+// rise at the steepest segment starting inside [start, stop] is traced back to response 0
+// (see injection_onset.h); where it cannot be (a jump, no baseline before it), the time is
+// where the line through the segment crosses response 0.
 double SteepestSegmentTime(const Analysis& a, int b, int i, double start, double stop);
 
 // Align page.

@@ -1,7 +1,10 @@
 // Injection alignment: the steepest segment, its limits, hand-set times and the time
 // window that follows the data.
-#include "core/stages/align.h"
+#include <cmath>
+#include <vector>
+
 #include "core/flags.h"
+#include "core/stages/align.h"
 #include "core/stages/time_window.h"
 #include "fit/number_text.h"
 #include "stage_fixture.h"
@@ -41,6 +44,28 @@ TEST_F(Align, TimesOutsideTheWindowTakeTheNearerBound) {
   EXPECT_DOUBLE_EQ(SteepestSegmentTime(a, StageCut, 0, 0.0, 5.0), 5.0);     // crosses at 20
   EXPECT_DOUBLE_EQ(SteepestSegmentTime(a, StageCut, 1, 10.0, 15.0), 10.0);  // crosses at -20
   EXPECT_DOUBLE_EQ(SteepestSegmentTime(a, StageCut, 0, 0.0, 25.0), 20.0);
+}
+
+TEST_F(Align, InjectionStartFallsBetweenSamplesWhereTheRiseBegins) {
+  // Curves sampled every second whose injection starts at 10.3 s.
+  struct Case {
+    const char* what;
+    double (*response)(double t);  // t from the injection start
+    double expected;
+  };
+  const std::vector<Case> cases = {
+      // A fast rise: the step shows one sample after it began; traced back along its bend.
+      {"fast rise", [](double t) { return 40 * (1 - std::exp(-0.5 * t)); }, 10.3},
+      // A jump with nothing after it to place it: the middle of its interval.
+      {"jump", [](double) { return 10.0; }, 10.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto response = c.response;
+    Load({SampledCurve(1, 1, 0.0, 1.0, 30,
+                       [response](double t) { return t < 10.3 ? 0.0 : response(t - 10.3); })});
+    EXPECT_NEAR(SteepestSegmentTime(a, StageCut, 0, 5.0, 15.0), c.expected, 1e-9);
+  }
 }
 
 TEST(TimeWindowRule, PushesAUserWindowInsideTheData) {

@@ -79,14 +79,14 @@ TEST_F(DoubleReference, SamplesAreFlatBeforeTheInjectionAndBlanksAreZero) {
       if (concentration == 0) {
         EXPECT_EQ(y[j], 0.0) << "blank " << raw << " at " << x[j];
       } else if (x[j] < -5) {
-        // The binding steepens the sample's injection step a little, so its injection time
-        // differs from the reference's by microseconds on a drifting baseline.
+        // The step of the sample and that of the reference are placed alike.
         EXPECT_NEAR(y[j], 0.0, 1e-5) << "sample " << raw << " at " << x[j];
       } else if (x[j] > 5 && x[j] < kContact - 5) {
-        // Only the binding is left. The alignment puts 0 at the last sample before the
-        // step, which lies up to a step before the true start 0.3 n.
+        // Only the binding is left. The bulk jump is steeper than the binding after it can
+        // place, so the alignment puts 0 in the middle of the sample interval holding the
+        // true start 0.3 n.
         const double injection = raw / 2 + 1;
-        const double elapsed = x[j] + std::floor(0.3 * injection) - 0.3 * injection;
+        const double elapsed = x[j] + std::floor(0.3 * injection) + 0.5 - 0.3 * injection;
         const double expected = Binding(concentration, elapsed);
         EXPECT_NEAR(y[j], expected, 0.02 * expected + 0.05) << "sample " << raw << " at " << x[j];
       }

@@ -40,7 +40,8 @@ TEST_F(TimeWindows, CropOnAndOffGivesBackTheUsersWindowAndTheAnalysis) {
   AlignCheckClick(a);
   UserAlignWindow("50", "60");
   const double injection = a.Store.Info().InjectionTime[0];
-  EXPECT_DOUBLE_EQ(injection, 54.0);  // the step's segment meets zero at 54 s
+  // A jump with nothing after it to place it: the middle of its sample interval.
+  EXPECT_DOUBLE_EQ(injection, 54.5);
 
   // The cropped data start at 100 s: the boxes show what the stage now uses.
   Crop(true);
