@@ -38,6 +38,7 @@ struct SeriesDesign {
   double Noise = 0.25;                  // RU
   double RmaxStep = 40;                 // flow cell f (0-based) has Rmax (f + 1) * RmaxStep
   uint64_t Seed = 20261210;
+  int32_t Model = ModelMassTransport;  // the model the curves are simulated with
 };
 
 // One analyte's curves on one flow cell: positions First..First+Count-1.
@@ -84,7 +85,7 @@ inline Series Simulate(const SeriesDesign& d) {
       Group group{f, static_cast<int>(a), s.CurveCount(), d.Injections[a]};
       for (int j = 0; j < d.Injections[a]; ++j) {
         TCurveKinetics r;
-        r.ModelType = ModelMassTransport;
+        r.ModelType = d.Model;
         r.Block(BlockConc).Value = InjectionConc(d, static_cast<int>(a), j);
         r.Block(BlockKm).Value = truth.Km;
         r.Block(BlockKa).Value = truth.Ka;

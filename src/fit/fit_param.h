@@ -7,9 +7,10 @@
 namespace delvorin {
 
 enum ParameterKind : int {
-  KindResponse = 0,  // Rmax, bulk jump, A0: a step is added as it is
+  KindResponse = 0,  // bulk jump, A0: a step is added as it is
   KindRate = 1,      // km, ka, kd: kept within [0, RateLimit]
   KindTime = 2,      // injection start and end: a step moves at most kMaxTimeStep
+  KindCapacity = 3,  // Rmax: a step is added, the result kept at 0 or above
 };
 
 inline constexpr double kMaxTimeStep = 5;  // seconds
@@ -17,6 +18,7 @@ inline constexpr double kMaxTimeStep = 5;  // seconds
 inline ParameterKind KindOfBlock(int block) {
   if (block == BlockKm || block == BlockKa || block == BlockKd) return KindRate;
   if (block == BlockStart || block == BlockStop) return KindTime;
+  if (block == BlockRmax) return KindCapacity;
   return KindResponse;
 }
 

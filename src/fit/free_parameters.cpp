@@ -31,6 +31,14 @@ bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_
          static_cast<size_t>(b.LinkTarget) < recordCount;
 }
 
+bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount) {
+  if (!HasModel(record)) return false;
+  return std::any_of(kTableOrder.begin(), kTableOrder.end(), [&](const TableEntry& entry) {
+    return (entry.Models & (1u << record.ModelType)) != 0 && record.Block(entry.Block).Fit != 0 &&
+           !FollowsOtherCurve(record, entry.Block, curve, recordCount);
+  });
+}
+
 std::vector<FitParam> BuildFreeParameterTable(int first, int last, const KineticCurves& curves,
                                               std::span<TCurveKinetics> records,
                                               const FitControl& control) {
@@ -80,6 +88,9 @@ double SteppedValue(int kind, double value, double step, const FitControl& contr
       return std::max(0.0, std::min(value + step, control.RateLimit));
     case KindTime:
       return value + std::clamp(step, -kMaxTimeStep, kMaxTimeStep);
+    case KindCapacity:
+      // A surface binds no less than nothing: a negative capacity is no result.
+      return std::max(0.0, value + step);
     default:
       return value + step;
   }

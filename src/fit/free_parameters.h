@@ -20,6 +20,9 @@ namespace delvorin {
 // Whether block `block` of loaded curve `curve`'s record follows another record.
 bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_t recordCount);
 
+// Whether the record of loaded curve `curve` holds a free parameter of the table below.
+bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount);
+
 // The free parameters of positions first..last, in table order: per position with a model,
 // km (model 3), ka and Rmax (models 2 and 3), kd, the injection start and end, the bulk jump
 // and A0, each when its fit flag is set and it does not follow another curve. The steps
@@ -33,8 +36,8 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
 void PropagateLinks(int first, int last, const KineticCurves& curves,
                     std::span<TCurveKinetics> records);
 
-// The value after a step: a rate is kept within [0, RateLimit], a time moves by at most
-// kMaxTimeStep either way, a response takes the step as it is.
+// The value after a step: a rate is kept within [0, RateLimit], a capacity at 0 or above, a
+// time moves by at most kMaxTimeStep either way, a response takes the step as it is.
 double SteppedValue(int kind, double value, double step, const FitControl& control);
 
 }  // namespace delvorin

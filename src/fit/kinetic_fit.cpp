@@ -24,6 +24,9 @@ constexpr double kSettledSd = 0.01;
 // relative to the measured responses (a fit of noise-free data ends there).
 constexpr double kRoundingResidual = 1e-10;
 constexpr int kLambdaExponentRange = 300;
+// Past the standard iteration limit, the fit goes on while its last kStalledIterations
+// iterations together lowered chi-square by more than this fraction of EndChisqChange.
+constexpr double kExtendedGain = 1e-3;
 
 // 10^e as the double that the literal 1e<e> denotes. Lambda moves by factors of ten; kept
 // as an exponent and converted here, it meets its thresholds exactly, where repeated
@@ -308,9 +311,11 @@ int KineticFitEngine::Iterate() {
   lambda_ = -1;
   int status = LmStep();
   if (status != FitOk) return status;
+  bestBefore_.clear();
   for (int iteration = 1;; ++iteration) {
     const double previous = best_;
-    if (iteration > control_.MaxIterations) {
+    bestBefore_.push_back(best_);  // bestBefore_[i - 1]: chi-square before iteration i
+    if (iteration > control_.MaxIterations && !GoesOn(iteration)) {
       lambda_ = 0;
       status = LmStep();
       return status != FitOk ? status : FitIterationLimit;
@@ -336,6 +341,16 @@ int KineticFitEngine::Iterate() {
   PropagateLinks(first_, last_, curves_, records_);
   StoreStandardDeviations();
   return stop_ ? FitUserBreak : FitOk;
+}
+
+bool KineticFitEngine::GoesOn(int iteration) const {
+  if (control_.MaxIterations != kStandardIterationLimit || iteration > kExtendedIterationLimit) {
+    return false;
+  }
+  // The gain of the last few iterations, relative: a fit that still walks along its valley
+  // gains far more than one that crawls towards a bound, whose gains fall to the rounding.
+  const double before = bestBefore_[static_cast<size_t>(iteration - 1 - kStalledIterations)];
+  return best_ > 0 && (before - best_) / best_ > kExtendedGain * control_.EndChisqChange;
 }
 
 KineticFitEngine::Window KineticFitEngine::FittedWindow() const {

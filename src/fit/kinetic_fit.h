@@ -39,6 +39,11 @@
 // their rounding. A rejected trial alone is no sign of the minimum: on correlated
 // mass-transport fits the full step overshoots long before it.
 //
+// Iteration limit. The fit ends with status 1 after MaxIterations iterations; under the
+// standard limit (fit_control.h) it goes on while its last ten iterations together still
+// lower chi-square by more than a thousandth of EndChisqChange (relatively), to at most
+// kExtendedIterationLimit.
+//
 // Standard deviations: sd_j = s sqrt(inverse curvature_jj), with the variance factor
 // s^2 = chi-square / (N - n), N the points inside the fitting windows of the modelled curves
 // (the points that make up chi-square) and n the free parameters; with N <= n every sd is 0.
@@ -143,6 +148,9 @@ class KineticFitEngine {
   double* WindowX(size_t plan);
   Window FittedWindow() const;
   bool AtMinimum();
+  // Whether a fit past its iteration limit goes on: only under the standard limit, while
+  // the last few iterations still lowered chi-square markedly, up to the extended limit.
+  bool GoesOn(int iteration) const;
   void PlanCurves();
   int AccumulateCurve(const CurvePlan& plan, std::span<double> curvature,
                       std::span<double> gradient, double& sumOfSquares,
@@ -186,6 +194,7 @@ class KineticFitEngine {
   // The W each of those values took and its argument, where the derivatives' W start.
   std::vector<double> windowW_, windowX_;
   bool stop_ = false;
+  std::vector<double> bestBefore_;  // chi-square before each iteration of Iterate
 };
 
 }  // namespace delvorin

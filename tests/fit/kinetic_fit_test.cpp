@@ -81,6 +81,9 @@ TEST(SteppedValue, KindsBoundTheirSteps) {
   EXPECT_EQ(SteppedValue(KindTime, 40, -7, control), 35);
   EXPECT_EQ(SteppedValue(KindTime, 40, 3, control), 43);
   EXPECT_EQ(SteppedValue(KindResponse, 40, -700, control), -660);
+  EXPECT_EQ(SteppedValue(KindCapacity, 40, -700, control), 0);
+  EXPECT_EQ(SteppedValue(KindCapacity, 40, -7, control), 33);
+  EXPECT_EQ(KindOfBlock(BlockRmax), KindCapacity);
   control.RateLimit = -5;  // a nonsensical limit still leaves rates non-negative
   EXPECT_EQ(SteppedValue(KindRate, 0.5, 1, control), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
+#include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
 #include "kinetic_test_data.h"
 
@@ -194,6 +195,51 @@ TEST(KineticFitRecovery, StandardDeviationsCountThePointsOfTheFittingWindow) {
   for (int b : {BlockKa, BlockKd, BlockRmax}) {
     EXPECT_EQ(more.Records[0].Value(b), g.Records[0].Value(b));
     EXPECT_EQ(more.Records[0].Block(b).Sd, g.Records[0].Block(b).Sd);
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// Transport-limited runs (ka Rmax / km from 0.1 to 10) fitted from the estimates with the
+// default controls end "Fit OK" at the minimum that a fit started from the truth finds,
+// though the most limited need several hundred iterations; a limit the user set holds.
+TEST(KineticFitRecovery, TransportLimitedFitsConvergeWithTheDefaults) {
+  constexpr double ka = 1e6, kd = 1e-3, rmax = 80;
+  const std::vector<double> t = testdata::Seconds(0, 300);
+  for (const double ratio : {0.1, 1.0, 10.0}) {
+    const double km = ka * rmax / ratio;
+    std::vector<std::vector<double>> clean;
+    for (double c : Concentrations())
+      clean.push_back(testdata::IntegrateTransport(t, c, km, ka, kd, rmax, 0, 120));
+    for (const uint64_t seed : {11u, 12u, 13u}) {
+      SCOPED_TRACE(testing::Message() << "ratio " << ratio << " seed " << seed);
+      const std::vector<std::vector<double>> data = Noisy(clean, seed);
+      CurveGroup fromTruth = testdata::GlobalDesign(ModelMassTransport, data, km, ka, kd, rmax);
+      ASSERT_EQ(RunKineticFit(0, 4, fromTruth.View(), {}, FitControl{}, fromTruth.Records), FitOk);
+      CurveGroup g = testdata::GlobalDesign(ModelMassTransport, data, 0, 0, 0, 0);
+      for (int b : {BlockKm, BlockKa, BlockKd, BlockRmax}) g.Records[0].Block(b).Estimate = 1;
+      ASSERT_TRUE(EstimateParameters(g.View(), g.Records));
+      const CurveGroup start = g;
+      EXPECT_EQ(RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records), FitOk);
+      double sum = 0, minimum = 0;
+      for (size_t k = 0; k < g.Records.size(); ++k) {
+        sum += g.Records[k].SumOfSquares;
+        minimum += fromTruth.Records[k].SumOfSquares;
+      }
+      EXPECT_NEAR(sum / minimum, 1, 1e-6);
+      if (ratio < 10) continue;
+      // The most limited run needs more than a hundred iterations: a limit the user set to
+      // a hundred and one stops it.
+      CurveGroup limited = start;
+      FitControl control;
+      control.MaxIterations = kStandardIterationLimit + 1;
+      EXPECT_EQ(RunKineticFit(0, 4, limited.View(), {}, control, limited.Records),
+                FitIterationLimit);
+    }
   }
 }
 

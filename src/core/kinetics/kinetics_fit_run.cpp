@@ -1,6 +1,7 @@
 // Estimate and Fit of the Kinetics page.
 #include "core/kinetics/kinetics_fit_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/rate_bounds.h"
+#include "fit/fit_groups.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
@@ -70,10 +72,10 @@ void FollowFittedTimes(Analysis& a, int fc, int first, int last, int block) {
   }
 }
 
-// Moves every free value of the flow cell's curves off the point where the fit stalled:
+// Moves every free value of the curves at `positions` off the point where the fit stalled:
 // times by one second, everything else by ten per cent.
-void Perturb(Analysis& a, int first, int last) {
-  for (int k = first; k <= last; ++k) {
+void Perturb(Analysis& a, const std::vector<int>& positions) {
+  for (const int k : positions) {
     TCurveKinetics& r = RecordAt(a, k);
     for (int block = 0; block < kBlockCount; ++block) {
       ParameterBlock& b = r.Block(block);
@@ -82,6 +84,111 @@ void Perturb(Analysis& a, int first, int last) {
     }
   }
 }
+
+// With a display, the page follows a fit of many groups about this many times.
+constexpr size_t kGroupRefreshes = 16;
+
+// One flow cell's fit, group by group.
+struct FlowCellFit {
+  FlowCellFit(Analysis& analysis, FitProgressDisplay* shown, int from, int to)
+      : a(analysis), display(shown), first(from), last(to) {}
+
+  Analysis& a;
+  FitProgressDisplay* display;
+  int first, last;
+  FitProgressState state;
+  int iterations = 0;
+  // With many groups the page is brought up to date after every this many groups rather
+  // than at the display updates of each group's iterations, which would redo the whole
+  // table for every group.
+  size_t refreshEvery = 0;
+
+  bool Progress(int pa, int pb, double x) {
+    KineticsPage& page = a.Page.Kinetics;
+    if (pb == kProgressRedraw && display && refreshEvery == 0) {
+      // The table, the lamp and the residual sd follow the fit where someone watches it;
+      // without a display (the batch command) the page is brought up to date at the end.
+      WriteFittedTexts(a, first, last);
+      RefreshKineticsTable(a);
+      display->FitValuesChanged();
+    }
+    if (pb == kProgressRedraw || pb == kProgressIteration) iterations = pa;
+    UpdateFitProgress(state, pa, pb, x, first, last, page.ChisqLabel);
+    Show(display, state);
+    if (!a.host().ProcessEvents()) page.FitRunning = false;
+    return !page.FitRunning;
+  }
+
+  // Up to two attempts on one group (all of first..last when `whole`); the second only with
+  // "Restart if stalled" after a failure other than a stop, from values moved off the point
+  // where the first stalled.
+  void FitGroup(FitGroupResult& group, bool whole) {
+    KineticsPage& page = a.Page.Kinetics;
+    const KineticCurves curves = KineticSlotCurves(a.Store);
+    std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+    const FitProgressFunction progress = [this](int pa, int pb, double x, double) {
+      return Progress(pa, pb, x);
+    };
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+      page.FitRunning = true;
+      state.StatusLabel = "Starting";
+      Show(display, state);
+      iterations = 0;
+      group.Status =
+          whole ? RunKineticFit(first, last, curves, progress, page.Control, records)
+                : RunKineticFitGroup(group.Positions, curves, progress, page.Control, records);
+      page.FitRunning = false;
+      group.Attempts = attempt;
+      group.Iterations = iterations;
+      if (group.Status == FitOk || group.Status == FitUserBreak || !page.RestartIfStalled ||
+          attempt == 2) {
+        break;
+      }
+      state.StatusLabel = std::string(FitStatusText(group.Status));
+      Show(display, state);
+      Perturb(a, group.Positions);
+    }
+    for (const int k : group.Positions) {
+      TCurveKinetics& r = RecordAt(a, k);
+      if (!HasModel(r)) continue;
+      r.GroupFitted = 1;
+      r.GroupStatus = group.Status;
+    }
+  }
+
+  void FitGroups(FitRunResult& result) {
+    const KineticCurves curves = KineticSlotCurves(a.Store);
+    std::vector<std::vector<int>> positions =
+        KineticFitGroups(first, last, curves, a.Store.Info().Kinetics);
+    for (int k = first; k <= last; ++k) RecordAt(a, k).GroupFitted = 0;
+    // A flow cell whose free parameters form one group (or none) is fitted whole, as one
+    // run over all its curves.
+    const bool whole = positions.size() <= 1;
+    if (whole) {
+      positions.assign(1, {});
+      for (int k = first; k <= last; ++k) positions[0].push_back(k);
+    }
+    refreshEvery = whole ? 0 : std::max<size_t>(1, positions.size() / kGroupRefreshes);
+    for (std::vector<int>& p : positions) result.Groups.push_back({std::move(p), -1, 0, 0});
+    for (size_t g = 0; g < result.Groups.size(); ++g) {
+      FitGroupResult& group = result.Groups[g];
+      FitGroup(group, whole);
+      result.Ran = true;
+      result.Attempts = std::max(result.Attempts, group.Attempts);
+      result.Iterations = std::max(result.Iterations, group.Iterations);
+      if (group.Status == FitUserBreak) {
+        result.Status = FitUserBreak;
+        return;
+      }
+      if (result.Status <= FitOk) result.Status = group.Status;
+      if (display && refreshEvery > 0 && (g + 1) % refreshEvery == 0) {
+        WriteFittedTexts(a, first, last);
+        RefreshKineticsTable(a);
+        display->FitValuesChanged();
+      }
+    }
+  }
+};
 
 }  // namespace
 
@@ -173,57 +280,24 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   page.FitFirst = first;
   page.FitLast = last;
 
-  FitProgressState state;
-  state.StatusLabel = "Estimating";
-  Show(display, state);
+  FlowCellFit fit(a, display, first, last);
+  fit.state.StatusLabel = "Estimating";
+  Show(display, fit.state);
   EstimateActionExecute(a);
   ForgetFittedInput(a, fc);         // the constants are about to move
   page.StatisticsDeferred = false;  // the fit's own updates and the last one count
 
-  int iterations = 0;
-  const FitProgressFunction progress = [&](int pa, int pb, double x, double) {
-    if (pb == kProgressRedraw && display) {
-      // The table, the lamp and the residual sd follow the fit where someone watches it;
-      // without a display (the batch command) the page is brought up to date at the end.
-      WriteFittedTexts(a, first, last);
-      RefreshKineticsTable(a);
-      if (display) display->FitValuesChanged();
-    }
-    if (pb == kProgressRedraw || pb == kProgressIteration) iterations = pa;
-    UpdateFitProgress(state, pa, pb, x, first, last, page.ChisqLabel);
-    Show(display, state);
-    if (!a.host().ProcessEvents()) page.FitRunning = false;
-    return !page.FitRunning;
-  };
-
-  for (int attempt = 1; attempt <= 2; ++attempt) {
-    page.FitRunning = true;
-    state.StatusLabel = "Starting";
-    Show(display, state);
-    iterations = 0;
-    const int status = RunKineticFit(first, last, KineticSlotCurves(a.Store), progress,
-                                     page.Control, a.Store.Info().Kinetics);
-    page.FitRunning = false;
-    result.Ran = true;
-    result.Attempts = attempt;
-    result.Status = status;
-    result.Iterations = iterations;
-    WriteFittedTexts(a, first, last);
-    FollowFittedTimes(a, fc, first, last, BlockStart);
-    FollowFittedTimes(a, fc, first, last, BlockStop);
-    if (status == 0) {
-      cell.FitDone = true;
-      NoteFittedInput(a, fc);
-      break;
-    }
-    state.StatusLabel = std::string(FitStatusText(status));
-    Show(display, state);
-    if (status == 8 || !page.RestartIfStalled || attempt == 2) {
-      cell.FitDone = false;
-      if (display) display->FitFinished(status);
-      break;
-    }
-    Perturb(a, first, last);
+  fit.FitGroups(result);
+  WriteFittedTexts(a, first, last);
+  FollowFittedTimes(a, fc, first, last, BlockStart);
+  FollowFittedTimes(a, fc, first, last, BlockStop);
+  cell.FitDone = result.Status == FitOk;
+  if (cell.FitDone) {
+    NoteFittedInput(a, fc);
+  } else {
+    fit.state.StatusLabel = std::string(FitStatusText(result.Status));
+    Show(display, fit.state);
+    if (display) display->FitFinished(result.Status);
   }
   RefreshKineticsTable(a);
   a.host().RepaintGraphs();

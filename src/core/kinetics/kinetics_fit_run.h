@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace delvorin {
 
@@ -29,19 +30,34 @@ class FitProgressDisplay {
   virtual void FitFinished(int /*status*/) {}
 };
 
+// How the fit of one independent group of curves (fit_groups.h) ended.
+struct FitGroupResult {
+  std::vector<int> Positions;  // in the kinetics slot
+  int Status = -1;             // the status of its last attempt, -1 when it was not fitted
+  int Attempts = 0;
+  int Iterations = 0;  // of its last attempt
+};
+
+// The fit of one flow cell: each group of linked curves is fitted on its own, in the order
+// of their first curves. Status is 0 only when every group ended "Fit OK"; 8 when the user
+// stopped the run (the groups after the stopped one are not fitted); otherwise the status of
+// the first group, in that order, that did not end "Fit OK". Attempts and Iterations are the
+// most any group took.
 struct FitRunResult {
-  int Status = -1;   // the last attempt's status, -1 when nothing ran
+  int Status = -1;   // the summary above, -1 when nothing ran
   bool Ran = false;  // the engine ran at least once
   int Attempts = 0;
-  int Iterations = 0;  // iterations of the last attempt
+  int Iterations = 0;
+  std::vector<FitGroupResult> Groups;
 };
 
 // Estimates the values of the empty (digitless) parameter cells of the chosen flow cell's
 // table and of the blocks already marked for estimation.
 void EstimateActionExecute(Analysis& a);
 
-// The fit of the chosen flow cell: estimate, then up to two attempts of the engine (the
-// second only with "Restart if stalled", after a failure other than a stop). Host's
+// The fit of the chosen flow cell: estimate, then per group of linked curves up to two
+// attempts of the engine (the second only with "Restart if stalled", after a failure other
+// than a stop). Every curve of a fitted group gets GroupFitted and its group's status. Host's
 // ProcessEvents runs after every report of the engine; the fit stops after the current
 // iteration once FitRunning is cleared. `display` may be null.
 FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display);
