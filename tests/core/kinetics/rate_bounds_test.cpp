@@ -39,7 +39,9 @@ TEST(RateBounds, AFittedRateAtABoundShowsItsLimit) {
   for (const TextCase& c : cases) {
     TCurveKinetics r;
     r.ModelType = c.model;
-    r.Block(c.block) = {c.value, c.sd, 0, static_cast<uint8_t>(c.fit)};
+    r.Block(c.block).Value = c.value;
+    r.Block(c.block).Sd = c.sd;
+    r.Block(c.block).Fit = static_cast<uint8_t>(c.fit);
     EXPECT_EQ(FittedBlockText(r, c.block, kLimit), c.text) << c.name;
   }
 }
