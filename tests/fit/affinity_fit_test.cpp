@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/affinity_groups.h"
+#include "fit/fit_status.h"
+
 #include <cmath>
 #include <vector>
 
@@ -212,6 +215,7 @@ TEST(AffinityFit, LambdaFollowsTheStepsAndASingularSystemFails) {
   EXPECT_EQ(singular.Lambda(), -1);
   const AffinityFitResult r = AffinityFitter(kOneSite, idle).Fit();
   EXPECT_FALSE(r.Converged);
+  EXPECT_EQ(r.Status, FitNoEffect);
   EXPECT_EQ(r.Value[KdSlot(1)], 30e-9);  // the start, not a half-way value
 }
 
@@ -234,6 +238,79 @@ TEST(KdDisplay, MarksAKdBeyondAHundredTimesTheHighestConcentration) {
   EXPECT_EQ(KdDisplayOf(25e-9, 400e-9), 25e-9);
   EXPECT_EQ(KdDisplayOf(39e-6, 400e-9), 39e-6);
   EXPECT_DOUBLE_EQ(KdDisplayOf(41e-6, 400e-9), -40e-6);
+}
+
+// Four analytes, each KD fitted; the first three have data (kSharedRmax and one injection
+// of analyte 3), the fourth none. `local` lists the analytes with their own fitted Rmax.
+struct GroupCase {
+  const char* what;
+  bool globalFitted;
+  std::vector<int> local;
+  std::vector<std::vector<int>> analytes;  // per group
+  std::vector<std::vector<int>> slots;
+};
+
+TEST(AffinityGroups, JoinOnlyTheAnalytesThatShareTheFittedGlobalRmax) {
+  const GroupCase cases[] = {
+      {"a fitted global Rmax joins them", true, {}, {{1, 2, 3}}, {{1, 2, 6, 10}}},
+      {"a fixed global Rmax joins nothing", false, {}, {{1}, {2}, {3}}, {{2}, {6}, {10}}},
+      {"a local Rmax leaves the shared group", true, {2}, {{1, 3}, {2}}, {{1, 2, 10}, {6, 7}}},
+      {"all local", true, {1, 2, 3}, {{1}, {2}, {3}}, {{2, 3}, {6, 7}, {10, 11}}},
+  };
+  std::vector<AffinityResponse> data = kSharedRmax;
+  data.push_back({3, 10, 100, 1000, 1e-8});
+  for (const GroupCase& c : cases) {
+    AffinitySlots slots(4);
+    slots.Fitted[kGlobalRmaxSlot] = c.globalFitted;
+    for (int g = 1; g <= 4; ++g) {
+      slots.Fitted[static_cast<size_t>(KdSlot(g))] = 1;
+      slots.Active[static_cast<size_t>(KdSlot(g))] = g <= 3;
+    }
+    for (const int g : c.local)
+      slots.Fitted[static_cast<size_t>(LocalRmaxSlot(g))] =
+          slots.Active[static_cast<size_t>(LocalRmaxSlot(g))] = 1;
+    const std::vector<AffinityGroup> groups = AffinityGroupsOf(slots, data);
+    ASSERT_EQ(groups.size(), c.analytes.size()) << c.what;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      EXPECT_EQ(groups[i].Analytes, c.analytes[i]) << c.what;
+      EXPECT_EQ(groups[i].Slots, c.slots[i]) << c.what;
+    }
+  }
+}
+
+// Analytes 1 and 2 of kSharedRmax on their own Rmax, and a third whose responses stay at
+// the baseline: its fit cannot succeed, and the others end as when fitted without it.
+TEST(AffinityGroups, AFailingGroupLeavesTheOthersAsWhenFittedAlone) {
+  std::vector<AffinityResponse> data = kSharedRmax;
+  for (const double c : {1e-8, 4e-8, 1.6e-7}) data.push_back({3, 10, 0, 0, c});
+  AffinitySlots slots(3);
+  for (int g = 1; g <= 3; ++g) {
+    const auto kd = static_cast<size_t>(KdSlot(g));
+    slots.Scale[kd] = 5e-8;
+    slots.Scale[kd + 1] = g == 3 ? 0 : 90;  // the largest response as the start
+    slots.Fitted[kd] = slots.Active[kd] = slots.Fitted[kd + 1] = slots.Active[kd + 1] = 1;
+  }
+  const std::vector<AffinityGroup> groups = AffinityGroupsOf(slots, data);
+  ASSERT_EQ(groups.size(), 3u);
+  std::vector<AffinityFitResult> together;
+  for (const AffinityGroup& group : groups) {
+    AffinitySlots copy = slots;
+    together.push_back(FitAffinityGroup(data, copy, group));
+  }
+  EXPECT_EQ(together[2].Status, FitNoEffect);
+  EXPECT_FALSE(together[2].Converged);
+  const std::vector<AffinityResponse> withoutThird(data.begin(), data.begin() + 12);
+  for (size_t i = 0; i < 2; ++i) {
+    AffinitySlots copy = slots;
+    const AffinityFitResult alone = FitAffinityGroup(withoutThird, copy, groups[i]);
+    ASSERT_TRUE(alone.Converged);
+    EXPECT_EQ(together[i].Status, FitOk);
+    EXPECT_EQ(together[i].Value, alone.Value) << "analyte " << i + 1;
+    EXPECT_EQ(together[i].Sd, alone.Sd) << "analyte " << i + 1;
+  }
+  // One run over every analyte, as the flow cell was fitted before, fails as a whole.
+  AffinitySlots all = slots;
+  EXPECT_FALSE(AffinityFitter(data, all).Fit().Converged);
 }
 
 }  // namespace
