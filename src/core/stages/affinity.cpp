@@ -366,6 +366,11 @@ void FitAffinity(Analysis& a, int fc) {
     Unfit(a, fc, 0);  // the starting values are no result
     return;
   }
+  if (groups.empty()) {  // nothing to fit: no result either
+    ShowFitWarning(a, FlowCellWarning("Fit failed for flowcell ", fc));
+    Unfit(a, fc, 0);
+    return;
+  }
   AffinityFitResult merged;
   merged.Value.assign(At(slots.Size()), 0.0);
   merged.Sd.assign(At(slots.Size()), 0.0);
