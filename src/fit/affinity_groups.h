@@ -15,7 +15,7 @@ namespace delvorin {
 struct AffinityGroup {
   std::vector<int> Analytes;  // in rising order
   std::vector<int> Slots;     // the fitted slots, in rising order
-  int Responses = 0;          // the data entries (injections) of its analytes
+  std::vector<int> Data;      // positions of its analytes' data entries, in rising order
 };
 
 // The groups of the fitted slots (slots.Fitted, with the global Rmax fitted only where some
@@ -26,7 +26,8 @@ std::vector<AffinityGroup> AffinityGroupsOf(const AffinitySlots& slots,
 
 // Fits one group alone: the slots outside it stay fixed, the data of other analytes are
 // left out. The slots' multipliers of the group's slots move to the fitted values on
-// success; Value and Sd of the result hold the group's slots only (0 elsewhere).
+// success. Value and Sd of the result hold the group's slots only, in the order of
+// group.Slots. Its time grows with the group's size, not with the slots'.
 AffinityFitResult FitAffinityGroup(std::span<const AffinityResponse> data, AffinitySlots& slots,
                                    const AffinityGroup& group);
 

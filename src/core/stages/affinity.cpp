@@ -321,7 +321,7 @@ std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& s
   std::string warning;
   for (const AffinityGroup& group : groups) {
     AffinityFitResult r;
-    if (static_cast<int>(group.Slots.size()) >= group.Responses) {
+    if (group.Slots.size() >= group.Data.size()) {
       r.Status = FitNoEffect;  // not every parameter is determined by its data
       if (warning.empty())
         warning = FlowCellWarning("More parameters than points in fit for flowcell ", fc);
@@ -332,13 +332,13 @@ std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& s
     }
     for (const int g : group.Analytes) cell.AnalyteFits[At(g - 1)].Status = r.Status;
     if (!r.Converged) continue;
-    for (const int i : group.Slots) {
-      merged.Value[At(i)] = r.Value[At(i)];
-      merged.Sd[At(i)] = r.Sd[At(i)];
+    for (size_t j = 0; j < group.Slots.size(); ++j) {
+      merged.Value[At(group.Slots[j])] = r.Value[j];
+      merged.Sd[At(group.Slots[j])] = r.Sd[j];
     }
-    if (slots.Fitted[kGlobalRmaxSlot] && group.Slots.front() == kGlobalRmaxSlot) {
-      cell.GlobalRmax = r.Value[kGlobalRmaxSlot];
-      cell.GlobalRmaxSd = r.Sd[kGlobalRmaxSlot];
+    if (group.Slots.front() == kGlobalRmaxSlot) {
+      cell.GlobalRmax = r.Value[0];
+      cell.GlobalRmaxSd = r.Sd[0];
     }
   }
   return warning;
