@@ -60,10 +60,8 @@ AffinityFitResult FitAffinityGroup(std::span<const AffinityResponse> data, Affin
   AffinitySlots own(k);
   std::vector<int> from(At(own.Size()), 0);  // each compact slot's slot in `slots`
   from[kGlobalRmaxSlot] = kGlobalRmaxSlot;
-  std::vector<int> renumbered(At(slots.Analytes() + 1), 0);
   for (int j = 1; j <= k; ++j) {
     const int g = group.Analytes[At(j - 1)];
-    renumbered[At(g)] = j;
     for (int o = 0; o < 4; ++o) from[At(KdSlot(j) + o)] = KdSlot(g) + o;
   }
   for (size_t i = 1; i < from.size(); ++i) {
@@ -77,7 +75,9 @@ AffinityFitResult FitAffinityGroup(std::span<const AffinityResponse> data, Affin
   part.reserve(group.Data.size());
   for (const int i : group.Data) {
     part.push_back(data[At(i)]);
-    part.back().Analyte = renumbered[At(part.back().Analyte)];
+    const auto at =
+        std::lower_bound(group.Analytes.begin(), group.Analytes.end(), part.back().Analyte);
+    part.back().Analyte = static_cast<int>(at - group.Analytes.begin()) + 1;
   }
   AffinityFitter fitter(part, own);
   AffinityFitResult result = fitter.Fit();

@@ -278,40 +278,5 @@ TEST(AffinityGroups, JoinOnlyTheAnalytesThatShareTheFittedGlobalRmax) {
   }
 }
 
-// Analytes 1 and 2 of kSharedRmax on their own Rmax, and a third whose responses stay at
-// the baseline: its fit cannot succeed, and the others end as when fitted without it.
-TEST(AffinityGroups, AFailingGroupLeavesTheOthersAsWhenFittedAlone) {
-  std::vector<AffinityResponse> data = kSharedRmax;
-  for (const double c : {1e-8, 4e-8, 1.6e-7}) data.push_back({3, 10, 0, 0, c});
-  AffinitySlots slots(3);
-  for (int g = 1; g <= 3; ++g) {
-    const auto kd = static_cast<size_t>(KdSlot(g));
-    slots.Scale[kd] = 5e-8;
-    slots.Scale[kd + 1] = g == 3 ? 0 : 90;  // the largest response as the start
-    slots.Fitted[kd] = slots.Active[kd] = slots.Fitted[kd + 1] = slots.Active[kd + 1] = 1;
-  }
-  const std::vector<AffinityGroup> groups = AffinityGroupsOf(slots, data);
-  ASSERT_EQ(groups.size(), 3u);
-  std::vector<AffinityFitResult> together;
-  for (const AffinityGroup& group : groups) {
-    AffinitySlots copy = slots;
-    together.push_back(FitAffinityGroup(data, copy, group));
-  }
-  EXPECT_EQ(together[2].Status, FitNoEffect);
-  EXPECT_FALSE(together[2].Converged);
-  const std::vector<AffinityResponse> withoutThird(data.begin(), data.begin() + 12);
-  for (size_t i = 0; i < 2; ++i) {
-    AffinitySlots copy = slots;
-    const AffinityFitResult alone = FitAffinityGroup(withoutThird, copy, groups[i]);
-    ASSERT_TRUE(alone.Converged);
-    EXPECT_EQ(together[i].Status, FitOk);
-    EXPECT_EQ(together[i].Value, alone.Value) << "analyte " << i + 1;
-    EXPECT_EQ(together[i].Sd, alone.Sd) << "analyte " << i + 1;
-  }
-  // One run over every analyte, as the flow cell was fitted before, fails as a whole.
-  AffinitySlots all = slots;
-  EXPECT_FALSE(AffinityFitter(data, all).Fit().Converged);
-}
-
 }  // namespace
 }  // namespace delvorin

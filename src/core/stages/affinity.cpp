@@ -189,14 +189,20 @@ bool GlobalRmaxUsed(const AffinitySlots& slots) {
   return false;
 }
 
-// Takes the fit mark off the flow cell's records of one analyte, or of every analyte (0).
-void Unfit(Analysis& a, int fc, int analyte) {
+// Takes the fit mark off the flow cell's records, or with `onlyFailed` off those of the
+// analytes whose group failed.
+void Unfit(Analysis& a, int fc, bool onlyFailed) {
   StageBuffer& out = a.Store.Slot(StageAffinity);
   const CurveInfo& info = a.Store.Info();
+  const auto& fits = a.Page.Affinity.Settings(fc).AnalyteFits;
+  auto failed = [&fits](int g) {
+    return g >= 1 && At(g) <= fits.size() && fits[At(g - 1)].Fitted &&
+           fits[At(g - 1)].Status != FitOk;
+  };
   for (int q = 0; q < out.CurveCount; ++q) {
     const int raw = out.RawCurve[At(q)];
     auto in = out.PointFlags(q);
-    if (analyte != 0 && in[2] != analyte) continue;
+    if (onlyFailed && !failed(in[2])) continue;
     if (raw >= 0 && At(raw) < info.FlowCell.size() && info.FlowCell[At(raw)] == fc)
       in[4] &= ~kRecordFitted;
   }
@@ -363,12 +369,12 @@ void FitAffinity(Analysis& a, int fc) {
     ShowFitWarning(a, FlowCellWarning("Not enough points for fit for flowcell ", fc));
     for (AffinityCellSettings::AnalyteFit& fit : cell.AnalyteFits)
       if (fit.Fitted) fit.Status = FitNoEffect;
-    Unfit(a, fc, 0);  // the starting values are no result
+    Unfit(a, fc, false);  // the starting values are no result
     return;
   }
   if (groups.empty()) {  // nothing to fit: no result either
     ShowFitWarning(a, FlowCellWarning("Fit failed for flowcell ", fc));
-    Unfit(a, fc, 0);
+    Unfit(a, fc, false);
     return;
   }
   AffinityFitResult merged;
@@ -378,9 +384,7 @@ void FitAffinity(Analysis& a, int fc) {
   const std::string warning = FitGroups(a, fc, data, slots, groups, merged);
   if (!warning.empty()) ShowFitWarning(a, warning);
   // A group that failed leaves its analytes' records without a fit; the others keep theirs.
-  for (int g = 1; g <= analytes; ++g)
-    if (cell.AnalyteFits[At(g - 1)].Fitted && cell.AnalyteFits[At(g - 1)].Status != FitOk)
-      Unfit(a, fc, g);
+  Unfit(a, fc, true);
   StoreResults(a, fc, data, slots, merged);
 }
 
