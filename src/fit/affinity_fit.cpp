@@ -151,7 +151,8 @@ void AffinityFitter::Step() {
   covar_ = alpha_;
   for (size_t j = 0; j < k; ++j) covar_[j * k + j] *= 1 + lambda_;
   da_ = beta_;
-  if (GaussJordanSolve(covar_.data(), static_cast<int>(k), da_.data(), work_) != FitOk) {
+  solveStatus_ = GaussJordanSolve(covar_.data(), static_cast<int>(k), da_.data(), work_);
+  if (solveStatus_ != FitOk) {
     lambda_ = -1;
     return;
   }
@@ -177,6 +178,7 @@ AffinityFitResult AffinityFitter::Fit() {
   result.Value.assign(size, 0.0);
   result.Sd.assign(size, 0.0);
   for (size_t i = 1; i < size; ++i) result.Value[i] = slots_.Value(static_cast<int>(i));
+  result.Status = FitNoParameters;
   if (fitted_.empty()) return result;
   lambda_ = -1;
   double previous = 0;
@@ -192,9 +194,14 @@ AffinityFitResult AffinityFitter::Fit() {
     previous = best_;
   }
   result.ChiSquare = best_;
+  if (lambda_ < 0)
+    result.Status = solveStatus_;
+  else if (!converged)
+    result.Status = exponent_ >= kLambdaCeilingExponent ? FitLimitExceeded : FitIterationLimit;
   if (!converged) return result;
   SetFinal();
   Step();
+  result.Status = solveStatus_;
   if (lambda_ < 0) return result;  // the covariance cannot be had: no result either
   result.Converged = true;
   const size_t k = fitted_.size();

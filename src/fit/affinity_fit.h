@@ -84,6 +84,7 @@ void BoundMultipliers(const AffinitySlots& slots, std::span<double> a);
 // How a fit ended.
 struct AffinityFitResult {
   bool Converged = false;
+  int Status = 0;  // fit_status.h: 0 with Converged, else why the fit stopped
   int Iterations = 0;
   double ChiSquare = 0;   // over the individual responses
   double ResidualSd = 0;  // sqrt(chi-square / (responses - fitted slots)), 0 without freedom
@@ -116,7 +117,7 @@ class AffinityFitter {
   // One step. The first call (lambda < 0) starts lambda at 0.001 and evaluates the start;
   // a step that lowers chi-square strictly is kept and lambda falls tenfold, any other is
   // undone and lambda rises tenfold. Lambda 0 leaves the inverse curvature in the
-  // covariance. A singular system sets lambda to -1.
+  // covariance. A singular system sets lambda to -1 and keeps the solver's status.
   void Step();
   double Lambda() const { return lambda_; }
   double ChiSquare() const { return best_; }
@@ -125,8 +126,8 @@ class AffinityFitter {
   const std::vector<double>& Covariance() const { return covar_; }
 
   // Iterates to convergence and fills in the slots' multipliers. On failure (1000
-  // iterations, lambda at 1e20 or a singular system) Converged is false and the values and
-  // sds of the result are those of the start.
+  // iterations, lambda at 1e20 or a singular system) Converged is false, Status says which,
+  // and the values and sds of the result are those of the start.
   AffinityFitResult Fit();
 
  private:
@@ -140,6 +141,7 @@ class AffinityFitter {
   double best_ = 0;
   double lambda_ = -1;
   int exponent_ = 0;
+  int solveStatus_ = 0;
   GaussJordanWorkspace work_;
 };
 

@@ -66,10 +66,9 @@ void WriteSite(std::string& out, const Analysis& a, int fc, int site, int q, int
 
 void WriteBlock(std::string& out, const Analysis& a, int fc) {
   const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
-  // The global Rmax to twelve digits: the fit after reading starts from it, so an analysis
-  // whose fit has settled reads back to the same fit. (Each fit starts from half the Rmax
-  // before it and stops within its chi-square tolerance; from the same start it lands on
-  // the same value within the last bits, which twelve digits leave out.)
+  // The global Rmax to twelve digits. A fitted one is the fit's result only: the fit after
+  // reading starts from the responses, as every fit does, and so reads back to the same
+  // numbers; a fixed one is the user's and is read back as written.
   AppendF(out, "Fit%d: Rmax %s (%s%s)\n\n", fc, PointText("%.12g", cell.GlobalRmax).c_str(),
           cell.GlobalRmaxFitted ? "F" : "", a.Page.Affinity.NormalizeAffinity ? "N" : "");
   const StageBuffer& slot = a.Store.Slot(StageAffinity);

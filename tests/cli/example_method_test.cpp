@@ -83,11 +83,10 @@ TEST(ExampleMethod, OpensWithItsDataFromAnotherFolder) {
   ASSERT_TRUE(LoadChosenFile(read.a, ExamplePath("example_run.dlv")));
   ASSERT_TRUE(read.a.DataLoaded);
   EXPECT_TRUE(read.host.messages.empty()) << read.err.str();
-  // The affinity fit was run once before the save; reading runs it once more from the
-  // global Rmax it reached, and the fit stops within its own convergence, a few parts per
-  // million on (as every run of the pipeline in the window moves it): 1e-4 relative.
-  EXPECT_EQ(ReportDifferences(Report(built, "example"), Report(read, "example"), 1e-4, false), "");
-  ExpectSameStageData(built.a, read.a, 1e-4);
+  // Reading runs the affinity fit again, from the responses as every run does: the same
+  // numbers to the bit, as are the kinetic fits' that the file keeps.
+  EXPECT_EQ(ReportDifferences(Report(built, "example"), Report(read, "example"), 0, false), "");
+  ExpectSameStageData(built.a, read.a, 0);
 }
 
 }  // namespace

@@ -41,19 +41,11 @@ class MethodRoundTrip : public ::testing::Test {
                          "ScaleCheck=1", "DivideMWCheck=1", "CompoundGrid[B1]=1000"});
     std::string error;
     ASSERT_TRUE(ApplySettings(a, settings, error)) << error;
-    // The affinity fit runs on every pipeline run, starting from the global Rmax the last
-    // run fitted, so right after the first fits it still creeps in its last digits. The
-    // file can only read back to itself once the fit has settled: a run that no longer
-    // changes the twelve digits the file keeps of it.
-    std::string before = MethodFileText(a, kSavedAt);
-    bool settled = false;
-    for (int run = 1; run <= 10 && !settled; ++run) {
-      a.RunPipeline(StageRaw);
-      const std::string after = MethodFileText(a, kSavedAt);
-      settled = after == before;
-      before = after;
-    }
-    ASSERT_TRUE(settled);
+    // Whatever ran before, the same data and settings give the same numbers: one more run
+    // of the pipeline writes the very same file.
+    const std::string before = MethodFileText(a, kSavedAt);
+    a.RunPipeline(StageRaw);
+    ASSERT_EQ(MethodFileText(a, kSavedAt), before);
     ASSERT_EQ(RunKineticFits(a, 0).size(), 3u);
     for (int k = StageZero; k <= StageKinetics; ++k)
       ASSERT_TRUE(a.Store.Slot(k).Allocated()) << "stage " << k << " is off or failed";
@@ -95,10 +87,10 @@ class MethodRoundTrip : public ::testing::Test {
     const std::string again = WithoutSavingTime(FileBytes(pathAgain));
     EXPECT_TRUE(again == want) << FirstDifference(want, again);
 
-    // The affinity fit, settled before saving, runs again from the twelve digits the file
-    // keeps of its global Rmax: its results agree to 1e-9 (about 1e-14 is seen).
-    EXPECT_EQ(ReportDifferences(report_, Report(read, "example"), 1e-9, associated && asText), "");
-    ExpectSameStageData(a, read.a, 1e-9);
+    // The affinity fit runs again on reading, from the same start: the same numbers to the
+    // bit, as are the kinetic fits' that the file keeps.
+    EXPECT_EQ(ReportDifferences(report_, Report(read, "example"), 0, associated && asText), "");
+    ExpectSameStageData(a, read.a, 0);
   }
 
   // The line where two texts part, for the failure message.

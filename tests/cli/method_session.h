@@ -61,10 +61,9 @@ inline double ValueOf(const std::string& line) {
 
 // The lines where the report of the analysis read back differs from the one saved, beyond
 // what may differ: the reader that loaded the curves (the method file's now); the affinity
-// results, which the pipeline fits again from the saved global Rmax, to `affinity`
-// relative; and, with the curves inside as a text table, the slots' capacity (the table
-// reader sizes it by the table's lines, one more than the points: the same curves in a
-// larger slot).
+// results, which the pipeline fits again on reading, to `affinity` relative; and, with the curves
+// inside as a text table, the slots' capacity (the table reader sizes it by the table's lines, one
+// more than the points: the same curves in a larger slot).
 inline std::string ReportDifferences(const std::string& want, const std::string& got,
                                      double affinity, bool textTable) {
   const std::vector<std::string> w = Lines(want);

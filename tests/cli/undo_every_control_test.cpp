@@ -85,8 +85,7 @@ class UndoEveryControlTest : public ::testing::Test {
       host.timerRunning = false;
       a.TimerExpired();
     }
-    // The affinity fit starts from the capacity it found last: a few runs let it settle.
-    for (int run = 0; run < 3; ++run) a.RunPipeline(StageRaw);
+    a.RunPipeline(StageRaw);
   }
 
   // The user changes the control on its page.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fit/affinity_groups.h"
+#include "fit/fit_status.h"
+
 #include <cmath>
 #include <vector>
 
@@ -212,6 +215,7 @@ TEST(AffinityFit, LambdaFollowsTheStepsAndASingularSystemFails) {
   EXPECT_EQ(singular.Lambda(), -1);
   const AffinityFitResult r = AffinityFitter(kOneSite, idle).Fit();
   EXPECT_FALSE(r.Converged);
+  EXPECT_EQ(r.Status, FitNoEffect);
   EXPECT_EQ(r.Value[KdSlot(1)], 30e-9);  // the start, not a half-way value
 }
 
@@ -234,6 +238,44 @@ TEST(KdDisplay, MarksAKdBeyondAHundredTimesTheHighestConcentration) {
   EXPECT_EQ(KdDisplayOf(25e-9, 400e-9), 25e-9);
   EXPECT_EQ(KdDisplayOf(39e-6, 400e-9), 39e-6);
   EXPECT_DOUBLE_EQ(KdDisplayOf(41e-6, 400e-9), -40e-6);
+}
+
+// Four analytes, each KD fitted; the first three have data (kSharedRmax and one injection
+// of analyte 3), the fourth none. `local` lists the analytes with their own fitted Rmax.
+struct GroupCase {
+  const char* what;
+  bool globalFitted;
+  std::vector<int> local;
+  std::vector<std::vector<int>> analytes;  // per group
+  std::vector<std::vector<int>> slots;
+};
+
+TEST(AffinityGroups, JoinOnlyTheAnalytesThatShareTheFittedGlobalRmax) {
+  const GroupCase cases[] = {
+      {"a fitted global Rmax joins them", true, {}, {{1, 2, 3}}, {{1, 2, 6, 10}}},
+      {"a fixed global Rmax joins nothing", false, {}, {{1}, {2}, {3}}, {{2}, {6}, {10}}},
+      {"a local Rmax leaves the shared group", true, {2}, {{1, 3}, {2}}, {{1, 2, 10}, {6, 7}}},
+      {"all local", true, {1, 2, 3}, {{1}, {2}, {3}}, {{2, 3}, {6, 7}, {10, 11}}},
+  };
+  std::vector<AffinityResponse> data = kSharedRmax;
+  data.push_back({3, 10, 100, 1000, 1e-8});
+  for (const GroupCase& c : cases) {
+    AffinitySlots slots(4);
+    slots.Fitted[kGlobalRmaxSlot] = c.globalFitted;
+    for (int g = 1; g <= 4; ++g) {
+      slots.Fitted[static_cast<size_t>(KdSlot(g))] = 1;
+      slots.Active[static_cast<size_t>(KdSlot(g))] = g <= 3;
+    }
+    for (const int g : c.local)
+      slots.Fitted[static_cast<size_t>(LocalRmaxSlot(g))] =
+          slots.Active[static_cast<size_t>(LocalRmaxSlot(g))] = 1;
+    const std::vector<AffinityGroup> groups = AffinityGroupsOf(slots, data);
+    ASSERT_EQ(groups.size(), c.analytes.size()) << c.what;
+    for (size_t i = 0; i < groups.size(); ++i) {
+      EXPECT_EQ(groups[i].Analytes, c.analytes[i]) << c.what;
+      EXPECT_EQ(groups[i].Slots, c.slots[i]) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -71,12 +71,9 @@ class MethodFitRoundTrip : public ::testing::Test {
   void SetUp() override {
     LoadExample(fitted, {"example_run.settings", "example_run_chain.settings",
                          "example_run_affinity.settings", "example_run_kinetics.settings"});
-    // Each affinity fit starts from the Rmax of the one before; a few runs settle it.
-    std::string before;
-    for (int run = 0; run < 20 && FitAndResultLines(fitted) != before; ++run) {
-      before = FitAndResultLines(fitted);
-      fitted.RunPipeline(StageAffinity);
-    }
+    // Another run of the affinity fit gives the same numbers: it starts from the responses.
+    const std::string before = FitAndResultLines(fitted);
+    fitted.RunPipeline(StageAffinity);
     ASSERT_EQ(FitAndResultLines(fitted), before);
     for (int fc = 2; fc <= 4; ++fc) ASSERT_EQ(FitFlowCell(fitted, fc, nullptr).Status, 0) << fc;
     fitted.Page.Result.ShowConc = fitted.Page.Result.ShowModel = true;

@@ -13,6 +13,8 @@
 #include "core/stages/affinity_page.h"
 #include "core/stages/stage_support.h"
 #include "fit/affinity_fit.h"
+#include "fit/affinity_groups.h"
+#include "fit/fit_status.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -144,7 +146,6 @@ struct FitData {
 // curves (the starting values of the last curve win).
 FitData CollectData(Analysis& a, int fc, AffinitySlots& slots) {
   const StageBuffer& out = a.Store.Slot(StageAffinity);
-  const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
   FitData data;
   for (int q = 0; q < out.CurveCount; ++q) {
     const auto y = out.Y(q);
@@ -174,8 +175,6 @@ FitData CollectData(Analysis& a, int fc, AffinitySlots& slots) {
         slots.Fitted[b + 3] |= (in[7] & kRecordFitted) ? 1 : 0;
       }
     }
-    if (cell.GlobalRmaxFitted)
-      slots.Scale[kGlobalRmaxSlot] = std::max(slots.Scale[kGlobalRmaxSlot], y[0]);
   }
   return data;
 }
@@ -190,13 +189,22 @@ bool GlobalRmaxUsed(const AffinitySlots& slots) {
   return false;
 }
 
-void Unfit(Analysis& a, int fc) {
+// Takes the fit mark off the flow cell's records, or with `onlyFailed` off those of the
+// analytes whose group failed.
+void Unfit(Analysis& a, int fc, bool onlyFailed) {
   StageBuffer& out = a.Store.Slot(StageAffinity);
   const CurveInfo& info = a.Store.Info();
+  const auto& fits = a.Page.Affinity.Settings(fc).AnalyteFits;
+  auto failed = [&fits](int g) {
+    return g >= 1 && At(g) <= fits.size() && fits[At(g - 1)].Fitted &&
+           fits[At(g - 1)].Status != FitOk;
+  };
   for (int q = 0; q < out.CurveCount; ++q) {
     const int raw = out.RawCurve[At(q)];
+    auto in = out.PointFlags(q);
+    if (onlyFailed && !failed(in[2])) continue;
     if (raw >= 0 && At(raw) < info.FlowCell.size() && info.FlowCell[At(raw)] == fc)
-      out.PointFlags(q)[4] &= ~kRecordFitted;
+      in[4] &= ~kRecordFitted;
   }
 }
 
@@ -204,7 +212,8 @@ std::string FlowCellWarning(const char* text, int fc) {
   return std::string(text) + std::to_string(fc) + ".";
 }
 
-// Step 8: the fitted values into the data curves' records.
+// Step 8: the fitted values into the data curves' records; those of an analyte whose group
+// failed keep their starting values.
 void StoreResults(Analysis& a, int fc, const FitData& data, const AffinitySlots& slots,
                   const AffinityFitResult& r) {
   StageBuffer& out = a.Store.Slot(StageAffinity);
@@ -214,6 +223,8 @@ void StoreResults(Analysis& a, int fc, const FitData& data, const AffinitySlots&
     auto y = out.Y(q);
     auto x = out.X(q);
     const auto in = out.PointFlags(q);
+    const AffinityCellSettings::AnalyteFit& fit = cell.AnalyteFits[At(in[2] - 1)];
+    if (fit.Fitted && fit.Status != FitOk) continue;
     const auto b = At(KdSlot(in[2]));
     if (slots.Fitted[b]) {
       x[1] = r.Value[b];
@@ -256,7 +267,10 @@ void ClearAffinityValues(Analysis& a) {
   std::fill(info.LocalRmax1.begin(), info.LocalRmax1.end(), 0.0);
   std::fill(info.LocalRmax2.begin(), info.LocalRmax2.end(), 0.0);
   std::fill(info.AffinityFlags.begin(), info.AffinityFlags.end(), 0);
-  for (AffinityCellSettings& cell : a.Page.Affinity.Cell) cell.AffinityFitOn = false;
+  for (AffinityCellSettings& cell : a.Page.Affinity.Cell) {
+    cell.AffinityFitOn = false;
+    cell.AnalyteFits.clear();
+  }
   a.Page.Affinity.FitCheck.Checked = false;
 }
 
@@ -273,54 +287,105 @@ void RunAffinityStage(Analysis& a) {
   const int shownCell = a.Page.Affinity.FlowCell();
   for (int q = 0; q < bound.CurveCount; ++q) MakeRecord(a, q, shownCell);
   ShowFitWarning(a, "");
-  for (int fc = 1; fc <= 4; ++fc)
-    if (a.Page.Affinity.Settings(fc).AffinityFitOn) FitAffinity(a, fc);
+  for (int fc = 1; fc <= 4; ++fc) {
+    AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+    if (cell.AffinityFitOn)
+      FitAffinity(a, fc);
+    else
+      cell.AnalyteFits.clear();  // what an earlier fit said is no longer true
+  }
   if (a.Page.Affinity.NormalizeAffinity) Normalise(a);
   // A fit that could not be made says so first; otherwise the fits say what they cannot
   // claim.
   if (a.Page.Affinity.FitWarningLabel.Text.empty()) ShowFitWarning(a, AffinityLimitWarnings(a));
 }
 
+namespace {
+
+// The global Rmax starts from the responses alone, never from an earlier fit's value, so
+// that the same data and settings give the same numbers whatever ran before (a run right
+// after a fit, or the analysis read back from its method file). A fixed one is the user's.
+double StartingGlobalRmax(const Analysis& a, int fc, const FitData& data,
+                          const AffinitySlots& slots) {
+  const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  if (!cell.GlobalRmaxFitted) return cell.GlobalRmax;
+  const StageBuffer& out = a.Store.Slot(StageAffinity);
+  double start = 0;
+  for (const int q : data.records) start = std::max(start, out.Y(q)[0]);
+  bool everyAnalyte = true;
+  for (int g = 1; g <= data.highestAnalyte; ++g)
+    everyAnalyte = everyAnalyte && slots.Active[At(KdSlot(g))];
+  return everyAnalyte ? start / 2 : start;
+}
+
+// Fits the groups one by one; the values and sds of those that end "Fit OK" go into
+// `merged`, every group's status to its analytes. Returns the flow cell's warning (the
+// first failure), empty when every group was fitted.
+std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& slots,
+                      const std::vector<AffinityGroup>& groups, AffinityFitResult& merged) {
+  AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  std::string warning;
+  for (const AffinityGroup& group : groups) {
+    AffinityFitResult r;
+    if (group.Slots.size() >= group.Data.size()) {
+      r.Status = FitNoEffect;  // not every parameter is determined by its data
+      if (warning.empty())
+        warning = FlowCellWarning("More parameters than points in fit for flowcell ", fc);
+    } else {
+      r = FitAffinityGroup(data.responses, slots, group);
+      if (!r.Converged && warning.empty())
+        warning = FlowCellWarning("Fit failed for flowcell ", fc);
+    }
+    for (const int g : group.Analytes) cell.AnalyteFits[At(g - 1)].Status = r.Status;
+    if (!r.Converged) continue;
+    for (size_t j = 0; j < group.Slots.size(); ++j) {
+      merged.Value[At(group.Slots[j])] = r.Value[j];
+      merged.Sd[At(group.Slots[j])] = r.Sd[j];
+    }
+    if (group.Slots.front() == kGlobalRmaxSlot) {
+      cell.GlobalRmax = r.Value[0];
+      cell.GlobalRmaxSd = r.Sd[0];
+    }
+  }
+  return warning;
+}
+
+}  // namespace
+
 void FitAffinity(Analysis& a, int fc) {
   AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
-  AffinitySlots slots(a.Page.Compound.AnalyteCount());
-  slots.Scale[kGlobalRmaxSlot] = cell.GlobalRmax;
+  const int analytes = a.Page.Compound.AnalyteCount();
+  cell.AnalyteFits.assign(At(std::max(analytes, 0)), {});
+  AffinitySlots slots(analytes);
   const FitData data = CollectData(a, fc, slots);
+  slots.Scale[kGlobalRmaxSlot] = StartingGlobalRmax(a, fc, data, slots);
   // The global Rmax moves only when some analyte uses it: a parameter without effect
   // would make every step singular.
   slots.Fitted[kGlobalRmaxSlot] = cell.GlobalRmaxFitted && GlobalRmaxUsed(slots);
-  if (cell.GlobalRmaxFitted) {
-    bool everyAnalyte = true;
-    for (int g = 1; g <= data.highestAnalyte; ++g)
-      everyAnalyte = everyAnalyte && slots.Active[At(KdSlot(g))];
-    if (everyAnalyte) slots.Scale[kGlobalRmaxSlot] /= 2;
-  }
-  const int last = data.highestAnalyte > 0 ? KdSlot(data.highestAnalyte) + 3 : 1;
-  int fitted = 0;
-  for (int i = 1; i <= last; ++i) fitted += slots.Fitted[At(i)] ? 1 : 0;
-  const int curves = static_cast<int>(data.records.size());
-  std::string warning;
-  if (curves < 3)
-    warning = FlowCellWarning("Not enough points for fit for flowcell ", fc);
-  else if (fitted >= curves)
-    warning = FlowCellWarning("More parameters than points in fit for flowcell ", fc);
-  if (!warning.empty()) {
-    ShowFitWarning(a, warning);
-    Unfit(a, fc);  // the starting values are no result
+  const std::vector<AffinityGroup> groups = AffinityGroupsOf(slots, data.responses);
+  for (const AffinityGroup& group : groups)
+    for (const int g : group.Analytes) cell.AnalyteFits[At(g - 1)].Fitted = true;
+  if (data.records.size() < 3) {
+    ShowFitWarning(a, FlowCellWarning("Not enough points for fit for flowcell ", fc));
+    for (AffinityCellSettings::AnalyteFit& fit : cell.AnalyteFits)
+      if (fit.Fitted) fit.Status = FitNoEffect;
+    Unfit(a, fc, false);  // the starting values are no result
     return;
   }
-  AffinityFitter fitter(data.responses, slots);
-  const AffinityFitResult result = fitter.Fit();
-  if (!result.Converged) {
+  if (groups.empty()) {  // nothing to fit: no result either
     ShowFitWarning(a, FlowCellWarning("Fit failed for flowcell ", fc));
-    Unfit(a, fc);
+    Unfit(a, fc, false);
     return;
   }
-  if (slots.Fitted[kGlobalRmaxSlot]) {
-    cell.GlobalRmax = result.Value[kGlobalRmaxSlot];
-    cell.GlobalRmaxSd = result.Sd[kGlobalRmaxSlot];
-  }
-  StoreResults(a, fc, data, slots, result);
+  AffinityFitResult merged;
+  merged.Value.assign(At(slots.Size()), 0.0);
+  merged.Sd.assign(At(slots.Size()), 0.0);
+  for (int i = 1; i < slots.Size(); ++i) merged.Value[At(i)] = slots.Value(i);
+  const std::string warning = FitGroups(a, fc, data, slots, groups, merged);
+  if (!warning.empty()) ShowFitWarning(a, warning);
+  // A group that failed leaves its analytes' records without a fit; the others keep theirs.
+  Unfit(a, fc, true);
+  StoreResults(a, fc, data, slots, merged);
 }
 
 double HighestConcentration(const Analysis& a, int fc, int analyte) {

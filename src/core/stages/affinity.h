@@ -17,9 +17,13 @@ std::unique_ptr<PipelineStep> MakeAffinityStep();
 
 // The stage: rebuilds the records from slot 9 and fits every flow cell whose fit is on.
 void RunAffinityStage(Analysis& a);
-// Fits flow cell fc (1 to 4) on the records of slot 10. A fit that cannot be made (too few
+// Fits flow cell fc (1 to 4) on the records of slot 10: the analytes joined by a fitted
+// global Rmax together, every other analyte on its own. A fit that cannot be made (too few
 // points, more parameters than points, no convergence) shows its warning on the page and
-// leaves the flow cell's records without a fit.
+// leaves the records of its analytes without a fit; the other groups keep theirs. The
+// cell's AnalyteFits say per analyte whether a fit was asked for (data and a parameter to
+// fit: Fitted) and how its group ended (Status; "Parameter has no effect" where its data
+// cannot determine its parameters).
 void FitAffinity(Analysis& a, int fc);
 
 // The percentage of the flow cell's drug (DrugText) bound to its protein (ProteinText) at

@@ -9,6 +9,7 @@
 #include "core/affinity_flags.h"
 #include "core/control_registry.h"
 #include "core/stages/affinity_page.h"
+#include "fit/fit_status.h"
 #include "fit/number_text.h"
 #include "stage_fixture.h"
 
@@ -132,6 +133,24 @@ class Affinity : public StageTest {
   double Y(int q, int i) const { return Records().Y(q)[static_cast<size_t>(i)]; }
   int Int(int q, int i) const { return Records().PointFlags(q)[static_cast<size_t>(i)]; }
   std::string Cell(int col, int row) const { return a.Page.Affinity.KmGrid.Text(col, row); }
+  // Gives analytes 1 .. analytes of flow cell 2 their own fitted Rmax and fits them.
+  void FitOnLocalRmax(int analytes) {
+    FitOn(2);
+    Set("IndependentCheck", "1");
+    const std::string local = ColumnLetters(KmColumn(a, kKmLocal));
+    for (int g = 1; g <= analytes; ++g)
+      Set(("KmGrid[" + local + std::to_string(g) + "]").c_str(), "*");
+    a.RunPipeline(StageAffinity);
+  }
+  // Every fitted number of the records, and the flow cell's global Rmax and its sd.
+  std::vector<double> Fitted(int fc) const {
+    std::vector<double> v;
+    for (int q = 0; q < Records().CurveCount; ++q)
+      for (int i : {1, 2, 4, 6, 7}) v.insert(v.end(), {X(q, i), Y(q, i)});
+    const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+    v.insert(v.end(), {cell.GlobalRmax, cell.GlobalRmaxSd});
+    return v;
+  }
 };
 
 TEST_F(Affinity, TwoCurvesAreNotEnoughForAFit) {
@@ -343,6 +362,65 @@ TEST_F(Affinity, HoverNamesTheAnalyteAndConcentration) {
   EXPECT_TRUE(Records().CurveFlags[2] & CurveHighlighted);
   EXPECT_EQ(AffinityPlotMouseOver(a, -1), "");
   EXPECT_FALSE(Records().CurveFlags[2] & CurveHighlighted);
+}
+
+// Analyte 1 (kOneSite) and a second analyte that cannot be fitted, each on its own Rmax:
+// the second fails on its own, analyte 1 ends as when fitted without it.
+TEST_F(Affinity, AnAnalyteThatCannotBeFittedLeavesTheOthersAsFittedAlone) {
+  Bound single = kOneSite[0];
+  single.analyte = 2;
+  std::vector<Bound> flat;  // at the baseline at every concentration: no binding
+  for (const Bound& b : kOneSite) flat.push_back({2, 2, 19, -0.19, 0.0019, b.c});
+  struct Case {
+    const char* what;
+    std::vector<Bound> second;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"one injection for KD and Rmax", {single}, "More parameters than points"},
+      {"no binding", flat, "Fit failed"},
+  };
+  Setup(kOneSite, 30e-9, 2);
+  FitOnLocalRmax(1);
+  const std::vector<double> alone = Fitted(2);
+  for (const Case& c : cases) {
+    std::vector<Bound> both = kOneSite;
+    both.insert(both.end(), c.second.begin(), c.second.end());
+    Setup(both, 30e-9, 2);
+    FitOnLocalRmax(2);
+    const std::vector<double> together = Fitted(2);
+    EXPECT_EQ(std::vector<double>(together.begin(), together.begin() + 80),
+              std::vector<double>(alone.begin(), alone.begin() + 80))
+        << c.what;
+    const auto& fits = a.Page.Affinity.Settings(2).AnalyteFits;
+    ASSERT_EQ(fits.size(), 2u) << c.what;
+    EXPECT_TRUE(fits[0].Fitted && fits[0].Status == FitOk) << c.what;
+    EXPECT_TRUE(fits[1].Fitted && fits[1].Status != FitOk) << c.what;
+    EXPECT_EQ(Int(0, 4) & kRecordFitted, kRecordFitted) << c.what;
+    EXPECT_EQ(Int(8, 4) & kRecordFitted, 0) << c.what;  // starting values are no result
+    EXPECT_NE(a.Page.Affinity.FitWarningLabel.Text.find(c.warning), std::string::npos) << c.what;
+  }
+}
+
+// The fit starts from the responses, not from what ran before: running the pipeline again,
+// or starting with another global Rmax (as a method file read back brings), changes no bit.
+TEST_F(Affinity, TheSameDataGiveTheSameNumbersWhateverRanBefore) {
+  std::vector<Bound> twoAnalytes = kOneSite;
+  for (int i = 0; i < 6; ++i)
+    twoAnalytes.push_back(
+        {2, 2, 19, kOneSite[i].sum * 0.6, kOneSite[i].squares * 0.36, kOneSite[i].c});
+  const std::vector<Bound> designs[] = {kOneSite, twoAnalytes};
+  for (const std::vector<Bound>& design : designs) {
+    Setup(design, 30e-9, design.back().analyte);
+    FitOn(2);
+    ASSERT_FALSE(a.Page.Affinity.FitWarningLabel.Visible);
+    const std::vector<double> first = Fitted(2);
+    a.RunPipeline(StageAffinity);
+    EXPECT_EQ(Fitted(2), first) << "run again, " << design.size() << " injections";
+    a.Page.Affinity.Settings(2).GlobalRmax = 1000;
+    a.RunPipeline(StageAffinity);
+    EXPECT_EQ(Fitted(2), first) << "another start, " << design.size() << " injections";
+  }
 }
 
 }  // namespace
