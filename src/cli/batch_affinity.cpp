@@ -89,26 +89,17 @@ void WriteAffinity(const Analysis& a, JsonWriter& json) {
         const AffinityLimits limits = AnalyteAffinityLimits(a, fc, g);
         json.Bool("atLimit", limits.AtLimit[0] || limits.AtLimit[1]);
         json.Bool("steadyState", limits.Changing == 0);
+        // The capacity the flow cell's analytes share, with its interval.
+        const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+        json.Number("globalRmax", cell.GlobalRmax);
+        json.Number("globalRmaxSd", cell.GlobalRmaxFitted ? cell.GlobalRmaxSd : 0.0);
+        WriteIntervalOf("globalRmax", cell.GlobalRmaxCi, cell.GlobalRmaxSdAsymptotic,
+                        IntervalText(cell.GlobalRmaxCi), true, json);
         WriteSite(a, fc, q, 0, texts, json);
         if (texts.TwoSites) WriteSite(a, fc, q, 1, texts, json);
       }
       json.EndObject();
     }
-  }
-  json.EndArray();
-  // The capacity each flow cell's analytes share, with its interval.
-  json.BeginArray("affinityCells");
-  for (int fc = 1; fc <= 4 && a.Store.Slot(StageAffinity).Allocated(); ++fc) {
-    const AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
-    if (!cell.AffinityFitOn) continue;
-    json.BeginObject();
-    json.Integer("flowCell", fc);
-    json.Number("globalRmax", cell.GlobalRmax);
-    json.Bool("globalRmaxFitted", cell.GlobalRmaxFitted);
-    json.Number("globalRmaxSd", cell.GlobalRmaxSd);
-    WriteIntervalOf("globalRmax", cell.GlobalRmaxCi, cell.GlobalRmaxSdAsymptotic,
-                    IntervalText(cell.GlobalRmaxCi), true, json);
-    json.EndObject();
   }
   json.EndArray();
 }

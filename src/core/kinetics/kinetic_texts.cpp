@@ -95,8 +95,9 @@ std::string KineticBlockInterval(const TCurveKinetics& r, const KineticRowFit& f
 std::string KineticBlockCell(const TCurveKinetics& r, const KineticRowFit& fit, int block,
                              const KineticTextOptions& o) {
   const ParameterBlock& b = r.Block(block);
-  // A fit that did not converge leaves values, not results: no sd.
-  if (!fit.Converged) return FormatCompactWithSd(0, b.Value);
+  // A fit that did not converge leaves values, not results: no sd. A rate it left at a
+  // bound keeps its limit, which claims no value either.
+  if (!fit.Converged) return LimitSide(b) != 0 ? b.DisplayText() : FormatCompactWithSd(0, b.Value);
   if (b.Fit != 0 && b.Ci.Computed != 0 && (o.Intervals || !BothEndsDetermined(b.Ci)) &&
       LimitSide(b) == 0)
     return IntervalText(b.Ci, BlockEnd);
