@@ -136,6 +136,10 @@ std::string KineticKDCell(const TCurveKinetics& r, const KineticRowFit& fit,
   return KineticKDText(r, o.NoUnits, o.Unit);
 }
 
+bool IsShownFitText(const std::string& text) {
+  return !text.empty() && (text[0] == '[' || text[0] == '!' || text == kNotDetermined);
+}
+
 ParameterInterval HalfLifeIntervalOf(const ParameterInterval& kd) {
   ParameterInterval t;
   t.Computed = kd.Computed;

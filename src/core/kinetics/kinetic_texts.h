@@ -63,6 +63,10 @@ std::string HalfLifeCell(const TCurveKinetics& r, const KineticRowFit& fit,
                          const KineticTextOptions& o);
 std::string HalfLifeInterval(const TCurveKinetics& r, const KineticRowFit& fit);
 
+// Whether a cell text is one the table writes for a fit and not a number typed: an
+// interval, a limit of one, "n.d.", or a value greyed ("!") as no result.
+bool IsShownFitText(const std::string& text);
+
 // The interval of the half-life from that of kd: [ln 2 / high, ln 2 / low].
 ParameterInterval HalfLifeIntervalOf(const ParameterInterval& kd);
 

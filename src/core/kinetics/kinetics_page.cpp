@@ -537,7 +537,8 @@ void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
   // The parameter columns of the model shown hold numbers.
   grid.CellCheck = [&a](const CellTable&, int col, int, const std::string& text) {
-    return KineticsColumnBlock(ShownModel(a), col) >= 0 ? NumberCellError(text) : std::string();
+    const bool typed = KineticsColumnBlock(ShownModel(a), col) >= 0 && !IsShownFitText(text);
+    return typed ? NumberCellError(text) : std::string();
   };
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {
