@@ -327,8 +327,7 @@ TEST_F(KineticsPageTest, TheDelayedRefreshInvalidatesTheFit) {
   EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
   EXPECT_EQ(Grid().Text(1, 1).find('('), std::string::npos);
   // Only texts with an sd are rewritten.
-  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text),
-            FormatCompactWithSd(0, Rec(0).Value(BlockJump)));
+  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text), FormatCompactWithSd(0, Rec(0).Value(BlockJump)));
   EXPECT_STREQ(Rec(0).Block(BlockA0).Text, "typed 5");
   EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
   EXPECT_TRUE(a.Store.Slot(StageKinetics).Allocated());
