@@ -4,6 +4,7 @@
 
 #include "cli/json_writer.h"
 #include "core/analysis.h"
+#include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
@@ -54,23 +55,69 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
     if (r.Analyte >= 1 && r.Analyte <= a.Page.Compound.AnalyteCount())
       r.Name = a.Page.Compound.AnalyteName(r.Analyte);
     const TCurveKinetics& rec = RecordAt(a, first);
+    const KineticRowFit fit = RowFitOf(a, fc, rec);
+    r.Converged = fit.Converged;
+    r.Status = fit.Status;
+    KineticTextOptions options = KineticTextOptionsOf(a);
+    options.Intervals = false;
     for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
       const int block = KineticsColumnBlock(model, col);
       const ParameterBlock& b = rec.Block(block);
-      r.Values.push_back({BlockShortName(block), b.Value, b.Sd, grid.Text(col, row)});
+      r.Values.push_back({BlockShortName(block), b.Value, b.Sd,
+                          KineticBlockCell(rec, fit, block, options), b.SdAsymptotic,
+                          fit.Converged ? b.Ci : ParameterInterval{},
+                          BlockDetermined(rec, fit, block), KineticBlockInterval(rec, fit, block)});
     }
     if (model == ModelDissociation && rec.Value(BlockKd) > 0) {
       const double half = std::log(2.0) / rec.Value(BlockKd);
-      r.Values.push_back({"halfLife", half, 0, grid.Text(2, row)});
+      const ParameterBlock& kd = rec.Block(BlockKd);
+      r.Values.push_back({"halfLife", half, 0, HalfLifeCell(rec, fit, options), 0,
+                          fit.Converged ? HalfLifeIntervalOf(kd.Ci) : ParameterInterval{},
+                          BlockDetermined(rec, fit, BlockKd), HalfLifeInterval(rec, fit)});
     }
     double kD = 0;
     double sd = 0;
     if (model >= ModelBinding && KineticKD(rec, kD, sd))
-      r.Values.push_back({"kD", kD, sd, grid.Text(KineticsColumn(a, kKinKD), row)});
+      r.Values.push_back({"kD", kD, sd, KineticKDCell(rec, fit, options), 0,
+                          fit.Converged ? rec.KdCi : ParameterInterval{}, KDDetermined(rec, fit),
+                          KineticKDInterval(rec, fit, options)});
     r.ResidualSd = ResidualSdOf(s, d);
     if (resCol > 0) r.ResidualSdText = grid.Text(resCol, row);
     rows.push_back(std::move(r));
   }
+}
+
+}  // namespace
+
+void WriteInterval(std::string_view key, const ParameterInterval& ci, JsonWriter& json) {
+  if (ci.Computed == 0) {
+    json.Null(key);
+    return;
+  }
+  json.BeginArray(key);
+  if (ci.LowDetermined != 0)
+    json.Number("", ci.Low);
+  else
+    json.Null("");
+  if (ci.HighDetermined != 0)
+    json.Number("", ci.High);
+  else
+    json.Null("");
+  json.EndArray();
+}
+
+namespace {
+
+// One parameter: its value and sd as before, the white-noise sd, the interval (a side null
+// where the data leave it open, null when none was computed) and whether it is determined.
+void WriteValue(const KineticValue& v, JsonWriter& json) {
+  json.Number(v.Key, v.Value);
+  json.Number(v.Key + "Sd", v.Sd);
+  json.String(v.Key + "Text", v.Text);
+  json.Number(v.Key + "SdAsymptotic", v.SdAsymptotic);
+  WriteInterval(v.Key + "Ci", v.Ci, json);
+  json.String(v.Key + "CiText", v.CiText);
+  json.Bool(v.Key + "Determined", v.Determined);
 }
 
 }  // namespace
@@ -173,11 +220,12 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
     json.BeginArray("curves");
     for (int c : r.Curves) json.Integer("", c);
     json.EndArray();
-    for (const KineticValue& v : r.Values) {
-      json.Number(v.Key, v.Value);
-      json.Number(v.Key + "Sd", v.Sd);
-      json.String(v.Key + "Text", v.Text);
-    }
+    json.Bool("converged", r.Converged);
+    if (r.Status.empty())
+      json.Null("status");
+    else
+      json.String("status", r.Status);
+    for (const KineticValue& v : r.Values) WriteValue(v, json);
     json.Number("residualSd", r.ResidualSd);
     json.String("residualSdText", r.ResidualSdText);
     json.Bool("stale", r.Stale);

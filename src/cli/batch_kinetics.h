@@ -2,9 +2,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/kinetics/kinetics_fit_run.h"
+#include "fit/parameter_interval.h"
 
 namespace delvorin {
 
@@ -26,6 +28,10 @@ struct KineticValue {
   double Value = 0;
   double Sd = 0;
   std::string Text;
+  double SdAsymptotic = 0;  // the sd that white noise alone would give
+  ParameterInterval Ci;     // the 95 % interval; not Computed: none
+  bool Determined = true;   // the data determine the value (kinetic_texts.h)
+  std::string CiText;
 };
 
 struct KineticsRowReport {
@@ -38,7 +44,9 @@ struct KineticsRowReport {
   std::vector<KineticValue> Values;
   double ResidualSd = 0;
   std::string ResidualSdText;
-  bool Stale = false;  // the values are an earlier fit's, of other curves or settings
+  bool Stale = false;     // the values are an earlier fit's, of other curves or settings
+  bool Converged = true;  // the fit of the row's group ended "Fit OK" (or said nothing)
+  std::string Status;     // its status text, "" when nothing is known
 };
 
 struct KineticsCellReport {
@@ -67,6 +75,10 @@ struct KineticsReport {
 // Shows the Kinetics page of every flow cell with a model and reads its table; the chosen
 // tab is restored afterwards.
 KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>& fits);
+
+// A 95 % interval as --json writes it: [low, high] with null for a side the data leave
+// open, or null when no interval was computed.
+void WriteInterval(std::string_view key, const ParameterInterval& ci, JsonWriter& json);
 
 // "kinetics": one flat record per flow cell with a model; "kineticsRows": one per row of its
 // table.

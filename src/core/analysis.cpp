@@ -10,6 +10,7 @@
 #include "core/pipeline_steps.h"
 #include "core/result/result_stage.h"
 #include "core/scheme.h"
+#include "core/stages/affinity_page.h"
 #include "core/stages/register_stages.h"
 #include "core/undo/undo_recording.h"
 
@@ -23,6 +24,7 @@ Analysis::Analysis(Host& host) : host_(host) {
   ConnectSchemeTables();
   ConnectCompoundTables(*this);
   ConnectKineticsGrid(*this);
+  ConnectAffinityTable(*this);
   ConnectCellChecks(*this);
   steps_[StageRaw] = std::make_unique<ColourStep>();
   steps_[StageCut] = std::make_unique<CutStep>();

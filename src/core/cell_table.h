@@ -176,6 +176,11 @@ class CellTable {
   // The check's answer for a body cell that is not blocked; empty otherwise.
   std::string CellError(int col, int row) const;
 
+  // What a copy writes for a body cell instead of its text, where the owner has more to
+  // say than the cell shows (a value and its interval); empty: the cell as shown.
+  using CopyTextHandler = std::function<std::string(int col, int row)>;
+  CopyTextHandler CopyText;
+
   CellChangeHandler OnCellChange;
   SelectionChangeHandler OnSelectionChange;
   WordChangeHandler OnWordChange;

@@ -178,7 +178,9 @@ std::string CellTable::CopySelected(bool withoutSd) const {
         out += "---";
         continue;
       }
-      const std::string plain = PlainText(Text(c, r));
+      const std::string fuller = CopyText && !IsHeader(c, r) ? CopyText(c, r) : std::string();
+      std::string plain = PlainText(fuller.empty() ? Text(c, r) : fuller);
+      if (!plain.empty() && plain[0] == '!') plain.erase(0, 1);  // the grey mark
       out += (withoutSd && !IsHeader(c, r)) ? TextWithoutSd(plain) : plain;
     }
     out += '\n';

@@ -38,10 +38,16 @@ void ForEachBlock(const Analysis& a, const std::vector<BoundRecord>& records,
 void AppendFitLines(std::string& out, const Analysis& a, int fc, int analyte) {
   if (!a.Page.Affinity.Settings(fc).AffinityFitOn) return;
   const AffinityTexts texts = AnalyteAffinityTexts(a, fc, analyte);
-  out += "KD\t" + texts.Kd[0] + "\tRmax\t" + texts.Rmax[0] + "\n";
+  // A fit that did not converge says so beside the values where it stopped.
+  const std::string status = texts.Converged ? "" : "\tStatus\t" + texts.Status;
+  out += "KD\t" + texts.Kd[0] + "\tRmax\t" + texts.Rmax[0] + status + "\n";
+  if (!texts.KdCi[0].empty() || !texts.RmaxCi[0].empty())
+    out += "KD 95% CI\t" + texts.KdCi[0] + "\tRmax 95% CI\t" + texts.RmaxCi[0] + "\n";
   // Without a second site its texts are empty; with one that was not fitted they are "---".
-  if (texts.TwoSites && texts.Kd[1].find("---") == std::string::npos)
-    out += "KD2\t" + texts.Kd[1] + "\tRmax2\t" + texts.Rmax[1] + "\n";
+  if (!texts.TwoSites || texts.Kd[1].find("---") != std::string::npos) return;
+  out += "KD2\t" + texts.Kd[1] + "\tRmax2\t" + texts.Rmax[1] + status + "\n";
+  if (!texts.KdCi[1].empty() || !texts.RmaxCi[1].empty())
+    out += "KD2 95% CI\t" + texts.KdCi[1] + "\tRmax2 95% CI\t" + texts.RmaxCi[1] + "\n";
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
-// The fit lines of the method file: the affinity blocks, then the kinetics lines.
+// The fit lines of the method file: the affinity blocks, then the kinetics lines, then the
+// choices of the pages that show the fits' intervals.
 #include "core/analysis.h"
+#include "io/method_fields.h"
 #include "io/method_fit_groups.h"
+#include "io/method_numbers.h"
 #include "io/method_parts.h"
 
 namespace delvorin {
@@ -8,6 +11,22 @@ namespace delvorin {
 void WriteFitLines(std::string& out, const Analysis& a) {
   WriteAffinityBlocks(out, a);
   WriteKineticsLines(out, a);
+  // The "95 % CI" choices of the two pages, only when one is ticked: a method that shows
+  // no intervals saves as it always has.
+  const bool kinetics = a.Page.Kinetics.ShowIntervals;
+  const bool affinity = a.Page.Affinity.ShowIntervals;
+  if (kinetics || affinity) AppendF(out, "CiShown: %d %d\n\n", kinetics ? 1 : 0, affinity ? 1 : 0);
+}
+
+void ReadCiShownKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  int shown[2];
+  std::string_view rest = v;
+  if (!ReadIntFields(rest, shown)) {
+    s.Problem(line, "needs two switches");
+    return;
+  }
+  s.a.Page.Kinetics.ShowIntervals = shown[0] != 0;
+  s.a.Page.Affinity.ShowIntervals = shown[1] != 0;
 }
 
 }  // namespace delvorin

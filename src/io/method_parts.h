@@ -99,6 +99,8 @@ void ReadKineticsKey(MethodReadState&, std::string_view, std::string_view);
 void ReadFitControl1Key(MethodReadState&, std::string_view, std::string_view);
 void ReadFitControl2Key(MethodReadState&, std::string_view, std::string_view);
 void ReadFitOptionsKey(MethodReadState&, std::string_view, std::string_view);
+// "CiShown: K A": the "95 % CI" choices of the Kinetics and Affinity pages.
+void ReadCiShownKey(MethodReadState&, std::string_view, std::string_view);
 // One of KinConc, KinKm, KinKa, KinKd, KinRmax, KinStart, KinStop, KinJump, KinA0 (the
 // block follows from the key).
 void ReadKineticBlockKey(MethodReadState&, std::string_view, std::string_view);

@@ -60,6 +60,7 @@ constexpr MethodKey kKeys[] = {
     {"FitControl1", ReadFitControl1Key},
     {"FitControl2", ReadFitControl2Key},
     {"FitOptions", ReadFitOptionsKey},
+    {"CiShown", ReadCiShownKey},
     {"KinConc", ReadKineticBlockKey},
     {"KinKm", ReadKineticBlockKey},
     {"KinKa", ReadKineticBlockKey},

@@ -26,7 +26,11 @@ std::string TableText(const CellTable& table, bool withoutSd) {
   for (int row = 0; row < table.RowCount(); ++row) {
     for (int col = 0; col < table.ColCount(); ++col) {
       if (col > 0) out += '\t';
-      const std::string plain = WithoutMarkers(table.Text(col, row));
+      // The owner may have more to say than the cell shows (a value and its interval).
+      const bool body = !CellTable::IsHeader(col, row);
+      const std::string fuller = body && table.CopyText ? table.CopyText(col, row) : "";
+      std::string plain = WithoutMarkers(fuller.empty() ? table.Text(col, row) : fuller);
+      if (body && !plain.empty() && plain[0] == '!') plain.erase(0, 1);  // the grey mark
       out += withoutSd && !CellTable::IsHeader(col, row) ? TextWithoutSd(plain) : plain;
     }
     out += '\n';

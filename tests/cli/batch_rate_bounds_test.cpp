@@ -50,8 +50,9 @@ TEST(BatchRateBounds, ARateAtItsBoundShowsTheLimit) {
        "km",
        ">1e8",
        ""},
-      // A response that still rises after the injection: kd goes to 0, and KD with it.
-      {"kd at 0", 1e-9, 0.002, {"--set", "KinkakdButton=1"}, "kd", "0 (at bound)", "0 (at bound)"},
+      // A response that still rises after the injection: kd goes to 0, and KD with it; a
+      // KD of 0 would read as a result, so it is not determined.
+      {"kd at 0", 1e-9, 0.002, {"--set", "KinkakdButton=1"}, "kd", "0 (at bound)", "n.d."},
   };
   ScratchFolder folder("delvorin_rate_bounds");
   for (const BoundCase& c : cases) {

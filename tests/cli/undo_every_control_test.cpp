@@ -142,6 +142,8 @@ const std::vector<Change> kChanges = {
     {PageId::Affinity, "FitCheck", "toggle"},
     {PageId::Affinity, "CalcBoundCheck", "toggle"},
     {PageId::Affinity, "NormalizeAffinityCheck", "toggle"},
+    {PageId::Affinity, "AffinityCiCheck", "toggle"},
+    {PageId::Kinetics, "KineticsCiCheck", "toggle"},
     {PageId::Result, "ShowConcButton", "1"},
 };
 

@@ -14,6 +14,7 @@
 #include "core/kinetics/rate_bounds.h"
 #include "fit/fit_groups.h"
 #include "fit/fit_status.h"
+#include "fit/interval_text.h"
 #include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
 
@@ -228,7 +229,8 @@ void EstimateActionExecute(Analysis& a) {
   bool marked = false;
   for (int row = 1; row < grid.RowCount(); ++row) {
     for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
-      if (HasDigit(grid.Text(col, row))) continue;
+      // An emptied cell asks for an estimate; "n.d." is a fitted value the data leave open.
+      if (HasDigit(grid.Text(col, row)) || grid.Text(col, row) == kNotDetermined) continue;
       const int block = KineticsColumnBlock(model, col);
       if (block < 0) continue;
       for (int k = 0; k < count; ++k) {

@@ -10,9 +10,11 @@
 #include "core/cell_checks.h"
 #include "core/concentration_unit.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/rate_bounds.h"
@@ -51,21 +53,26 @@ void ShowWarning(Analysis& a, const char* text) {
   a.Page.Kinetics.NoKinWarnVisible = false;
 }
 
-// The texts of one row's cells from the record of its first curve.
+// The texts of one row's cells from the record of its first curve. A row whose fit did not
+// converge shows its values grey ("!"): they are where the fit stopped, not results.
 void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
   KineticsPage& page = a.Page.Kinetics;
   CellTable& grid = page.KineticsGrid;
   const int model = ShownModel(a);
+  const KineticRowFit fit = RowFitOf(a, KineticsFlowCell(a), record);
+  const KineticTextOptions options = KineticTextOptionsOf(a);
+  const std::string mark = fit.Converged ? "" : "!";
   for (int col = 1; col <= KineticsParameterColumns(model); ++col) {
-    const ParameterBlock& block = record.Block(KineticsColumnBlock(model, col));
-    grid.SetText(col, row, block.Text);
-    grid.SetFitFixed(col, row, block.Fit == 0);
+    const int block = KineticsColumnBlock(model, col);
+    const ParameterBlock& b = record.Block(block);
+    grid.SetText(col, row, mark + KineticBlockCell(record, fit, block, options));
+    grid.SetFitFixed(col, row, b.Fit == 0);
   }
   if (model == ModelDissociation) {
-    grid.SetText(2, row, HalfLifeText(record));
+    grid.SetText(2, row, mark + HalfLifeCell(record, fit, options));
   } else if (model == ModelBinding || model == ModelMassTransport) {
     grid.SetText(KineticsParameterColumns(model) + 1, row,
-                 KineticKDText(record, page.NoUnits, a.ConcentrationUnit));
+                 mark + KineticKDCell(record, fit, options));
   }
 }
 
@@ -258,6 +265,7 @@ void KineticsPageShow(Analysis& a) {
   page.KinkdButton.Checked = model == ModelDissociation;
   page.KinkakdButton.Checked = model == ModelBinding;
   page.KinkmkakdButton.Checked = model == ModelMassTransport;
+  page.KineticsCiCheck.Checked = page.ShowIntervals;
   const std::vector<std::string> titles = KineticsColumnTitles(model);
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()) + 1, 1);
@@ -299,6 +307,7 @@ void KineticsPageShow(Analysis& a) {
 
   if (!cell.FitDone) page.ChisqLabel.clear();
   const int rows = modelled ? FillTableRows(a, fc) : 0;
+  ShowRowStatus(a);
   ShowStaleRows(a);
   if (rows == oldRows && !pressed.empty()) {
     for (int row : pressed) grid.SetButtonDown(0, row, true);
@@ -353,6 +362,7 @@ void RefreshKineticsTable(Analysis& a) {
     const int k = FirstCurveOfRow(a, fc, row);
     if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
   }
+  ShowRowStatus(a);
   ShowStaleRows(a);
   ShowResidualSd(a);
   ComputeResiduals(a);
@@ -527,7 +537,8 @@ void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
   // The parameter columns of the model shown hold numbers.
   grid.CellCheck = [&a](const CellTable&, int col, int, const std::string& text) {
-    return KineticsColumnBlock(ShownModel(a), col) >= 0 ? NumberCellError(text) : std::string();
+    const bool typed = KineticsColumnBlock(ShownModel(a), col) >= 0 && !IsShownFitText(text);
+    return typed ? NumberCellError(text) : std::string();
   };
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {
@@ -535,6 +546,7 @@ void ConnectKineticsGrid(Analysis& a) {
     KineticsGridCellWritten(a, col, row, newText);
   };
   grid.OnWordChange = [&a](CellTable&) { KineticsGridEditFinished(a); };
+  grid.CopyText = [&a](int col, int row) { return KineticsCopyText(a, col, row); };
   grid.OnSelectionChange = [&a](CellTable& sender, int col, int row) {
     if (col == 0 && row > 0 && sender.RadioCol(0)) KineticsGridSwitchChanged(a);
   };

@@ -11,6 +11,7 @@
 #include "core/analysis.h"
 #include "core/control_builders.h"
 #include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_row_status.h"
 #include "core/scheme.h"
 
 namespace delvorin {
@@ -105,6 +106,11 @@ void RegisterKineticsPageControls(ControlRegistry& r) {
             KinFcTabChange));
   r.Add("KineticsGrid", KineticsGridEntry());
   r.Add("NoUnits", NoUnitsEntry());
+  r.Add("KineticsCiCheck",
+        CheckBoxControl(
+            "KineticsCiCheck",
+            [](Analysis& a) -> CheckBox& { return a.Page.Kinetics.KineticsCiCheck; },
+            KineticsCiCheckClick));
 }
 
 }  // namespace delvorin

@@ -122,6 +122,8 @@ struct AffinityPage {
   // For every flow cell: "Show as % max" and the table's "No units".
   bool NormalizeAffinity = false;
   bool KdNoUnits = false;
+  // "95 % CI": the table shows the intervals of the fitted values in place of value(sd).
+  bool ShowIntervals = false;
 
   // The controls show the settings of the chosen flow cell.
   CheckBox FitCheck;
@@ -133,6 +135,7 @@ struct AffinityPage {
   EditBox ProteinBox{"680uM", true, false};
   CheckBox NormalizeAffinityCheck;
   CheckBox MolarItem;
+  CheckBox AffinityCiCheck;
   ListBox FitFcTab{{"Fc 1", "Fc 2", "Fc 3", "Fc 4"}, 0, true};
   EditBox FitWarningLabel{"", true, false};  // the warning panel: text and visibility
   CellTable KmGrid{3, 2};
@@ -185,6 +188,7 @@ struct KineticsPage {
   bool ShowZeroConc = false;        // "Show zero conc curves"
   bool RestartIfStalled = false;    // "Restart if stalled"
   bool NoUnits = false;             // the table's pop-up item "No units"
+  bool ShowIntervals = false;       // "95 % CI": intervals in place of value(sd)
   // A method file just read carried fits of these curves: the next kinetics run (the one
   // after the read, on the curves the fits were made on) keeps the flow cells' FitDone.
   bool KeepFitDone = false;
@@ -200,6 +204,7 @@ struct KineticsPage {
   RadioButton KinkdButton;
   RadioButton KinkakdButton;
   RadioButton KinkmkakdButton;
+  CheckBox KineticsCiCheck;
   CellTable KineticsGrid{1, 1};
   EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility
   bool NoKinWarnVisible = true;              // NoKinWarnPanel

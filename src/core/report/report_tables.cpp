@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
@@ -42,12 +43,16 @@ std::vector<std::string> KineticsHeader(int model) {
   }
 }
 
-std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurveKinetics& r) {
-  auto text = [&](int block) { return r.Block(block).DisplayText(); };
-  const std::string kD = KineticKDText(r, a.Page.Kinetics.NoUnits, a.ConcentrationUnit);
+std::vector<std::string> KineticsCells(const Analysis& a, int fc, int model,
+                                       const TCurveKinetics& r) {
+  const KineticRowFit fit = RowFitOf(a, fc, r);
+  KineticTextOptions o = KineticTextOptionsOf(a);
+  o.Intervals = false;  // the report gives value(sd) and, on a line below, the intervals
+  auto text = [&](int block) { return KineticBlockCell(r, fit, block, o); };
+  const std::string kD = KineticKDCell(r, fit, o);
   switch (model) {
     case ModelDissociation:
-      return {text(BlockKd), HalfLifeText(r)};
+      return {text(BlockKd), HalfLifeCell(r, fit, o)};
     case ModelBinding:
       return {text(BlockKa), text(BlockKd), text(BlockRmax), kD};
     case ModelMassTransport:
@@ -56,6 +61,33 @@ std::vector<std::string> KineticsCells(const Analysis& a, int model, const TCurv
       return {};
   }
 }
+
+// The intervals of a row's cells; all empty when none was computed.
+std::vector<std::string> KineticsIntervals(const Analysis& a, int fc, int model,
+                                           const TCurveKinetics& r) {
+  const KineticRowFit fit = RowFitOf(a, fc, r);
+  const KineticTextOptions o = KineticTextOptionsOf(a);
+  auto ci = [&](int block) { return KineticBlockInterval(r, fit, block); };
+  const std::string kD = KineticKDInterval(r, fit, o);
+  switch (model) {
+    case ModelDissociation:
+      return {ci(BlockKd), HalfLifeInterval(r, fit)};
+    case ModelBinding:
+      return {ci(BlockKa), ci(BlockKd), ci(BlockRmax), kD};
+    case ModelMassTransport:
+      return {ci(BlockKm), ci(BlockKa), ci(BlockKd), ci(BlockRmax), kD};
+    default:
+      return {};
+  }
+}
+
+bool AnyText(const std::vector<std::string>& cells) {
+  for (const std::string& c : cells)
+    if (!c.empty()) return true;
+  return false;
+}
+
+constexpr const char* kIntervalRow = "  95 % CI";
 
 }  // namespace
 
@@ -119,14 +151,29 @@ TableText AffinityReportTable(const Analysis& a, int fc) {
     t.AddCell(3, "KD2");
     t.AddCell(4, "Rmax2");
   }
+  bool anyFailed = false;
+  for (const AffinityTexts& x : texts) anyFailed = anyFailed || (x.Found && !x.Converged);
+  const int statusCol = second ? 5 : 3;
+  if (anyFailed) t.SetCell(statusCol, 0, "Status");
   for (int g = 1; g <= compound.AnalyteCount(); ++g) {
     const AffinityTexts& x = texts[static_cast<size_t>(g - 1)];
-    t.AddCell(0, compound.AnalyteName(g));
-    t.AddCell(1, x.Kd[0]);
-    t.AddCell(2, x.Rmax[0]);
+    const int row = t.AddCell(0, compound.AnalyteName(g));
+    t.SetCell(1, row, x.Kd[0]);
+    t.SetCell(2, row, x.Rmax[0]);
     if (second) {
-      t.AddCell(3, x.Kd[1]);
-      t.AddCell(4, x.Rmax[1]);
+      t.SetCell(3, row, x.Kd[1]);
+      t.SetCell(4, row, x.Rmax[1]);
+    }
+    if (anyFailed) t.SetCell(statusCol, row, x.Status);
+    // The intervals on a line of their own below the values.
+    if (x.KdCi[0].empty() && x.RmaxCi[0].empty() && x.KdCi[1].empty() && x.RmaxCi[1].empty())
+      continue;
+    const int below = t.AddCell(0, kIntervalRow);
+    t.SetCell(1, below, x.KdCi[0]);
+    t.SetCell(2, below, x.RmaxCi[0]);
+    if (second) {
+      t.SetCell(3, below, x.KdCi[1]);
+      t.SetCell(4, below, x.RmaxCi[1]);
     }
   }
   return t;
@@ -167,12 +214,26 @@ TableText KineticsReportTable(const Analysis& a, int fc) {
   const bool stale = KineticsFitStale(a, fc);
   if (stale) t.Title += " (refit needed)";
   for (size_t col = 0; col < header.size(); ++col) t.AddCell(static_cast<int>(col), header[col]);
-  for (const KineticsTableRow& row : KineticsTableRows(a, fc)) {
-    std::vector<std::string> cells = KineticsCells(a, model, RecordAt(a, row.Curve));
+  // A row whose fit did not converge is said so in a "Status" column beside its values.
+  const std::vector<KineticsTableRow> rows = KineticsTableRows(a, fc);
+  bool anyFailed = false;
+  for (const KineticsTableRow& row : rows)
+    anyFailed = anyFailed || !RowFitOf(a, fc, RecordAt(a, row.Curve)).Converged;
+  const int statusCol = static_cast<int>(header.size());
+  if (anyFailed && !stale) t.AddCell(statusCol, "Status");
+  for (const KineticsTableRow& row : rows) {
+    const TCurveKinetics& r = RecordAt(a, row.Curve);
+    std::vector<std::string> cells = KineticsCells(a, fc, model, r);
+    std::vector<std::string> intervals = KineticsIntervals(a, fc, model, r);
     if (stale) cells.assign(cells.size(), std::string());
-    t.AddCell(0, row.Label);
+    const int at = t.AddCell(0, row.Label);
     for (size_t col = 0; col < cells.size(); ++col)
-      t.AddCell(static_cast<int>(col) + 1, cells[col]);
+      t.SetCell(static_cast<int>(col) + 1, at, cells[col]);
+    if (anyFailed && !stale) t.SetCell(statusCol, at, RowFitOf(a, fc, r).Status);
+    if (stale || !AnyText(intervals)) continue;
+    const int below = t.AddCell(0, kIntervalRow);
+    for (size_t col = 0; col < intervals.size(); ++col)
+      t.SetCell(static_cast<int>(col) + 1, below, intervals[col]);
   }
   return t;
 }

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_sources.h"
 #include "core/stages/affinity.h"
+#include "fit/interval_text.h"
 
 namespace delvorin {
 
@@ -23,8 +25,9 @@ constexpr int kKdColumn = 4;
 constexpr int kKDColumn = 5;
 constexpr const char* kAbsent = "---";
 
-std::string BlockText(const TCurveKinetics& record, int block) {
-  return record.Block(block).DisplayText();
+std::string BlockText(const TCurveKinetics& record, const KineticRowFit& fit, int block,
+                      const KineticTextOptions& options) {
+  return KineticBlockCell(record, fit, block, options);
 }
 
 // Whether a curve's record gives a row for the chosen constants: one of them is its own
@@ -53,6 +56,8 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
   std::array<bool, kFlowCellCount + 1> present{};
   // An earlier fit's constants are not this graph's results: their rows stay out.
   const std::array<bool, 5> stale = StaleFlowCells(a);
+  KineticTextOptions options = KineticTextOptionsOf(a);
+  options.Intervals = false;  // an inset is a graph's caption: value(sd)
   bool anyRow = false;
   for (int fc = 1; fc <= kFlowCellCount; ++fc) {
     for (int e = 1; e <= analytes; ++e) {
@@ -66,13 +71,17 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
             stale[Idx(fc)])
           continue;
         if (!GivesRow(*record, flags)) continue;
-        const int row = t.AddCell(kNameColumn, a.Page.Compound.AnalyteName(e));
+        // A fit that did not converge names its status beside the analyte; its values are
+        // written without sds and its KD is "n.d.".
+        const KineticRowFit fit = RowFitOf(a, fc, *record);
+        std::string name = a.Page.Compound.AnalyteName(e);
+        if (!fit.Converged) name += " (" + fit.Status + ")";
+        const int row = t.AddCell(kNameColumn, name);
         t.SetCell(kFcColumn, row, std::to_string(fc));
-        t.SetCell(kKmColumn, row, BlockText(*record, BlockKm));
-        t.SetCell(kKaColumn, row, BlockText(*record, BlockKa));
-        t.SetCell(kKdColumn, row, BlockText(*record, BlockKd));
-        t.SetCell(kKDColumn, row,
-                  KineticKDText(*record, a.Page.Kinetics.NoUnits, a.ConcentrationUnit));
+        t.SetCell(kKmColumn, row, BlockText(*record, fit, BlockKm, options));
+        t.SetCell(kKaColumn, row, BlockText(*record, fit, BlockKa, options));
+        t.SetCell(kKdColumn, row, BlockText(*record, fit, BlockKd, options));
+        t.SetCell(kKDColumn, row, KineticKDCell(*record, fit, options));
         anyRow = true;
       }
     }
@@ -99,8 +108,12 @@ bool ReportsFlowCell(const Analysis& a, int f, int fc) {
 std::array<std::string, 2> KdTexts(const Analysis& a, int fc, int analyte) {
   const AffinityTexts texts = AnalyteAffinityTexts(a, fc, analyte);
   std::array<std::string, 2> kd{texts.Kd[0], texts.Kd[1]};
-  for (std::string& s : kd)
+  for (std::string& s : kd) {
     if (s.empty()) s = kAbsent;
+    // Where the fit stopped is no KD.
+    if (s != kAbsent && !texts.Converged)
+      s = std::string(kNotDetermined) + " (" + texts.Status + ")";
+  }
   return kd;
 }
 

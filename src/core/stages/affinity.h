@@ -42,8 +42,23 @@ struct AffinityTexts {
   std::string Kd[2];
   std::string Percent[2];
   std::string Rmax[2];
+  // How the fit of the analyte's parameters ended. Not converged: KD and Rmax hold the
+  // values where it stopped, without sd, and the percentages are "n.d.".
+  bool Converged = true;
+  std::string Status;  // "" when the fit said nothing of the analyte
+  // The 95 % intervals ("[4.9nM, 5.7nM]", "<2uM", "n.d."); "" where none was computed. A
+  // value whose interval is open on a side shows that limit in Kd / Rmax as well.
+  std::string KdCi[2];
+  std::string RmaxCi[2];
 };
 AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte);
+// The KD and Rmax texts of an analyte and its fit's state, applied to the value(sd) texts
+// that AnalyteAffinityTexts made from the records (affinity_fit_texts.cpp).
+void ApplyAffinityFitState(const Analysis& a, int fc, int analyte, int record, AffinityTexts& t);
+// The text the table shows in a KD or Rmax cell: the interval with "95 % CI" ticked where
+// one was computed, else the value text.
+std::string ShownAffinityText(const Analysis& a, const std::string& value,
+                              const std::string& interval);
 
 // The highest concentration of an analyte on a flow cell among the records that take part
 // (not excluded); 0 when there is none.

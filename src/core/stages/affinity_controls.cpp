@@ -63,6 +63,8 @@ void RegisterAffinityControls(ControlRegistry& r) {
         CheckBoxControl("NormalizeAffinityCheck", Check<&AffinityPage::NormalizeAffinityCheck>,
                         NormalizeAffinityCheckClick));
   r.Add("MolarItem", CheckBoxControl("MolarItem", Check<&AffinityPage::MolarItem>, MolarItemClick));
+  r.Add("AffinityCiCheck", CheckBoxControl("AffinityCiCheck", Check<&AffinityPage::AffinityCiCheck>,
+                                           AffinityCiCheckClick));
   r.Add("Rmax1Box", EditBoxControl(Box<&AffinityPage::Rmax1Box>, Rmax1BoxChange));
   r.Add("DrugBox", EditBoxControl(Box<&AffinityPage::DrugBox>, DrugBoxChange));
   r.Add("ProteinBox", EditBoxControl(Box<&AffinityPage::ProteinBox>, ProteinBoxChange));

@@ -75,6 +75,7 @@ void ShowSettings(Analysis& a) {
   page.DrugBox.Visible = page.ProteinBox.Visible = cell.CalcBound;
   page.NormalizeAffinityCheck.Checked = page.NormalizeAffinity;
   page.MolarItem.Checked = page.KdNoUnits;
+  page.AffinityCiCheck.Checked = page.ShowIntervals;
   if (!cell.AllowLocal) page.Rmax1Box.Enabled = page.FloatCheck.Enabled = true;
   if (cell.AffinityFitOn && cell.GlobalRmaxFitted) {
     page.Rmax1Box.Text = FormatWithSd(cell.GlobalRmaxSd, cell.GlobalRmax);
@@ -185,6 +186,11 @@ void NormalizeAffinityCheckClick(Analysis& a) {
 
 void MolarItemClick(Analysis& a) {
   a.Page.Affinity.KdNoUnits = a.Page.Affinity.MolarItem.Checked;
+  FillAffinityTable(a);
+}
+
+void AffinityCiCheckClick(Analysis& a) {
+  a.Page.Affinity.ShowIntervals = a.Page.Affinity.AffinityCiCheck.Checked;
   FillAffinityTable(a);
 }
 

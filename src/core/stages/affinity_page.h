@@ -17,6 +17,14 @@ inline constexpr const char* kKmPercent = "@% Bound";
 inline constexpr const char* kKmRmax = "Rmax";
 inline constexpr const char* kKmLocal = "L";
 inline constexpr const char* kKmFitted = "F";
+// Shown after the other columns while an analyte's fit did not converge.
+inline constexpr const char* kKmStatus = "Status";
+
+// What a copy of KmGrid writes for a KD or Rmax cell: its value(sd) and, when computed, its
+// 95 % interval, whichever of them the cell shows; "" for the other cells.
+std::string KmGridCopyText(const Analysis& a, int col, int row);
+// Gives KmGrid its copy text (once, at start-up).
+void ConnectAffinityTable(Analysis& a);
 
 // Fills KmGrid for the flow cell of FitFcTab, and enables the global Rmax's controls only
 // when some curve of the flow cell uses the global Rmax.
@@ -40,6 +48,8 @@ void DrugBoxChange(Analysis& a);
 void ProteinBoxChange(Analysis& a);
 void NormalizeAffinityCheckClick(Analysis& a);
 void MolarItemClick(Analysis& a);
+// "95 % CI": the table shows the intervals of KD and Rmax in place of value(sd).
+void AffinityCiCheckClick(Analysis& a);
 void FitFcTabChange(Analysis& a);
 // The page is shown or its flow cell changed: warnings, the table, the controls from the
 // flow cell's settings and which records the graph shows.

@@ -147,6 +147,7 @@ AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte) {
       t.Percent[s] = "< " + FormatWithSd(0, PercentBound(a, fc, -shown));
     }
   }
+  ApplyAffinityFitState(a, fc, analyte, q, t);
   return t;
 }
 
@@ -173,17 +174,29 @@ void FillAffinityTable(Analysis& a) {
                std::max<int>(2, static_cast<int>(rows.size()) + 1));
   for (size_t col = 0; col < titles.size(); ++col)
     grid.SetText(static_cast<int>(col), 0, titles[col]);
+  std::vector<AffinityTexts> texts;
+  for (const TableRow& row : rows) texts.push_back(AnalyteAffinityTexts(a, fc, row.analyte));
+  // An analyte whose fit did not converge has a "Status" column beside it.
+  bool anyFailed = false;
+  for (const AffinityTexts& t : texts) anyFailed = anyFailed || (t.Found && !t.Converged);
+  if (anyFailed && cell.AffinityFitOn) titles.push_back(kKmStatus);
+  const int statusCol = static_cast<int>(titles.size()) - 1;
+  grid.SetSize(static_cast<int>(titles.size()), grid.RowCount());
+  if (anyFailed && cell.AffinityFitOn) grid.SetText(statusCol, 0, kKmStatus);
   for (size_t i = 0; i < rows.size(); ++i) {
     const TableRow& row = rows[i];
     const int r = static_cast<int>(i) + 1;
     if (row.site == 0) grid.SetText(0, r, a.Page.Compound.AnalyteName(row.analyte));
-    const AffinityTexts t = AnalyteAffinityTexts(a, fc, row.analyte);
+    const AffinityTexts& t = texts[i];
     if (!cell.AffinityFitOn || !t.Found) continue;
     const int flags = AnalyteFlags(a, fc, row.analyte);
     const bool two = (flags & SecondSite) != 0;
     grid.SetText(1, r, two ? (row.site == 0 ? "*" : "#") : "");
     const auto s = At(row.site);
-    grid.SetText(2, r, t.Kd[s]);
+    // The values of a fit that did not converge are grey: no results.
+    const std::string mark = t.Converged ? "" : "!";
+    if (anyFailed && row.site == 0) grid.SetText(statusCol, r, t.Status);
+    grid.SetText(2, r, mark + ShownAffinityText(a, t.Kd[s], t.KdCi[s]));
     int col = 3;
     if (cell.CalcBound) {
       const std::string& p = t.Percent[s];
@@ -191,7 +204,7 @@ void FillAffinityTable(Analysis& a) {
     }
     if (!cell.AllowLocal) continue;
     const bool local = Local(flags, row.site);
-    grid.SetText(col, r, t.Rmax[s]);
+    grid.SetText(col, r, mark + ShownAffinityText(a, t.Rmax[s], t.RmaxCi[s]));
     grid.SetText(col + 1, r, local ? "*" : "");
     grid.SetText(col + 2, r, local ? (LocalFitted(flags, row.site) ? "*" : "") : "#");
   }
@@ -215,6 +228,28 @@ void FillAffinityTable(Analysis& a) {
     page.FloatCheck.Checked = false;
     page.Settings(fc).GlobalRmaxFitted = false;
   }
+}
+
+std::string KmGridCopyText(const Analysis& a, int col, int row) {
+  const int fc = a.Page.Affinity.FlowCell();
+  if (row < 1 || a.Store.Info().Empty() || !a.Page.Affinity.Settings(fc).AffinityFitOn) return {};
+  const std::vector<TableRow> rows = TableRows(a, fc);
+  if (At(row - 1) >= rows.size()) return {};
+  const TableRow& target = rows[At(row - 1)];
+  const AffinityTexts t = AnalyteAffinityTexts(a, fc, target.analyte);
+  if (!t.Found || !t.Converged) return {};
+  const std::string& title = a.Page.Affinity.KmGrid.Text(col, 0);
+  const auto s = At(target.site);
+  const auto joined = [](const std::string& value, const std::string& interval) {
+    return interval.empty() || interval == value ? value : value + " " + interval;
+  };
+  if (title == kKmKd) return joined(t.Kd[s], t.KdCi[s]);
+  if (title == kKmRmax) return joined(t.Rmax[s], t.RmaxCi[s]);
+  return {};
+}
+
+void ConnectAffinityTable(Analysis& a) {
+  a.Page.Affinity.KmGrid.CopyText = [&a](int col, int row) { return KmGridCopyText(a, col, row); };
 }
 
 bool KmGridSelectCell(const Analysis& a, int col, int row) {

@@ -89,6 +89,11 @@ AffinityPageView::AffinityPageView(Analysis& analysis, double layoutScale, QWidg
   auto* optionRow = new QHBoxLayout;
   optionRow->addWidget(controls_.Check("IndependentCheck", "Allow local"));
   optionRow->addWidget(controls_.Check("NormalizeAffinityCheck", "Show as % max"));
+  QCheckBox* ci = controls_.Check("AffinityCiCheck", "95 % CI");
+  ci->setToolTip(
+      "Show the 95 % confidence intervals of KD and Rmax in place of value(sd): "
+      "\"<x\" where the data give only a limit, \"n.d.\" where they give none");
+  optionRow->addWidget(ci);
   optionRow->addStretch(1);
   left->addLayout(optionRow);
 
@@ -185,8 +190,13 @@ void AffinityPageView::SetColumnWidths() {
   const CellTable& table = analysis_.Page.Affinity.KmGrid;
   int total = 0;
   for (int col = 0; col < table.ColCount(); ++col) {
-    const int width =
-        static_cast<int>((NarrowColumn(table.Text(col, 0)) ? 20 : 100) * layoutScale_);
+    // A fit's status ("Iteration limit reached") needs more room than a value.
+    const std::string& title = table.Text(col, 0);
+    // So does an interval ("[4.92nM, 5.71nM]") in place of a value.
+    const bool interval =
+        analysis_.Page.Affinity.ShowIntervals && (title == kKmKd || title == kKmRmax);
+    const int units = NarrowColumn(title) ? 20 : (title == kKmStatus || interval ? 140 : 100);
+    const int width = static_cast<int>(units * layoutScale_);
     grid_->SetColWidth(col, width);
     total += width + 1;
   }

@@ -1,5 +1,6 @@
 #include "ui/pages/kinetics_page_view.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -191,6 +192,11 @@ QWidget* KineticsPageView::BuildControls() {
   staleLabel_->setVisible(false);
   rsd->addWidget(staleLabel_);
   rsd->addStretch(1);
+  QCheckBox* ci = controls_.Check("KineticsCiCheck", "95 % CI");
+  ci->setToolTip(
+      "Show each fitted value's 95 % confidence interval in place of value(sd): "
+      "\"<x\" where the data give only a limit, \"n.d.\" where they give none");
+  rsd->addWidget(ci);
   baseLayout->addLayout(rsd);
   diagnostics_ = new QLabel;
   diagnostics_->setObjectName("DiagnosticsLabel");

@@ -7,6 +7,7 @@
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "fit/fit_status.h"
 #include "support/kinetic_run.h"
 #include "support/recording_host.h"
 
@@ -119,6 +120,42 @@ TEST_F(ReportTablesTest, KineticsTableFollowsTheModel) {
   a.RunPipeline(StageRaw);
   EXPECT_EQ(KineticsReportTable(a, 1).Columns.size(), 6u);
   EXPECT_TRUE(KineticsReportTable(a, 2).Empty());  // flow cell 2 has no model
+}
+
+// A fit that did not converge is said so in a "Status" column, with its values written
+// without sds; computed intervals stand on a "95 % CI" line below the values.
+TEST_F(ReportTablesTest, FailedFitsAndIntervalsInTheTables) {
+  Set("KinkakdButton", "1");
+  FitBound();
+  TCurveKinetics& r = a.Store.Info().Kinetics[0];
+  r.GroupFitted = 1;
+  r.GroupStatus = FitIterationLimit;
+  TableText t = KineticsReportTable(a, 1);
+  ASSERT_EQ(t.Columns.size(), 6u);
+  EXPECT_EQ(t.Columns[5], (std::vector<std::string>{"Status", "Iteration limit reached"}));
+  EXPECT_EQ(t.Columns[4][1], "n.d.");
+  EXPECT_EQ(t.Columns[1][1].find('('), std::string::npos);
+
+  r.GroupStatus = FitOk;
+  r.Block(BlockKa).Ci = {9e4, 1.1e5, 1, 1, 1};
+  t = KineticsReportTable(a, 1);
+  ASSERT_EQ(t.Columns.size(), 5u);
+  EXPECT_EQ(t.Columns[0], (std::vector<std::string>{"Analyte", "Analyte 1", "  95 % CI"}));
+  EXPECT_EQ(t.Columns[1][2], "[90000, 1.1e5]");
+
+  AffinityCellSettings& cell = a.Page.Affinity.Settings(1);
+  cell.AnalyteFits.assign(1, {});
+  cell.AnalyteFits[0] = {{}, {}, true, FitLimitExceeded};
+  t = AffinityReportTable(a, 1);
+  ASSERT_EQ(t.Columns.size(), 4u);
+  EXPECT_EQ(t.Columns[3], (std::vector<std::string>{"Status", "Limit exceeded"}));
+  EXPECT_EQ(t.Columns[1][1].find('('), std::string::npos);
+  cell.AnalyteFits[0].Status = FitOk;
+  cell.AnalyteFits[0].Ci[0] = {1e-8, 0, 1, 1, 0};
+  t = AffinityReportTable(a, 1);
+  ASSERT_EQ(t.Columns.size(), 3u);
+  EXPECT_EQ(t.Columns[1][1], ">10nM");  // open above: a limit, not value(sd)
+  EXPECT_EQ(t.Columns[1][2], ">10nM");
 }
 
 }  // namespace

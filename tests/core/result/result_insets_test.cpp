@@ -28,6 +28,8 @@ class ResultInsets : public ResultTest {
     std::strcpy(r.Block(BlockKd).Text, kd);
     r.Block(BlockKa).Value = model == ModelDissociation ? 0 : 1e5;
     r.Block(BlockKd).Value = 1e-2;
+    r.GroupFitted = 1;  // its fit ended "Fit OK"
+    r.GroupStatus = 0;
   }
   void Link(int raw, int block, int target) {
     Record(raw).Block(block).Linked = 1;
@@ -63,6 +65,13 @@ TEST_F(ResultInsets, SensorgramTablesListTheCurvesWithConstantsOfTheirOwn) {
   EXPECT_EQ(t.Columns[2], (Column{"k^d", "1.0(2)e-2", "3.0(2)e-2"}));
   EXPECT_EQ(t.Columns[3], (Column{"K^D", KD(0), KD(2)}));
   EXPECT_FALSE(KD(0).empty());
+  // A fit that stopped short names its status and gives values, not results.
+  Record(2).GroupStatus = 2;
+  t = ResultInsetTable(a, 0, kInsetKD | kInsetKa | kInsetKd);
+  EXPECT_EQ(t.Columns[0], (Column{"Name", "Analyte 1", "Analyte 1 (Limit exceeded)"}));
+  EXPECT_EQ(t.Columns[2], (Column{"k^d", "1.0(2)e-2", "0.010"}));
+  EXPECT_EQ(t.Columns[3], (Column{"K^D", KD(0), "n.d."}));
+  Record(2).GroupStatus = 0;
 
   // KD alone: only curves whose ka and kd are both their own.
   t = ResultInsetTable(a, 0, kInsetKD);

@@ -1,0 +1,86 @@
+#include "core/kinetics/kinetics_row_status.h"
+
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/kinetics/kinetic_texts.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/kinetics_slot.h"
+
+namespace delvorin {
+
+namespace {
+
+// The first curve of the flow cell with a concentration above 0 on table row `row`, or -1.
+int FirstCurveOfRow(const Analysis& a, int fc, int row) {
+  for (int k = 0; k < KineticSlotCount(a); ++k)
+    if (FlowCellAt(a, k) == fc && ConcentrationAt(a, k) > 0 && RecordAt(a, k).TableRow == row)
+      return k;
+  return -1;
+}
+
+std::string Joined(const std::string& value, const std::string& interval) {
+  return interval.empty() || interval == value ? value : value + " " + interval;
+}
+
+}  // namespace
+
+void ShowRowStatus(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  CellTable& grid = page.KineticsGrid;
+  const int fc = page.FlowCell();
+  const int model = page.Settings(fc).KineticModel;
+  const int base = static_cast<int>(KineticsColumnTitles(model).size()) + 1;
+  if (model == 0 || grid.ColCount() < base) return;
+  std::vector<KineticRowFit> fits(static_cast<size_t>(grid.RowCount()));
+  bool anyFailed = false;
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const int k = FirstCurveOfRow(a, fc, row);
+    if (k < 0) continue;
+    fits[static_cast<size_t>(row)] = RowFitOf(a, fc, RecordAt(a, k));
+    anyFailed = anyFailed || !fits[static_cast<size_t>(row)].Converged;
+  }
+  if (!anyFailed) {
+    if (grid.ColCount() > base) grid.SetSize(base, grid.RowCount());
+    return;
+  }
+  if (grid.ColCount() == base) {
+    grid.SetSize(base + 1, grid.RowCount());
+    grid.SetText(base, 0, kKinStatus);
+    grid.SetReadOnlyCol(base, true);
+  }
+  for (int row = 1; row < grid.RowCount(); ++row) {
+    const KineticRowFit& fit = fits[static_cast<size_t>(row)];
+    grid.SetText(base, row, fit.Status);
+  }
+}
+
+void KineticsCiCheckClick(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
+  page.ShowIntervals = page.KineticsCiCheck.Checked;
+  if (a.DataLoaded) RefreshKineticsTable(a);
+}
+
+std::string KineticsCopyText(const Analysis& a, int col, int row) {
+  const KineticsPage& page = a.Page.Kinetics;
+  const int fc = page.FlowCell();
+  const int model = page.Settings(fc).KineticModel;
+  const int k = row >= 1 ? FirstCurveOfRow(a, fc, row) : -1;
+  if (k < 0 || col < 1) return {};
+  const TCurveKinetics& r = RecordAt(a, k);
+  const KineticRowFit fit = RowFitOf(a, fc, r);
+  if (!fit.Converged) return {};
+  KineticTextOptions values = KineticTextOptionsOf(a);
+  values.Intervals = false;
+  const int block = KineticsColumnBlock(model, col);
+  if (block >= 0)
+    return Joined(KineticBlockCell(r, fit, block, values), KineticBlockInterval(r, fit, block));
+  const std::string& title = page.KineticsGrid.Text(col, 0);
+  if (title == kKinKD)
+    return Joined(KineticKDCell(r, fit, values), KineticKDInterval(r, fit, values));
+  if (title == kKinHalfLife) return Joined(HalfLifeCell(r, fit, values), HalfLifeInterval(r, fit));
+  return {};
+}
+
+}  // namespace delvorin
