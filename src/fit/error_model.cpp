@@ -55,8 +55,8 @@ void AddCorrelated(const std::vector<double>& jc, size_t n, double rho, double w
     // forward + backward counts the sample itself twice.
     for (size_t i = 0; i < n; ++i)
       for (size_t j = 0; j < n; ++j)
-        m[i * n + j] += weight * jc[t * n + i] *
-                        (forward[t * n + j] + backward[t * n + j] - jc[t * n + j]);
+        m[i * n + j] +=
+            weight * jc[t * n + i] * (forward[t * n + j] + backward[t * n + j] - jc[t * n + j]);
   }
 }
 

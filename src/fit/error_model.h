@@ -24,7 +24,7 @@
 namespace delvorin {
 
 struct ResidualModel {
-  double White = 1;       // fractions of the variance factor, summing to 1
+  double White = 1;  // fractions of the variance factor, summing to 1
   double Correlated = 0;
   double Rho = 0;
   double Offset = 0;

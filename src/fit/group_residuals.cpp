@@ -36,7 +36,8 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
   std::vector<double> model;
   for (int k = first; k <= last; ++k) {
     if (!curves.Includes(k)) continue;
-    const TCurveKinetics& record = records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
+    const TCurveKinetics& record =
+        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
     if (!HasModel(record)) continue;
     const double* x = curves.XOf(k);
     const double* y = curves.YOf(k);
@@ -70,8 +71,8 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
     const double h = DifferenceStep(params[j]);
     // A rate at or near 0 takes a one-sided difference: the model does not exist below it.
     const double low = params[j].Kind == KindRate ? std::max(0.0, saved - h) : saved - h;
-    const double high = params[j].Kind == KindRate ? std::min(control.RateLimit, saved + h)
-                                                   : saved + h;
+    const double high =
+        params[j].Kind == KindRate ? std::min(control.RateLimit, saved + h) : saved + h;
     *value = high;
     const GroupResiduals up = ComputeGroupResiduals(first, last, curves, records);
     *value = low;

@@ -34,8 +34,7 @@ struct GroupContext {
   bool Stopped = false;
 
   void Restore() {
-    for (size_t i = 0; i < Members.size(); ++i)
-      Work[static_cast<size_t>(Members[i])] = Optimum[i];
+    for (size_t i = 0; i < Members.size(); ++i) Work[static_cast<size_t>(Members[i])] = Optimum[i];
   }
   TCurveKinetics& Record(int r) { return Work[static_cast<size_t>(r)]; }
   // The rise of chi-square over the minimum after refitting what is still free.
@@ -54,10 +53,10 @@ struct GroupContext {
 
 // The statistics of one group at its minimum.
 struct GroupStatistics {
-  std::vector<FitParam> Params;     // pointing into the caller's records
-  std::vector<double> Honest;       // covariance under the error model
-  std::vector<double> White;        // covariance of white noise
-  double Variance = 0;              // chi-square / (N - n)
+  std::vector<FitParam> Params;  // pointing into the caller's records
+  std::vector<double> Honest;    // covariance under the error model
+  std::vector<double> White;     // covariance of white noise
+  double Variance = 0;           // chi-square / (N - n)
   double Freedom = 0;
 };
 
@@ -115,7 +114,8 @@ double LineMinimum(const std::function<double(double)>& f, double& u, double h) 
     const double fl = f(u - h), fr = f(u + h);
     if (!std::isfinite(fl) || !std::isfinite(fr)) return kNaN;
     const double curvature = fl - 2 * fu + fr;
-    double next = curvature > 0 ? u + 0.5 * h * (fl - fr) / curvature : (fl < fr ? u - 4 * h : u + 4 * h);
+    double next =
+        curvature > 0 ? u + 0.5 * h * (fl - fr) / curvature : (fl < fr ? u - 4 * h : u + 4 * h);
     next = std::clamp(next, u - 4 * h, u + 4 * h);
     const double fn = f(next);
     double bestU = u, bestF = fu;
@@ -163,6 +163,49 @@ ParameterInterval ProfileKd(GroupContext& g, int kaRecord, int kdRecord, double 
   return ToInterval(ends[0], ends[1]);
 }
 
+// Errors that each curve carries as a whole (its zero offset, a misplaced injection start,
+// a drift left by the reference) move the estimates from curve to curve but hardly show in
+// the residuals, which the fit has already bent towards them. The curves' own scores show
+// them: the cluster-robust covariance H^-1 (sum over curves g g') H^-1, g = J' r of one
+// curve, times G / (G - 1) for G curves (the linear form of the leave-one-curve-out
+// jackknife). Where it exceeds the residual model's variance of a parameter that acts on
+// at least three curves, the sd takes it: the covariance is rescaled row and column by the
+// ratio of the sds, keeping its correlations.
+void WidenByCurveScores(const std::vector<std::vector<double>>& residuals,
+                        const std::vector<std::vector<double>>& jacobian, GroupStatistics& s) {
+  const size_t n = s.Params.size();
+  const size_t curves = residuals.size();
+  if (curves < 3 || s.White.empty() || !(s.Variance > 0)) return;
+  std::vector<double> robust(n * n, 0), score(n), u(n);
+  std::vector<int> reach(n, 0);
+  for (size_t c = 0; c < curves; ++c) {
+    std::fill(score.begin(), score.end(), 0.0);
+    std::vector<bool> acts(n, false);
+    for (size_t t = 0; t < residuals[c].size(); ++t)
+      for (size_t j = 0; j < n; ++j) {
+        const double d = jacobian[c][t * n + j];
+        score[j] += d * residuals[c][t];
+        if (d != 0) acts[j] = true;
+      }
+    for (size_t j = 0; j < n; ++j) reach[j] += acts[j] ? 1 : 0;
+    for (size_t a = 0; a < n; ++a) {
+      u[a] = 0;
+      for (size_t b = 0; b < n; ++b) u[a] += s.White[a * n + b] / s.Variance * score[b];
+    }
+    for (size_t a = 0; a < n; ++a)
+      for (size_t b = 0; b < n; ++b) robust[a * n + b] += u[a] * u[b];
+  }
+  const double scale = static_cast<double>(curves) / static_cast<double>(curves - 1);
+  std::vector<double> factor(n, 1.0);
+  for (size_t j = 0; j < n; ++j) {
+    const double model = s.Honest[j * n + j];
+    const double spread = scale * robust[j * n + j];
+    if (reach[j] >= 3 && model > 0 && spread > model) factor[j] = std::sqrt(spread / model);
+  }
+  for (size_t a = 0; a < n; ++a)
+    for (size_t b = 0; b < n; ++b) s.Honest[a * n + b] *= factor[a] * factor[b];
+}
+
 GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
                            const FitControl& control, std::span<TCurveKinetics> records,
                            bool residualModel) {
@@ -178,9 +221,9 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
   s.White = WhiteCovariance(s.Variance, jacobian, n);
   if (residualModel)
-    s.Honest =
-        SandwichCovariance(EstimateResidualModel(residuals.Curves), s.Variance, jacobian, n);
+    s.Honest = SandwichCovariance(EstimateResidualModel(residuals.Curves), s.Variance, jacobian, n);
   if (s.Honest.empty()) s.Honest = s.White;
+  if (residualModel) WidenByCurveScores(residuals.Curves, jacobian, s);
   return s;
 }
 
@@ -204,8 +247,7 @@ int SourceRecord(std::span<const TCurveKinetics> records, int r, int block) {
 }
 
 // KD's interval from that of the one rate constant that is free, the other held.
-ParameterInterval KdFromOneRate(const ParameterInterval& rate, bool kaFree, double ka,
-                                double kd) {
+ParameterInterval KdFromOneRate(const ParameterInterval& rate, bool kaFree, double ka, double kd) {
   ParameterInterval ci;
   ci.Computed = rate.Computed;
   if (kaFree) {  // KD falls as ka rises
@@ -257,7 +299,8 @@ void ProfileGroup(GroupContext& g, const GroupStatistics& s, GroupOutcome& out) 
     double variance = 0;
     for (const auto& [i, gi] : gradient)
       for (const auto& [k, gk] : gradient) variance += gi * gk * Entry(s.Honest, n, i, k);
-    const double relativeSdKa = std::sqrt(std::max(Entry(s.Honest, n, ka->second, ka->second), 0.0)) / kaValue;
+    const double relativeSdKa =
+        std::sqrt(std::max(Entry(s.Honest, n, ka->second, ka->second), 0.0)) / kaValue;
     ci = ProfileKd(g, pair.first, pair.second, std::sqrt(std::max(variance, 0.0)), relativeSdKa,
                    Inflation(s, gradient) * base);
   }
@@ -269,7 +312,8 @@ void StoreGroup(const GroupStatistics& s, const GroupOutcome& out, std::span<con
                 std::span<TCurveKinetics> records) {
   const size_t n = s.Params.size();
   for (size_t j = 0; j < n; ++j) {
-    ParameterBlock& b = records[static_cast<size_t>(s.Params[j].Curve)].Block(s.Params[j].Parameter);
+    ParameterBlock& b =
+        records[static_cast<size_t>(s.Params[j].Curve)].Block(s.Params[j].Parameter);
     const double white = Entry(s.White, n, j, j);
     b.SdAsymptotic = white > 0 ? std::sqrt(white) : 0;
     b.Sd = std::sqrt(std::max(Entry(s.Honest, n, j, j), std::max(white, 0.0)));

@@ -2,8 +2,12 @@
 //
 // For each group of curves that links join (fit_groups.h), at the minimum the fit left:
 // - the error model (error_model.h) read from the group's residuals gives the covariance
-//   of the estimates; its diagonal is the sd shown, the white-noise sd is kept beside it,
-//   and the ratio of the two variances, c >= 1, is the parameter's variance inflation;
+//   of the estimates, widened where the curves' own scores (the cluster-robust covariance
+//   over curves, the linear form of a leave-one-curve-out jackknife) show more spread for
+//   a parameter shared by three or more curves: errors that a curve carries as a whole
+//   hardly show in its residuals. The diagonal is the sd shown, the white-noise sd is kept
+//   beside it, and the ratio of the two variances, c >= 1, is the parameter's variance
+//   inflation;
 // - each free parameter is held at values stepped away from its estimate while everything
 //   else in the group is refitted (each refit starting from the last one's values), and
 //   the interval ends where chi-square has risen by

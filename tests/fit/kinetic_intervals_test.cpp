@@ -28,7 +28,8 @@ CurveGroup FittedDesign(NoiseKind kind, uint64_t seed, double ka = kKa, double k
   std::vector<std::vector<double>> ys;
   const std::vector<double> t = testdata::Seconds(0, 300);
   for (int k = 0; k < 5; ++k) {
-    std::vector<double> y = testdata::BindingCurve(t, 2.5e-9 * std::pow(2.0, k), ka, kd, rmax, 0, 120);
+    std::vector<double> y =
+        testdata::BindingCurve(t, 2.5e-9 * std::pow(2.0, k), ka, kd, rmax, 0, 120);
     const double offset = 0.3 * noise.Normal();
     double ar = 0;
     for (double& v : y) {
@@ -42,7 +43,9 @@ CurveGroup FittedDesign(NoiseKind kind, uint64_t seed, double ka = kKa, double k
   FitControl control;
   control.MaxIterations = 1000;  // a kd far too slow for the window creeps towards 0
   const int status = RunKineticFit(0, 4, g.View(), {}, control, g.Records);
-  if (rmax > 0 && kd > 1e-5) EXPECT_EQ(status, FitOk);
+  if (rmax > 0 && kd > 1e-5) {
+    EXPECT_EQ(status, FitOk);
+  }
   return g;
 }
 
@@ -57,7 +60,8 @@ double BruteProfile(CurveGroup g, int block, double value, double chiMin) {
 }
 
 // Where f first exceeds the threshold walking from x0 in steps h, by linear interpolation.
-double BruteCrossing(const std::function<double(double)>& f, double x0, double h, double threshold) {
+double BruteCrossing(const std::function<double(double)>& f, double x0, double h,
+                     double threshold) {
   double x = x0, fx = 0;
   for (int i = 0; i < 2000; ++i) {
     const double next = x + h, fn = f(next);

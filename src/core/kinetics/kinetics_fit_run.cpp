@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
@@ -208,6 +209,9 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
     result.Attempts = attempt;
     result.Status = status;
     result.Iterations = iterations;
+    // The sds of the error model, and the intervals when they cost little; a stop of the
+    // intervals leaves the fit's own result as it is.
+    if (status == 0) ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), display);
     WriteFittedTexts(a, first, last);
     FollowFittedTimes(a, fc, first, last, BlockStart);
     FollowFittedTimes(a, fc, first, last, BlockStop);

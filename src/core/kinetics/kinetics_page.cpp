@@ -13,6 +13,7 @@
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/rate_bounds.h"
@@ -515,6 +516,7 @@ void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& t
     b.Sd = 0;
     r.KaKdCovariance = 0;
   }
+  ForgetKineticIntervals(a, fc);
 }
 
 void KineticsGridEditFinished(Analysis& a) {
