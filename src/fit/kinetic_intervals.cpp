@@ -58,6 +58,11 @@ struct GroupStatistics {
   std::vector<double> White;     // covariance of white noise
   double Variance = 0;           // chi-square / (N - n)
   double Freedom = 0;
+  // Per parameter, the degrees of freedom of its variance: N - n, or G - 1 where the
+  // spread over the G curves set it (a variance from few curves is itself uncertain, and
+  // the interval takes Student's t of its degrees of freedom, as usual for cluster-robust
+  // variances).
+  std::vector<double> ParameterFreedom;
 };
 
 double Entry(const std::vector<double>& m, size_t n, size_t i, size_t j) {
@@ -200,7 +205,10 @@ void WidenByCurveScores(const std::vector<std::vector<double>>& residuals,
   for (size_t j = 0; j < n; ++j) {
     const double model = s.Honest[j * n + j];
     const double spread = scale * robust[j * n + j];
-    if (reach[j] >= 3 && model > 0 && spread > model) factor[j] = std::sqrt(spread / model);
+    if (reach[j] >= 3 && model > 0 && spread > model) {
+      factor[j] = std::sqrt(spread / model);
+      s.ParameterFreedom[j] = static_cast<double>(curves - 1);
+    }
   }
   for (size_t a = 0; a < n; ++a)
     for (size_t b = 0; b < n; ++b) s.Honest[a * n + b] *= factor[a] * factor[b];
@@ -218,6 +226,7 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   s.Freedom = static_cast<double>(points) - static_cast<double>(n);
   if (n == 0 || !(s.Freedom > 0) || residuals.Status != 0) return s;
   s.Variance = residuals.ChiSquare / s.Freedom;
+  s.ParameterFreedom.assign(n, s.Freedom);
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
   s.White = WhiteCovariance(s.Variance, jacobian, n);
   if (residualModel)
@@ -272,12 +281,14 @@ struct GroupOutcome {
 
 void ProfileGroup(GroupContext& g, const GroupStatistics& s, GroupOutcome& out) {
   const size_t n = s.Params.size();
-  const double t = StudentT975(s.Freedom);
-  const double base = s.Variance * t * t;
+  const auto base = [&](size_t j) {
+    const double t = StudentT975(s.ParameterFreedom[j]);
+    return s.Variance * t * t;
+  };
   for (size_t j = 0; j < n && !g.Stopped; ++j) {
     const double c = Inflation(s, {{j, 1.0}});
     const double sd = std::sqrt(std::max(Entry(s.Honest, n, j, j), Entry(s.White, n, j, j)));
-    out.Ci[j] = ProfileBlock(g, s.Params[j].Curve, s.Params[j].Parameter, sd, c * base);
+    out.Ci[j] = ProfileBlock(g, s.Params[j].Curve, s.Params[j].Parameter, sd, c * base(j));
   }
   for (auto& [pair, ci] : out.KdCi) {
     if (g.Stopped) return;
@@ -302,7 +313,7 @@ void ProfileGroup(GroupContext& g, const GroupStatistics& s, GroupOutcome& out) 
     const double relativeSdKa =
         std::sqrt(std::max(Entry(s.Honest, n, ka->second, ka->second), 0.0)) / kaValue;
     ci = ProfileKd(g, pair.first, pair.second, std::sqrt(std::max(variance, 0.0)), relativeSdKa,
-                   Inflation(s, gradient) * base);
+                   Inflation(s, gradient) * std::max(base(ka->second), base(kd->second)));
   }
 }
 

@@ -7,9 +7,14 @@ namespace delvorin {
 
 double StudentT975(double freedom) {
   // Cornish-Fisher expansion about the normal quantile (Abramowitz and Stegun 26.7.5);
-  // better than 1e-4 relative from 5 degrees of freedom on.
+  // better than 1e-4 relative from 10 degrees of freedom on.
   constexpr double z = 1.959963984540054;
   if (!(freedom > 0)) return z;
+  // Below 10 degrees of freedom the expansion drifts: the table's values, at the whole
+  // number of degrees below (the wider interval).
+  constexpr double kSmall[] = {12.7062, 4.3027, 3.1824, 2.7764, 2.5706,
+                               2.4469,  2.3646, 2.3060, 2.2622};
+  if (freedom < 10) return kSmall[static_cast<int>(std::max(1.0, std::floor(freedom))) - 1];
   const double z2 = z * z;
   const double g1 = (z2 + 1) * z / 4;
   const double g2 = ((5 * z2 + 16) * z2 + 3) * z / 96;

@@ -75,7 +75,7 @@ double BruteCrossing(const std::function<double(double)>& f, double x0, double h
 TEST(StudentT975, MatchesTables) {
   const struct {
     double freedom, t;
-  } table[] = {{10, 2.2281}, {20, 2.0860}, {30, 2.0423}, {120, 1.9799}, {1e9, 1.9600}};
+  } table[] = {{2, 4.3027}, {6, 2.4469}, {10, 2.2281}, {20, 2.0860}, {30, 2.0423}, {120, 1.9799}, {1e9, 1.9600}};
   for (const auto& row : table) EXPECT_NEAR(StudentT975(row.freedom), row.t, 2e-4) << row.freedom;
 }
 
