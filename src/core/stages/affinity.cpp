@@ -13,6 +13,7 @@
 #include "core/stages/affinity_page.h"
 #include "core/stages/stage_support.h"
 #include "fit/affinity_fit.h"
+#include "fit/affinity_intervals.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -281,8 +282,15 @@ void RunAffinityStage(Analysis& a) {
   if (a.Page.Affinity.FitWarningLabel.Text.empty()) ShowFitWarning(a, AffinityLimitWarnings(a));
 }
 
+// The intervals and white-noise sds of the flow cell's last fit: cleared before each fit,
+// filled from a converged one. The sds shown stay the fit's own for now; the intervals
+// count the scatter between the injections.
+void ForgetAffinityIntervals(AffinityCellSettings& cell, int analytes);
+void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertainty& honest);
+
 void FitAffinity(Analysis& a, int fc) {
   AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
+  ForgetAffinityIntervals(cell, a.Page.Compound.AnalyteCount());
   AffinitySlots slots(a.Page.Compound.AnalyteCount());
   slots.Scale[kGlobalRmaxSlot] = cell.GlobalRmax;
   const FitData data = CollectData(a, fc, slots);
@@ -316,11 +324,42 @@ void FitAffinity(Analysis& a, int fc) {
     Unfit(a, fc);
     return;
   }
+  // The intervals count the scatter between the injections.
+  const AffinityUncertainty honest = ComputeAffinityUncertainty(data.responses, slots, result);
+  StoreAffinityIntervals(cell, honest);
   if (slots.Fitted[kGlobalRmaxSlot]) {
     cell.GlobalRmax = result.Value[kGlobalRmaxSlot];
     cell.GlobalRmaxSd = result.Sd[kGlobalRmaxSlot];
   }
   StoreResults(a, fc, data, slots, result);
+}
+
+void ForgetAffinityIntervals(AffinityCellSettings& cell, int analytes) {
+  cell.AnalyteFits.resize(static_cast<size_t>(std::max(analytes, 0)));
+  for (AffinityCellSettings::AnalyteFit& f : cell.AnalyteFits) {
+    f.Ci = {};
+    f.SdAsymptotic = {};
+  }
+  cell.GlobalRmaxCi = {};
+  cell.GlobalRmaxSdAsymptotic = 0;
+}
+
+void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertainty& honest) {
+  const auto slots = static_cast<int>(honest.Sd.size());
+  for (int i = 1; i < slots; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (!(honest.Sd[at] > 0)) continue;
+    if (i == kGlobalRmaxSlot) {
+      cell.GlobalRmaxCi = honest.Ci[at];
+      cell.GlobalRmaxSdAsymptotic = honest.SdAsymptotic[at];
+      continue;
+    }
+    const auto analyte = static_cast<size_t>((i + 2) / 4 - 1);  // slots 4g - 2 .. 4g + 1
+    const auto k = static_cast<size_t>((i + 2) % 4);            // KD1, Rmax1, KD2, Rmax2
+    if (analyte >= cell.AnalyteFits.size()) continue;
+    cell.AnalyteFits[analyte].Ci[k] = honest.Ci[at];
+    cell.AnalyteFits[analyte].SdAsymptotic[k] = honest.SdAsymptotic[at];
+  }
 }
 
 double HighestConcentration(const Analysis& a, int fc, int analyte) {
