@@ -18,6 +18,11 @@ namespace delvorin {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// The largest table of model derivatives (free parameters x samples of a group) that the
+// error model builds: 32 MB. A larger group (hundreds of curves with a local Rmax each
+// and one global ka and kd) keeps the fit's white-noise sds and gets no intervals, until
+// the table is kept per curve.
+constexpr double kMaxDerivativeEntries = 4e6;
 
 // One group's profiles: a working copy of the records that the refits move, and the
 // group's records at the minimum, restored before each side of each profile.
@@ -63,6 +68,8 @@ struct GroupStatistics {
   // the interval takes Student's t of its degrees of freedom, as usual for cluster-robust
   // variances).
   std::vector<double> ParameterFreedom;
+  // Too large a group for the dense derivative table: the fit's own sds stand.
+  bool Skipped = false;
 };
 
 double Entry(const std::vector<double>& m, size_t n, size_t i, size_t j) {
@@ -225,6 +232,10 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   for (const std::vector<double>& r : residuals.Curves) points += r.size();
   s.Freedom = static_cast<double>(points) - static_cast<double>(n);
   if (n == 0 || !(s.Freedom > 0) || residuals.Status != 0) return s;
+  if (static_cast<double>(n) * static_cast<double>(points) > kMaxDerivativeEntries) {
+    s.Skipped = true;
+    return s;
+  }
   s.Variance = residuals.ChiSquare / s.Freedom;
   s.ParameterFreedom.assign(n, s.Freedom);
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
@@ -394,9 +405,18 @@ IntervalRunResult ComputeKineticUncertainties(int first, int last, const Kinetic
     const KineticCurves g = GroupCurves(curves, mask);
     const GroupStatistics s = Statistics(first, last, g, control, records, options.ResidualModel);
     if (s.Params.empty()) continue;
+    if (s.Skipped) {
+      for (const FitParam& param : s.Params) {
+        ParameterBlock& b = records[static_cast<size_t>(param.Curve)].Block(param.Parameter);
+        b.SdAsymptotic = b.Sd;
+        b.Ci = {};
+      }
+      result.Completed = false;
+      continue;
+    }
     std::vector<int> members;
     GroupOutcome out = PlanGroup(s, first, last, g, records, members);
-    if (options.Profiles && result.Completed && s.Variance > 0) {
+    if (options.Profiles && !result.Stopped && s.Variance > 0) {
       if (work.empty()) work.assign(records.begin(), records.end());
       GroupContext context{first, last, g, control, std::move(work), members, {}, 0, &stop};
       for (int r : members) context.Optimum.push_back(records[static_cast<size_t>(r)]);
@@ -407,6 +427,7 @@ IntervalRunResult ComputeKineticUncertainties(int first, int last, const Kinetic
       result.Refits += context.Refits;
       if (context.Stopped) {
         result.Completed = false;
+        result.Stopped = true;
         out.Ci.assign(s.Params.size(), ParameterInterval{});
         for (auto& entry : out.KdCi) entry.second = ParameterInterval{};
       }

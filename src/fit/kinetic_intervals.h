@@ -35,7 +35,8 @@ namespace delvorin {
 using IntervalStopFunction = std::function<bool()>;
 
 struct IntervalRunResult {
-  bool Completed = false;  // false: stopped, or nothing free
+  bool Completed = false;  // false: stopped, nothing free, or a group too large
+  bool Stopped = false;    // the stop function asked to stop
   int Refits = 0;          // fits run for the profiles
 };
 

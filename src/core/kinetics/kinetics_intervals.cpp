@@ -44,7 +44,7 @@ FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
                                   a.Store.Info().Kinetics, {profiles, true}, stop);
   page.FitRunning = false;
   result.Ran = true;
-  result.Status = !profiles || run.Completed ? 0 : 8;
+  result.Status = run.Stopped ? 8 : 0;
   result.Iterations = run.Refits;
   // The value(sd) texts follow the sds of the error model.
   const double rateLimit = page.Control.RateLimit;
