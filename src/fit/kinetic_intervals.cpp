@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fit/error_model.h"
-#include "fit/fit_groups.h"
+#include "fit/linked_groups.h"
 #include "fit/free_parameters.h"
 #include "fit/group_residuals.h"
 #include "fit/kinetic_fit.h"

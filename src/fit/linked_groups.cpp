@@ -1,4 +1,4 @@
-#include "fit/fit_groups.h"
+#include "fit/linked_groups.h"
 
 #include <numeric>
 
