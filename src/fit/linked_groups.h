@@ -1,6 +1,7 @@
 // The independent groups of a kinetic fit for its error model and profiles: the curves of a
-// range that links join, directly or through other curves. Parameters of different groups never meet in one model, so each
-// group can be refitted (or profiled) on its own while the others stay as they are.
+// range that links join, directly or through other curves. Parameters of different groups never
+// meet in one model, so each group can be refitted (or profiled) on its own while the others stay
+// as they are.
 #pragma once
 
 #include <cstdint>
