@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "cli/batch_export.h"
 #include "cli/batch_host.h"
@@ -109,7 +110,10 @@ options:
                                      which has its rows once the pipeline ran with the
                                      model (column A holds the row names, B the first
                                      parameter); KineticsGrid[A1]=1 presses row 1's switch
-                     and the options dialog's (MaxItersBox, RestartKinCheck, ...)
+                     and the options dialog's (MaxItersBox, RestartKinCheck, ...);
+                     every fit that ends "Fit OK" gets its 95 % intervals
+  --no-intervals     with --fit: the sds only, no intervals (a large fit's profiles
+                     take long; the window computes them on request)
   --json             print a summary on standard output: the file, the reader, every
                      message shown, the loaded curves, the curve count of every slot,
                      the solvent calibration of each flow cell, the bound responses,
@@ -226,6 +230,8 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
   }
   std::vector<KineticsFitRecord> fits;
   if (o.fit) {
+    analysis.Page.Kinetics.IntervalCostLimit =
+        o.intervals ? std::numeric_limits<double>::infinity() : 0;
     fits = RunKineticFits(analysis, o.fitCell);
     if (fits.empty())
       err << "delvorin-batch: " << host.Prefix() << "--fit: "

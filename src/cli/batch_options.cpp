@@ -92,6 +92,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
           args[i + 1][0] <= '4')
         o.fitCell = args[++i][0] - '0';
+    } else if (arg == "--no-intervals") {
+      o.intervals = false;
     } else if (arg == "--run") {
       o.settings.emplace_back();
     } else if (arg == "--set") {

@@ -44,7 +44,8 @@ struct BatchOptions {
   int exportType = 1;
   bool help = false;
   bool fit = false;
-  int fitCell = 0;  // 0: every flow cell with a model
+  int fitCell = 0;        // 0: every flow cell with a model
+  bool intervals = true;  // the fits' 95 % intervals, whatever they cost
 };
 
 // False with error for anything the command cannot take.

@@ -50,11 +50,11 @@ class BatchIntervals : public ::testing::Test {
 };
 
 TEST_F(BatchIntervals, JsonGivesIntervalsDeterminationAndConvergence) {
-  // Before any interval is computed: the keys are there, the intervals null.
+  // The fits read with the method get their intervals again, as after a fit.
   std::string json = Json();
-  for (const char* key : {"\"converged\":true", "\"status\":\"Fit OK\"", "\"kaCi\":null",
-                          "\"kaDetermined\":true", "\"kaSdAsymptotic\":", "\"kDCi\":null",
-                          "\"kd1Ci\":null", "\"kd1Determined\":true", "\"globalRmaxCi\":null"})
+  for (const char* key : {"\"converged\":true", "\"status\":\"Fit OK\"", "\"kaCi\":[",
+                          "\"kaDetermined\":true", "\"kaSdAsymptotic\":", "\"kDCi\":[",
+                          "\"kd1Ci\":[", "\"kd1Determined\":true", "\"globalRmaxCi\":["})
     EXPECT_NE(json.find(key), std::string::npos) << key << "\n" << json;
 
   // kd open below, ka closed; the group of the row ended at a limit on another flow cell.

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "core/control_registry.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/plot/palette.h"
 #include "fit/kinetic_model.h"
@@ -122,6 +123,7 @@ TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
   for (const char* name :
        {"EstimateButton", "FitButton", "FixButton", "FloatButton", "OptionsButton"})
     EXPECT_TRUE(button(name)->isEnabled()) << name;
+  EXPECT_FALSE(button("IntervalsButton")->isEnabled());  // nothing fitted yet
   TPlot* plot = page->KineticsPlot();
   EXPECT_TRUE(plot->ShowModels);
   EXPECT_EQ(plot->CurveCount(), 4);
@@ -186,6 +188,16 @@ TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall
   const KineticsPage& kin = a.Page.Kinetics;
   EXPECT_TRUE(kin.Settings(1).FitDone);
   EXPECT_EQ(CentreColour(page->FitStatusPanel()), 0x008000u);
+  // The Intervals button computes the intervals of the current fit again.
+  auto* intervals = page->findChild<QPushButton*>("IntervalsButton");
+  ASSERT_NE(intervals, nullptr);
+  EXPECT_TRUE(intervals->isEnabled());
+  ForgetKineticIntervals(a, 1);
+  QTest::mouseClick(intervals, Qt::LeftButton);
+  QApplication::processEvents();
+  const TCurveKinetics& first =
+      a.Store.Info().Kinetics[static_cast<size_t>(a.Store.Slot(StageKinetics).RawCurve[0])];
+  EXPECT_TRUE(first.Block(BlockKa).Ci.Computed && first.KdCi.Computed);
   EXPECT_FALSE(page->ChisqLabel()->text().isEmpty());
   const testing::KineticRunTruth truth;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);

@@ -8,6 +8,7 @@
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
@@ -290,6 +291,10 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   page.StatisticsDeferred = false;  // the fit's own updates and the last one count
 
   fit.FitGroups(result);
+  // The sds of the error model for the groups that ended "Fit OK", and their intervals
+  // when they cost little; a stop of the intervals leaves the fit's own result as it is.
+  if (result.Ran && result.Status != FitUserBreak)
+    ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), display);
   WriteFittedTexts(a, first, last);
   FollowFittedTimes(a, fc, first, last, BlockStart);
   FollowFittedTimes(a, fc, first, last, BlockStop);

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_slot.h"
 
 namespace delvorin {
@@ -87,6 +88,7 @@ void NoteFittedInput(Analysis& a, int fc) {
 }
 
 void ForgetFittedInput(Analysis& a, int fc) {
+  ForgetKineticIntervals(a, fc);
   KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
   cell.HasFittedInput = false;
   cell.FittedInput = 0;
@@ -119,6 +121,8 @@ void SettleFitDone(Analysis& a, bool keepRead) {
     if (keepRead && cell.FitDone && !cell.HasFittedInput) NoteFittedInput(a, fc);
     cell.FitDone = cell.HasFittedInput && cell.KineticModel != 0 &&
                    cell.FittedInput == KineticsInputDigest(a, fc);
+    // Intervals of other curves than the present ones say nothing about them.
+    if (cell.HasFittedInput && !cell.FitDone) ForgetKineticIntervals(a, fc);
   }
 }
 

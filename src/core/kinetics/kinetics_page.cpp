@@ -14,6 +14,7 @@
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
@@ -525,6 +526,7 @@ void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& t
     b.Sd = 0;
     r.KaKdCovariance = 0;
   }
+  ForgetKineticIntervals(a, fc);
 }
 
 void KineticsGridEditFinished(Analysis& a) {

@@ -19,6 +19,7 @@ constexpr int kRateBlocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
 void SetTime(ParameterBlock& block, double value) {
   block.Value = value;
   block.Sd = 0;
+  block.Ci = {};
   SetBlockValueText(block);
 }
 

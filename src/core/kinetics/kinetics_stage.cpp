@@ -8,6 +8,7 @@
 #include "core/copy_points.h"
 #include "core/injection_times.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
@@ -110,6 +111,13 @@ void RunKineticsStage(Analysis& a) {
   ApplyKineticDefaults(a);
   for (size_t i = 0; i < page.Cell.size(); ++i) page.Cell[i].FitDone = readFits[i];
   SettleFitDone(a, keepRead);
+  // The method file keeps the fitted values and sds, not the white-noise sds and the
+  // intervals: fits read with it get them again as after the fit (the intervals where they
+  // cost little), from the same values, so a reloaded analysis reports what the saved one did.
+  if (!keepRead) return;
+  for (int fc = 1; fc <= 4; ++fc)
+    if (page.Settings(fc).FitDone)
+      ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), nullptr);
 }
 
 void TurnKineticsOff(Analysis& a) {

@@ -223,6 +223,10 @@ struct KineticsPage {
   bool StatisticsDeferred = false;
   int FitFirst = 0;
   int FitLast = 0;
+  // The profile intervals are computed right after a fit whose estimated cost (model
+  // evaluations of one sample, kinetic_intervals.h) stays below this; larger fits get them
+  // from the Intervals button. The batch command computes them always (or never).
+  double IntervalCostLimit = 3e7;
 };
 
 }  // namespace delvorin

@@ -14,6 +14,7 @@
 #include "core/stages/stage_support.h"
 #include "fit/affinity_fit.h"
 #include "fit/affinity_groups.h"
+#include "fit/affinity_intervals.h"
 #include "fit/fit_status.h"
 #include "fit/number_text.h"
 
@@ -350,12 +351,53 @@ std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& s
   return warning;
 }
 
+// Per slot of `honest`, the intervals and white-noise sds of the fitted slots.
+void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertainty& honest) {
+  const auto slots = static_cast<int>(honest.Sd.size());
+  for (int i = 1; i < slots; ++i) {
+    const auto at = static_cast<size_t>(i);
+    if (!(honest.Sd[at] > 0)) continue;
+    if (i == kGlobalRmaxSlot) {
+      cell.GlobalRmaxCi = honest.Ci[at];
+      cell.GlobalRmaxSdAsymptotic = honest.SdAsymptotic[at];
+      continue;
+    }
+    const auto analyte = static_cast<size_t>((i + 2) / 4 - 1);  // slots 4g - 2 .. 4g + 1
+    const auto k = static_cast<size_t>((i + 2) % 4);            // KD1, Rmax1, KD2, Rmax2
+    if (analyte >= cell.AnalyteFits.size()) continue;
+    cell.AnalyteFits[analyte].Ci[k] = honest.Ci[at];
+    cell.AnalyteFits[analyte].SdAsymptotic[k] = honest.SdAsymptotic[at];
+  }
+}
+
+// The intervals and white-noise sds of one group that ended "Fit OK", from its own
+// injections, at the values its fit left in `merged`. The sds shown stay the fit's own.
+void StoreGroupIntervals(AffinityCellSettings& cell, const FitData& data,
+                         const AffinitySlots& slots, const AffinityGroup& group,
+                         const AffinityFitResult& merged) {
+  std::vector<AffinityResponse> own;
+  for (const int q : group.Data) own.push_back(data.responses[At(q)]);
+  AffinitySlots at = slots;
+  std::fill(at.Fitted.begin(), at.Fitted.end(), 0);
+  for (const int i : group.Slots) {
+    at.Fitted[At(i)] = 1;
+    at.Scale[At(i)] = merged.Value[At(i)];
+    at.Multiplier[At(i)] = 1;
+  }
+  AffinityFitResult minimum = merged;
+  minimum.Converged = true;
+  const AffinityUncertainty honest = ComputeAffinityUncertainty(own, at, minimum);
+  StoreAffinityIntervals(cell, honest);
+}
+
 }  // namespace
 
 void FitAffinity(Analysis& a, int fc) {
   AffinityCellSettings& cell = a.Page.Affinity.Settings(fc);
   const int analytes = a.Page.Compound.AnalyteCount();
   cell.AnalyteFits.assign(At(std::max(analytes, 0)), {});
+  cell.GlobalRmaxCi = {};
+  cell.GlobalRmaxSdAsymptotic = 0;
   AffinitySlots slots(analytes);
   const FitData data = CollectData(a, fc, slots);
   slots.Scale[kGlobalRmaxSlot] = StartingGlobalRmax(a, fc, data, slots);
@@ -385,6 +427,10 @@ void FitAffinity(Analysis& a, int fc) {
   if (!warning.empty()) ShowFitWarning(a, warning);
   // A group that failed leaves its analytes' records without a fit; the others keep theirs.
   Unfit(a, fc, true);
+  // The intervals count the scatter between the injections of each group that converged.
+  for (const AffinityGroup& group : groups)
+    if (cell.AnalyteFits[At(group.Analytes.front() - 1)].Status == FitOk)
+      StoreGroupIntervals(cell, data, slots, group, merged);
   StoreResults(a, fc, data, slots, merged);
 }
 

@@ -19,6 +19,7 @@
 #include "core/analysis.h"
 #include "core/control_registry.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/plot/kinetic_model_source.h"
@@ -107,10 +108,13 @@ QWidget* KineticsPageView::BuildControls() {
   auto* buttons = new QHBoxLayout;
   estimateButton_ = Button("EstimateButton", "Estimate");
   fitButton_ = Button("FitButton", "Fit");
+  intervalsButton_ = Button("IntervalsButton", "Intervals");
+  intervalsButton_->setToolTip("95 % intervals of the fitted values (likelihood profiles)");
   fixButton_ = Button("FixButton", "Fix");
   floatButton_ = Button("FloatButton", "Float");
   optionsButton_ = Button("OptionsButton", "Options");
-  for (QPushButton* b : {estimateButton_, fitButton_, fixButton_, floatButton_, optionsButton_})
+  for (QPushButton* b :
+       {estimateButton_, fitButton_, intervalsButton_, fixButton_, floatButton_, optionsButton_})
     buttons->addWidget(b);
   buttons->addStretch(1);
   left->addLayout(buttons);
@@ -120,6 +124,10 @@ QWidget* KineticsPageView::BuildControls() {
     RepaintGraphs();
   });
   connect(fitButton_, &QPushButton::clicked, this, [this] { FitActionExecute(); });
+  connect(intervalsButton_, &QPushButton::clicked, this, [this] {
+    RunInDialog(
+        [this](FitProgressDisplay* display) { return IntervalsButtonClick(analysis_, display); });
+  });
   connect(fixButton_, &QPushButton::clicked, this, [this] {
     FixActionExecute(analysis_);
     grid_->viewport()->update();
@@ -336,6 +344,8 @@ void KineticsPageView::EnableFitButtons() {
                         analysis_.Store.Slot(StageKinetics).Allocated();
   for (QPushButton* b : {estimateButton_, fitButton_, fixButton_, floatButton_, optionsButton_})
     b->setEnabled(modelled);
+  // Intervals belong to a fit of the curves at hand.
+  intervalsButton_->setEnabled(modelled && page.Settings(page.FlowCell()).FitDone);
 }
 
 void KineticsPageView::SizeTable() {

@@ -104,6 +104,7 @@ class KineticsPageView final : public QWidget {
   QTabBar* tabs_ = nullptr;
   QPushButton* estimateButton_ = nullptr;
   QPushButton* fitButton_ = nullptr;
+  QPushButton* intervalsButton_ = nullptr;
   QPushButton* fixButton_ = nullptr;
   QPushButton* floatButton_ = nullptr;
   QPushButton* optionsButton_ = nullptr;

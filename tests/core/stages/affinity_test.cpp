@@ -330,10 +330,13 @@ TEST_F(Affinity, AKdBeyondTheConcentrationsIsShownAsALowerBound) {
             std::string::npos);
   EXPECT_GT(X(0, 1), 40e-6);
   EXPECT_DOUBLE_EQ(X(0, 4), -400e-9);  // -Cmax
-  EXPECT_EQ(Cell(2, 1), ">400nM");
-  // "< " and the percentage bound at KD = 400 nM, by the quadratic: m = 690.4 uM.
-  const double m = 690.4e-6, pct = (m - std::sqrt(m * m - 4 * 680e-6 * 10e-6)) / 2 / 10e-6 * 100;
-  EXPECT_EQ(Cell(3, 1), "< " + FormatWithSd(0, pct));
+  // The KD's interval is open above: the table gives its lower end, which these precise
+  // data put far beyond the highest concentration, and no percentage bound.
+  const ParameterInterval& ci = a.Page.Affinity.Settings(2).AnalyteFits.at(0).Ci[0];
+  ASSERT_TRUE(ci.Computed && ci.LowDetermined && !ci.HighDetermined);
+  EXPECT_GT(ci.Low, 400e-9);
+  EXPECT_EQ(Cell(2, 1).front(), '>');
+  EXPECT_EQ(Cell(3, 1), "n.d.");
 }
 
 TEST_F(Affinity, SwitchingTheFitOffClearsItsMarks) {

@@ -1,0 +1,94 @@
+#include "fit/group_residuals.h"
+
+#include <cmath>
+
+#include "fit/free_parameters.h"
+#include "fit/kinetic_model.h"
+
+namespace delvorin {
+namespace {
+
+// The fitting window of a record starts at the injection start, for the dissociation-only
+// model at its end.
+double WindowStart(const TCurveKinetics& record) {
+  return record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+}
+
+// The step of a central difference of the model with respect to one parameter.
+double DifferenceStep(const FitParam& param) {
+  const double v = std::fabs(*param.Value);
+  switch (param.Kind) {
+    case KindRate:
+      return v > 0 ? 1e-4 * v : 1e-12;
+    case KindTime:
+      return 1e-3;
+    default:
+      return 1e-4 * std::max(v, 1.0);
+  }
+}
+
+}  // namespace
+
+GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& curves,
+                                     std::span<TCurveKinetics> records) {
+  GroupResiduals out;
+  PropagateLinks(first, last, curves, records);
+  std::vector<double> model;
+  for (int k = first; k <= last; ++k) {
+    if (!curves.Includes(k)) continue;
+    const TCurveKinetics& record =
+        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
+    if (!HasModel(record)) continue;
+    const double* x = curves.XOf(k);
+    const double* y = curves.YOf(k);
+    const int count = curves.PointCount[static_cast<size_t>(k)];
+    int begin = 0;
+    const double start = WindowStart(record);
+    while (begin < count && !(x[begin] >= start)) ++begin;
+    model.assign(static_cast<size_t>(count - begin), 0);
+    const int status = EvaluateModel(record, count - begin, x + begin, model.data());
+    if (status != 0 && out.Status == 0) out.Status = status;
+    std::vector<double>& r = out.Curves.emplace_back(model.size());
+    for (size_t i = 0; i < model.size(); ++i) {
+      r[i] = y[static_cast<size_t>(begin) + i] - model[i];
+      out.ChiSquare += r[i] * r[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<double>> GroupJacobian(int first, int last, const KineticCurves& curves,
+                                               std::span<TCurveKinetics> records,
+                                               std::span<const FitParam> params,
+                                               const FitControl& control) {
+  const GroupResiduals base = ComputeGroupResiduals(first, last, curves, records);
+  const size_t n = params.size();
+  std::vector<std::vector<double>> jac(base.Curves.size());
+  for (size_t c = 0; c < jac.size(); ++c) jac[c].assign(base.Curves[c].size() * n, 0);
+  for (size_t j = 0; j < n; ++j) {
+    double* value = params[j].Value;
+    const double saved = *value;
+    const double h = DifferenceStep(params[j]);
+    // A rate at or near 0 takes a one-sided difference: the model does not exist below it.
+    const double low = params[j].Kind == KindRate ? std::max(0.0, saved - h) : saved - h;
+    const double high =
+        params[j].Kind == KindRate ? std::min(control.RateLimit, saved + h) : saved + h;
+    *value = high;
+    const GroupResiduals up = ComputeGroupResiduals(first, last, curves, records);
+    *value = low;
+    const GroupResiduals down = ComputeGroupResiduals(first, last, curves, records);
+    *value = saved;
+    const double width = high - low;
+    if (!(width > 0)) continue;
+    for (size_t c = 0; c < jac.size(); ++c) {
+      for (size_t i = 0; i < base.Curves[c].size(); ++i) {
+        // Residuals fall where the model rises.
+        jac[c][i * n + j] = (down.Curves[c][i] - up.Curves[c][i]) / width;
+      }
+    }
+  }
+  PropagateLinks(first, last, curves, records);
+  return jac;
+}
+
+}  // namespace delvorin

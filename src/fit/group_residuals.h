@@ -1,0 +1,35 @@
+// The residuals of a group of curves (measured minus model over each curve's fitting
+// window, as the fit's chi-square counts them) and their derivatives with respect to the
+// group's free parameters, for the error model and the likelihood profiles.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "fit/fit_control.h"
+#include "fit/fit_param.h"
+#include "fit/kinetic_curves.h"
+#include "fit/kinetic_record.h"
+
+namespace delvorin {
+
+struct GroupResiduals {
+  // Per included position with a model, its residuals in sample order.
+  std::vector<std::vector<double>> Curves;
+  double ChiSquare = 0;
+  int Status = 0;  // 0, or the model evaluation's failure (6, 10)
+};
+
+// The residuals at the records' current values (links followed first).
+GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& curves,
+                                     std::span<TCurveKinetics> records);
+
+// Per curve of ComputeGroupResiduals, the derivative of the model with respect to each of
+// `params` (central differences): samples x params, row-major. The values are left as
+// they were.
+std::vector<std::vector<double>> GroupJacobian(int first, int last, const KineticCurves& curves,
+                                               std::span<TCurveKinetics> records,
+                                               std::span<const FitParam> params,
+                                               const FitControl& control);
+
+}  // namespace delvorin

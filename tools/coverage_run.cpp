@@ -1,0 +1,198 @@
+#include "coverage_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/control_registry.h"
+#include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "core/scheme.h"
+#include "core/settings_script.h"
+#include "fit/kinetic_intervals.h"
+#include "fit/kinetic_model.h"
+
+namespace delvorin::coverage {
+namespace {
+
+constexpr int kFlowCells = 4;
+constexpr double kFirstTime = -40, kLastTime = 270;
+constexpr double kContact = 90;  // s of injection
+constexpr double kNoise = 0.15;  // RU per sample and flow cell
+// Blanks between the samples, the closest blank subtracted from each: 0 a blank, n > 0
+// dilution position n (1 the stock).
+constexpr int kCycles[] = {0, 1, 2, 0, 3, 4, 0, 5, 6, 0, 7, 0};
+constexpr int kCycleCount = static_cast<int>(sizeof kCycles / sizeof kCycles[0]);
+
+// splitmix64 with the sum of twelve uniforms for normal deviates.
+class Generator {
+ public:
+  // The seed is scrambled first: splitmix64 states of consecutive seeds would otherwise
+  // run through the same sequence one step apart.
+  explicit Generator(uint64_t seed) : state_(Mix(seed ^ 0x6A09E667F3BCC909ull)) {}
+  double Uniform() {
+    return static_cast<double>(Mix(state_ += 0x9E3779B97F4A7C15ull) >> 11) * 0x1.0p-53;
+  }
+  double Normal() {
+    double s = -6;
+    for (int i = 0; i < 12; ++i) s += Uniform();
+    return s;
+  }
+
+ private:
+  static uint64_t Mix(uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint64_t state_;
+};
+
+double Ramp(double t, double from) {
+  return std::clamp((t - from) / 1.5, 0.0, 1.0);
+}
+
+// The bound response of a design at concentration c, the injection from `on` for 90 s.
+std::vector<double> Bound(const Design& d, double c, double on, const std::vector<double>& t) {
+  TCurveKinetics r;
+  r.ModelType = d.Model;
+  r.Block(BlockConc).Value = c;
+  r.Block(BlockKm).Value = d.Km;
+  r.Block(BlockKa).Value = d.Ka;
+  r.Block(BlockKd).Value = d.Kd;
+  r.Block(BlockRmax).Value = d.Rmax;
+  r.Block(BlockStart).Value = on;
+  r.Block(BlockStop).Value = on + kContact;
+  std::vector<double> y(t.size(), 0);
+  EvaluateModel(r, static_cast<int>(t.size()), t.data(), y.data());
+  return y;
+}
+
+void Simulate(Analysis& a, const Design& d, uint64_t seed) {
+  Generator random(seed);
+  const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
+  CurveStore& store = a.Store;
+  store.FreeStagesFrom(StageRaw);
+  store.AllocateStage(StageRaw, kCycleCount * kFlowCells, points);
+  StageBuffer& raw = store.Raw();
+  const double level[kFlowCells] = {10352, 12841, 14206, 11763};
+  const double bulkFactor[kFlowCells] = {1.0, 1.03, 1.05, 0.98};
+  for (int n = 0; n < kCycleCount; ++n) {
+    const double clock = d.Processed ? std::floor(random.Uniform() * 10) / 100 : 0;
+    const double start = d.Processed ? std::floor(random.Uniform() * 50) / 100 : 0;
+    const double bulk = d.Processed ? 5 + random.Normal() : 0;
+    const double c = kCycles[n] > 0 ? d.Stock / std::pow(2.0, kCycles[n] - 1) : 0;
+    std::vector<double> t(static_cast<size_t>(points));
+    for (int j = 0; j < points; ++j)
+      t[static_cast<size_t>(j)] = kFirstTime + d.Interval * j + clock;
+    for (int f = 0; f < kFlowCells; ++f) {
+      const int curve = n * kFlowCells + f;
+      const double on = start + (d.Processed ? 0.25 * f : 0);
+      const std::vector<double> bound =
+          f > 0 && c > 0 ? Bound(d, c, on, t) : std::vector<double>(t.size(), 0);
+      auto x = raw.X(curve);
+      auto y = raw.Y(curve);
+      for (size_t j = 0; j < t.size(); ++j) {
+        const double shape = Ramp(t[j], on) - Ramp(t[j], on + kContact);
+        const double drift = d.Processed ? level[f] - 0.003 * (n * 400 + t[j]) : 0;
+        x[j] = t[j];
+        y[j] = drift + bulk * bulkFactor[f] * shape + bound[j] + kNoise * random.Normal();
+      }
+      raw.PointCount[static_cast<size_t>(curve)] = points;
+      store.Info().FlowCell[static_cast<size_t>(curve)] = f + 1;
+      store.Info().Injection[static_cast<size_t>(curve)] = n + 1;
+      store.Info().SampleInterval[static_cast<size_t>(curve)] = d.Interval;
+    }
+  }
+  a.DataLoaded = true;
+  a.Tools.AllPointEnabled = true;
+  LayoutScheme(a);
+}
+
+std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
+  std::vector<ControlSetting> s;
+  auto add = [&s](std::string name, std::string value) {
+    s.push_back({std::move(name), std::move(value), "coverage"});
+  };
+  char stock[32];
+  std::snprintf(stock, sizeof stock, "%gn", d.Stock * 1e9);
+  add("StockConcBox", stock);
+  add("DilutionBox", "2");
+  for (int n = 1; n <= kCycleCount; ++n)
+    add("SchemeGrid[" + CellName(InjectionCell(n, a.Page.Data.Rows())) + "]",
+        std::to_string(kCycles[n - 1]));
+  if (d.Processed) {
+    for (const char* line :
+         {"StartZeroBox=-25", "StopZeroBox=-5", "ZeroCheck=1", "StartAlignBox=-10",
+          "StopAlignBox=10", "AlignCheck=1", "Ref1Button=1", "BlankClosestButton=1"}) {
+      const std::string text = line;
+      add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
+    }
+  }
+  for (int fc = 2; fc <= kFlowCells; ++fc) {
+    add("KinFcTab", std::to_string(fc - 1));
+    add(d.Model == 3 ? "KinkmkakdButton" : "KinkakdButton", "1");
+    add("StartKinBox", "0");
+    add("EndKinBox", "90");
+  }
+  return s;
+}
+
+double KdSd(const TCurveKinetics& r) {
+  double kD = 0, sd = 0;
+  return KineticKD(r, kD, sd) ? sd : 0;
+}
+
+CellOutcome Outcome(Analysis& a, int fc, bool converged) {
+  CellOutcome out;
+  out.Converged = converged;
+  int first = 0, last = 0;
+  if (!KineticsFlowCellRange(a, fc, first, last)) return out;
+  int k = first;
+  while (k < last && !(ConcentrationAt(a, k) > 0 && HasModel(RecordAt(a, k)))) ++k;
+  const TCurveKinetics& r = RecordAt(a, k);
+  // The white-noise sds of the same fit, with the ka-kd covariance they come with.
+  std::vector<TCurveKinetics> white(a.Store.Info().Kinetics);
+  ComputeKineticUncertainties(first, last, KineticSlotCurves(a.Store), a.Page.Kinetics.Control,
+                              white, {false, false});
+  const TCurveKinetics& w = white[static_cast<size_t>(LoadedCurveAt(a, k))];
+  const int blocks[4] = {BlockKa, BlockKd, -1, BlockRmax};
+  for (int i = 0; i < 4; ++i) {
+    const ParameterInterval& ci = blocks[i] < 0 ? r.KdCi : r.Block(blocks[i]).Ci;
+    out.Value[i] = blocks[i] < 0 ? r.Value(BlockKd) / r.Value(BlockKa) : r.Value(blocks[i]);
+    out.Sd[i] = blocks[i] < 0 ? KdSd(r) : r.Block(blocks[i]).Sd;
+    out.SdWhite[i] = blocks[i] < 0 ? KdSd(w) : w.Block(blocks[i]).Sd;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    out.Low[i] = ci.Computed && ci.LowDetermined ? ci.Low : nan;
+    out.High[i] = ci.Computed && ci.HighDetermined ? ci.High : nan;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<Design> StudyDesigns() {
+  return {
+      {"moderate", 2, 2e5, 5e-3, 50, 0, 400e-9, 1, true},
+      {"fast", 2, 1e6, 0.1, 50, 0, 800e-9, 0.5, true},
+      {"transport", 3, 1e6, 2e-3, 100, 3e7, 100e-9, 1, true},
+      {"white", 2, 2e5, 5e-3, 50, 0, 400e-9, 1, false},
+  };
+}
+
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error) {
+  Simulate(a, d, seed);
+  if (!ApplySettings(a, Settings(a, d), error)) return {};
+  a.Page.Kinetics.Control.MaxIterations = 1000;
+  a.Page.Kinetics.IntervalCostLimit = std::numeric_limits<double>::infinity();
+  std::vector<CellOutcome> cells;
+  for (int fc = 2; fc <= kFlowCells; ++fc) {
+    const FitRunResult fit = FitFlowCell(a, fc, nullptr);
+    cells.push_back(Outcome(a, fc, fit.Status == 0));
+  }
+  return cells;
+}
+
+}  // namespace delvorin::coverage

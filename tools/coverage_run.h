@@ -1,0 +1,41 @@
+// The simulated runs of the coverage study: a design's sensorgrams on four flow cells
+// (flow cell 1 the reference), put through the program's own processing and fitted as a
+// user would, one noise seed at a time.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/analysis.h"
+
+namespace delvorin::coverage {
+
+struct Design {
+  std::string Name;
+  int Model = 2;  // 2 "ka kd", 3 "km ka kd"
+  double Ka = 0, Kd = 0, Rmax = 0, Km = 0;
+  double Stock = 0;       // M, the highest of seven two-fold concentrations
+  double Interval = 1;    // s between samples
+  bool Processed = true;  // reference, bulk, drift, blanks, zero and align; else white noise
+};
+
+// The designs of the study: a moderate 1:1 binder, a fast one sampled twice a second, a
+// transport-limited one, and the moderate one on white noise without processing.
+std::vector<Design> StudyDesigns();
+
+// One fitted flow cell: the constants and their uncertainties as the fit left them, before
+// (white noise) and after (the error model).
+struct CellOutcome {
+  bool Converged = false;
+  double Value[4] = {};              // ka, kd, KD, Rmax
+  double Sd[4] = {};                 // error model
+  double SdWhite[4] = {};            // white noise, as the fit counts it
+  double Low[4] = {}, High[4] = {};  // profile interval (NaN for a side not determined)
+};
+
+// Simulates seed `seed` of the design, processes and fits flow cells 2 to 4. Empty with
+// `error` set when the analysis refused the run.
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error);
+
+}  // namespace delvorin::coverage
