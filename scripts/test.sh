@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-# Line tables (-g1) are all a failing test's backtrace needs; full debug information would
-# take a third of the build's time.
+# Line tables (-g1) are all a failing test's backtrace needs; full debug information makes
+# this build about a third longer.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build -j "$JOBS"
