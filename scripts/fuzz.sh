@@ -13,9 +13,11 @@ RUN_SECONDS="${1:-60}"
 [ "$#" -gt 0 ] && shift
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
+# Line tables (-g1) give a crash's stack with files, lines and inlined calls. No precompiled
+# headers: this build has not been tried with them.
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDELVORIN_FUZZ=ON -DDELVORIN_BUILD_UI=OFF \
-  -DDELVORIN_BENCH=OFF
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DDELVORIN_PCH=OFF -DDELVORIN_FUZZ=ON -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
 TARGETS="$*"
 if [ -z "$TARGETS" ]; then
   TARGETS="$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp | tr _ -; done)"

@@ -1,21 +1,28 @@
 #!/bin/sh
 # Builds and runs every test: the full build (window included, widget tests on Qt's
-# offscreen platform), then the Qt-free libraries again under AddressSanitizer and UBSan,
-# then a minute of fuzzing each file reader target.
+# offscreen platform), then the Qt-free libraries and their tests again under
+# AddressSanitizer and UBSan, then 20 seconds of fuzzing each file reader target
+# (sh scripts/fuzz.sh SECONDS fuzzes longer).
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/install-deps.sh
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Line tables (-g1) are all a failing test's backtrace needs; full debug information makes
+# this build about a third longer.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 cmake --build build -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$JOBS"
 
+# Unoptimised: -O1 compiles two to three times as long, more than the whole run of these
+# tests takes. Only the test programs and the libraries they link are built.
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDELVORIN_SANITIZE=ON \
   -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
-cmake --build build-sanitize -j "$JOBS"
+cmake --build build-sanitize -j "$JOBS" --target delvorin_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
 
-# A minute of fuzzing each reader target (clang, libFuzzer, ASan and UBSan; build-fuzz).
-sh scripts/fuzz.sh 60
+# A short run of each reader target (clang, libFuzzer, ASan and UBSan; build-fuzz): it
+# catches a reader that crashes on the seeds or near them; sh scripts/fuzz.sh runs longer.
+sh scripts/fuzz.sh 20

@@ -1,0 +1,45 @@
+# Precompiled headers: every translation unit of a target otherwise parses the same standard,
+# gtest and Qt headers again, much of the compile time of the small files here.
+# Only headers from outside the project are precompiled, so editing the project's own headers
+# never rebuilds a precompiled header.
+#
+# GCC before 13 drops the "#pragma GCC diagnostic" lines of a precompiled header, so the
+# standard library's own silencing of -Warray-bounds and -Wstringop-overflow inside <string>
+# is lost and an optimised build warns about the library's code. Those warnings need the
+# optimiser: with such a GCC the headers are precompiled for unoptimised (Debug) builds only.
+set(DELVORIN_PCH_DEFAULT ON)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(DELVORIN_PCH_DEFAULT OFF)
+endif()
+option(DELVORIN_PCH "Precompile the standard, gtest and Qt headers each target includes"
+       ${DELVORIN_PCH_DEFAULT})
+
+set(DELVORIN_PCH_STD
+    <algorithm> <array> <charconv> <cmath> <cstddef> <cstdint> <cstdio> <functional> <limits>
+    <memory> <optional> <span> <string> <string_view> <utility> <vector>)
+set(DELVORIN_PCH_TESTS <gtest/gtest.h> <filesystem> <fstream> <sstream>)
+set(DELVORIN_PCH_QT
+    <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QHBoxLayout> <QImage> <QLabel>
+    <QLineEdit> <QPainter> <QPushButton> <QRadioButton> <QString> <QTimer> <QToolButton>
+    <QVBoxLayout> <QWidget>)
+
+# delvorin_precompile(TARGET [TESTS] [QT]): the standard headers, plus gtest's (TESTS), the
+# Qt widgets' (QT) and with both Qt's test header.
+function(delvorin_precompile target)
+  if(NOT DELVORIN_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(PCH "TESTS;QT" "" "" ${ARGN})
+  set(headers ${DELVORIN_PCH_STD})
+  if(PCH_TESTS)
+    list(APPEND headers ${DELVORIN_PCH_TESTS})
+  endif()
+  if(PCH_QT)
+    list(APPEND headers ${DELVORIN_PCH_QT})
+  endif()
+  if(PCH_TESTS AND PCH_QT)
+    list(APPEND headers <QTest>)
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
