@@ -36,23 +36,10 @@ double MedianSeconds(int runs, const std::function<void()>& work) {
   return seconds[seconds.size() / 2];
 }
 
-// One flow cell, 1:1 binders with ka 1e5 to 1e6 and kd 2e-3 to 1e-2, eight two-fold
-// injections up to 200 nM each, 360 points at 1 s, 0.2 RU of noise.
+// One flow cell of the many-analyte design.
 SeriesDesign Design(int analytes) {
-  SeriesDesign d;
-  d.Model = ModelBinding;
+  SeriesDesign d = OneToOneAnalytes(analytes);
   d.FlowCells = 1;
-  d.Analytes.clear();
-  for (int i = 0; i < analytes; ++i) {
-    d.Analytes.push_back({0, 1e5 * std::pow(10.0, (i % 5) / 4.0),
-                          2e-3 * std::pow(5.0, (i % 7) / 6.0), 0.8 + 0.1 * (i % 5)});
-  }
-  d.Injections.assign(static_cast<size_t>(analytes), 8);
-  d.TopConc = 200e-9;
-  d.Points = 360;
-  d.FirstTime = -20;
-  d.Te = 120;
-  d.Noise = 0.2;
   return d;
 }
 

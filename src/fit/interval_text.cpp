@@ -6,13 +6,7 @@
 
 namespace delvorin {
 
-std::string ShortNumberText(double value, int digits) {
-  // Between 1 and 1e5 the whole number is written ("533", not "5.3e2").
-  const double a = std::fabs(value);
-  if (a >= 1 && a < 1e5) digits = std::max(digits, static_cast<int>(std::log10(a)) + 1);
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
-  std::string text = buffer;
+std::string CompactExponent(const std::string& text) {
   const size_t e = text.find('e');
   if (e == std::string::npos) return text;
   std::string exponent = text.substr(e + 1);
@@ -20,6 +14,15 @@ std::string ShortNumberText(double value, int digits) {
   if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
   while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
   return text.substr(0, e) + "e" + (negative ? "-" : "") + exponent;
+}
+
+std::string ShortNumberText(double value, int digits) {
+  // Between 1 and 1e5 the whole number is written ("533", not "5.3e2").
+  const double a = std::fabs(value);
+  if (a >= 1 && a < 1e5) digits = std::max(digits, static_cast<int>(std::log10(a)) + 1);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%.*g", digits, value);
+  return CompactExponent(buffer);
 }
 
 std::string IntervalText(const ParameterInterval& ci, const IntervalEndText& end) {

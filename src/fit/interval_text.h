@@ -18,6 +18,10 @@ inline constexpr const char* kNotDetermined = "n.d.";
 // 1 to 1e5 with all their whole digits (533, 12.3).
 std::string ShortNumberText(double value, int digits);
 
+// A number printed with %g with its exponent shortened: "2e-06" becomes "2e-6", "1e+10"
+// "1e10".
+std::string CompactExponent(const std::string& text);
+
 // Writes one end in a given number of significant digits (ShortNumberText when not given).
 using IntervalEndText = std::function<std::string(double value, int digits)>;
 

@@ -14,25 +14,6 @@
 namespace delvorin::bench {
 namespace {
 
-// 1:1 binders with ka from 1e5 to 1e6, kd from 2e-3 to 1e-2 and Rmax from 0.8 to 1.2 times
-// the flow cell's, eight two-fold injections up to 200 nM each, 0.2 RU of noise.
-SeriesDesign OneToOneAnalytes(int count) {
-  SeriesDesign d;
-  d.Model = ModelBinding;
-  d.Analytes.clear();
-  for (int i = 0; i < count; ++i) {
-    d.Analytes.push_back({0, 1e5 * std::pow(10.0, (i % 5) / 4.0),
-                          2e-3 * std::pow(5.0, (i % 7) / 6.0), 0.8 + 0.1 * (i % 5)});
-  }
-  d.Injections.assign(static_cast<size_t>(count), 8);
-  d.TopConc = 200e-9;
-  d.Points = 360;
-  d.FirstTime = -20;
-  d.Te = 120;
-  d.Noise = 0.2;
-  return d;
-}
-
 struct FittedRun {
   Series S;
   QuietHost Host;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/concentration_unit.h"
+#include "fit/interval_text.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -15,14 +16,7 @@ namespace {
 std::string ShortNumber(double v) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "%.2g", v);
-  std::string text = buffer;
-  const size_t e = text.find('e');
-  if (e == std::string::npos) return text;
-  std::string exponent = text.substr(e + 1);
-  const bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) exponent.erase(0, 1);
-  while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
-  return text.substr(0, e) + "e" + (negative ? "-" : "") + exponent;
+  return CompactExponent(buffer);
 }
 
 // v rounded up to two significant digits: an upper limit stays one.

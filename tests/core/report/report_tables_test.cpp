@@ -68,7 +68,7 @@ TEST_F(ReportTablesTest, AffinityTableGainsSecondSiteColumnsAndPercentBoundHasAC
   EXPECT_EQ(t.Columns[2][0], "Rmax");
   ASSERT_EQ(t.Columns[0].size(), 3u);
   EXPECT_EQ(t.Columns[0][1], "Analyte 1");
-  EXPECT_NE(t.Columns[1][1], "---");  // fitted
+  EXPECT_NE(t.Columns[1][1], "---");        // fitted
   EXPECT_EQ(t.Columns[0][2], "  95 % CI");  // the fit's intervals under its values
   EXPECT_EQ(t.Columns[1][2].front(), '[');
 
