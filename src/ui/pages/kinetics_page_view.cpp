@@ -145,6 +145,9 @@ QWidget* KineticsPageView::BuildControls() {
   grid_->SetDefaultRowHeight(21);
   grid_->SetDefaultColWidth(89);  // wider where a text needs it
   grid_->SetAutoWidth(true);
+  // Columns that widen to their texts (intervals, say) after the table was sized can bring
+  // the horizontal scroll bar, which must not cover the last row.
+  connect(grid_->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { SizeTable(); });
   CellTable& table = analysis_.Page.Kinetics.KineticsGrid;
   // A switch of column 0 restricts the analysis to the rows whose switches are pressed (the
   // table's own handler applies it); the page shows the outcome.
@@ -358,7 +361,8 @@ void KineticsPageView::SizeTable() {
   if (!splitterPlaced_) FitTableWidth(width);
   // Room for the horizontal scroll bar when the columns do not fit.
   const int room = kinSplitter_->sizes().value(0) - 4;
-  if (room > 0 && width + 2 * grid_->frameWidth() > room)
+  if ((room > 0 && width + 2 * grid_->frameWidth() > room) ||
+      grid_->horizontalScrollBar()->maximum() > 0)
     height += grid_->horizontalScrollBar()->sizeHint().height();
   grid_->setMaximumHeight(height + 2 * grid_->frameWidth());
 }
