@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,16 @@ struct FittedRun {
   }
 };
 
+// 250 analytes take seconds optimised but minutes in the unoptimised sanitizer build,
+// which checks the same code on the smaller counts.
+#ifdef NDEBUG
+constexpr std::initializer_list<int> kAnalyteCounts = {8, 40, 250};
+#else
+constexpr std::initializer_list<int> kAnalyteCounts = {8, 40};
+#endif
+
 TEST(FitGroupsAction, ManyAnalytesRecoverTheirConstantsOnEveryRow) {
-  for (const int count : {8, 40, 250}) {
+  for (const int count : kAnalyteCounts) {
     SCOPED_TRACE(testing::Message() << count << " analytes");
     const FittedRun run(OneToOneAnalytes(count));
     ASSERT_EQ(run.Results.size(), 3u);
