@@ -62,7 +62,12 @@ KineticRowFit RowFitOf(const TCurveKinetics& r, bool cellFitDone, bool stale) {
 }
 
 KineticRowFit RowFitOf(const Analysis& a, int fc, const TCurveKinetics& r) {
-  return RowFitOf(r, a.Page.Kinetics.Settings(fc).FitDone, KineticsFitStale(a, fc));
+  const bool done = a.Page.Kinetics.Settings(fc).FitDone;
+  // Only a row without its group's status under a red lamp needs to know whether the fit is
+  // stale: the digest of the flow cell's curves for every row would make a table of many
+  // analytes cost as many passes over all their points.
+  const bool stale = r.GroupFitted == 0 && !done && KineticsFitStale(a, fc);
+  return RowFitOf(r, done, stale);
 }
 
 KineticTextOptions KineticTextOptionsOf(const Analysis& a) {
