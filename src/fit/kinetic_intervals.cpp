@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fit/error_model.h"
-#include "fit/linked_groups.h"
+#include "fit/fit_groups.h"
 #include "fit/free_parameters.h"
 #include "fit/group_residuals.h"
 #include "fit/kinetic_fit.h"
@@ -16,6 +16,18 @@
 
 namespace delvorin {
 namespace {
+
+// One Include mask (a flag per position of `curves`) per group of the fit (fit_groups.h).
+std::vector<std::vector<uint8_t>> GroupMasks(int first, int last, const KineticCurves& curves,
+                                             std::span<const TCurveKinetics> records) {
+  std::vector<std::vector<uint8_t>> masks;
+  for (const std::vector<int>& group : KineticFitGroups(first, last, curves, records)) {
+    std::vector<uint8_t>& mask =
+        masks.emplace_back(static_cast<size_t>(curves.Count()), uint8_t{0});
+    for (const int k : group) mask[static_cast<size_t>(k)] = 1;
+  }
+  return masks;
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // The largest table of model derivatives (free parameters x samples of a group) that the
@@ -398,7 +410,7 @@ IntervalRunResult ComputeKineticUncertainties(int first, int last, const Kinetic
                                               const IntervalStopFunction& stop) {
   IntervalRunResult result;
   if (!curves.Consistent(first, last, records.size())) return result;
-  auto groups = LinkedFitGroups(first, last, curves, records);
+  auto groups = GroupMasks(first, last, curves, records);
   std::vector<TCurveKinetics> work;
   result.Completed = !groups.empty();
   for (std::vector<uint8_t>& mask : groups) {
@@ -441,7 +453,7 @@ double EstimateIntervalCost(int first, int last, const KineticCurves& curves,
                             std::span<const TCurveKinetics> records) {
   if (!curves.Consistent(first, last, records.size())) return 0;
   double cost = 0;
-  for (const std::vector<uint8_t>& mask : LinkedFitGroups(first, last, curves, records)) {
+  for (const std::vector<uint8_t>& mask : GroupMasks(first, last, curves, records)) {
     double samples = 0, free = 0, pairs = 0;
     for (int k = first; k <= last; ++k) {
       if (!mask[static_cast<size_t>(k)]) continue;

@@ -1,6 +1,6 @@
 // Honest standard deviations and 95 % profile-likelihood intervals of a kinetic fit.
 //
-// For each group of curves that links join (linked_groups.h), at the minimum the fit left:
+// For each group of curves that links join (fit_groups.h), at the minimum the fit left:
 // - the error model (error_model.h) read from the group's residuals gives the covariance
 //   of the estimates, widened where the curves' own scores (the cluster-robust covariance
 //   over curves, the linear form of a leave-one-curve-out jackknife) show more spread for
