@@ -33,11 +33,14 @@ FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
   int refits = 0;
   page.FitRunning = true;
   const IntervalStopFunction stop = [&]() {
-    if (display && ++refits % 25 == 0) {
+    // Someone watching sees every 25th refit and may stop at any; without a display the
+    // host is asked every 25 refits.
+    const bool quarter = ++refits % 25 == 0;
+    if (display && quarter) {
       state.CurveLabel = std::to_string(refits);
       display->ShowProgress(state);
     }
-    if ((display || refits % 25 == 0) && !a.host().ProcessEvents()) page.FitRunning = false;
+    if ((display || quarter) && !a.host().ProcessEvents()) page.FitRunning = false;
     return !page.FitRunning;
   };
   if (display) display->ShowProgress(state);
