@@ -1,11 +1,10 @@
-// Profile intervals and the error model of the kinetic fit, against a brute-force profile
-// computed here with the fit engine alone, and on noise of known structure.
+// Profile intervals and the error model of the kinetic fit, against profiles computed by
+// lmfit and SciPy on the same data, and on noise of known structure.
 #include "fit/kinetic_intervals.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "fit/fit_status.h"
 #include "fit/kinetic_fit.h"
@@ -49,80 +48,43 @@ CurveGroup FittedDesign(NoiseKind kind, uint64_t seed, double ka = kKa, double k
   return g;
 }
 
-// The rise of chi-square with block `block` of curve 0 held at `value` and the rest refitted.
-double BruteProfile(CurveGroup g, int block, double value, double chiMin) {
-  g.Records[0].Block(block).Fit = 0;
-  g.Records[0].Block(block).Value = value;
-  RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records);
-  double chi = 0;
-  for (const TCurveKinetics& r : g.Records) chi += r.SumOfSquares;
-  return chi - chiMin;
-}
-
-// Where f first exceeds the threshold walking from x0 in steps h, by linear interpolation.
-double BruteCrossing(const std::function<double(double)>& f, double x0, double h,
-                     double threshold) {
-  double x = x0, fx = 0;
-  for (int i = 0; i < 2000; ++i) {
-    const double next = x + h, fn = f(next);
-    if (fn >= threshold) return x + (threshold - fx) / (fn - fx) * h;
-    x = next;
-    fx = fn;
-  }
-  return NAN;
-}
-
 TEST(StudentT975, MatchesTables) {
   const struct {
     double freedom, t;
-  } table[] = {{2, 4.3027}, {6, 2.4469}, {10, 2.2281}, {20, 2.0860}, {30, 2.0423}, {120, 1.9799}, {1e9, 1.9600}};
+  } table[] = {{2, 4.3027},  {6, 2.4469},   {10, 2.2281}, {20, 2.0860},
+               {30, 2.0423}, {120, 1.9799}, {1e9, 1.9600}};
   for (const auto& row : table) EXPECT_NEAR(StudentT975(row.freedom), row.t, 2e-4) << row.freedom;
 }
 
-TEST(KineticIntervals, EndsMatchABruteForceProfile) {
-  CurveGroup g = FittedDesign(NoiseKind::White, 17);
-  double chiMin = 0;
-  for (const TCurveKinetics& r : g.Records) chiMin += r.SumOfSquares;
-  const double freedom = 5 * 301 - 3;
-  const double t = StudentT975(freedom);
-  const double threshold = chiMin / freedom * t * t;
-  ComputeKineticUncertainties(0, 4, g.View(), FitControl{}, g.Records, {true, false});
-  for (int block : {BlockKa, BlockKd, BlockRmax}) {
-    const ParameterBlock& b = g.Records[0].Block(block);
-    ASSERT_TRUE(b.Ci.Computed && b.Ci.LowDetermined && b.Ci.HighDetermined) << block;
-    const auto f = [&](double v) { return BruteProfile(g, block, v, chiMin); };
-    const double low = BruteCrossing(f, b.Value, -b.SdAsymptotic / 20, threshold);
-    const double high = BruteCrossing(f, b.Value, b.SdAsymptotic / 20, threshold);
-    EXPECT_NEAR(b.Ci.Low, low, 0.01 * (b.Value - low)) << BlockShortName(block);
-    EXPECT_NEAR(b.Ci.High, high, 0.01 * (high - b.Value)) << BlockShortName(block);
-  }
-  // KD: at each KD the lowest chi-square along kd = KD ka, by golden section in ln ka.
-  const double ka = g.Records[0].Value(BlockKa), kD = g.Records[0].Value(BlockKd) / ka;
-  const auto kdProfile = [&](double value) {
-    CurveGroup h = g;
-    h.Records[0].Block(BlockKd).Fit = 0;
-    const auto at = [&](double u) {
-      h.Records[0].Block(BlockKd).Value = value * std::exp(u);
-      return BruteProfile(h, BlockKa, std::exp(u), chiMin);
-    };
-    double a = std::log(ka) - 0.1, b = std::log(ka) + 0.1;
-    const double r = (std::sqrt(5.0) - 1) / 2;
-    for (int i = 0; i < 30; ++i) {
-      const double c = b - r * (b - a), d = a + r * (b - a);
-      if (at(c) < at(d))
-        b = d;
-      else
-        a = c;
-    }
-    return at(0.5 * (a + b));
+// The same data profiled by lmfit and SciPy, independently of this program: printed by
+// tests/fit/reference/kinetic_interval_reference.py.
+TEST(KineticIntervals, EndsMatchLmfitProfiles) {
+  const CurveGroup g = [] {
+    CurveGroup fitted = FittedDesign(NoiseKind::White, 17);
+    ComputeKineticUncertainties(0, 4, fitted.View(), FitControl{}, fitted.Records, {true, false});
+    return fitted;
+  }();
+  double chi = 0;
+  for (const TCurveKinetics& r : g.Records) chi += r.SumOfSquares;
+  EXPECT_NEAR(chi, 6.232955550132e+01, 1e-8 * chi);  // the same data and minimum
+  const struct {
+    int block;
+    double value, low, high;
+  } reference[] = {
+      {BlockKa, 1.977098537098e+05, 1.9565026406e+05, 1.9977283219e+05},
+      {BlockKd, 4.016618144992e-03, 3.9974506333e-03, 4.0358039770e-03},
+      {BlockRmax, 5.049597959977e+01, 5.0085261929e+01, 5.0914462068e+01},
   };
-  const ParameterInterval& ci = g.Records[2].KdCi;  // every curve shares the one KD
-  ASSERT_TRUE(ci.Computed && ci.LowDetermined && ci.HighDetermined);
-  const double step = (ci.High - ci.Low) / 100;
-  const double low = BruteCrossing(kdProfile, kD, -step, threshold);
-  const double high = BruteCrossing(kdProfile, kD, step, threshold);
-  EXPECT_NEAR(ci.Low, low, 0.01 * (kD - low));
-  EXPECT_NEAR(ci.High, high, 0.01 * (high - kD));
+  for (const auto& ref : reference) {
+    const ParameterBlock& b = g.Records[0].Block(ref.block);
+    EXPECT_NEAR(b.Value, ref.value, 1e-7 * ref.value) << BlockShortName(ref.block);
+    EXPECT_NEAR(b.Ci.Low, ref.low, 0.01 * (ref.value - ref.low)) << BlockShortName(ref.block);
+    EXPECT_NEAR(b.Ci.High, ref.high, 0.01 * (ref.high - ref.value)) << BlockShortName(ref.block);
+  }
+  const double kD = 2.031572058562e-08;
+  const ParameterInterval& ci = g.Records[0].KdCi;
+  EXPECT_NEAR(ci.Low, 2.0065640481e-08, 0.01 * (kD - 2.0065640481e-08));
+  EXPECT_NEAR(ci.High, 2.0570511816e-08, 0.01 * (2.0570511816e-08 - kD));
 }
 
 TEST(KineticIntervals, SidesThatTheDataDoNotBoundAreNotDetermined) {
