@@ -79,9 +79,14 @@ TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
     EXPECT_GT(data.ChiSquare(kd * f, rmax), best);
     EXPECT_GT(data.ChiSquare(kd, rmax * f), best);
   }
-  const auto [sdKd, sdRmax] = data.Sds(kd, rmax);
+  // The sds count the scatter of the eight window means about the isotherm, far above what
+  // the responses' noise inside each window gives (the white-noise sds).
+  const auto [sdKd, sdRmax] = data.Sds(kd, rmax, true);
   EXPECT_NEAR(Num(affinity[0], "kd1Sd"), sdKd, sdKd * 1e-3);
   EXPECT_NEAR(Num(affinity[0], "rmax1Sd"), sdRmax, sdRmax * 1e-3);
+  const auto [whiteKd, whiteRmax] = data.Sds(kd, rmax);
+  EXPECT_NEAR(Num(affinity[0], "kd1SdAsymptotic"), whiteKd, whiteKd * 1e-3);
+  EXPECT_NEAR(Num(affinity[0], "rmax1SdAsymptotic"), whiteRmax, whiteRmax * 1e-3);
 }
 
 // The 1:1 kinetic fit of the same export with its molar concentrations, the injection from
