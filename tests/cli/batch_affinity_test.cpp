@@ -65,9 +65,16 @@ TEST(BatchAffinity, ExampleRunFitsEveryFlowCellWithItsFitOn) {
       EXPECT_GT(data.ChiSquare(kd * f, rmax), best) << fc;
       EXPECT_GT(data.ChiSquare(kd, rmax * f), best) << fc;
     }
-    const auto [sdKd, sdRmax] = data.Sds(kd, rmax);
+    // The sds count the scatter of the injections' means, which the simulated run's
+    // baselines, blanks and solvent leftovers make several times what the responses' own
+    // noise gives; that noise alone is the white-noise sd beside them.
+    const auto [sdKd, sdRmax] = data.Sds(kd, rmax, true);
     EXPECT_NEAR(Num(r, "kd1Sd"), sdKd, sdKd * 1e-3) << fc;
     EXPECT_NEAR(Num(r, "rmax1Sd"), sdRmax, sdRmax * 1e-3) << fc;
+    const auto [whiteKd, whiteRmax] = data.Sds(kd, rmax);
+    EXPECT_NEAR(Num(r, "kd1SdAsymptotic"), whiteKd, whiteKd * 1e-3) << fc;
+    EXPECT_NEAR(Num(r, "rmax1SdAsymptotic"), whiteRmax, whiteRmax * 1e-3) << fc;
+    EXPECT_GT(sdKd, 2 * whiteKd) << fc;
     EXPECT_EQ(r.at("kd1Text"), FormatMolarWithSd(Num(r, "kd1Sd"), kd));
     EXPECT_EQ(r.at("rmax1Text"), FormatWithSd(Num(r, "rmax1Sd"), rmax));
     // Only flow cell 4 (the tab chosen last) asked for percent bound.

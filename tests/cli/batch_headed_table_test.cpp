@@ -15,14 +15,17 @@
 namespace delvorin::testing {
 namespace {
 
-// The public T200 titration export is kept beside the repository, not in it (its licence
-// statements disagree); a machine without it skips the test.
-std::string T200Export() {
-  const std::string name = "duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt";
+// The public titration exports (a T200 run, Octet sensors) are kept beside the repository,
+// not in it (their licence statements disagree); a machine without them skips the tests.
+std::string RealExport(const std::string& name) {
   for (const std::string& root : {std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/real/",
                                   std::string("/work/shared/data/real/")})
     if (std::filesystem::exists(root + name)) return root + name;
   return {};
+}
+
+std::string T200Export() {
+  return RealExport("duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt");
 }
 
 TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
@@ -79,9 +82,14 @@ TEST(BatchHeadedTable, T200TitrationGivesBoundResponsesAndAnAffinityFit) {
     EXPECT_GT(data.ChiSquare(kd * f, rmax), best);
     EXPECT_GT(data.ChiSquare(kd, rmax * f), best);
   }
-  const auto [sdKd, sdRmax] = data.Sds(kd, rmax);
+  // The sds count the scatter of the eight window means about the isotherm, far above what
+  // the responses' noise inside each window gives (the white-noise sds).
+  const auto [sdKd, sdRmax] = data.Sds(kd, rmax, true);
   EXPECT_NEAR(Num(affinity[0], "kd1Sd"), sdKd, sdKd * 1e-3);
   EXPECT_NEAR(Num(affinity[0], "rmax1Sd"), sdRmax, sdRmax * 1e-3);
+  const auto [whiteKd, whiteRmax] = data.Sds(kd, rmax);
+  EXPECT_NEAR(Num(affinity[0], "kd1SdAsymptotic"), whiteKd, whiteKd * 1e-3);
+  EXPECT_NEAR(Num(affinity[0], "rmax1SdAsymptotic"), whiteRmax, whiteRmax * 1e-3);
 }
 
 // The 1:1 kinetic fit of the same export with its molar concentrations, the injection from
@@ -118,6 +126,82 @@ TEST(BatchHeadedTable, T200KineticFitAgreesWithTheIndependentTool) {
   EXPECT_NEAR(Num(rows[0], "ka"), 1883.0, 0.15 * 1883.0);
   EXPECT_NEAR(Num(rows[0], "kd"), 1.1886e-4, 0.15 * 1.1886e-4);
   EXPECT_NEAR(Num(rows[0], "kD"), 6.312e-8, 0.16 * 6.312e-8);
+}
+
+// The same tool's fits with an Rmax per curve: the T200 run as above (its fit 1), and five
+// Octet sensors, each file a curve of one analyte merged into one run, association from
+// 360 s to 660 s and the dissociation cropped to 300 s (fit 1) or 600 s (fit 2). Every
+// curve but the first loses its Rmax link, as the options dialog's Link tab does it. The
+// Octet curves are a clean 1:1 interaction and agree to 2 %; the T200 ones, as above, to
+// their windows and weights.
+TEST(BatchHeadedTable, LocalRmaxFitsAgreeWithTheIndependentTool) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    std::vector<std::string> conc;
+    std::vector<std::string> settings;
+    double ka, kd, kD, tolerance;
+  };
+  const std::string octet = "duke-titrationanalysis/octet-results/";
+  const std::vector<std::string> sensors = {octet + "A2Results.txt", octet + "B2Results.txt",
+                                            octet + "C2Results.txt", octet + "D2Results.txt",
+                                            octet + "F2Results.txt"};
+  const std::vector<std::string> octetConc = {"1u", "600n", "300n", "150n", "40n"};
+  const std::vector<std::string> octetKinetics = {
+      "StartCropBox=360", "CropCheck=1", "KinkakdButton=1", "StartKinBox=360", "EndKinBox=660"};
+  auto with = [](std::vector<std::string> v, const char* extra) {
+    v.push_back(extra);
+    return v;
+  };
+  const Case cases[] = {
+      {"T200, fit 1",
+       {"duke-titrationanalysis/t200/Example T200 Chip 1 Channel 2.txt"},
+       {"27.71n", "55.43n", "110.9n", "221.7n", "443.4n", "886.8n", "1.774u", "3.547u"},
+       {"StartZeroBox=-50", "StopZeroBox=-5", "ZeroCheck=1", "KinkakdButton=1", "StartKinBox=0",
+        "EndKinBox=180", "--run", "OptionsFloatButton=BulkGrid[C1:C8]"},
+       1812.1,
+       1.1912e-4,
+       6.574e-8,
+       0.05},
+      {"Octet, fit 1", sensors, octetConc, with(octetKinetics, "StopCropBox=960"), 4990.2,
+       5.1544e-4, 1.0329e-7, 0.02},
+      {"Octet, fit 2", sensors, octetConc, with(octetKinetics, "StopCropBox=1260"), 5682.4,
+       2.9399e-4, 5.1738e-8, 0.02},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--merge"};
+    for (size_t i = 0; i < c.conc.size(); ++i) {
+      const std::string cell = "[A" + std::to_string(i + 1) + "]=";
+      args.insert(args.end(), {"--set", "SchemeGrid" + cell + c.conc[i], "--set",
+                               "AnalyteSchemeGrid" + cell + "1"});
+    }
+    for (const std::string& set : c.settings) {
+      if (set != "--run") args.push_back("--set");
+      args.push_back(set);
+    }
+    args.push_back("--run");
+    for (size_t row = 2; row <= c.conc.size(); ++row)
+      args.insert(args.end(), {"--set", "LinkGrid[F" + std::to_string(row) + "]="});
+    args.insert(args.end(), {"--fit", "--json"});
+    bool missing = false;
+    for (const std::string& file : c.files) {
+      args.push_back(RealExport(file));
+      missing = missing || args.back().empty();
+    }
+    if (missing) continue;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatch(args, out, err), 0) << c.name << err.str();
+    const std::vector<Record> rows = ArrayRecords(out.str(), "kineticsRows");
+    ASSERT_EQ(rows.size(), c.conc.size()) << c.name << out.str();
+    for (const Record& row : rows) {
+      EXPECT_EQ(row.at("status"), "Fit OK") << c.name;
+      EXPECT_NEAR(Num(row, "ka"), c.ka, c.tolerance * c.ka) << c.name;
+      EXPECT_NEAR(Num(row, "kd"), c.kd, c.tolerance * c.kd) << c.name;
+      EXPECT_NEAR(Num(row, "kD"), c.kD, c.tolerance * c.kD) << c.name;
+    }
+    // One Rmax per curve.
+    EXPECT_NE(Num(rows.front(), "rmax"), Num(rows.back(), "rmax")) << c.name;
+  }
 }
 
 }  // namespace

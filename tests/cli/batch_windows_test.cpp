@@ -88,7 +88,9 @@ TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
   const std::vector<Record> refits = ArrayRecords(after, "affinity");
   ASSERT_EQ(fits.size(), 3u);
   ASSERT_EQ(refits.size(), fits.size());
-  EXPECT_EQ(fits[0].at("kd1Text"), "74(1)nM");  // flow cell 2
+  // Flow cell 2: KD 73.8 nM with the sd of its injections' scatter, 5.5 nM (batch_affinity_test
+  // checks it against the bound responses), to one digit.
+  EXPECT_EQ(fits[0].at("kd1Text"), "74(5)nM");
   for (size_t i = 0; i < fits.size(); ++i) {
     EXPECT_EQ(refits[i].at("kd1Text"), fits[i].at("kd1Text"));
     // The fit starts from the previous run's values: the same minimum, to its tolerance.

@@ -3,6 +3,7 @@
 // gives, so that a test can tell whether the reported KD and Rmax are the minimum.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -23,8 +24,21 @@ struct BoundData {
     }
     return chi;
   }
-  // Standard deviations of (KD, Rmax) from the Jacobian of the weighted misses.
-  std::pair<double, double> Sds(double kd, double rmax) const {
+  // The scatter of the window means about the isotherm, per injection: sum n miss^2 / (M - 2)
+  // over the M windows.
+  double BetweenInjections(double kd, double rmax) const {
+    double between = 0;
+    for (size_t i = 0; i < c.size(); ++i) {
+      const double miss = mean[i] - rmax * c[i] / (c[i] + kd);
+      between += n[i] * miss * miss;
+    }
+    return between / (static_cast<double>(c.size()) - 2);
+  }
+  // Standard deviations of (KD, Rmax) from the Jacobian of the weighted misses, at the
+  // variance of the individual responses (white noise); with `betweenInjections` at the
+  // larger of it and the scatter of the window means, the sds that count an offset shared
+  // by the responses of one injection.
+  std::pair<double, double> Sds(double kd, double rmax, bool betweenInjections = false) const {
     double a = 0, b = 0, d = 0, count = 0;
     for (size_t i = 0; i < c.size(); ++i) {
       const double w = std::sqrt(n[i]);
@@ -36,7 +50,8 @@ struct BoundData {
       count += n[i];
     }
     const double det = a * d - b * b;
-    const double s2 = ChiSquare(kd, rmax) / (count - 2);
+    double s2 = ChiSquare(kd, rmax) / (count - 2);
+    if (betweenInjections) s2 = std::max(s2, BetweenInjections(kd, rmax));
     return {std::sqrt(d / det * s2), std::sqrt(a / det * s2)};
   }
 };

@@ -183,21 +183,16 @@ std::string ReplacedData() {
   return text;
 }
 
+// Whether the data differ is decided, and told, in method_data_check_test.cpp (with the
+// same data nothing is told, and the fits stay current: "the method as read" above); here
+// the fits of the method that the replaced data make stale.
 TEST(StaleFits, ReplacedDataFileIsToldAndItsFitsAreStale) {
-  // An earlier method without the check reads silently: method_data_check_test.cpp.
-  const std::string committed = FileBytes(ExamplePath("example_run.dlv"));
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced ? "other data of the same name" : "the data it was saved with");
-    CopiedExample copy(committed,
-                       replaced ? ReplacedData() : FileBytes(ExamplePath("example_run.txt")));
-    const std::string json = RunMethodBatch({}, copy.method);
-    const bool told = json.find("is not the file this method was saved with") != std::string::npos;
-    EXPECT_EQ(told, replaced) << json.substr(0, 2000);
-    if (replaced) {
-      EXPECT_NE(json.find("fit again"), std::string::npos);
-    }
-    ExpectStale(json, replaced);
-  }
+  CopiedExample copy(FileBytes(ExamplePath("example_run.dlv")), ReplacedData());
+  const std::string json = RunMethodBatch({}, copy.method);
+  EXPECT_NE(json.find("is not the file this method was saved with"), std::string::npos)
+      << json.substr(0, 2000);
+  EXPECT_NE(json.find("fit again"), std::string::npos);
+  ExpectStale(json, true);
 }
 
 TEST(StaleFits, StaleFitsSavedReadBackStale) {

@@ -213,6 +213,48 @@ TEST_F(MethodFitRoundTrip, SecondSiteLocalRmaxAndPercentBoundComeBack) {
   EXPECT_GT(curves, 0);
 }
 
+// A host that notes every call for its events made while a stage of the pipeline runs (the
+// busy pointer shows a stage), and that asks to stop whenever it is asked.
+class StageWatchingHost : public RecordingHost {
+ public:
+  void SetBusyPointer(int stage) override {
+    busy = stage;
+    RecordingHost::SetBusyPointer(stage);
+  }
+  bool ProcessEvents() override {
+    if (busy != 0) ++callsInStages;
+    return RecordingHost::ProcessEvents();
+  }
+  int busy = 0;
+  int callsInStages = 0;
+};
+
+// The intervals of the fits read with a method are computed inside the run that follows the
+// read: the host is never handed its events there, and so cannot stop them either.
+TEST_F(MethodFitRoundTrip, IntervalsOfReadFitsNeverCallTheHostFromTheRun) {
+  StageWatchingHost host;
+  host.stopRequested = true;
+  Analysis again(host);
+  ReadInto(again, host, written);
+  EXPECT_EQ(host.callsInStages, 0);
+  for (int fc = 2; fc <= 4; ++fc) EXPECT_TRUE(again.Page.Kinetics.Settings(fc).FitDone) << fc;
+  const CurveInfo& x = fitted.Store.Info();
+  const CurveInfo& y = again.Store.Info();
+  int intervals = 0;
+  for (size_t c = 0; c < x.Kinetics.size(); ++c) {
+    if (!HasModel(x.Kinetics[c])) continue;
+    for (int k : {BlockKa, BlockKd, BlockRmax}) {
+      const ParameterInterval& want = x.Kinetics[c].Block(k).Ci;
+      const ParameterInterval& got = y.Kinetics[c].Block(k).Ci;
+      ASSERT_TRUE(got.Computed) << c << " " << k;
+      EXPECT_NEAR(got.Low, want.Low, 1e-6 * std::fabs(want.Low)) << c << " " << k;
+      EXPECT_NEAR(got.High, want.High, 1e-6 * std::fabs(want.High)) << c << " " << k;
+      ++intervals;
+    }
+  }
+  EXPECT_EQ(intervals, 3 * 3 * 8);
+}
+
 TEST(MethodFitLinesOlderFiles, KineticsAndFitOptionsReadAlikeInVersion105) {
   RecordingHost host;
   Analysis a(host);

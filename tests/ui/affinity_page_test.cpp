@@ -65,7 +65,9 @@ TEST_F(AffinityPageTest, ShowsTheFitOfTheChosenFlowCellAndExcludesADoubleClicked
   // The KD cell reads the fitted value and is drawn on light yellow; its title without "@".
   const CellTable& table = a.Page.Affinity.KmGrid;
   EXPECT_EQ(table.Text(2, 0), "@K^D");
-  EXPECT_EQ(table.Text(2, 1), "74(1)nM");
+  // KD 73.8 nM, sd 5.5 nM from the scatter of the injections (batch_affinity_test checks
+  // the same fit against its bound responses).
+  EXPECT_EQ(table.Text(2, 1), "74(5)nM");
   QApplication::processEvents();
   const QImage grid = page->KmGrid()->viewport()->grab().toImage();
   const QRect kd = page->KmGrid()->CellRect(2, 1);

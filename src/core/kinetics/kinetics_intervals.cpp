@@ -22,7 +22,7 @@ bool IntervalsCheap(const Analysis& a, int fc) {
 }
 
 FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
-                                          FitProgressDisplay* display) {
+                                          FitProgressDisplay* display, IntervalStop stopBy) {
   FitRunResult result;
   KineticsPage& page = a.Page.Kinetics;
   int first = 0, last = 0;
@@ -33,9 +33,11 @@ FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
   int refits = 0;
   page.FitRunning = true;
   const IntervalStopFunction stop = [&]() {
+    ++refits;
+    if (stopBy == IntervalStop::Never) return false;
     // Someone watching sees every 25th refit and may stop at any; without a display the
     // host is asked every 25 refits.
-    const bool quarter = ++refits % 25 == 0;
+    const bool quarter = refits % 25 == 0;
     if (display && quarter) {
       state.CurveLabel = std::to_string(refits);
       display->ShowProgress(state);

@@ -12,11 +12,19 @@ class Analysis;
 // Whether the intervals of flow cell fc cost no more than the page's IntervalCostLimit.
 bool IntervalsCheap(const Analysis& a, int fc);
 
+// Who may end the profiles early. The buttons' runs show progress and hand the host its
+// events, so that Stop (or closing the window) is heard; a run inside the pipeline (a method
+// read with its fits) never does: the host's events there could start another run, or
+// change the analysis, half-way through this one. The intervals it computes cost little.
+enum class IntervalStop { HostOrDisplay, Never };
+
 // The sds of flow cell fc's fit (and, with `profiles`, its intervals), the display showing
-// progress and its Stop (or the host's ProcessEvents) ending the profiles early. Status is
-// 0 when everything asked for was computed, 8 when stopped, -1 when nothing was fitted.
+// progress and its Stop (or the host's ProcessEvents) ending the profiles early unless
+// `stop` is Never. Status is 0 when everything asked for was computed, 8 when stopped, -1
+// when nothing was fitted.
 FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
-                                          FitProgressDisplay* display);
+                                          FitProgressDisplay* display,
+                                          IntervalStop stop = IntervalStop::HostOrDisplay);
 
 // The Intervals button: the intervals of the chosen flow cell's fit, when it is current.
 FitRunResult IntervalsButtonClick(Analysis& a, FitProgressDisplay* display);

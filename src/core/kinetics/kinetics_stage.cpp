@@ -117,7 +117,7 @@ void RunKineticsStage(Analysis& a) {
   if (!keepRead) return;
   for (int fc = 1; fc <= 4; ++fc)
     if (page.Settings(fc).FitDone)
-      ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), nullptr);
+      ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), nullptr, IntervalStop::Never);
 }
 
 void TurnKineticsOff(Analysis& a) {

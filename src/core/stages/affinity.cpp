@@ -351,13 +351,18 @@ std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& s
   return warning;
 }
 
-// Per slot of `honest`, the intervals and white-noise sds of the fitted slots.
-void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertainty& honest) {
+// Per slot of `honest`, the intervals and white-noise sds of the fitted slots; the sds that
+// count the scatter between injections replace the fit's own in `merged`, so that every
+// value(sd) text says as much as the interval beside it.
+void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertainty& honest,
+                            AffinityFitResult& merged) {
   const auto slots = static_cast<int>(honest.Sd.size());
   for (int i = 1; i < slots; ++i) {
     const auto at = static_cast<size_t>(i);
-    if (!(honest.Sd[at] > 0)) continue;
+    if (!(honest.Sd[at] > 0)) continue;  // a negative variance keeps its -1
+    merged.Sd[at] = honest.Sd[at];
     if (i == kGlobalRmaxSlot) {
+      cell.GlobalRmaxSd = honest.Sd[at];
       cell.GlobalRmaxCi = honest.Ci[at];
       cell.GlobalRmaxSdAsymptotic = honest.SdAsymptotic[at];
       continue;
@@ -370,11 +375,11 @@ void StoreAffinityIntervals(AffinityCellSettings& cell, const AffinityUncertaint
   }
 }
 
-// The intervals and white-noise sds of one group that ended "Fit OK", from its own
-// injections, at the values its fit left in `merged`. The sds shown stay the fit's own.
+// The sds, intervals and white-noise sds of one group that ended "Fit OK", from its own
+// injections, at the values its fit left in `merged`.
 void StoreGroupIntervals(AffinityCellSettings& cell, const FitData& data,
                          const AffinitySlots& slots, const AffinityGroup& group,
-                         const AffinityFitResult& merged) {
+                         AffinityFitResult& merged) {
   std::vector<AffinityResponse> own;
   for (const int q : group.Data) own.push_back(data.responses[At(q)]);
   AffinitySlots at = slots;
@@ -387,7 +392,7 @@ void StoreGroupIntervals(AffinityCellSettings& cell, const FitData& data,
   AffinityFitResult minimum = merged;
   minimum.Converged = true;
   const AffinityUncertainty honest = ComputeAffinityUncertainty(own, at, minimum);
-  StoreAffinityIntervals(cell, honest);
+  StoreAffinityIntervals(cell, honest, merged);
 }
 
 }  // namespace

@@ -27,8 +27,12 @@ struct Bound {
 };
 
 // The one-site responses of tests/fit/reference/affinity_fit_reference.py (KD 25 nM, Rmax
-// 80, 19 responses per window), whose SciPy minimum is KD 2.4320495653e-08 (sd
-// 9.8894557617e-11) and Rmax 7.9187928637e+01 (sd 8.8093283589e-02).
+// 80, 19 responses per window), whose SciPy minimum is KD 2.4320495653e-08 and Rmax
+// 7.9187928637e+01. Each injection carries its own offset (sd 0.6 RU) beside the responses'
+// noise (0.12 RU), so the window means scatter about the isotherm far more than 19 noisy
+// responses would: read as one observation per injection (8 means, 2 parameters) the same
+// fit gives sds of 4.7548852403e-10 and 4.2355561721e-01, 4.8 times those of the responses'
+// own noise (9.8894557617e-11 and 8.8093283589e-02), and those are the sds to report.
 const std::vector<Bound> kOneSite = {
     {2, 1, 19, 306.1263865708647, 4932.466772081572, 6.25e-09},
     {2, 1, 19, 508.7860363166926, 13624.584342545839, 1.25e-08},
@@ -41,7 +45,8 @@ const std::vector<Bound> kOneSite = {
 };
 
 // The two-site responses of the same script: KD1 5.1890128703e-09, Rmax1 4.0813934159e+01,
-// KD2 5.0610239053e-07, Rmax2 5.9120298561e+01 at SciPy's minimum.
+// KD2 5.0610239053e-07, Rmax2 5.9120298561e+01 at SciPy's minimum; Rmax2's sd between the
+// 11 injections 5.0304096332e-01 (the responses' noise alone: 1.1471324370e-01).
 const std::vector<Bound> kTwoSites = {
     {3, 1, 15, 54.03204067639318, 194.87111315908243, 5e-10},
     {3, 1, 15, 115.69954578077078, 892.5447258893108, 1.25e-09},
@@ -184,21 +189,26 @@ TEST_F(Affinity, RecoversOneSiteThroughTheStage) {
   ASSERT_EQ(Records().CurveCount, 8);
   for (int q = 0; q < 8; ++q) {
     EXPECT_NEAR(X(q, 1), 2.4320495653e-08, 2.4320495653e-08 * 1e-5) << q;
-    EXPECT_NEAR(X(q, 2), 9.8894557617e-11, 9.8894557617e-11 * 1e-3) << q;
+    EXPECT_NEAR(X(q, 2), 4.7548852403e-10, 4.7548852403e-10 * 1e-3) << q;
     EXPECT_NEAR(Y(q, 1), 7.9187928637e+01, 7.9187928637e+01 * 1e-6) << q;
-    EXPECT_NEAR(Y(q, 2), 8.8093283589e-02, 8.8093283589e-02 * 1e-3) << q;
+    EXPECT_NEAR(Y(q, 2), 4.2355561721e-01, 4.2355561721e-01 * 1e-3) << q;
     EXPECT_EQ(X(q, 4), X(q, 1));  // within 100 x the highest concentration
     EXPECT_EQ(Y(q, 6), 0);
   }
   const AffinityCellSettings& cell = a.Page.Affinity.Settings(2);
   EXPECT_DOUBLE_EQ(cell.GlobalRmax, Y(0, 1));
   EXPECT_DOUBLE_EQ(cell.GlobalRmaxSd, Y(0, 2));
-  // The table: 24.32(10) nM rounds its sd to one digit, 0.1 nM: 24.3(1)nM; Rmax 79.19(9).
+  // The responses' own noise stays beside them.
+  ASSERT_EQ(cell.AnalyteFits.size(), 1u);
+  EXPECT_NEAR(cell.AnalyteFits[0].SdAsymptotic[0], 9.8894557617e-11, 9.8894557617e-11 * 1e-3);
+  EXPECT_NEAR(cell.GlobalRmaxSdAsymptotic, 8.8093283589e-02, 8.8093283589e-02 * 1e-3);
+  // The table: 24.32(48) nM rounds its sd to one digit, 0.5 nM: 24.3(5)nM; Rmax 79.19(42)
+  // to 79.2(4).
   EXPECT_EQ(Cell(0, 1), "Analyte 1");
-  EXPECT_EQ(Cell(2, 1), "24.3(1)nM");
-  EXPECT_EQ(a.Page.Affinity.Rmax1Box.Text, "79.19(9)");
+  EXPECT_EQ(Cell(2, 1), "24.3(5)nM");
+  EXPECT_EQ(a.Page.Affinity.Rmax1Box.Text, "79.2(4)");
   Set("MolarItem", "1");
-  EXPECT_EQ(Cell(2, 1), "2.43(1)e-8");
+  EXPECT_EQ(Cell(2, 1), "2.43(5)e-8");
   const AffinityTexts header = AnalyteAffinityTexts(a, 2, 0);
   EXPECT_EQ(header.Kd[0], "Flow cell 2");
   EXPECT_EQ(header.Rmax[0], "Rmax");
@@ -229,7 +239,7 @@ TEST_F(Affinity, RecoversTwoSitesWithLocalRmaxThroughTheStage) {
   EXPECT_NEAR(Y(0, 1), 4.0813934159e+01, 4.0813934159e+01 * 1e-5);
   EXPECT_NEAR(X(0, 6), 5.0610239053e-07, 5.0610239053e-07 * 1e-5);
   EXPECT_NEAR(Y(0, 6), 5.9120298561e+01, 5.9120298561e+01 * 1e-5);
-  EXPECT_NEAR(Y(0, 7), 1.1471324370e-01, 1.1471324370e-01 * 1e-3);
+  EXPECT_NEAR(Y(0, 7), 5.0304096332e-01, 5.0304096332e-01 * 1e-3);
   // Every curve of the flow cell has its own Rmax: the global one is greyed out.
   FitPageShow(a);
   EXPECT_FALSE(a.Page.Affinity.Rmax1Box.Enabled);

@@ -6,7 +6,10 @@ averaging window) around the isotherm, with a per-injection offset and per-respo
 from a 64-bit linear congruential generator, and summarised as count, sum and sum of
 squares, which the test file holds as printed. The fit minimises the sum over the
 individual responses; its standard deviations are sqrt(diag((J'J)^-1) chi2 / (N - k)), with J
-the central-difference Jacobian at the minimum and N the number of responses. Run with /usr/bin/python3 and paste the printed numbers.
+the central-difference Jacobian at the minimum and N the number of responses; the sds
+between injections are the same fit's read from the window means alone, sqrt(diag((J'J)^-1)
+s_b^2) with s_b^2 = sum n (mean - model)^2 / (M - k) over the M windows (never below the
+responses' own). Run with /usr/bin/python3 and paste the printed numbers.
 """
 import numpy as np
 from scipy.optimize import least_squares
@@ -56,8 +59,13 @@ def fit(data, model, p0, names):
     cov = np.linalg.inv(j.T @ j)
     dof = n.sum() - len(p0)
     sd = np.sqrt(np.diag(cov) * chi2 / dof)
-    for name, v, s in zip(names, sol.x, sd):
-        print(f"  {name} = {v:.10e}  sd {s:.10e}")
+    # The same fit read as one observation per injection (the window means, weighted by
+    # their counts), at M - k degrees of freedom: the sds that the scatter between the
+    # injections gives, never below those of the responses' own noise.
+    between = np.sum(sol.fun ** 2) / (len(data) - len(p0))
+    sd_between = np.sqrt(np.diag(cov) * max(between, chi2 / dof))
+    for name, v, s, b in zip(names, sol.x, sd, sd_between):
+        print(f"  {name} = {v:.10e}  sd {s:.10e}  sd between injections {b:.10e}")
     print(f"  chi2 = {chi2:.10e}")
 
 
