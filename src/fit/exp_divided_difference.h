@@ -1,0 +1,30 @@
+// Divided differences of the exponential, the building block of the linear kinetic models
+// solved in closed form.
+//
+// A model whose rate equations are linear with constant coefficients responds with sums of
+// exponentials whose coefficients, written out, are quotients of eigenvalue differences:
+// they grow without bound where two eigenvalues meet and the sums then cancel. Written as
+// divided differences of the exponential they stay finite and lose no accuracy, because a
+// divided difference of exp is a positive average (the Hermite-Genocchi formula) that can be
+// evaluated to a few ulp for any placement of its nodes.
+//
+// The models use the same numbers as inverse Laplace transforms:
+//   L^-1[ 1 / ((s + p0)(s + p1)...(s + pk)) ](tau) = tau^k exp[-p0 tau, ..., -pk tau],
+// positive for every tau > 0, which is what DecayConvolution returns.
+#pragma once
+
+namespace delvorin {
+
+inline constexpr int kMaxDividedDifferenceNodes = 6;
+
+// exp[z0, ..., zn-1], nodes in any order, repeated nodes allowed (the confluent limit),
+// 1 <= n <= kMaxDividedDifferenceNodes. Clusters of nodes closer than 1 take a Taylor
+// series about their centre; wider ranges split by the recurrence, whose two terms then
+// differ enough not to cancel.
+double ExpDividedDifference(const double* z, int n);
+
+// tau^(n-1) exp[-rates[0] tau, ..., -rates[n-1] tau]: the response at tau of a chain of
+// first-order decays with the given rates (rate 0 integrates) to a unit impulse.
+double DecayConvolution(const double* rates, int n, double tau);
+
+}  // namespace delvorin

@@ -1,0 +1,198 @@
+#include "fit/two_state_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "fit/exp_divided_difference.h"
+
+namespace delvorin {
+namespace {
+
+// L^-1[1 / prod (s + rate)] at tau, the rates given inline.
+double Conv(double tau, std::initializer_list<double> rates) {
+  return DecayConvolution(rates.begin(), static_cast<int>(rates.size()), tau);
+}
+
+// The bound response R and AL* during the injection, tau after its start, with their
+// derivatives with respect to the slots (ts counted through tau, te not at all, J not).
+struct Bound {
+  double R = 0, B = 0, L = 0;  // R = AL + AL*, B = AL*, L = AL
+  TwoStateGradient DR{}, DB{};
+  double RateOfR = 0;  // dR/dtau without the bulk jump
+};
+
+// The partial derivatives of a response with respect to the phase variables q, a, c and
+// pi (the product kd kf), mapped onto the slots.
+struct Partials {
+  double Q = 0, A = 0, C = 0, Pi = 0;
+};
+
+void AddSlots(const TwoStateTerms& m, const Partials& p, TwoStateGradient& d) {
+  const TwoStateParameters& v = m.V;
+  d[TwoStateKa] += p.Q * v.Conc * v.Rmax + p.A * v.Conc;
+  d[TwoStateKd] += p.A + p.Pi * v.Kf;
+  d[TwoStateKf] += p.C + p.Pi * v.Kd;
+  d[TwoStateKr] += p.C;
+  d[TwoStateRmax] += p.Q * v.Ka * v.Conc;
+}
+
+Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
+  Bound b;
+  const double p1 = m.On.P1, p2 = m.On.P2, kf = m.V.Kf, kr = m.V.Kr;
+  const double f12 = Conv(tau, {p1, p2}), f012 = Conv(tau, {0, p1, p2});
+  // R = q L^-1[(s + c) / (s P)], AL* = q kf L^-1[1 / (s P)], AL = q L^-1[(s + kr) / (s P)]
+  b.R = m.Q * (f12 + m.C * f012);
+  b.B = m.Q * kf * f012;
+  b.L = m.Q * (f12 + kr * f012);
+  if (!gradient) return b;
+  const double w1 = m.On.W1, w2 = m.On.W2;
+  const double f011 = Conv(tau, {0, p1, p1}), f022 = Conv(tau, {0, p2, p2});
+  const double f1122 = Conv(tau, {p1, p1, p2, p2}), f01122 = Conv(tau, {0, p1, p1, p2, p2});
+  Partials r;
+  r.Q = f12 + m.C * f012;
+  r.A = -m.Q * (w1 * w1 * f011 + 2 * w1 * w2 * f012 + w2 * w2 * f022);
+  r.C = -m.Q * m.Pi * f01122;
+  r.Pi = m.Q * (f1122 + m.C * f01122);
+  AddSlots(m, r, b.DR);
+  Partials s;
+  s.Q = kf * f012;
+  s.A = -m.Q * kf * (f1122 + m.C * f01122);
+  s.C = -m.Q * kf * (f1122 + m.A * f01122);
+  s.Pi = m.Q * kf * f01122;
+  AddSlots(m, s, b.DB);
+  b.DB[TwoStateKf] += m.Q * f012;
+  b.RateOfR = m.Q * (w1 * Conv(tau, {p1}) + w2 * Conv(tau, {p2}));
+  b.DR[TwoStateStart] = -b.RateOfR;
+  b.DB[TwoStateStart] = -m.Q * kf * f12;
+  return b;
+}
+
+// After the injection, u after its end: R = Re K11 + Be kd K0 with K11 = L^-1[(s + c) / P]
+// and K0 = L^-1[1 / P], P the polynomial of the dissociation matrix.
+double ValueAfterInjection(const TwoStateTerms& m, double u) {
+  const double r1 = m.Off.P1, r2 = m.Off.P2;
+  const double k11 = m.Off.W1 * Conv(u, {r1}) + m.Off.W2 * Conv(u, {r2});
+  return m.Re * k11 + m.Be * m.V.Kd * Conv(u, {r1, r2});
+}
+
+void GradientAfterInjection(const TwoStateTerms& m, double u, double& value, TwoStateGradient& d) {
+  const double r1 = m.Off.P1, r2 = m.Off.P2, w1 = m.Off.W1, w2 = m.Off.W2;
+  const double kd = m.V.Kd, kr = m.V.Kr;
+  const double e1 = Conv(u, {r1}), e2 = Conv(u, {r2});
+  const double g11 = Conv(u, {r1, r1}), g12 = Conv(u, {r1, r2}), g22 = Conv(u, {r2, r2});
+  const double g112 = Conv(u, {r1, r1, r2}), g122 = Conv(u, {r1, r2, r2});
+  const double g1122 = Conv(u, {r1, r1, r2, r2});
+  const double k11 = w1 * e1 + w2 * e2, k0 = g12;
+  value = m.Re * k11 + m.Be * kd * k0;
+  // The dissociation matrix: diagonal (kd, kf + kr), off-diagonal product kd kf.
+  Partials p;
+  p.A = m.Re * -(w1 * w1 * g11 + 2 * w1 * w2 * g12 + w2 * w2 * g22) +
+        m.Be * kd * -(w1 * g112 + w2 * g122);
+  p.C = m.Re * -(m.Pi * g1122) + m.Be * kd * -(w2 * g112 + w1 * g122);
+  p.Pi = m.Re * (w1 * g112 + w2 * g122) + m.Be * kd * g1122;
+  d.fill(0);
+  d[TwoStateKd] = p.A + p.Pi * m.V.Kf + m.Be * k0;
+  d[TwoStateKf] = p.C + p.Pi * kd;
+  d[TwoStateKr] = p.C;
+  for (int i = 0; i < TwoStateJump; ++i) {
+    const auto s = static_cast<size_t>(i);
+    d[s] += k11 * m.ReSlope[s] + kd * k0 * m.BeSlope[s];
+  }
+  // dR/du = -kd AL(u), AL(u) = Le L^-1[(s + kr) / P] + Be kr K0.
+  const double al = m.Le * (m.OffY1 * e1 + m.OffY2 * e2) + m.Be * kr * k0;
+  d[TwoStateStop] += kd * al;
+}
+
+}  // namespace
+
+TwoStateSpectrum MakeTwoStateSpectrum(double x, double y, double product, double determinant) {
+  TwoStateSpectrum s;
+  s.Spread = std::hypot(x - y, 2 * std::sqrt(product));
+  s.P1 = 0.5 * (x + y + s.Spread);
+  s.P2 = s.P1 > 0 ? determinant / s.P1 : 0;
+  if (s.Spread == 0) return s;
+  // P1 - y and y - P2 as sums of like signs: (x - y + Spread) (Spread - x + y) = 4 product.
+  const double aboveY = x >= y ? 0.5 * (x - y + s.Spread) : 2 * product / (s.Spread + y - x);
+  const double belowY = y >= x ? 0.5 * (y - x + s.Spread) : 2 * product / (s.Spread + x - y);
+  // x - y carries the rounding of x and y, which is large beside a small Spread: the
+  // smaller weight takes it, the larger is its complement, so that the weights add to 1
+  // (else a response near coinciding eigenvalues would carry that rounding in full).
+  if (aboveY <= belowY) {
+    s.W1 = aboveY / s.Spread;
+    s.W2 = 1 - s.W1;
+  } else {
+    s.W2 = belowY / s.Spread;
+    s.W1 = 1 - s.W2;
+  }
+  return s;
+}
+
+TwoStateTerms PrepareTwoState(const TwoStateParameters& p) {
+  TwoStateTerms m;
+  m.V = p;
+  const double values[] = {p.Conc, p.Ka, p.Kd, p.Kf, p.Kr, p.Rmax, p.Start, p.Stop, p.Jump};
+  const bool finite =
+      std::all_of(std::begin(values), std::end(values), [](double v) { return std::isfinite(v); });
+  m.Binds = finite && p.Conc > 0 && p.Ka > 0 && p.Rmax > 0 && p.Kd >= 0 && p.Kf >= 0 && p.Kr >= 0;
+  if (!m.Binds) return m;
+  const double kac = p.Ka * p.Conc;
+  m.Q = kac * p.Rmax;
+  m.A = kac + p.Kd;
+  m.C = p.Kf + p.Kr;
+  m.Pi = p.Kd * p.Kf;
+  m.On = MakeTwoStateSpectrum(m.A, m.C, m.Pi, kac * m.C + p.Kd * p.Kr);
+  m.Off = MakeTwoStateSpectrum(p.Kd, m.C, m.Pi, p.Kd * p.Kr);
+  // The same eigenvalues in the variables (AL, AL*), for the weights of AL after te.
+  const TwoStateSpectrum al = MakeTwoStateSpectrum(p.Kd + p.Kf, p.Kr, p.Kr * p.Kf, p.Kd * p.Kr);
+  m.OffY1 = al.W1;
+  m.OffY2 = al.W2;
+  const double tauEnd = p.Stop - p.Start;
+  if (!(tauEnd > 0)) return m;
+  const Bound end = BoundDuringInjection(m, tauEnd, true);
+  m.Re = end.R;
+  m.Be = end.B;
+  m.Le = end.L;
+  m.ReSlope = end.DR;
+  m.BeSlope = end.DB;
+  m.ReSlope[TwoStateStop] = end.RateOfR;
+  m.BeSlope[TwoStateStop] = -end.DB[TwoStateStart];
+  return m;
+}
+
+double TwoStateValueAt(const TwoStateTerms& m, double t) {
+  const double ts = m.V.Start, te = m.V.Stop;
+  if (t <= ts) return 0;
+  if (t <= te) return m.V.Jump + (m.Binds ? BoundDuringInjection(m, t - ts, false).R : 0);
+  return m.Binds ? ValueAfterInjection(m, t - te) : 0;
+}
+
+void TwoStateGradientAt(const TwoStateTerms& m, double t, double& value, TwoStateGradient& d) {
+  const double ts = m.V.Start, te = m.V.Stop;
+  d.fill(0);
+  value = 0;
+  if (t <= ts) return;
+  if (t <= te) {
+    d[TwoStateJump] = 1;
+    value = m.V.Jump;
+    if (!m.Binds) return;
+    const Bound b = BoundDuringInjection(m, t - ts, true);
+    value += b.R;
+    for (int i = 0; i < TwoStateJump; ++i) d[static_cast<size_t>(i)] = b.DR[static_cast<size_t>(i)];
+    return;
+  }
+  if (m.Binds) GradientAfterInjection(m, t - te, value, d);
+}
+
+void EvaluateTwoState(const TwoStateTerms& m, std::span<const double> times,
+                      std::span<double> out) {
+  const size_t n = std::min(times.size(), out.size());
+  for (size_t i = 0; i < n; ++i) out[i] = TwoStateValueAt(m, times[i]);
+}
+
+double TwoStateOverallKD(double ka, double kd, double kf, double kr) {
+  if (!(ka > 0) || !(kf + kr > 0)) return 0;
+  return kd / ka * (kr / (kf + kr));
+}
+
+}  // namespace delvorin
