@@ -21,20 +21,31 @@ constexpr std::array<double, kFactorials> InverseFactorials() {
 }
 constexpr std::array<double, kFactorials> kInverseFactorial = InverseFactorials();
 
-// exp[z[first..last]] for nodes within 1 of each other: about their centre m,
-// exp[z] = e^m sum_j h_j(z - m) / (j + k)!, h_j the complete homogeneous symmetric
+// The terms the series below needs for nodes spread over `spread` (at most 1): the
+// neglected terms are below 1e-17 of the first, (spread / 2)^j / j! of it.
+size_t TaylorTermsFor(double spread) {
+  if (spread <= 0.01) return 6;
+  if (spread <= 0.1) return 9;
+  if (spread <= 0.5) return 14;
+  return 16;
+}
+
+// exp[z[first..last]] for nodes within 1 of each other, in any order: about their centre
+// m, exp[z] = e^m sum_j h_j(z - m) / (j + k)!, h_j the complete homogeneous symmetric
 // polynomial of degree j of the shifted nodes.
 double TaylorDividedDifference(const double* z, int first, int last) {
-  const double centre = 0.5 * (z[first] + z[last]);
+  const auto [low, high] = std::minmax_element(z + first, z + last + 1);
+  const double centre = 0.5 * (*low + *high);
+  const size_t terms = TaylorTermsFor(*high - *low);
   std::array<double, kTaylorTerms> h{};
   h[0] = 1;
   for (int i = first; i <= last; ++i) {
     const double y = z[i] - centre;
-    for (size_t j = 1; j < h.size(); ++j) h[j] += y * h[j - 1];
+    for (size_t j = 1; j < terms; ++j) h[j] += y * h[j - 1];
   }
   const auto k = static_cast<size_t>(last - first);
   double sum = 0;
-  for (size_t j = h.size(); j-- > 0;) sum += h[j] * kInverseFactorial[j + k];
+  for (size_t j = terms; j-- > 0;) sum += h[j] * kInverseFactorial[j + k];
   return std::exp(centre) * sum;
 }
 
@@ -82,6 +93,48 @@ double DecayConvolution(const double* rates, int n, double tau) {
   double power = 1;
   for (int i = 1; i < n; ++i) power *= tau;
   return power * ExpDividedDifference(z.data(), n);
+}
+
+double ClusteredExpDifferences::Of(int m0, int m1, int m2) {
+  const std::array<int, 3> m = {m0, m1, m2};
+  const auto at = static_cast<size_t>((m0 * kSide + m1) * kSide + m2);
+  if (Known[at]) return Value[at];
+  // A pair of clusters more than 1 apart, both present: the recurrence that removes one
+  // node of each, whose terms keep most of their digits at that distance.
+  double v = 0;
+  bool done = false;
+  for (size_t i = 0; i < 3 && !done; ++i) {
+    for (size_t j = i + 1; j < 3 && !done; ++j) {
+      if (m[i] == 0 || m[j] == 0 || std::abs(Z[i] - Z[j]) <= 1) continue;
+      std::array<int, 3> withoutI = m, withoutJ = m;
+      --withoutI[i];
+      --withoutJ[j];
+      v = (Of(withoutI[0], withoutI[1], withoutI[2]) - Of(withoutJ[0], withoutJ[1], withoutJ[2])) /
+          (Z[j] - Z[i]);
+      done = true;
+    }
+  }
+  int present = 0;
+  size_t only = 0;
+  for (size_t c = 0; c < 3; ++c) {
+    if (m[c] > 0) ++present, only = c;
+  }
+  if (!done && present == 1) {
+    v = std::exp(Z[only]) * kInverseFactorial[static_cast<size_t>(m[only] - 1)];
+    done = true;
+  }
+  if (!done) {
+    // The clusters present lie within 1 of each other: the series about their centre.
+    std::array<double, 3 * kMaxRepeat> nodes{};
+    int n = 0;
+    for (size_t c = 0; c < 3; ++c) {
+      for (int r = 0; r < m[c]; ++r) nodes[static_cast<size_t>(n++)] = Z[c];
+    }
+    v = n == 1 ? std::exp(nodes[0]) : TaylorDividedDifference(nodes.data(), 0, n - 1);
+  }
+  Known[at] = 1;
+  Value[at] = v;
+  return v;
 }
 
 }  // namespace delvorin

@@ -13,6 +13,9 @@
 // positive for every tau > 0, which is what DecayConvolution returns.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 namespace delvorin {
 
 inline constexpr int kMaxDividedDifferenceNodes = 6;
@@ -26,5 +29,24 @@ double ExpDividedDifference(const double* z, int n);
 // tau^(n-1) exp[-rates[0] tau, ..., -rates[n-1] tau]: the response at tau of a chain of
 // first-order decays with the given rates (rate 0 integrates) to a unit impulse.
 double DecayConvolution(const double* rates, int n, double tau);
+
+// The divided differences of exp over nodes that take at most three distinct values (the
+// clusters), each repeated up to twice: the many differences one time point of a model
+// needs, sharing their exponentials and recurrences. Of(m0, m1, m2) is exp[z0 (m0 times),
+// z1 (m1 times), z2 (m2 times)], worked out once when first asked for.
+class ClusteredExpDifferences {
+ public:
+  static constexpr int kMaxRepeat = 2;
+
+  explicit ClusteredExpDifferences(const std::array<double, 3>& clusters) : Z(clusters) {}
+
+  double Of(int m0, int m1, int m2);
+
+ private:
+  static constexpr int kSide = kMaxRepeat + 1;
+  std::array<double, 3> Z;
+  std::array<double, kSide * kSide * kSide> Value{};
+  std::array<uint8_t, kSide * kSide * kSide> Known{};
+};
 
 }  // namespace delvorin

@@ -2,17 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "fit/exp_divided_difference.h"
 
 namespace delvorin {
 namespace {
 
-// L^-1[1 / prod (s + rate)] at tau, the rates given inline.
-double Conv(double tau, std::initializer_list<double> rates) {
-  return DecayConvolution(rates.begin(), static_cast<int>(rates.size()), tau);
-}
+// The decay convolutions L^-1[1 / (s^m0 (s + r1)^m1 (s + r2)^m2)] at tau.
+class Convolutions {
+ public:
+  Convolutions(double r1, double r2, double tau) : Tau(tau), F({0, -r1 * tau, -r2 * tau}) {}
+  double Of(int m0, int m1, int m2) {
+    double power = 1;
+    for (int i = 1; i < m0 + m1 + m2; ++i) power *= Tau;
+    return power * F.Of(m0, m1, m2);
+  }
+
+ private:
+  double Tau;
+  ClusteredExpDifferences F;
+};
 
 // The bound response R and AL* during the injection, tau after its start, with their
 // derivatives with respect to the slots (ts counted through tau, te not at all, J not).
@@ -39,16 +48,17 @@ void AddSlots(const TwoStateTerms& m, const Partials& p, TwoStateGradient& d) {
 
 Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
   Bound b;
-  const double p1 = m.On.P1, p2 = m.On.P2, kf = m.V.Kf, kr = m.V.Kr;
-  const double f12 = Conv(tau, {p1, p2}), f012 = Conv(tau, {0, p1, p2});
+  const double kf = m.V.Kf, kr = m.V.Kr;
+  Convolutions f(m.On.P1, m.On.P2, tau);
+  const double f12 = f.Of(0, 1, 1), f012 = f.Of(1, 1, 1);
   // R = q L^-1[(s + c) / (s P)], AL* = q kf L^-1[1 / (s P)], AL = q L^-1[(s + kr) / (s P)]
   b.R = m.Q * (f12 + m.C * f012);
   b.B = m.Q * kf * f012;
   b.L = m.Q * (f12 + kr * f012);
   if (!gradient) return b;
   const double w1 = m.On.W1, w2 = m.On.W2;
-  const double f011 = Conv(tau, {0, p1, p1}), f022 = Conv(tau, {0, p2, p2});
-  const double f1122 = Conv(tau, {p1, p1, p2, p2}), f01122 = Conv(tau, {0, p1, p1, p2, p2});
+  const double f011 = f.Of(1, 2, 0), f022 = f.Of(1, 0, 2);
+  const double f1122 = f.Of(0, 2, 2), f01122 = f.Of(1, 2, 2);
   Partials r;
   r.Q = f12 + m.C * f012;
   r.A = -m.Q * (w1 * w1 * f011 + 2 * w1 * w2 * f012 + w2 * w2 * f022);
@@ -62,7 +72,7 @@ Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
   s.Pi = m.Q * kf * f01122;
   AddSlots(m, s, b.DB);
   b.DB[TwoStateKf] += m.Q * f012;
-  b.RateOfR = m.Q * (w1 * Conv(tau, {p1}) + w2 * Conv(tau, {p2}));
+  b.RateOfR = m.Q * (w1 * f.Of(0, 1, 0) + w2 * f.Of(0, 0, 1));
   b.DR[TwoStateStart] = -b.RateOfR;
   b.DB[TwoStateStart] = -m.Q * kf * f12;
   return b;
@@ -71,18 +81,18 @@ Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
 // After the injection, u after its end: R = Re K11 + Be kd K0 with K11 = L^-1[(s + c) / P]
 // and K0 = L^-1[1 / P], P the polynomial of the dissociation matrix.
 double ValueAfterInjection(const TwoStateTerms& m, double u) {
-  const double r1 = m.Off.P1, r2 = m.Off.P2;
-  const double k11 = m.Off.W1 * Conv(u, {r1}) + m.Off.W2 * Conv(u, {r2});
-  return m.Re * k11 + m.Be * m.V.Kd * Conv(u, {r1, r2});
+  Convolutions g(m.Off.P1, m.Off.P2, u);
+  const double k11 = m.Off.W1 * g.Of(0, 1, 0) + m.Off.W2 * g.Of(0, 0, 1);
+  return m.Re * k11 + m.Be * m.V.Kd * g.Of(0, 1, 1);
 }
 
 void GradientAfterInjection(const TwoStateTerms& m, double u, double& value, TwoStateGradient& d) {
-  const double r1 = m.Off.P1, r2 = m.Off.P2, w1 = m.Off.W1, w2 = m.Off.W2;
+  const double w1 = m.Off.W1, w2 = m.Off.W2;
   const double kd = m.V.Kd, kr = m.V.Kr;
-  const double e1 = Conv(u, {r1}), e2 = Conv(u, {r2});
-  const double g11 = Conv(u, {r1, r1}), g12 = Conv(u, {r1, r2}), g22 = Conv(u, {r2, r2});
-  const double g112 = Conv(u, {r1, r1, r2}), g122 = Conv(u, {r1, r2, r2});
-  const double g1122 = Conv(u, {r1, r1, r2, r2});
+  Convolutions g(m.Off.P1, m.Off.P2, u);
+  const double e1 = g.Of(0, 1, 0), e2 = g.Of(0, 0, 1);
+  const double g11 = g.Of(0, 2, 0), g12 = g.Of(0, 1, 1), g22 = g.Of(0, 0, 2);
+  const double g112 = g.Of(0, 2, 1), g122 = g.Of(0, 1, 2), g1122 = g.Of(0, 2, 2);
   const double k11 = w1 * e1 + w2 * e2, k0 = g12;
   value = m.Re * k11 + m.Be * kd * k0;
   // The dissociation matrix: diagonal (kd, kf + kr), off-diagonal product kd kf.
