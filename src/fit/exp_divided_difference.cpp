@@ -95,46 +95,46 @@ double DecayConvolution(const double* rates, int n, double tau) {
   return power * ExpDividedDifference(z.data(), n);
 }
 
-double ClusteredExpDifferences::Of(int m0, int m1, int m2) {
-  const std::array<int, 3> m = {m0, m1, m2};
-  const auto at = static_cast<size_t>((m0 * kSide + m1) * kSide + m2);
-  if (Known[at]) return Value[at];
-  // A pair of clusters more than 1 apart, both present: the recurrence that removes one
-  // node of each, whose terms keep most of their digits at that distance.
-  double v = 0;
-  bool done = false;
-  for (size_t i = 0; i < 3 && !done; ++i) {
-    for (size_t j = i + 1; j < 3 && !done; ++j) {
-      if (m[i] == 0 || m[j] == 0 || std::abs(Z[i] - Z[j]) <= 1) continue;
-      std::array<int, 3> withoutI = m, withoutJ = m;
-      --withoutI[i];
-      --withoutJ[j];
-      v = (Of(withoutI[0], withoutI[1], withoutI[2]) - Of(withoutJ[0], withoutJ[1], withoutJ[2])) /
-          (Z[j] - Z[i]);
-      done = true;
-    }
+namespace {
+constexpr std::array<int, 3> kStride = {9, 3, 1};
+}
+
+ClusteredExpDifferences::ClusteredExpDifferences(const std::array<double, 3>& clusters)
+    : Z(clusters),
+      Far{std::abs(Z[0] - Z[1]) > 1, std::abs(Z[0] - Z[2]) > 1, std::abs(Z[1] - Z[2]) > 1} {}
+
+double ClusteredExpDifferences::At(int state) {
+  const auto at = static_cast<size_t>(state);
+  if (!Known[at]) {
+    Value[at] = Worked(state);
+    Known[at] = 1;
   }
-  int present = 0;
-  size_t only = 0;
+  return Value[at];
+}
+
+double ClusteredExpDifferences::Worked(int state) {
+  const std::array<int, 3> m = {state / 9, state / 3 % 3, state % 3};
+  const int mask = (m[0] > 0 ? 1 : 0) | (m[1] > 0 ? 2 : 0) | (m[2] > 0 ? 4 : 0);
+  // Two clusters present more than 1 apart: the recurrence that removes one node of each,
+  // whose terms keep most of their digits at that distance.
+  constexpr std::array<std::array<size_t, 2>, 3> kPairs = {{{0, 1}, {0, 2}, {1, 2}}};
+  for (size_t p = 0; p < 3; ++p) {
+    const size_t i = kPairs[p][0], j = kPairs[p][1];
+    if (!Far[p] || m[i] == 0 || m[j] == 0) continue;
+    return (At(state - kStride[i]) - At(state - kStride[j])) / (Z[j] - Z[i]);
+  }
+  if (mask == 1 || mask == 2 || mask == 4) {
+    const size_t c = mask == 1 ? 0 : mask == 2 ? 1 : 2;
+    if (Exp[c] == 0) Exp[c] = std::exp(Z[c]);
+    return Exp[c] * kInverseFactorial[static_cast<size_t>(m[c] - 1)];
+  }
+  // The clusters present lie within 1 of each other: the series about their centre.
+  std::array<double, 3 * kMaxRepeat> nodes{};
+  int n = 0;
   for (size_t c = 0; c < 3; ++c) {
-    if (m[c] > 0) ++present, only = c;
+    for (int r = 0; r < m[c]; ++r) nodes[static_cast<size_t>(n++)] = Z[c];
   }
-  if (!done && present == 1) {
-    v = std::exp(Z[only]) * kInverseFactorial[static_cast<size_t>(m[only] - 1)];
-    done = true;
-  }
-  if (!done) {
-    // The clusters present lie within 1 of each other: the series about their centre.
-    std::array<double, 3 * kMaxRepeat> nodes{};
-    int n = 0;
-    for (size_t c = 0; c < 3; ++c) {
-      for (int r = 0; r < m[c]; ++r) nodes[static_cast<size_t>(n++)] = Z[c];
-    }
-    v = n == 1 ? std::exp(nodes[0]) : TaylorDividedDifference(nodes.data(), 0, n - 1);
-  }
-  Known[at] = 1;
-  Value[at] = v;
-  return v;
+  return TaylorDividedDifference(nodes.data(), 0, n - 1);
 }
 
 }  // namespace delvorin

@@ -38,15 +38,23 @@ class ClusteredExpDifferences {
  public:
   static constexpr int kMaxRepeat = 2;
 
-  explicit ClusteredExpDifferences(const std::array<double, 3>& clusters) : Z(clusters) {}
+  explicit ClusteredExpDifferences(const std::array<double, 3>& clusters);
 
-  double Of(int m0, int m1, int m2);
+  double Of(int m0, int m1, int m2) { return At((m0 * kSide + m1) * kSide + m2); }
 
  private:
   static constexpr int kSide = kMaxRepeat + 1;
+  static constexpr int kStates = kSide * kSide * kSide;
+
+  double At(int state);
+  double Worked(int state);
+
   std::array<double, 3> Z;
-  std::array<double, kSide * kSide * kSide> Value{};
-  std::array<uint8_t, kSide * kSide * kSide> Known{};
+  std::array<double, 3> Exp{};  // e^z of each cluster, 0 until needed
+  // Whether the clusters of the pairs (0, 1), (0, 2), (1, 2) lie more than 1 apart.
+  std::array<bool, 3> Far{};
+  std::array<double, kStates> Value;  // read only where Known is set
+  std::array<uint8_t, kStates> Known{};
 };
 
 }  // namespace delvorin

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -51,6 +52,31 @@ TEST(ExpDividedDifference, ContinuousAcrossTheSeriesBoundary) {
     const double above[] = {0, -spread * (1 + 1e-15), -spread * 0.5};
     EXPECT_LT(Relative(ExpDividedDifference(below, 3), ExpDividedDifference(above, 3)), 1e-13)
         << spread;
+  }
+}
+
+// Every difference over three clusters, near and far in every combination, agrees with
+// the general evaluation of the same nodes.
+TEST(ClusteredExpDifferences, AgreeWithTheGeneralDifferences) {
+  const std::vector<std::array<double, 3>> placements = {
+      {0, -0.3, -0.6},         // all near
+      {0, -5, -0.2},           // one far
+      {0, -40, -3},            // all far
+      {0, -2, -2.5},           // a near pair far from the third
+      {0, -0.9, -1.8},         // a chain: neighbours near, the ends far
+      {0, -1e6, -1e6 - 1e-7},  // eigenvalues that nearly meet, far from 0
+  };
+  for (const auto& z : placements) {
+    ClusteredExpDifferences clustered(z);
+    for (int state = 1; state < 27; ++state) {
+      const int m[3] = {state / 9, state / 3 % 3, state % 3};
+      std::vector<double> nodes;
+      for (int c = 0; c < 3; ++c)
+        nodes.insert(nodes.end(), static_cast<size_t>(m[c]), z[static_cast<size_t>(c)]);
+      const double want = ExpDividedDifference(nodes.data(), static_cast<int>(nodes.size()));
+      EXPECT_LT(Relative(clustered.Of(m[0], m[1], m[2]), want), 1e-13)
+          << z[1] << " " << z[2] << " state " << m[0] << m[1] << m[2];
+    }
   }
 }
 
