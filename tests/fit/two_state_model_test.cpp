@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -301,6 +302,62 @@ TEST(TwoStateModel, DerivativesAgreeWithDifferences) {
         EXPECT_NEAR(d[static_cast<size_t>(k)], want, 1e-6 * scale)
             << "case " << i << " t " << s.T << " slot " << k;
       }
+    }
+  }
+}
+
+struct IntegratedSlopes {
+  size_t Case;
+  double T;
+  std::array<double, 7> D;  // ka, kd, kf, kr, Rmax, ts, te
+};
+
+// Made by tools/reference/two_state_derivative_reference.py (central differences of SciPy
+// solve_ivp, Radau, rtol 1e-13; about 1e-8 of the derivative's scale).
+const std::vector<IntegratedSlopes> kIntegratedSlopes = {
+    {0,
+     30,
+     {8.88726910619475e-06, -32.012344697296406, 0.029059145636445294, -0.002901150112588624,
+      0.8819128654895536, -0.01895503663984499, 0.0}},
+    {0,
+     310,
+     {3.4875634711717398e-06, -72.91554270238974, 0.06631522407207768, -0.006634614159395369,
+      0.8370152259464803, -2.220446049250313e-12, 0.038042999982668135}},
+    {0,
+     600,
+     {2.4983808117329256e-07, -84.25004551051994, 0.07665239962512116, -0.007672003456166143,
+      0.05996113896672428, -4.718447854656915e-13, 0.002725280900589544}},
+    {1,
+     150,
+     {4.032550617765196e-06, -696.7541061442261, 20.812421965388236, -4.103840751668031,
+      0.9862422207106647, -0.07079633495976623, 0.0}},
+    {1,
+     800,
+     {1.846080029821451e-07, -3510.5261350309997, 417.64851763304017, -2942.6033880497466,
+      0.962016454360537, -0.0038424158574912326, 0.011954318992479784}},
+    {4,
+     100,
+     {0.00017402576879632647, -1171.433062188143, 89.36851259022659, -1.9984024435265033e-06,
+      0.5823381585251752, -0.1505971081279256, 0.0}},
+    {4,
+     1000,
+     {2.5079332828070732e-05, -7744.507534033218, 7598.5706615711015, -0.002311343384394116,
+      0.1998826660932096, -0.0033689852463325565, 0.023357234282705974}},
+};
+
+TEST(TwoStateModel, DerivativesAgreeWithDifferencesOfTheIntegration) {
+  for (const IntegratedSlopes& s : kIntegratedSlopes) {
+    const ReferenceCase& c = kIntegrated[s.Case];
+    const TwoStateParameters p = Parameters(c);
+    double value = 0;
+    TwoStateGradient d{};
+    TwoStateGradientAt(PrepareTwoState(p), s.T, value, d);
+    for (size_t k = 0; k < s.D.size(); ++k) {
+      // The scale of a derivative: a thousandth of Rmax per parameter value (per second for
+      // the times), or the derivative itself where larger.
+      const double x = k < 5 ? p.*kSlotField[k] : 1.0;
+      const double scale = std::max(std::abs(s.D[k]), 1e-3 * c.Rmax / x);
+      EXPECT_NEAR(d[k], s.D[k], 1e-6 * scale) << "case " << s.Case << " t " << s.T << " slot " << k;
     }
   }
 }
