@@ -80,10 +80,23 @@ Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
 
 // After the injection, u after its end: R = Re K11 + Be kd K0 with K11 = L^-1[(s + c) / P]
 // and K0 = L^-1[1 / P], P the polynomial of the dissociation matrix.
+// (e^x - 1) / x, 1 at 0.
+double Phi1(double x) {
+  return x == 0 ? 1 : std::expm1(x) / x;
+}
+
+// The values alone, in the weighted forms that take two exponentials: during the injection
+// R = q (W1 L^-1[1 / (s (s + P1))] + W2 L^-1[1 / (s (s + P2))]), positive terms whatever
+// the eigenvalues; after it K0 = e^(-P2 u) (1 - e^(-Spread u)) / Spread.
+double ValueDuringInjection(const TwoStateTerms& m, double tau) {
+  return m.Q * tau * (m.On.W1 * Phi1(-m.On.P1 * tau) + m.On.W2 * Phi1(-m.On.P2 * tau));
+}
+
 double ValueAfterInjection(const TwoStateTerms& m, double u) {
-  Convolutions g(m.Off.P1, m.Off.P2, u);
-  const double k11 = m.Off.W1 * g.Of(0, 1, 0) + m.Off.W2 * g.Of(0, 0, 1);
-  return m.Re * k11 + m.Be * m.V.Kd * g.Of(0, 1, 1);
+  const double e2 = std::exp(-m.Off.P2 * u), step = std::expm1(-m.Off.Spread * u);
+  const double e1 = e2 * (1 + step);
+  const double k0 = m.Off.Spread > 0 ? e2 * -step / m.Off.Spread : u * e2;
+  return m.Re * (m.Off.W1 * e1 + m.Off.W2 * e2) + m.Be * m.V.Kd * k0;
 }
 
 void GradientAfterInjection(const TwoStateTerms& m, double u, double& value, TwoStateGradient& d) {
@@ -94,7 +107,7 @@ void GradientAfterInjection(const TwoStateTerms& m, double u, double& value, Two
   const double g11 = g.Of(0, 2, 0), g12 = g.Of(0, 1, 1), g22 = g.Of(0, 0, 2);
   const double g112 = g.Of(0, 2, 1), g122 = g.Of(0, 1, 2), g1122 = g.Of(0, 2, 2);
   const double k11 = w1 * e1 + w2 * e2, k0 = g12;
-  value = m.Re * k11 + m.Be * kd * k0;
+  value = ValueAfterInjection(m, u);
   // The dissociation matrix: diagonal (kd, kf + kr), off-diagonal product kd kf.
   Partials p;
   p.A = m.Re * -(w1 * w1 * g11 + 2 * w1 * w2 * g12 + w2 * w2 * g22) +
@@ -173,10 +186,12 @@ TwoStateTerms PrepareTwoState(const TwoStateParameters& p) {
 double TwoStateValueAt(const TwoStateTerms& m, double t) {
   const double ts = m.V.Start, te = m.V.Stop;
   if (t <= ts) return 0;
-  if (t <= te) return m.V.Jump + (m.Binds ? BoundDuringInjection(m, t - ts, false).R : 0);
+  if (t <= te) return m.V.Jump + (m.Binds ? ValueDuringInjection(m, t - ts) : 0);
   return m.Binds ? ValueAfterInjection(m, t - te) : 0;
 }
 
+// The value comes from the same forms as TwoStateValueAt, bit for bit, so that a fit's
+// residuals and its derivatives belong to the same model.
 void TwoStateGradientAt(const TwoStateTerms& m, double t, double& value, TwoStateGradient& d) {
   const double ts = m.V.Start, te = m.V.Stop;
   d.fill(0);
@@ -187,7 +202,7 @@ void TwoStateGradientAt(const TwoStateTerms& m, double t, double& value, TwoStat
     value = m.V.Jump;
     if (!m.Binds) return;
     const Bound b = BoundDuringInjection(m, t - ts, true);
-    value += b.R;
+    value += ValueDuringInjection(m, t - ts);
     for (int i = 0; i < TwoStateJump; ++i) d[static_cast<size_t>(i)] = b.DR[static_cast<size_t>(i)];
     return;
   }
