@@ -46,7 +46,7 @@ void AddSlots(const TwoStateTerms& m, const Partials& p, TwoStateGradient& d) {
   d[TwoStateRmax] += p.Q * v.Ka * v.Conc;
 }
 
-Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
+Bound BoundDuringInjection(const TwoStateTerms& m, double tau) {
   Bound b;
   const double kf = m.V.Kf, kr = m.V.Kr;
   Convolutions f(m.On.P1, m.On.P2, tau);
@@ -55,7 +55,6 @@ Bound BoundDuringInjection(const TwoStateTerms& m, double tau, bool gradient) {
   b.R = m.Q * (f12 + m.C * f012);
   b.B = m.Q * kf * f012;
   b.L = m.Q * (f12 + kr * f012);
-  if (!gradient) return b;
   const double w1 = m.On.W1, w2 = m.On.W2;
   const double f011 = f.Of(1, 2, 0), f022 = f.Of(1, 0, 2);
   const double f1122 = f.Of(0, 2, 2), f01122 = f.Of(1, 2, 2);
@@ -172,8 +171,10 @@ TwoStateTerms PrepareTwoState(const TwoStateParameters& p) {
   m.OffY2 = al.W2;
   const double tauEnd = p.Stop - p.Start;
   if (!(tauEnd > 0)) return m;
-  const Bound end = BoundDuringInjection(m, tauEnd, true);
-  m.Re = end.R;
+  const Bound end = BoundDuringInjection(m, tauEnd);
+  // The response at te as the values during the injection give it, so that the model
+  // is continuous there to the last bit.
+  m.Re = ValueDuringInjection(m, tauEnd);
   m.Be = end.B;
   m.Le = end.L;
   m.ReSlope = end.DR;
@@ -201,7 +202,7 @@ void TwoStateGradientAt(const TwoStateTerms& m, double t, double& value, TwoStat
     d[TwoStateJump] = 1;
     value = m.V.Jump;
     if (!m.Binds) return;
-    const Bound b = BoundDuringInjection(m, t - ts, true);
+    const Bound b = BoundDuringInjection(m, t - ts);
     value += ValueDuringInjection(m, t - ts);
     for (int i = 0; i < TwoStateJump; ++i) d[static_cast<size_t>(i)] = b.DR[static_cast<size_t>(i)];
     return;
