@@ -96,6 +96,50 @@ double DecayConvolution(const double* rates, int n, double tau) {
 }
 
 namespace {
+
+constexpr int kPairTerms = 18;  // |x| <= 1: the next term is below 1e-16 of the first
+
+// The series coefficients of exp[x^a, 0^b] = sum_j C(j + a - 1, a - 1) x^j / (j + a + b - 1)!.
+constexpr std::array<double, kPairTerms> PairCoefficients(int a, int b) {
+  std::array<double, kPairTerms> c{};
+  for (int j = 0; j < kPairTerms; ++j) {
+    const double multiset = a == 1 ? 1.0 : j + 1.0;
+    c[static_cast<size_t>(j)] = multiset * kInverseFactorial[static_cast<size_t>(j + a + b - 1)];
+  }
+  return c;
+}
+constexpr std::array<double, kPairTerms> kOneOne = PairCoefficients(1, 1);
+constexpr std::array<double, kPairTerms> kTwoOne = PairCoefficients(2, 1);
+constexpr std::array<double, kPairTerms> kOneTwo = PairCoefficients(1, 2);
+constexpr std::array<double, kPairTerms> kTwoTwo = PairCoefficients(2, 2);
+
+double Horner(const std::array<double, kPairTerms>& c, double x) {
+  double sum = 0;
+  for (size_t j = c.size(); j-- > 0;) sum = sum * x + c[j];
+  return sum;
+}
+
+}  // namespace
+
+PairExpDifferences ExpDifferencesWithZero(double x) {
+  PairExpDifferences d;
+  d.Exp = std::exp(x);
+  if (std::abs(x) <= 1) {
+    d.OneOne = Horner(kOneOne, x);
+    d.TwoOne = Horner(kTwoOne, x);
+    d.OneTwo = Horner(kOneTwo, x);
+    d.TwoTwo = Horner(kTwoTwo, x);
+    return d;
+  }
+  // The recurrence, removing x from one term and 0 from the other.
+  d.OneOne = (d.Exp - 1) / x;
+  d.TwoOne = (d.Exp - d.OneOne) / x;
+  d.OneTwo = (d.OneOne - 1) / x;
+  d.TwoTwo = (d.TwoOne - d.OneTwo) / x;
+  return d;
+}
+
+namespace {
 constexpr std::array<int, 3> kStride = {9, 3, 1};
 }
 

@@ -30,6 +30,18 @@ double ExpDividedDifference(const double* z, int n);
 // first-order decays with the given rates (rate 0 integrates) to a unit impulse.
 double DecayConvolution(const double* rates, int n, double tau);
 
+// exp[x (a times), 0 (b times)] for a, b <= 2 with a + b >= 2: the differences over two
+// clusters, which any two clusters z1, z2 reduce to (exp[z1^a, z2^b] = e^z2 times these at
+// x = z1 - z2). A series for |x| <= 1, the recurrence beyond.
+struct PairExpDifferences {
+  double Exp = 1;     // e^x = exp[x], and exp[x, x] as well
+  double OneOne = 1;  // exp[x, 0] = (e^x - 1) / x
+  double TwoOne = 0;  // exp[x, x, 0]
+  double OneTwo = 0;  // exp[x, 0, 0]
+  double TwoTwo = 0;  // exp[x, x, 0, 0]
+};
+PairExpDifferences ExpDifferencesWithZero(double x);
+
 // The divided differences of exp over nodes that take at most three distinct values (the
 // clusters), each repeated up to twice: the many differences one time point of a model
 // needs, sharing their exponentials and recurrences. Of(m0, m1, m2) is exp[z0 (m0 times),

@@ -101,10 +101,13 @@ double ValueAfterInjection(const TwoStateTerms& m, double u) {
 void GradientAfterInjection(const TwoStateTerms& m, double u, double& value, TwoStateGradient& d) {
   const double w1 = m.Off.W1, w2 = m.Off.W2;
   const double kd = m.V.Kd, kr = m.V.Kr;
-  Convolutions g(m.Off.P1, m.Off.P2, u);
-  const double e1 = g.Of(0, 1, 0), e2 = g.Of(0, 0, 1);
-  const double g11 = g.Of(0, 2, 0), g12 = g.Of(0, 1, 1), g22 = g.Of(0, 0, 2);
-  const double g112 = g.Of(0, 2, 1), g122 = g.Of(0, 1, 2), g1122 = g.Of(0, 2, 2);
+  // Two clusters of nodes only: every convolution is e^(-P2 u) times a difference over
+  // x = -(P1 - P2) u and 0.
+  const PairExpDifferences x = ExpDifferencesWithZero(-m.Off.Spread * u);
+  const double e2 = std::exp(-m.Off.P2 * u), e1 = e2 * x.Exp;
+  const double g11 = u * e1, g12 = u * e2 * x.OneOne, g22 = u * e2;
+  const double g112 = u * u * e2 * x.TwoOne, g122 = u * u * e2 * x.OneTwo;
+  const double g1122 = u * u * u * e2 * x.TwoTwo;
   const double k11 = w1 * e1 + w2 * e2, k0 = g12;
   value = ValueAfterInjection(m, u);
   // The dissociation matrix: diagonal (kd, kf + kr), off-diagonal product kd kf.

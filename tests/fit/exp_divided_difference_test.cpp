@@ -80,6 +80,19 @@ TEST(ClusteredExpDifferences, AgreeWithTheGeneralDifferences) {
   }
 }
 
+TEST(ExpDifferencesWithZero, AgreeWithTheGeneralDifferences) {
+  for (const double x : {-1e-9, -0.3, -0.999999, -1.000001, -2.5, -40.0, 0.7, 3.0}) {
+    const PairExpDifferences d = ExpDifferencesWithZero(x);
+    const double oneOne[] = {x, 0}, twoOne[] = {x, x, 0}, oneTwo[] = {x, 0, 0};
+    const double twoTwo[] = {x, x, 0, 0};
+    EXPECT_LT(Relative(d.Exp, std::exp(x)), 1e-15) << x;
+    EXPECT_LT(Relative(d.OneOne, ExpDividedDifference(oneOne, 2)), 1e-14) << x;
+    EXPECT_LT(Relative(d.TwoOne, ExpDividedDifference(twoOne, 3)), 1e-14) << x;
+    EXPECT_LT(Relative(d.OneTwo, ExpDividedDifference(oneTwo, 3)), 1e-14) << x;
+    EXPECT_LT(Relative(d.TwoTwo, ExpDividedDifference(twoTwo, 4)), 1e-14) << x;
+  }
+}
+
 TEST(DecayConvolution, IsTheResponseOfAChainOfDecays) {
   // L^-1[1/(s (s + k))] = (1 - e^(-k tau)) / k and L^-1[1/(s + k)^2] = tau e^(-k tau).
   const double k = 0.3, tau = 7;
