@@ -9,14 +9,19 @@
 namespace delvorin {
 namespace {
 
-// L^-1[1 / (s (s + k))] and L^-1[1 / (s (s + k)^2)] at tau.
+// L^-1[1 / (s (s + k))] at tau, (1 - e^(-k tau)) / k.
 double Rise(double k, double tau) {
-  const double rates[] = {0, k};
-  return DecayConvolution(rates, 2, tau);
+  const double x = -k * tau;
+  return x == 0 ? tau : tau * (std::expm1(x) / x);
 }
-double RiseSlope(double k, double tau) {
-  const double rates[] = {0, k, k};
-  return DecayConvolution(rates, 3, tau);
+
+// L^-1[1 / (s (s + k)^2)] at tau (how much a larger k lowers the rise) and e^(-k tau).
+struct RiseSlopes {
+  double Slope, Exp;
+};
+RiseSlopes SlopesOfRise(double k, double tau) {
+  const PairExpDifferences d = ExpDifferencesWithZero(-k * tau);
+  return {tau * tau * d.TwoOne, d.Exp};
 }
 
 SiteTerms PrepareSite(double c, double ka, double kd, double rmax, double tauEnd) {
@@ -29,14 +34,16 @@ SiteTerms PrepareSite(double c, double ka, double kd, double rmax, double tauEnd
   if (!s.Binds) return s;
   s.Q = ka * c * rmax;
   if (!(tauEnd > 0)) return s;
-  const double rise = Rise(s.K, tauEnd), slope = RiseSlope(s.K, tauEnd);
+  const double rise = Rise(s.K, tauEnd);
+  const RiseSlopes slopes = SlopesOfRise(s.K, tauEnd);
+  const double slope = slopes.Slope;
   s.Re = s.Q * rise;
   // Q rises with ka through C Rmax, k with ka through C and with kd directly; a larger k
   // lowers the rise by L^-1[1 / (s (s + k)^2)].
   s.ReKa = c * rmax * rise - s.Q * c * slope;
   s.ReKd = -s.Q * slope;
   s.ReRmax = ka * c * rise;
-  s.ReTau = s.Q * std::exp(-s.K * tauEnd);
+  s.ReTau = s.Q * slopes.Exp;
   return s;
 }
 
@@ -53,11 +60,13 @@ double SiteGradient(const SiteTerms& s, double c, double ts, double te, double t
   d[0] = d[1] = d[2] = 0;
   if (!s.Binds || t <= ts) return 0;
   if (t <= te) {
-    const double tau = t - ts, rise = Rise(s.K, tau), slope = RiseSlope(s.K, tau);
+    const double tau = t - ts, rise = Rise(s.K, tau);
+    const RiseSlopes slopes = SlopesOfRise(s.K, tau);
+    const double slope = slopes.Slope;
     d[0] = c * s.Rmax * rise - s.Q * c * slope;
     d[1] = -s.Q * slope;
     d[2] = s.Ka * c * rise;
-    g[TwoSiteStart] -= s.Q * std::exp(-s.K * tau);
+    g[TwoSiteStart] -= s.Q * slopes.Exp;
     return s.Q * rise;
   }
   const double u = t - te, decay = std::exp(-s.Kd * u), value = s.Re * decay;
