@@ -100,9 +100,16 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   if (!(total > 0) || length < 8 || fit.Split.size() != fit.Residuals.size()) return model;
   std::vector<double> hinv = Gram(fit.Jacobian, fit.Params);
   if (!Invert(hinv, fit.Params)) return model;
-  // The levels and the short-range part each need the other: two rounds settle them.
+  // The levels and the short-range part each need the other. The first guess of the
+  // levels' share is the autocovariance at long lags (a quarter to a half of the curve),
+  // where the short-range part has died out: started from none, an offset over the whole
+  // curve would pass for short-range correlation with rho near 1 and never be seen.
   double levels[3] = {0, 0, 0};
   double level = 0;
+  int lags = 0;
+  for (size_t lag = length / 4; lag <= length / 2; ++lag, ++lags)
+    level += PooledAutocovariance(fit.Residuals, lag);
+  level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
   for (int round = 0; round < 2; ++round) {
     const double shortVariance = std::max(total - level, 0.05 * total);
     EstimateShortRange(fit.Residuals, level, shortVariance, model);
