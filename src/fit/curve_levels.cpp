@@ -143,7 +143,7 @@ void EstimateLevels(const GroupFitData& fit, const std::vector<double>& hinv, do
 
 void AddLevels(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& meat) {
   const size_t g = fit.Jacobian.size(), n = fit.Params;
-  if (fit.Split.size() != g) return;
+  if (fit.Split.size() != g || n == 0) return;
   const double* theta = model.Levels;
   if (theta[0] == 0 && theta[1] == 0) return;
   const Parts parts = CollectParts(fit, std::vector<double>(n * n, 0));
