@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/curve_levels.h"
 #include "fit/gauss_jordan.h"
+#include "fit/shared_noise.h"
 
 namespace delvorin {
 namespace {
@@ -60,34 +62,65 @@ void AddCorrelated(const std::vector<double>& jc, size_t n, double rho, double w
   }
 }
 
+// The short-range part from the autocovariances at lags 1 and 2 (the levels' share taken
+// off): rho and the variance a of the correlated part, into `model` unscaled.
+void EstimateShortRange(std::span<const std::vector<double>> residuals, double level,
+                        double shortVariance, ResidualModel& model) {
+  const double g1 = PooledAutocovariance(residuals, 1) - level;
+  const double g2 = PooledAutocovariance(residuals, 2) - level;
+  model.Rho = 0;
+  model.Correlated = 0;
+  if (!(g1 > 0) || !(shortVariance > 0)) return;
+  model.Rho = std::clamp(g2 > 0 ? g2 / g1 : 0.0, 0.0, 0.98);
+  // With no measurable lag-2 covariance, the lag-1 covariance is taken as an MA-like
+  // neighbour correlation: rho from lag 1 alone with the part a that gives it.
+  if (model.Rho == 0) model.Rho = std::min(g1 / shortVariance, 0.98);
+  model.Correlated = std::min(g1 / std::max(model.Rho, 1e-12), shortVariance);
+}
+
+// The levels' mean share of a sample's variance, weighted by the parts' samples.
+double MeanLevel(const GroupFitData& fit, const double (&levels)[3]) {
+  double sum = 0, count = 0;
+  for (size_t c = 0; c < fit.Residuals.size(); ++c) {
+    const double size = static_cast<double>(fit.Residuals[c].size());
+    const double first = std::min(static_cast<double>(fit.Split[c]), size);
+    sum += first * levels[0] + (size - first) * levels[1];
+    count += size;
+  }
+  return count > 0 ? sum / count : 0;
+}
+
 }  // namespace
 
-ResidualModel EstimateResidualModel(std::span<const std::vector<double>> residuals) {
+ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   ResidualModel model;
   size_t length = 0;
-  for (const std::vector<double>& r : residuals) length = std::max(length, r.size());
-  const double total = PooledAutocovariance(residuals, 0);
-  if (!(total > 0) || length < 8) return model;
-  double offset = 0;
+  for (const std::vector<double>& r : fit.Residuals) length = std::max(length, r.size());
+  const double total = PooledAutocovariance(fit.Residuals, 0);
+  if (!(total > 0) || length < 8 || fit.Split.size() != fit.Residuals.size()) return model;
+  std::vector<double> hinv = Gram(fit.Jacobian, fit.Params);
+  if (!Invert(hinv, fit.Params)) return model;
+  // The levels and the short-range part each need the other. The first guess of the
+  // levels' share is the autocovariance at long lags (a quarter to a half of the curve),
+  // where the short-range part has died out: started from none, an offset over the whole
+  // curve would pass for short-range correlation with rho near 1 and never be seen.
+  double levels[3] = {0, 0, 0};
+  double level = 0;
   int lags = 0;
   for (size_t lag = length / 4; lag <= length / 2; ++lag, ++lags)
-    offset += PooledAutocovariance(residuals, lag);
-  offset = std::clamp(lags > 0 ? offset / lags : 0.0, 0.0, total);
-  const double g1 = PooledAutocovariance(residuals, 1) - offset;
-  const double g2 = PooledAutocovariance(residuals, 2) - offset;
-  double rho = 0;
-  double correlated = 0;
-  if (g1 > 0) {
-    rho = std::clamp(g2 > 0 ? g2 / g1 : 0.0, 0.0, 0.98);
-    // With no measurable lag-2 covariance, the lag-1 covariance is taken as an MA-like
-    // neighbour correlation: rho from lag 1 alone with the part a that gives it.
-    if (rho == 0) rho = std::min(g1 / (total - offset), 0.98);
-    correlated = std::min(g1 / std::max(rho, 1e-12), total - offset);
+    level += PooledAutocovariance(fit.Residuals, lag);
+  level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
+  for (int round = 0; round < 2; ++round) {
+    const double shortVariance = std::max(total - level, 0.05 * total);
+    EstimateShortRange(fit.Residuals, level, shortVariance, model);
+    EstimateLevels(fit, hinv, shortVariance, model.Correlated / shortVariance, model.Rho, levels);
+    for (double& v : levels) v = std::clamp(v, -total, total);
+    level = std::min(MeanLevel(fit, levels), 0.95 * total);
   }
-  model.Offset = offset / total;
-  model.Correlated = correlated / total;
-  model.Rho = rho;
-  model.White = std::max(0.0, 1 - model.Offset - model.Correlated);
+  model.Correlated = std::min(model.Correlated, total - level) / total;
+  for (int i = 0; i < 3; ++i) model.Levels[i] = levels[i] / total;
+  model.White = std::max(0.0, 1 - level / total - model.Correlated);
+  model.Shared = EstimateSharedNoise(fit.Residuals, model);
   return model;
 }
 
@@ -100,19 +133,16 @@ std::vector<double> WhiteCovariance(double variance, std::span<const std::vector
 }
 
 std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
-                                       std::span<const std::vector<double>> jacobian, size_t n) {
-  std::vector<double> hinv = Gram(jacobian, n);
+                                       const GroupFitData& fit) {
+  const size_t n = fit.Params;
+  std::vector<double> hinv = Gram(fit.Jacobian, n);
   std::vector<double> meat(n * n, 0);
   for (size_t i = 0; i < n * n; ++i) meat[i] = model.White * hinv[i];
   if (!Invert(hinv, n)) return {};
-  std::vector<double> sum(n);
-  for (const std::vector<double>& jc : jacobian) {
+  for (const std::vector<double>& jc : fit.Jacobian)
     if (model.Correlated > 0) AddCorrelated(jc, n, model.Rho, model.Correlated, meat);
-    std::fill(sum.begin(), sum.end(), 0.0);
-    for (size_t t = 0; t * n < jc.size(); ++t)
-      for (size_t j = 0; j < n; ++j) sum[j] += jc[t * n + j];
-    AddOuter(sum.data(), sum.data(), n, model.Offset, meat);
-  }
+  AddLevels(model, fit, meat);
+  AddSharedNoise(model, fit.Jacobian, n, meat);
   std::vector<double> half(n * n, 0), cov(n * n, 0);
   for (size_t i = 0; i < n; ++i)
     for (size_t k = 0; k < n; ++k)

@@ -2,20 +2,24 @@
 //
 // The fit's chi-square treats every residual as independent white noise. After the usual
 // processing the residuals are not: zeroing on a short baseline window leaves each curve
-// its own offset, the subtracted reference and blank curves add their noise to several
-// curves at once, and interpolation in the alignment and referencing correlates
+// its own offset, the bulk step that reference and blank leave differs from curve to curve
+// during the injection, the subtracted reference and blank curves add their noise to
+// several curves at once, and interpolation in the alignment and referencing correlates
 // neighbouring samples. Counted as white noise, such errors make the sds several times too
 // small.
 //
 // The model read from the fit's own residuals, pooled over the curves of a group, is
-//   cov(r_t, r_s) = w [t = s] + a rho^|t - s| + o        (t, s samples of one curve),
-// white noise w, a short-range correlated part a with lag-one correlation rho, and a
-// per-curve offset o. Its three parts come from the pooled autocovariance: o from the lags
-// between a quarter and a half of the curve length, rho and a from lags 1 and 2 above o,
-// w from what remains at lag 0; they are then scaled so that their sum is the fit's
-// variance factor chi-square / (N - n). The covariance of the least-squares estimates under
-// that model is the sandwich H^-1 (J' S J) H^-1, H = J'J, J the model's derivatives. For
-// white residuals it is the familiar s^2 H^-1.
+//   cov(r_t, r_s) = w [t = s] + a rho^|t - s| + L(t, s)        (t, s samples of one curve),
+// white noise w, a short-range correlated part a with lag-one correlation rho, and the
+// levels L that a curve carries as a whole over each part of its window (the association
+// part up to the injection's end and the dissociation part after it: curve_levels.h).
+// rho and a come from the pooled autocovariance at lags 1 and 2, the levels from the mean
+// residual of each part of each curve, corrected for what the fit has absorbed of them;
+// w is what remains at lag 0. The parts are then scaled so that their sum is the fit's
+// variance factor chi-square / (N - n). Curves that share noise (a common blank or
+// reference) covary as well (shared_noise.h). The covariance of the least-squares
+// estimates under that model is the sandwich H^-1 (J' S J) H^-1, H = J'J, J the model's
+// derivatives. For white residuals it is the familiar s^2 H^-1.
 #pragma once
 
 #include <span>
@@ -24,20 +28,34 @@
 namespace delvorin {
 
 struct ResidualModel {
-  double White = 1;  // fractions of the variance factor, summing to 1
+  double White = 1;  // fractions of the variance factor
   double Correlated = 0;
   double Rho = 0;
-  double Offset = 0;
+  // The variance of a curve's level over its association part, over its dissociation part,
+  // and their covariance, as fractions of the variance factor.
+  double Levels[3] = {0, 0, 0};
+  // The share of their noise that each pair of curves has in common (curves x curves,
+  // row-major, ones on the diagonal; shared_noise.h); empty: the curves are independent.
+  std::vector<double> Shared;
 };
 
-// The model of a group's residuals, one vector per curve.
-ResidualModel EstimateResidualModel(std::span<const std::vector<double>> residuals);
+// A group's fit at its minimum, per curve: the residuals from the start of the fitting
+// window (sample i of every curve at the same time), the model's derivatives (samples x
+// Params, row-major) and Split, the first sample of the dissociation part.
+struct GroupFitData {
+  std::span<const std::vector<double>> Residuals;
+  std::span<const std::vector<double>> Jacobian;
+  std::span<const size_t> Split;
+  size_t Params = 0;
+};
 
-// The covariance (n x n, row-major) of the estimates of n parameters under `model` scaled
-// by `variance`, from the derivatives `jacobian` (per curve: samples x n, row-major).
-// Empty when J'J is singular.
+// The model of a group's residuals.
+ResidualModel EstimateResidualModel(const GroupFitData& fit);
+
+// The covariance (n x n, row-major) of the estimates of the fit's parameters under `model`
+// scaled by `variance`. Empty when J'J is singular.
 std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
-                                       std::span<const std::vector<double>> jacobian, size_t n);
+                                       const GroupFitData& fit);
 
 // The covariance s^2 (J'J)^-1 of white noise of variance s^2; empty when singular.
 std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,

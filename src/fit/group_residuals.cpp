@@ -48,6 +48,10 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
     model.assign(static_cast<size_t>(count - begin), 0);
     const int status = EvaluateModel(record, count - begin, x + begin, model.data());
     if (status != 0 && out.Status == 0) out.Status = status;
+    size_t split = 0;
+    const double stop = record.Value(BlockStop);
+    while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
+    out.Split.push_back(split);
     std::vector<double>& r = out.Curves.emplace_back(model.size());
     for (size_t i = 0; i < model.size(); ++i) {
       r[i] = y[static_cast<size_t>(begin) + i] - model[i];

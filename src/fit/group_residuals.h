@@ -16,6 +16,8 @@ namespace delvorin {
 struct GroupResiduals {
   // Per included position with a model, its residuals in sample order.
   std::vector<std::vector<double>> Curves;
+  // Per curve, its first sample at or after the injection's end (the dissociation part).
+  std::vector<size_t> Split;
   double ChiSquare = 0;
   int Status = 0;  // 0, or the model evaluation's failure (6, 10)
 };

@@ -252,8 +252,10 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   s.ParameterFreedom.assign(n, s.Freedom);
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
   s.White = WhiteCovariance(s.Variance, jacobian, n);
-  if (residualModel)
-    s.Honest = SandwichCovariance(EstimateResidualModel(residuals.Curves), s.Variance, jacobian, n);
+  if (residualModel) {
+    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n};
+    s.Honest = SandwichCovariance(EstimateResidualModel(fit), s.Variance, fit);
+  }
   if (s.Honest.empty()) s.Honest = s.White;
   if (residualModel) WidenByCurveScores(residuals.Curves, jacobian, s);
   return s;
