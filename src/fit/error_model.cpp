@@ -6,6 +6,7 @@
 #include "fit/curve_levels.h"
 #include "fit/gauss_jordan.h"
 #include "fit/shared_noise.h"
+#include "fit/start_errors.h"
 
 namespace delvorin {
 namespace {
@@ -117,9 +118,14 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
     for (double& v : levels) v = std::clamp(v, -total, total);
     level = std::min(MeanLevel(fit, levels), 0.95 * total);
   }
+  const double shortVariance = std::max(total - level, 0.05 * total);
+  const double start = EstimateStartVariance(fit, hinv, shortVariance,
+                                             model.Correlated / shortVariance, model.Rho, levels);
   model.Correlated = std::min(model.Correlated, total - level) / total;
   for (int i = 0; i < 3; ++i) model.Levels[i] = levels[i] / total;
-  model.White = std::max(0.0, 1 - level / total - model.Correlated);
+  model.Start = start / total;
+  model.White =
+      std::max(0.0, 1 - level / total - model.Correlated - StartShare(fit, start) / total);
   model.Shared = EstimateSharedNoise(fit.Residuals, model);
   return model;
 }
@@ -143,6 +149,7 @@ std::vector<double> SandwichCovariance(const ResidualModel& model, double varian
     if (model.Correlated > 0) AddCorrelated(jc, n, model.Rho, model.Correlated, meat);
   AddLevels(model, fit, meat);
   AddSharedNoise(model, fit.Jacobian, n, meat);
+  AddStartErrors(model, fit, meat);
   std::vector<double> half(n * n, 0), cov(n * n, 0);
   for (size_t i = 0; i < n; ++i)
     for (size_t k = 0; k < n; ++k)

@@ -12,7 +12,8 @@
 //   cov(r_t, r_s) = w [t = s] + a rho^|t - s| + L(t, s)        (t, s samples of one curve),
 // white noise w, a short-range correlated part a with lag-one correlation rho, and the
 // levels L that a curve carries as a whole over each part of its window (the association
-// part up to the injection's end and the dissociation part after it: curve_levels.h).
+// part up to the injection's end and the dissociation part after it: curve_levels.h),
+// plus the mark of each curve's own error in its injection time (start_errors.h).
 // rho and a come from the pooled autocovariance at lags 1 and 2, the levels from the mean
 // residual of each part of each curve, corrected for what the fit has absorbed of them;
 // w is what remains at lag 0. The parts are then scaled so that their sum is the fit's
@@ -37,16 +38,21 @@ struct ResidualModel {
   // The share of their noise that each pair of curves has in common (curves x curves,
   // row-major, ones on the diagonal; shared_noise.h); empty: the curves are independent.
   std::vector<double> Shared;
+  // The variance of each curve's error in its injection time (start_errors.h), in s^2 per
+  // unit of the variance factor; 0 when none stands out.
+  double Start = 0;
 };
 
 // A group's fit at its minimum, per curve: the residuals from the start of the fitting
 // window (sample i of every curve at the same time), the model's derivatives (samples x
-// Params, row-major) and Split, the first sample of the dissociation part.
+// Params, row-major), Split, the first sample of the dissociation part, and, when given,
+// the model's derivative by the curve's injection time at each sample.
 struct GroupFitData {
   std::span<const std::vector<double>> Residuals;
   std::span<const std::vector<double>> Jacobian;
   std::span<const size_t> Split;
   size_t Params = 0;
+  std::span<const std::vector<double>> StartSlope = {};
 };
 
 // The model of a group's residuals.

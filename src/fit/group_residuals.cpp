@@ -27,6 +27,23 @@ double DifferenceStep(const FitParam& param) {
   }
 }
 
+// The first sample of a curve's fitting window.
+int WindowBegin(const TCurveKinetics& record, const double* x, int count) {
+  int begin = 0;
+  const double start = WindowStart(record);
+  while (begin < count && !(x[begin] >= start)) ++begin;
+  return begin;
+}
+
+// The model of `record` at `count` samples with the injection moved by `shift`.
+std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count, const double* x) {
+  record.Block(BlockStart).Value += shift;
+  record.Block(BlockStop).Value += shift;
+  std::vector<double> model(static_cast<size_t>(count), 0);
+  EvaluateModel(record, count, x, model.data());
+  return model;
+}
+
 }  // namespace
 
 GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& curves,
@@ -42,9 +59,7 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
     const double* x = curves.XOf(k);
     const double* y = curves.YOf(k);
     const int count = curves.PointCount[static_cast<size_t>(k)];
-    int begin = 0;
-    const double start = WindowStart(record);
-    while (begin < count && !(x[begin] >= start)) ++begin;
+    const int begin = WindowBegin(record, x, count);
     model.assign(static_cast<size_t>(count - begin), 0);
     const int status = EvaluateModel(record, count - begin, x + begin, model.data());
     if (status != 0 && out.Status == 0) out.Status = status;
@@ -93,6 +108,28 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
   }
   PropagateLinks(first, last, curves, records);
   return jac;
+}
+
+std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const KineticCurves& curves,
+                                                  std::span<TCurveKinetics> records) {
+  PropagateLinks(first, last, curves, records);
+  // Small against a sample interval, large against rounding of the model's values.
+  constexpr double kStep = 1e-3;
+  std::vector<std::vector<double>> slopes;
+  for (int k = first; k <= last; ++k) {
+    if (!curves.Includes(k)) continue;
+    const TCurveKinetics& record =
+        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
+    if (!HasModel(record)) continue;
+    const double* x = curves.XOf(k);
+    const int count = curves.PointCount[static_cast<size_t>(k)];
+    const int begin = WindowBegin(record, x, count);
+    const std::vector<double> late = ShiftedModel(record, kStep, count - begin, x + begin);
+    const std::vector<double> early = ShiftedModel(record, -kStep, count - begin, x + begin);
+    std::vector<double>& slope = slopes.emplace_back(late.size());
+    for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
+  }
+  return slopes;
 }
 
 }  // namespace delvorin

@@ -34,4 +34,11 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
                                                std::span<const FitParam> params,
                                                const FitControl& control);
 
+// Per curve of ComputeGroupResiduals, the derivative of the model at its samples with
+// respect to the time of the injection as a whole (its start and end moved together): the
+// shape that an error in the curve's alignment leaves in its residuals. The samples stay
+// those of the fitting window at the records' current values.
+std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const KineticCurves& curves,
+                                                  std::span<TCurveKinetics> records);
+
 }  // namespace delvorin

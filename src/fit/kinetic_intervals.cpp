@@ -253,7 +253,8 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
   s.White = WhiteCovariance(s.Variance, jacobian, n);
   if (residualModel) {
-    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n};
+    const auto slopes = GroupStartSlopes(first, last, curves, records);
+    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes};
     s.Honest = SandwichCovariance(EstimateResidualModel(fit), s.Variance, fit);
   }
   if (s.Honest.empty()) s.Honest = s.White;
