@@ -111,21 +111,23 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   for (size_t lag = length / 4; lag <= length / 2; ++lag, ++lags)
     level += PooledAutocovariance(fit.Residuals, lag);
   level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
+  // The errors in the injection times are smooth over many samples: at short lags they
+  // pass for levels, and are taken off the short-range part with them.
+  double start = 0, startShare = 0;
   for (int round = 0; round < 2; ++round) {
-    const double shortVariance = std::max(total - level, 0.05 * total);
-    EstimateShortRange(fit.Residuals, level, shortVariance, model);
-    EstimateLevels(fit, hinv, shortVariance, model.Correlated / shortVariance, model.Rho, levels);
+    const double shortVariance = std::max(total - level - startShare, 0.05 * total);
+    EstimateShortRange(fit.Residuals, level + startShare, shortVariance, model);
+    const double correlated = model.Correlated / shortVariance;
+    EstimateLevels(fit, hinv, shortVariance, correlated, model.Rho, levels);
     for (double& v : levels) v = std::clamp(v, -total, total);
     level = std::min(MeanLevel(fit, levels), 0.95 * total);
+    start = EstimateStartVariance(fit, hinv, shortVariance, correlated, model.Rho, levels);
+    startShare = std::min(StartShare(fit, start), 0.95 * total - level);
   }
-  const double shortVariance = std::max(total - level, 0.05 * total);
-  const double start = EstimateStartVariance(fit, hinv, shortVariance,
-                                             model.Correlated / shortVariance, model.Rho, levels);
-  model.Correlated = std::min(model.Correlated, total - level) / total;
+  model.Correlated = std::max(std::min(model.Correlated, total - level - startShare), 0.0) / total;
   for (int i = 0; i < 3; ++i) model.Levels[i] = levels[i] / total;
   model.Start = start / total;
-  model.White =
-      std::max(0.0, 1 - level / total - model.Correlated - StartShare(fit, start) / total);
+  model.White = std::max(0.0, 1 - (level + startShare) / total - model.Correlated);
   model.Shared = EstimateSharedNoise(fit.Residuals, model);
   return model;
 }

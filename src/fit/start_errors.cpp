@@ -51,14 +51,14 @@ CurveTerms Collect(const GroupFitData& fit, const std::vector<double>& hinv, siz
   return terms;
 }
 
-bool Usable(const GroupFitData& fit) {
-  const size_t g = fit.Residuals.size();
-  if (fit.StartSlope.size() != g || fit.Jacobian.size() != g || fit.Split.size() != g ||
-      fit.Params == 0)
-    return false;
+// The slopes match the derivatives curve by curve (and, with `residuals`, the residuals).
+bool Usable(const GroupFitData& fit, bool residuals) {
+  const size_t g = fit.Jacobian.size();
+  if (fit.StartSlope.size() != g || fit.Split.size() != g || fit.Params == 0) return false;
+  if (residuals && fit.Residuals.size() != g) return false;
   for (size_t c = 0; c < g; ++c)
-    if (fit.StartSlope[c].size() != fit.Residuals[c].size() ||
-        fit.Jacobian[c].size() != fit.Residuals[c].size() * fit.Params)
+    if (fit.Jacobian[c].size() != fit.StartSlope[c].size() * fit.Params ||
+        (residuals && fit.Residuals[c].size() != fit.StartSlope[c].size()))
       return false;
   return true;
 }
@@ -81,7 +81,7 @@ double LevelShare(const std::vector<CurveTerms>& terms, size_t c, const double (
 double EstimateStartVariance(const GroupFitData& fit, const std::vector<double>& hinv,
                              double shortVariance, double correlated, double rho,
                              const double (&levels)[3]) {
-  if (!Usable(fit) || hinv.size() != fit.Params * fit.Params) return 0;
+  if (!Usable(fit, true) || hinv.size() != fit.Params * fit.Params) return 0;
   const size_t g = fit.Residuals.size();
   std::vector<CurveTerms> terms;
   for (size_t c = 0; c < g; ++c) terms.push_back(Collect(fit, hinv, c, rho));
@@ -106,9 +106,9 @@ double EstimateStartVariance(const GroupFitData& fit, const std::vector<double>&
 
 void AddStartErrors(const ResidualModel& model, const GroupFitData& fit,
                     std::vector<double>& meat) {
-  if (!(model.Start > 0) || !Usable(fit)) return;
+  if (!(model.Start > 0) || !Usable(fit, false)) return;
   const size_t n = fit.Params;
-  for (size_t c = 0; c < fit.Residuals.size(); ++c) {
+  for (size_t c = 0; c < fit.Jacobian.size(); ++c) {
     std::vector<double> score(n, 0);
     const std::vector<double>& d = fit.StartSlope[c];
     for (size_t t = 0; t < d.size(); ++t)
@@ -119,7 +119,7 @@ void AddStartErrors(const ResidualModel& model, const GroupFitData& fit,
 }
 
 double StartShare(const GroupFitData& fit, double start) {
-  if (!(start > 0) || !Usable(fit)) return 0;
+  if (!(start > 0) || !Usable(fit, false)) return 0;
   double sum = 0, count = 0;
   for (const std::vector<double>& d : fit.StartSlope) {
     for (double v : d) sum += v * v;

@@ -1,0 +1,157 @@
+// Each curve's error in its injection time, read back from residuals that carry known
+// errors along the model's derivative by that time, and carried into the covariance of a
+// small linear fit as a Monte Carlo of that fit shows it.
+#include "fit/start_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "fit/error_model.h"
+#include "kinetic_test_data.h"
+
+namespace delvorin {
+namespace {
+
+constexpr size_t kParams = 2;
+
+// A rise shared by all curves, scaled by each curve's "concentration", and a global slope.
+std::vector<std::vector<double>> Derivatives(size_t curves, size_t m) {
+  std::vector<std::vector<double>> jac(curves, std::vector<double>(m * kParams, 0));
+  for (size_t c = 0; c < curves; ++c)
+    for (size_t i = 0; i < m; ++i) {
+      const double conc = 1.0 / (1 + 0.25 * static_cast<double>(c % 5));
+      jac[c][i * kParams] = conc * (1 - std::exp(-static_cast<double>(i) / 15));
+      jac[c][i * kParams + 1] = conc * static_cast<double>(i) / static_cast<double>(m);
+    }
+  return jac;
+}
+
+// The derivative by the injection time: the binding slows after the start, and the
+// dissociation after the end falls in the other direction.
+std::vector<std::vector<double>> Slopes(size_t curves, size_t m, size_t split) {
+  std::vector<std::vector<double>> d(curves, std::vector<double>(m, 0));
+  for (size_t c = 0; c < curves; ++c)
+    for (size_t i = 0; i < m; ++i) {
+      const double conc = 1.0 / (1 + 0.25 * static_cast<double>(c % 5));
+      const double t = static_cast<double>(i);
+      d[c][i] = i < split ? -conc * std::exp(-t / 6)
+                          : 0.6 * conc * std::exp(-(t - static_cast<double>(split)) / 10);
+    }
+  return d;
+}
+
+struct Truth {
+  double White = 1, Rho = 0, Level = 0, Start = 0;
+};
+
+// Noise of variance White (AR(1) with Rho), a level over the whole curve and an error in
+// the injection time of variance Start along the curve's slope.
+std::vector<std::vector<double>> Draw(const Truth& t, const std::vector<std::vector<double>>& d,
+                                      testdata::Noise& noise) {
+  std::vector<std::vector<double>> e(d.size());
+  for (size_t c = 0; c < d.size(); ++c) {
+    const double level = std::sqrt(t.Level) * noise.Normal();
+    const double shift = std::sqrt(t.Start) * noise.Normal();
+    double ar = std::sqrt(t.White) * noise.Normal();
+    for (size_t i = 0; i < d[c].size(); ++i) {
+      if (i > 0) ar = t.Rho * ar + std::sqrt(t.White * (1 - t.Rho * t.Rho)) * noise.Normal();
+      e[c].push_back(ar + level + shift * d[c][i]);
+    }
+  }
+  return e;
+}
+
+// The least-squares estimates H^-1 J' e, leaving e the residuals.
+std::vector<double> Fit(const std::vector<std::vector<double>>& jac,
+                        std::vector<std::vector<double>>& e, const std::vector<double>& hinv) {
+  std::vector<double> score(kParams, 0), beta(kParams, 0);
+  for (size_t c = 0; c < e.size(); ++c)
+    for (size_t i = 0; i < e[c].size(); ++i)
+      for (size_t j = 0; j < kParams; ++j) score[j] += jac[c][i * kParams + j] * e[c][i];
+  for (size_t a = 0; a < kParams; ++a)
+    for (size_t b = 0; b < kParams; ++b) beta[a] += hinv[a * kParams + b] * score[b];
+  for (size_t c = 0; c < e.size(); ++c)
+    for (size_t i = 0; i < e[c].size(); ++i)
+      for (size_t j = 0; j < kParams; ++j) e[c][i] -= jac[c][i * kParams + j] * beta[j];
+  return beta;
+}
+
+double MeanSquare(const std::vector<std::vector<double>>& r) {
+  double sum = 0, count = 0;
+  for (const auto& curve : r)
+    for (double v : curve) sum += v * v, ++count;
+  return sum / count;
+}
+
+TEST(StartErrors, ReadBackFromTheResidualsAndAbsentWithoutThem) {
+  const struct {
+    const char* name;
+    Truth truth;
+  } cases[] = {{"white noise alone", {1, 0, 0, 0}},
+               {"correlated noise alone", {1, 0.6, 0, 0}},
+               {"levels alone", {1, 0, 0.3, 0}},
+               {"start errors in white noise", {1, 0, 0, 2}},
+               {"start errors in correlated noise", {1, 0.6, 0, 4}},
+               {"start errors with levels", {1, 0, 0.3, 2}}};
+  const size_t curves = 60, m = 120, split = 60;
+  const auto jac = Derivatives(curves, m);
+  const auto slopes = Slopes(curves, m, split);
+  const std::vector<double> hinv = WhiteCovariance(1, jac, kParams);
+  const std::vector<size_t> splits(curves, split);
+  for (const auto& c : cases) {
+    // One group knows tau^2 to about a fifth; the mean over groups tests the estimate.
+    constexpr int kGroups = 30;
+    double mean = 0;
+    for (int group = 0; group < kGroups; ++group) {
+      testdata::Noise noise(31 + static_cast<uint64_t>(group));
+      auto r = Draw(c.truth, slopes, noise);
+      Fit(jac, r, hinv);
+      mean += EstimateResidualModel({r, jac, splits, kParams, slopes}).Start * MeanSquare(r);
+      // Without the slopes the term cannot be read.
+      EXPECT_EQ(EstimateResidualModel({r, jac, splits, kParams}).Start, 0) << c.name;
+    }
+    mean /= kGroups;
+    if (c.truth.Start == 0)
+      EXPECT_LT(mean, 0.05) << c.name;
+    else
+      EXPECT_NEAR(mean, c.truth.Start, 0.2 * c.truth.Start) << c.name;
+  }
+}
+
+TEST(StartErrors, SandwichMatchesAMonteCarloOfTheFit) {
+  const struct {
+    const char* name;
+    double start;
+  } cases[] = {{"small errors", 0.5}, {"errors that dominate", 8}};
+  const size_t curves = 5, m = 60, split = 30, draws = 4000;
+  const auto jac = Derivatives(curves, m);
+  const auto slopes = Slopes(curves, m, split);
+  const std::vector<double> hinv = WhiteCovariance(1, jac, kParams);
+  const std::vector<size_t> splits(curves, split);
+  for (const auto& c : cases) {
+    ResidualModel model;  // the true model, for a variance factor of 1
+    model.Start = c.start;
+    const GroupFitData fit{{}, jac, splits, kParams, slopes};
+    const std::vector<double> white = SandwichCovariance(ResidualModel{}, 1, fit);
+    const std::vector<double> cov = SandwichCovariance(model, 1, fit);
+    ASSERT_EQ(cov.size(), kParams * kParams) << c.name;
+    testdata::Noise noise(41);
+    std::vector<double> sum(kParams, 0), square(kParams, 0);
+    for (size_t k = 0; k < draws; ++k) {
+      auto e = Draw({1, 0, 0, c.start}, slopes, noise);
+      const std::vector<double> beta = Fit(jac, e, hinv);
+      for (size_t j = 0; j < kParams; ++j) sum[j] += beta[j], square[j] += beta[j] * beta[j];
+    }
+    for (size_t j = 0; j < kParams; ++j) {
+      const double mean = sum[j] / draws;
+      const double variance = square[j] / draws - mean * mean;
+      EXPECT_NEAR(cov[j * kParams + j] / variance, 1, 0.08) << c.name << " parameter " << j;
+      EXPECT_GT(cov[j * kParams + j], white[j * kParams + j]) << c.name << " parameter " << j;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
