@@ -8,7 +8,10 @@
 // ideal) -- before (+-1.96 white-noise sds) and after (the profile interval and the sd of
 // the error model).
 //
-//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]...
+// With --onsets it only aligns the runs and prints how far the automatic injection times
+// fall from the true ones (see onset_study.h).
+//
+//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--onsets]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include "core/analysis.h"
 #include "core/host.h"
 #include "coverage_run.h"
+#include "onset_study.h"
 
 namespace {
 
@@ -81,6 +85,7 @@ int main(int argc, char** argv) {
   int seeds = 100;
   unsigned long long firstSeed = 1;
   std::vector<std::string> only;
+  bool onsets = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -89,12 +94,16 @@ int main(int argc, char** argv) {
       firstSeed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--design" && i + 1 < argc) {
       only.push_back(argv[++i]);
+    } else if (arg == "--onsets") {
+      onsets = true;
     } else {
       std::fprintf(stderr,
-                   "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]...\n");
+                   "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... "
+                   "[--onsets]\n");
       return 2;
     }
   }
+  if (onsets) return delvorin::coverage::PrintOnsetStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
   delvorin::QuietHost host;
   int failures = 0;
   for (const Design& d : delvorin::coverage::StudyDesigns()) {
