@@ -200,9 +200,17 @@ std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
   return out;
 }
 
-std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error) {
-  Simulate(a, d, seed);
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
+                                 std::string& error) {
+  const std::vector<double> onsets = Simulate(a, d, seed);
   if (!ApplySettings(a, Settings(a, d), error)) return {};
+  if (trueStarts && d.Processed) {
+    for (size_t r = 0; r < onsets.size(); ++r) {
+      a.Store.Info().AutoAlign[r] = 0;
+      a.Store.Info().InjectionTime[r] = onsets[r];
+    }
+    a.RunPipeline(StageAlign);
+  }
   a.Page.Kinetics.Control.MaxIterations = 1000;
   a.Page.Kinetics.IntervalCostLimit = std::numeric_limits<double>::infinity();
   std::vector<CellOutcome> cells;

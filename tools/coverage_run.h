@@ -46,8 +46,10 @@ struct OnsetOutcome {
 std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
                                     std::string& error);
 
-// Simulates seed `seed` of the design, processes and fits flow cells 2 to 4. Empty with
-// `error` set when the analysis refused the run.
-std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error);
+// Simulates seed `seed` of the design, processes and fits flow cells 2 to 4, aligned on
+// the automatic injection times or on the true ones. Empty with `error` set when the
+// analysis refused the run.
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
+                                 std::string& error);
 
 }  // namespace delvorin::coverage

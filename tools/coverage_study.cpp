@@ -8,10 +8,13 @@
 // ideal) -- before (+-1.96 white-noise sds) and after (the profile interval and the sd of
 // the error model).
 //
-// With --onsets it only aligns the runs and prints how far the automatic injection times
-// fall from the true ones (see onset_study.h).
+// With --true-starts every curve is aligned on its true injection start instead of the
+// automatic one: what the fit gives when the alignment is perfect. With --onsets it only
+// aligns the runs and prints how far the automatic injection times fall from the true
+// ones (see onset_study.h).
 //
-//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--onsets]
+//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--true-starts]
+//                     [--onsets]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -85,7 +88,7 @@ int main(int argc, char** argv) {
   int seeds = 100;
   unsigned long long firstSeed = 1;
   std::vector<std::string> only;
-  bool onsets = false;
+  bool onsets = false, trueStarts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -94,12 +97,14 @@ int main(int argc, char** argv) {
       firstSeed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--design" && i + 1 < argc) {
       only.push_back(argv[++i]);
+    } else if (arg == "--true-starts") {
+      trueStarts = true;
     } else if (arg == "--onsets") {
       onsets = true;
     } else {
       std::fprintf(stderr,
                    "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... "
-                   "[--onsets]\n");
+                   "[--true-starts] [--onsets]\n");
       return 2;
     }
   }
@@ -114,8 +119,8 @@ int main(int argc, char** argv) {
     for (int s = 0; s < seeds; ++s) {
       delvorin::Analysis a(host);
       std::string error;
-      const auto cells =
-          delvorin::coverage::RunSeed(a, d, firstSeed + static_cast<unsigned long long>(s), error);
+      const auto cells = delvorin::coverage::RunSeed(
+          a, d, firstSeed + static_cast<unsigned long long>(s), trueStarts, error);
       if (cells.empty()) {
         std::fprintf(stderr, "%s seed %d: %s\n", d.Name.c_str(), s, error.c_str());
         ++failures;
