@@ -16,10 +16,11 @@ double Sq(double v) {
   return v * v;
 }
 
-// A rise that slows by more than half from one sample to the next is not traced along
-// its bend: a short bulk ramp ending between two samples bends it so, and its start is
-// better told by the straight line.
-constexpr double kMinRatio = 0.5;
+// A rise that slows by more than two thirds from one sample to the next is not traced
+// along its bend: a short linear bulk ramp that ends between two samples bends it so, and
+// its start is better told by the straight line. The bulk step that approaches its height
+// with a time constant of a sample or more slows by less.
+constexpr double kMinRatio = 0.3;
 
 // The first point of the rise through points j and j+1 (`sign` -1 for a fall): points
 // before j+1 belong to it while each lies off the baseline of the points before it, by

@@ -26,7 +26,7 @@ struct CurvePoints {
 // The time where the rise starting at point p, traced back through points p, p+1 and
 // p+2, meets response 0. It is traced as a straight line through p and p+1 unless it
 // bends like an approach to equilibrium: evenly spaced, slowing by a steady factor
-// between one half and 1, the bend larger than `noise` and point p+3 (when there is one)
+// between 0.3 and 1, the bend larger than `noise` and point p+3 (when there is one)
 // on the same approach within the noise. Returns false when the rise is flat.
 bool RiseMeetsZero(const CurvePoints& c, int p, double noise, double& t);
 

@@ -34,10 +34,11 @@ class Noise {
 
 struct Rise {
   const char* what;
-  double dt;       // s between samples
-  double bulk;     // RU of the bulk step, reached linearly in 1.5 s
-  double plateau;  // RU the binding approaches
-  double rate;     // 1/s of that approach
+  double dt;        // s between samples
+  double bulk;      // RU of the bulk step, reached linearly in 1.5 s
+  bool smoothBulk;  // approached with a time constant of 1.5 s instead
+  double plateau;   // RU the binding approaches
+  double rate;      // 1/s of that approach
 };
 
 using OnsetNoise = StageTest;
@@ -46,12 +47,13 @@ TEST_F(OnsetNoise, FoundStartsAreUnbiased) {
   constexpr int kCurves = 200;
   constexpr double kSd = 0.15, kFirst = 30;  // RU of noise; s of the earliest start
   const std::vector<Rise> rises = {
-      {"bulk ramp", 1.0, 5, 0, 0},
-      {"bulk ramp every 0.5 s", 0.5, 5, 0, 0},
-      {"bulk ramp and slow binding", 1.0, 5, 5, 0.01},
-      {"bulk ramp and moderate binding", 1.0, 5, 40, 0.085},
-      {"bulk ramp and fast binding every 0.5 s", 0.5, 5, 40, 0.9},
-      {"fast binding alone", 1.0, 0, 40, 0.5},
+      {"bulk ramp", 1.0, 5, false, 0, 0},
+      {"bulk ramp every 0.5 s", 0.5, 5, false, 0, 0},
+      {"bulk ramp and slow binding", 1.0, 5, false, 5, 0.01},
+      {"bulk ramp and moderate binding", 1.0, 5, false, 40, 0.085},
+      {"bulk ramp and fast binding every 0.5 s", 0.5, 5, false, 40, 0.9},
+      {"fast binding alone", 1.0, 0, false, 40, 0.5},
+      {"smooth bulk step", 1.0, 18, true, 0, 0},
   };
   for (const Rise& r : rises) {
     SCOPED_TRACE(r.what);
