@@ -22,6 +22,11 @@ double Sq(double v) {
 // with a time constant of a sample or more slows by less.
 constexpr double kMinRatio = 0.3;
 
+// A step onto the first risen point larger than this many times the rise after it is a
+// jump (a bulk step completed within a sample, slow binding after it) that the rise does
+// not place; a linear bulk ramp of one and a half samples or more stays below 3.5.
+constexpr double kJumpRatio = 5;
+
 // The first point of the rise through points j and j+1 (`sign` -1 for a fall): points
 // before j+1 belong to it while each lies off the baseline of the points before it, by
 // more than their noise and a tenth of the step, and the rise goes on from it.
@@ -126,25 +131,26 @@ bool OnsetNearSegment(const CurvePoints& c, int j, double& t) {
   const double xk = At(c.x, k), prev = At(c.x, k - 1);
   const double slack = 1e-9 * std::max(std::abs(xk), std::abs(prev));
   double from = 0;
-  if (RiseMeetsZero(r, k, z, from) && from >= prev - slack && from <= xk + slack) {
+  const bool traced = RiseMeetsZero(r, k, z, from);
+  if (traced && from >= prev - slack && from <= xk + slack) {
     t = std::clamp(from, prev, xk);
-    return true;
-  }
-  // A rise that stops at point k, flat within the noise after it, is a jump that could
-  // have happened anywhere in its sample interval: its middle is right on average.
-  const double flatAfter = std::abs(At(r.y, k + 1 < n ? k + 1 : k) - At(r.y, k));
-  if (k + 1 >= n || flatAfter <= std::sqrt(2.0) * z) {
-    t = 0.5 * (prev + xk);
     return true;
   }
   // Traced back past the last baseline point, the rise had begun before it, too little to
   // tell from the noise, or was steeper than the points after it show (a short bulk ramp
-  // ending between them): the rise through that point places it.
+  // ending between them): the rise through that point places it. A step onto point k
+  // many times the rise after it is a jump instead.
   const double before = k > 1 ? At(c.x, k - 2) : prev - (xk - prev);
-  if (RiseMeetsZero(r, k - 1, z, from)) {
+  const double after = k + 1 < n ? At(r.y, k + 1) - At(r.y, k) : 0;
+  const bool jump =
+      std::abs(after) <= std::sqrt(2.0) * z || At(r.y, k) - At(r.y, k - 1) > kJumpRatio * after;
+  if (traced && !jump && from < prev && RiseMeetsZero(r, k - 1, z, from)) {
     t = std::clamp(from, before, xk);
     return true;
   }
+  // A step that the rise after it does not explain (flat within the noise, or too slow to
+  // reach back to it) is a jump that could have happened anywhere in its sample interval:
+  // its middle is right on average.
   t = 0.5 * (prev + xk);
   return true;
 }
