@@ -42,11 +42,13 @@ Baseline BaselineBefore(const CurvePoints& c, int j);
 
 // The injection start at the steepest segment j (points j and j+1). The rise is followed
 // back from j+1 to its foot k, the first point off the baseline of the points before it,
-// and read against that baseline (response 0 for the zero line):
+// and read against that baseline:
 // - the rise traced back from point k, where it lands between points k-1 and k;
-// - a jump (flat within the noise after point k): the middle of the segment k-1, k;
-// - else the rise traced back from point k-1 (begun before it, or steeper at first than
-//   after k, as a short bulk ramp), kept between points k-2 and k.
+// - where it lands before point k-1, the rise traced back from point k-1 (begun before
+//   it, or steeper at first than after k, as a short bulk ramp), kept between points k-2
+//   and k; unless the step onto point k is a jump: the rise after it flat within the
+//   noise or less than a fifth of that step;
+// - else (a jump) the middle of the segment k-1, k.
 // Returns false when none applies (a segment that does not step off the baseline, a rise
 // without a baseline of three points before it).
 bool OnsetNearSegment(const CurvePoints& c, int j, double& t);
