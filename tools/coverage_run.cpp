@@ -70,7 +70,8 @@ std::vector<double> Bound(const Design& d, double c, double on, const std::vecto
   return y;
 }
 
-void Simulate(Analysis& a, const Design& d, uint64_t seed) {
+// Simulates the run and returns each curve's true injection start.
+std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
   Generator random(seed);
   const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
   CurveStore& store = a.Store;
@@ -79,6 +80,7 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
   StageBuffer& raw = store.Raw();
   const double level[kFlowCells] = {10352, 12841, 14206, 11763};
   const double bulkFactor[kFlowCells] = {1.0, 1.03, 1.05, 0.98};
+  std::vector<double> onsets;
   for (int n = 0; n < kCycleCount; ++n) {
     const double clock = d.Processed ? std::floor(random.Uniform() * 10) / 100 : 0;
     const double start = d.Processed ? std::floor(random.Uniform() * 50) / 100 : 0;
@@ -90,6 +92,7 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
     for (int f = 0; f < kFlowCells; ++f) {
       const int curve = n * kFlowCells + f;
       const double on = start + (d.Processed ? 0.25 * f : 0);
+      onsets.push_back(on);
       const std::vector<double> bound =
           f > 0 && c > 0 ? Bound(d, c, on, t) : std::vector<double>(t.size(), 0);
       auto x = raw.X(curve);
@@ -109,6 +112,7 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
   a.DataLoaded = true;
   a.Tools.AllPointEnabled = true;
   LayoutScheme(a);
+  return onsets;
 }
 
 std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
@@ -182,9 +186,31 @@ std::vector<Design> StudyDesigns() {
   };
 }
 
-std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error) {
-  Simulate(a, d, seed);
+std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
+                                    std::string& error) {
+  const std::vector<double> onsets = Simulate(a, d, seed);
   if (!ApplySettings(a, Settings(a, d), error)) return {};
+  std::vector<OnsetOutcome> out;
+  const CurveInfo& info = a.Store.Info();
+  for (size_t r = 0; r < onsets.size(); ++r) {
+    const int cycle = static_cast<int>(r) / kFlowCells;
+    out.push_back(
+        {info.FlowCell[r], kCycles[cycle], (info.InjectionTime[r] - onsets[r]) / d.Interval});
+  }
+  return out;
+}
+
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
+                                 std::string& error) {
+  const std::vector<double> onsets = Simulate(a, d, seed);
+  if (!ApplySettings(a, Settings(a, d), error)) return {};
+  if (trueStarts && d.Processed) {
+    for (size_t r = 0; r < onsets.size(); ++r) {
+      a.Store.Info().AutoAlign[r] = 0;
+      a.Store.Info().InjectionTime[r] = onsets[r];
+    }
+    a.RunPipeline(StageAlign);
+  }
   a.Page.Kinetics.Control.MaxIterations = 1000;
   a.Page.Kinetics.IntervalCostLimit = std::numeric_limits<double>::infinity();
   std::vector<CellOutcome> cells;

@@ -34,8 +34,22 @@ struct CellOutcome {
   double Low[4] = {}, High[4] = {};  // profile interval (NaN for a side not determined)
 };
 
-// Simulates seed `seed` of the design, processes and fits flow cells 2 to 4. Empty with
-// `error` set when the analysis refused the run.
-std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error);
+// One curve's automatic injection time against the true one.
+struct OnsetOutcome {
+  int FlowCell = 0;
+  int Position = 0;  // dilution position, 1 the stock; 0 a blank
+  double Error = 0;  // found - true, in samples
+};
+
+// Simulates seed `seed` of the design and aligns it (with the rest of the processing).
+// Empty with `error` set when the analysis refused the run.
+std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
+                                    std::string& error);
+
+// Simulates seed `seed` of the design, processes and fits flow cells 2 to 4, aligned on
+// the automatic injection times or on the true ones. Empty with `error` set when the
+// analysis refused the run.
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
+                                 std::string& error);
 
 }  // namespace delvorin::coverage

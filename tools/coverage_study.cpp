@@ -8,7 +8,13 @@
 // ideal) -- before (+-1.96 white-noise sds) and after (the profile interval and the sd of
 // the error model).
 //
-//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]...
+// With --true-starts every curve is aligned on its true injection start instead of the
+// automatic one: what the fit gives when the alignment is perfect. With --onsets it only
+// aligns the runs and prints how far the automatic injection times fall from the true
+// ones (see onset_study.h).
+//
+//   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--true-starts]
+//                     [--onsets]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +25,7 @@
 #include "core/analysis.h"
 #include "core/host.h"
 #include "coverage_run.h"
+#include "onset_study.h"
 
 namespace {
 
@@ -81,6 +88,7 @@ int main(int argc, char** argv) {
   int seeds = 100;
   unsigned long long firstSeed = 1;
   std::vector<std::string> only;
+  bool onsets = false, trueStarts = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -89,12 +97,18 @@ int main(int argc, char** argv) {
       firstSeed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--design" && i + 1 < argc) {
       only.push_back(argv[++i]);
+    } else if (arg == "--true-starts") {
+      trueStarts = true;
+    } else if (arg == "--onsets") {
+      onsets = true;
     } else {
       std::fprintf(stderr,
-                   "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]...\n");
+                   "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... "
+                   "[--true-starts] [--onsets]\n");
       return 2;
     }
   }
+  if (onsets) return delvorin::coverage::PrintOnsetStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
   delvorin::QuietHost host;
   int failures = 0;
   for (const Design& d : delvorin::coverage::StudyDesigns()) {
@@ -105,8 +119,8 @@ int main(int argc, char** argv) {
     for (int s = 0; s < seeds; ++s) {
       delvorin::Analysis a(host);
       std::string error;
-      const auto cells =
-          delvorin::coverage::RunSeed(a, d, firstSeed + static_cast<unsigned long long>(s), error);
+      const auto cells = delvorin::coverage::RunSeed(
+          a, d, firstSeed + static_cast<unsigned long long>(s), trueStarts, error);
       if (cells.empty()) {
         std::fprintf(stderr, "%s seed %d: %s\n", d.Name.c_str(), s, error.c_str());
         ++failures;

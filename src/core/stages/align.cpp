@@ -103,11 +103,11 @@ void SetHandTime(Analysis& a, double time) {
 }
 
 // The injection start traced back from the rise around the steepest segment `at`, on the
-// visible points next to it: up to ten before it (the baseline and its noise), its own and
-// the three after it.
+// visible points next to it: up to twenty before it (the baseline and its noise), its own
+// and the four after it.
 template <class Values, class Flags>
 bool OnsetAround(const Values& x, const Values& y, const Flags& flags, int n, int at, double& t) {
-  constexpr int kBefore = 10, kAfter = 3;
+  constexpr int kBefore = 20, kAfter = 4;
   std::array<double, kBefore + 1 + kAfter> px{}, py{};
   auto visible = [&](int i) { return HideLevel(flags[static_cast<size_t>(i)]) < kDropLevelAlign; };
   int first = at, found = 0;

@@ -3,11 +3,14 @@
 // data) and its first risen point somewhere up the rise: the line through the baseline
 // point meets the zero line at that point itself, up to a whole sample before the rise and
 // half a sample on average. The rise that follows carries the missing information: traced
-// back along its own curvature (an exponential approach to equilibrium through three
-// points, a straight line where it does not bend), it meets the baseline where the
-// injection began. A jump that the rise
-// after it does not explain (the bulk step of a reference curve) could have happened
-// anywhere in its sample interval: its middle is right on average.
+// back from its foot along its own curvature (an exponential approach to equilibrium), it
+// meets the baseline where the injection began. Only a bend that the next point confirms
+// is followed: the bulk ramp at the start of a real injection bends the rise too, where
+// the ramp ends, and read as an approach to equilibrium it puts the start late; noise
+// alone bends three points either way. A straight line through the first two risen
+// points places the ramp. A jump that the rise after it does not explain (the bulk step of
+// a reference curve) could have happened anywhere in its sample interval: its middle is
+// right on average.
 #pragma once
 
 #include <span>
@@ -21,29 +24,33 @@ struct CurvePoints {
 };
 
 // The time where the rise starting at point p, traced back through points p, p+1 and
-// p+2 (p and p+1 only, as a straight line, when the third is missing, the spacing uneven,
-// the rise does not slow down or its bend is within `noise`), meets response 0. Returns
-// false when the rise is flat.
+// p+2, meets response 0. It is traced as a straight line through p and p+1 unless it
+// bends like an approach to equilibrium: evenly spaced, slowing by a steady factor
+// between 0.3 and 1, the bend larger than `noise` and point p+3 (when there is one)
+// on the same approach within the noise. Returns false when the rise is flat.
 bool RiseMeetsZero(const CurvePoints& c, int p, double noise, double& t);
 
-// The baseline before point j: the straight line through up to ten points before it, and
+// The baseline before point j: the straight line through up to twenty points before it, and
 // how far from it a point must lie to be off it (three times the noise of those points,
 // from their successive differences). With fewer than three points the zero line, noise 0.
 struct Baseline {
   double At = 0, LevelAtJ = 0, Slope = 0, Noise = 0;
+  bool Fitted = false;  // from at least three points
   double operator()(double x) const { return LevelAtJ + Slope * (x - At); }
 };
 Baseline BaselineBefore(const CurvePoints& c, int j);
 
-// The injection start at the steepest segment j (points j and j+1), the responses taken
-// from the baseline before it (response 0 for the zero line):
-// - the rise traced back from point j+1, where it lands between points j and j+1;
-// - when point j is already off the baseline, the rise traced back from point j, where it
-//   lands between points j-1 and j;
-// - when point j is on the baseline: point j when the rise from j+1 lands less than a
-//   sample before it, else the middle of the segment (a jump).
+// The injection start at the steepest segment j (points j and j+1). The rise is followed
+// back from j+1 to its foot k, the first point off the baseline of the points before it,
+// and read against that baseline:
+// - the rise traced back from point k, where it lands between points k-1 and k;
+// - where it lands before point k-1, the rise traced back from point k-1 (begun before
+//   it, or steeper at first than after k, as a short bulk ramp), kept between points k-2
+//   and k; unless the step onto point k is a jump: the rise after it flat within the
+//   noise or less than a fifth of that step;
+// - else (a jump) the middle of the segment k-1, k.
 // Returns false when none applies (a segment that does not step off the baseline, a rise
-// without a baseline before it).
+// without a baseline of three points before it).
 bool OnsetNearSegment(const CurvePoints& c, int j, double& t);
 
 }  // namespace delvorin

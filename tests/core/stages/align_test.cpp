@@ -1,5 +1,6 @@
 // Injection alignment: the steepest segment, its limits, hand-set times and the time
 // window that follows the data.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,23 +48,29 @@ TEST_F(Align, TimesOutsideTheWindowTakeTheNearerBound) {
 }
 
 TEST_F(Align, InjectionStartFallsBetweenSamplesWhereTheRiseBegins) {
-  // Curves sampled every second whose injection starts at 10.3 s.
+  // Curves sampled every second.
   struct Case {
     const char* what;
+    double start;
     double (*response)(double t);  // t from the injection start
     double expected;
   };
   const std::vector<Case> cases = {
       // A fast rise: the step shows one sample after it began; traced back along its bend.
-      {"fast rise", [](double t) { return 40 * (1 - std::exp(-0.5 * t)); }, 10.3},
+      {"fast rise", 10.3, [](double t) { return 40 * (1 - std::exp(-0.5 * t)); }, 10.3},
       // A jump with nothing after it to place it: the middle of its interval.
-      {"jump", [](double) { return 10.0; }, 10.5},
+      {"jump", 10.3, [](double) { return 10.0; }, 10.5},
+      // A bulk ramp of 1.5 s that ends between the second and third risen points bends
+      // the rise there; its first two points lie on the straight ramp.
+      {"short ramp", 10.7, [](double t) { return 5 * std::min(1.0, t / 1.5); }, 10.7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto response = c.response;
-    Load({SampledCurve(1, 1, 0.0, 1.0, 30,
-                       [response](double t) { return t < 10.3 ? 0.0 : response(t - 10.3); })});
+    const double start = c.start;
+    Load({SampledCurve(1, 1, 0.0, 1.0, 30, [response, start](double t) {
+      return t < start ? 0.0 : response(t - start);
+    })});
     EXPECT_NEAR(SteepestSegmentTime(a, StageCut, 0, 5.0, 15.0), c.expected, 1e-9);
   }
 }
