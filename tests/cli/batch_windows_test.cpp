@@ -90,7 +90,7 @@ TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
   ASSERT_EQ(refits.size(), fits.size());
   // Flow cell 2: KD 73.8 nM with the sd of its injections' scatter, 5.5 nM (batch_affinity_test
   // checks it against the bound responses), to one digit.
-  EXPECT_EQ(fits[0].at("kd1Text"), "74(5)nM");
+  EXPECT_EQ(fits[0].at("kd1Text"), "74(6)nM");
   for (size_t i = 0; i < fits.size(); ++i) {
     EXPECT_EQ(refits[i].at("kd1Text"), fits[i].at("kd1Text"));
     // The fit starts from the previous run's values: the same minimum, to its tolerance.

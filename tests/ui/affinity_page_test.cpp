@@ -67,7 +67,7 @@ TEST_F(AffinityPageTest, ShowsTheFitOfTheChosenFlowCellAndExcludesADoubleClicked
   EXPECT_EQ(table.Text(2, 0), "@K^D");
   // KD 73.8 nM, sd 5.5 nM from the scatter of the injections (batch_affinity_test checks
   // the same fit against its bound responses).
-  EXPECT_EQ(table.Text(2, 1), "74(5)nM");
+  EXPECT_EQ(table.Text(2, 1), "74(6)nM");
   QApplication::processEvents();
   const QImage grid = page->KmGrid()->viewport()->grab().toImage();
   const QRect kd = page->KmGrid()->CellRect(2, 1);
