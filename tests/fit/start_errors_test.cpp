@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fit/error_model.h"
+#include "fit/group_residuals.h"
 #include "kinetic_test_data.h"
 
 namespace delvorin {
@@ -149,6 +150,49 @@ TEST(StartErrors, SandwichMatchesAMonteCarloOfTheFit) {
       const double variance = square[j] / draws - mean * mean;
       EXPECT_NEAR(cov[j * kParams + j] / variance, 1, 0.08) << c.name << " parameter " << j;
       EXPECT_GT(cov[j * kParams + j], white[j * kParams + j]) << c.name << " parameter " << j;
+    }
+  }
+}
+
+TEST(StartErrors, SlopesFollowTheInjectionMovedAsAWhole) {
+  const struct {
+    const char* name;
+    double ka, kd, start, stop;
+  } cases[] = {{"slow binder", 2e5, 5e-3, 0, 120}, {"fast binder", 1e6, 0.05, 10.5, 70.5}};
+  const double rmax = 50, h = 1e-3;
+  for (const auto& c : cases) {
+    const std::vector<double> t = testdata::Seconds(0, 300);
+    testdata::CurveGroup g;
+    for (int k = 0; k < 3; ++k) g.Add(t, t);
+    for (size_t k = 0; k < g.Records.size(); ++k) {
+      TCurveKinetics& r = g.Records[k];
+      r.ModelType = ModelBinding;
+      r.Block(BlockConc).Value = 1e-8 * static_cast<double>(k + 1);
+      r.Block(BlockKa).Value = c.ka;
+      r.Block(BlockKd).Value = c.kd;
+      r.Block(BlockRmax).Value = rmax;
+      r.Block(BlockStart).Value = c.start;
+      r.Block(BlockStop).Value = c.stop;
+    }
+    const auto slopes = GroupStartSlopes(0, 2, g.View(), g.Records);
+    ASSERT_EQ(slopes.size(), 3U) << c.name;
+    for (size_t k = 0; k < 3; ++k) {
+      // The window starts at the injection; away from its two ends the model is smooth.
+      std::vector<double> window;
+      for (double x : t)
+        if (x >= c.start) window.push_back(x);
+      ASSERT_EQ(slopes[k].size(), window.size()) << c.name;
+      const double conc = g.Records[k].Value(BlockConc);
+      const auto late =
+          testdata::BindingCurve(window, conc, c.ka, c.kd, rmax, c.start + h, c.stop + h);
+      const auto early =
+          testdata::BindingCurve(window, conc, c.ka, c.kd, rmax, c.start - h, c.stop - h);
+      for (size_t i = 0; i < window.size(); ++i) {
+        if (std::fabs(window[i] - c.start) < 1 || std::fabs(window[i] - c.stop) < 1) continue;
+        const double expected = (late[i] - early[i]) / (2 * h);
+        EXPECT_NEAR(slopes[k][i], expected, 1e-4 * rmax)
+            << c.name << " curve " << k << " t " << window[i];
+      }
     }
   }
 }
