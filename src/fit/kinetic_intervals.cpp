@@ -233,6 +233,23 @@ void WidenByCurveScores(const std::vector<std::vector<double>>& residuals,
     for (size_t b = 0; b < n; ++b) s.Honest[a * n + b] *= factor[a] * factor[b];
 }
 
+// The part of a parameter's variance that the curves' levels and injection times make
+// (what the error model adds to `pointwise`, the variance of the noise along the curves)
+// is read from G curves rather than from every point: that variance is itself uncertain,
+// and the interval takes Student's t with the Satterthwaite degrees of freedom of the sum,
+// the pointwise part known to N - n and the curves' part to G - 1.
+void CurveLevelFreedom(const std::vector<double>& pointwise, size_t curves, GroupStatistics& s) {
+  if (curves < 2 || pointwise.empty()) return;
+  const size_t n = s.Params.size();
+  for (size_t j = 0; j < n; ++j) {
+    const double p = Entry(pointwise, n, j, j), v = Entry(s.Honest, n, j, j);
+    const double e = v - p;
+    if (!(e > 0) || !(p > 0)) continue;
+    const double denominator = p * p / s.Freedom + e * e / static_cast<double>(curves - 1);
+    s.ParameterFreedom[j] = std::min(s.Freedom, v * v / denominator);
+  }
+}
+
 GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
                            const FitControl& control, std::span<TCurveKinetics> records,
                            bool residualModel) {
@@ -255,7 +272,13 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   if (residualModel) {
     const auto slopes = GroupStartSlopes(first, last, curves, records);
     const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes};
-    s.Honest = SandwichCovariance(EstimateResidualModel(fit), s.Variance, fit);
+    const ResidualModel model = EstimateResidualModel(fit);
+    s.Honest = SandwichCovariance(model, s.Variance, fit);
+    ResidualModel pointwise = model;
+    std::fill(std::begin(pointwise.Levels), std::end(pointwise.Levels), 0.0);
+    pointwise.Start = 0;
+    if (!s.Honest.empty())
+      CurveLevelFreedom(SandwichCovariance(pointwise, s.Variance, fit), residuals.Curves.size(), s);
   }
   if (s.Honest.empty()) s.Honest = s.White;
   if (residualModel) WidenByCurveScores(residuals.Curves, jacobian, s);

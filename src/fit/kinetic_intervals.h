@@ -14,6 +14,9 @@
 //       c s^2 F(1, N - n; 0.95),  s^2 = chi-square / (N - n),
 //   N the points of the fitting windows and n the free parameters: the likelihood-ratio
 //   form of the F test, with the variance that the error model gives for that parameter.
+//   Where that variance comes mostly from what the curves carry as a whole (read from G
+//   curves, not N points), F takes the Satterthwaite degrees of freedom of the sum instead
+//   of N - n.
 //   A side on which chi-square stays below that rise all the way to the parameter's bound
 //   (0 for rates and Rmax, the rate limit above) is not determined there.
 // - KD = kd / ka has a profile of its own: at each KD, ka and kd are held on the line

@@ -132,4 +132,19 @@ TEST(KineticIntervals, SdsGrowWithCorrelatedNoiseOnly) {
 }
 
 }  // namespace
+// Levels that each of five curves carries as a whole set most of the variance here, and
+// five levels say little about their own spread: the intervals take Student's t of few
+// degrees of freedom (about 2.8 sds each side) rather than the 1.96 of the many points.
+TEST(KineticIntervals, IntervalsWidenWhereFewCurvesCarryTheVariance) {
+  CurveGroup g = FittedDesign(NoiseKind::Offsets, 3);
+  ComputeKineticUncertainties(0, 4, g.View(), FitControl{}, g.Records);
+  for (int block : {BlockKa, BlockKd, BlockRmax}) {
+    const ParameterBlock& b = g.Records[0].Block(block);
+    ASSERT_TRUE(b.Ci.Computed && b.Ci.LowDetermined && b.Ci.HighDetermined);
+    const double halfWidth = (b.Ci.High - b.Ci.Low) / 2 / b.Sd;
+    EXPECT_GE(halfWidth, 2.4) << BlockShortName(block);
+    EXPECT_LE(halfWidth, 4.0) << BlockShortName(block);
+  }
+}
+
 }  // namespace delvorin
