@@ -15,32 +15,22 @@ extern const KineticModelDescription kMassTransportModel;
 
 namespace {
 
-struct ModelTable {
-  std::array<const KineticModelDescription*, kMaxModelNumber + 1> ByNumber{};
+// The models by number, set at compile time so that a look-up (on every model evaluation
+// and fit step) costs one load.
+std::array<const KineticModelDescription*, kMaxModelNumber + 1> gByNumber = {
+    nullptr, &kDissociationModel, &kBindingModel, &kMassTransportModel};
+
+// The lists made from the table, made again when a model is added or taken away.
+struct ModelLists {
   std::vector<const KineticModelDescription*> Listed;
   std::vector<int> RowConstants;
 
-  ModelTable() {
-    for (const KineticModelDescription* m :
-         {&kDissociationModel, &kBindingModel, &kMassTransportModel})
-      Add(m);
-  }
-
-  bool Add(const KineticModelDescription* m) {
-    if (m == nullptr || m->Number < 1 || m->Number > kMaxModelNumber ||
-        m->Parameters.size() > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr)
-      return false;
-    auto& slot = ByNumber[static_cast<size_t>(m->Number)];
-    if (slot != nullptr) return false;
-    slot = m;
-    Relist();
-    return true;
-  }
+  ModelLists() { Relist(); }
 
   void Relist() {
     Listed.clear();
     RowConstants.clear();
-    for (const KineticModelDescription* m : ByNumber) {
+    for (const KineticModelDescription* m : gByNumber) {
       if (m == nullptr) continue;
       Listed.push_back(m);
       for (const ModelParameter& p : m->Parameters)
@@ -51,9 +41,9 @@ struct ModelTable {
   }
 };
 
-ModelTable& Table() {
-  static ModelTable table;
-  return table;
+ModelLists& Lists() {
+  static ModelLists lists;
+  return lists;
 }
 
 }  // namespace
@@ -66,7 +56,7 @@ const ModelParameter* KineticModelDescription::Parameter(int block) const {
 
 const KineticModelDescription* FindKineticModel(int number) {
   if (number < 1 || number > kMaxModelNumber) return nullptr;
-  return Table().ByNumber[static_cast<size_t>(number)];
+  return gByNumber[static_cast<size_t>(number)];
 }
 
 const KineticModelDescription* ModelOf(const TCurveKinetics& record) {
@@ -78,21 +68,28 @@ bool HasModel(const TCurveKinetics& record) {
 }
 
 std::span<const KineticModelDescription* const> KineticModels() {
-  return Table().Listed;
+  return Lists().Listed;
 }
 
-bool RegisterKineticModel(const KineticModelDescription* model) {
-  return Table().Add(model);
+bool RegisterKineticModel(const KineticModelDescription* m) {
+  if (m == nullptr || m->Number < 1 || m->Number > kMaxModelNumber ||
+      m->Parameters.size() > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr)
+    return false;
+  const KineticModelDescription*& slot = gByNumber[static_cast<size_t>(m->Number)];
+  if (slot != nullptr) return false;
+  slot = m;
+  Lists().Relist();
+  return true;
 }
 
 void UnregisterKineticModel(int number) {
   if (number < 1 || number > kMaxModelNumber) return;
-  Table().ByNumber[static_cast<size_t>(number)] = nullptr;
-  Table().Relist();
+  gByNumber[static_cast<size_t>(number)] = nullptr;
+  Lists().Relist();
 }
 
 std::span<const int> RowConstantBlocks() {
-  return Table().RowConstants;
+  return Lists().RowConstants;
 }
 
 bool HasKD(const TCurveKinetics& record) {

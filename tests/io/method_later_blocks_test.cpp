@@ -115,7 +115,9 @@ TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
       EXPECT_EQ(x.Fit, y.Fit) << k;
       EXPECT_EQ(x.Linked, y.Linked) << k;
       EXPECT_EQ(x.DisplayText(), y.DisplayText()) << k;
-      if (y.Linked) EXPECT_EQ(x.LinkTarget, y.LinkTarget) << k;
+      if (y.Linked) {
+        EXPECT_EQ(x.LinkTarget, y.LinkTarget) << k;
+      }
     }
     std::string again;
     WriteFitLines(again, a);
