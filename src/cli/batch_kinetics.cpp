@@ -10,6 +10,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "fit/fit_status.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -17,16 +18,8 @@ namespace delvorin {
 namespace {
 
 const char* ModelName(int model) {
-  switch (model) {
-    case 1:
-      return "kd";
-    case 2:
-      return "ka kd";
-    case 3:
-      return "km ka kd";
-    default:
-      return "none";
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  return description != nullptr ? description->Name : "none";
 }
 
 // The rows of the shown flow cell's table.
@@ -68,7 +61,9 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
                           fit.Converged ? b.Ci : ParameterInterval{},
                           BlockDetermined(rec, fit, block), KineticBlockInterval(rec, fit, block)});
     }
-    if (model == ModelDissociation && rec.Value(BlockKd) > 0) {
+    const KineticModelDescription* description = FindKineticModel(model);
+    const DerivedColumn derived = description ? description->Derived : DerivedColumn::None;
+    if (derived == DerivedColumn::HalfLife && rec.Value(BlockKd) > 0) {
       const double half = std::log(2.0) / rec.Value(BlockKd);
       const ParameterBlock& kd = rec.Block(BlockKd);
       r.Values.push_back({"halfLife", half, 0, HalfLifeCell(rec, fit, options), 0,
@@ -77,7 +72,7 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
     }
     double kD = 0;
     double sd = 0;
-    if (model >= ModelBinding && KineticKD(rec, kD, sd))
+    if (derived == DerivedColumn::KD && KineticKD(rec, kD, sd))
       r.Values.push_back({"kD", kD, sd, KineticKDCell(rec, fit, options), 0,
                           fit.Converged ? rec.KdCi : ParameterInterval{}, KDDetermined(rec, fit),
                           KineticKDInterval(rec, fit, options)});

@@ -286,7 +286,7 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums, const KnownModelValues* known) {
   double ss = 0;
-  if (model.Base.Model == ModelMassTransport) {
+  if (!IsClosedForm(model.Base)) {
     int done = 0;  // the samples of `known` passed
     // Sixteen samples at a time, summed in sample order.
     const auto group = [&](const int* index, int lanes, const double* t) -> int {

@@ -16,10 +16,24 @@ enum ParameterKind : int {
 inline constexpr double kMaxTimeStep = 5;  // seconds
 
 inline ParameterKind KindOfBlock(int block) {
-  if (block == BlockKm || block == BlockKa || block == BlockKd) return KindRate;
-  if (block == BlockStart || block == BlockStop) return KindTime;
-  if (block == BlockRmax) return KindCapacity;
-  return KindResponse;
+  switch (block) {
+    case BlockKm:
+    case BlockKa:
+    case BlockKd:
+    case BlockKa2:
+    case BlockKd2:
+    case BlockKf:
+    case BlockKr:
+      return KindRate;
+    case BlockStart:
+    case BlockStop:
+      return KindTime;
+    case BlockRmax:
+    case BlockRmax2:
+      return KindCapacity;
+    default:
+      return KindResponse;
+  }
 }
 
 struct FitParam {
@@ -33,9 +47,9 @@ struct FitParam {
   int Kind = KindResponse;
 };
 
-// The derivative step of a block whose value is `start` when the fit begins.
-inline double DerivativeStep(int block, double start, const FitControl& control) {
-  switch (KindOfBlock(block)) {
+// The derivative step of a parameter of the kind whose value is `start` when the fit begins.
+inline double DerivativeStepOfKind(int kind, double start, const FitControl& control) {
+  switch (kind) {
     case KindRate:
       return start == 0 ? control.RateStep : control.RateStep * (start < 0 ? -start : start);
     case KindTime:
@@ -43,6 +57,11 @@ inline double DerivativeStep(int block, double start, const FitControl& control)
     default:
       return control.ResponseStep;
   }
+}
+
+// The derivative step of a block whose value is `start` when the fit begins.
+inline double DerivativeStep(int block, double start, const FitControl& control) {
+  return DerivativeStepOfKind(KindOfBlock(block), start, control);
 }
 
 // A free parameter acts on the model of loaded curve `curve` (whose record is `record`)

@@ -3,28 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "fit/model_description.h"
+
 namespace delvorin {
-namespace {
-
-// Table order of the blocks of one record, with the models each applies to (bit m set for
-// model m).
-struct TableEntry {
-  int Block;
-  unsigned Models;
-};
-constexpr unsigned kAllModels = 0b1110;
-constexpr unsigned kBindingModels = 0b1100;
-constexpr std::array<TableEntry, 8> kTableOrder = {{{BlockKm, 0b1000},
-                                                    {BlockKa, kBindingModels},
-                                                    {BlockRmax, kBindingModels},
-                                                    {BlockKd, kAllModels},
-                                                    {BlockStart, kAllModels},
-                                                    {BlockStop, kAllModels},
-                                                    {BlockJump, kAllModels},
-                                                    {BlockA0, kAllModels}}};
-
-}  // namespace
-
 bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_t recordCount) {
   const ParameterBlock& b = record.Block(block);
   return b.Linked != 0 && b.LinkTarget != curve && b.LinkTarget >= 0 &&
@@ -32,11 +13,13 @@ bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_
 }
 
 bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount) {
-  if (!HasModel(record)) return false;
-  return std::any_of(kTableOrder.begin(), kTableOrder.end(), [&](const TableEntry& entry) {
-    return (entry.Models & (1u << record.ModelType)) != 0 && record.Block(entry.Block).Fit != 0 &&
-           !FollowsOtherCurve(record, entry.Block, curve, recordCount);
-  });
+  const KineticModelDescription* model = ModelOf(record);
+  if (model == nullptr) return false;
+  return std::any_of(model->Parameters.begin(), model->Parameters.end(),
+                     [&](const ModelParameter& p) {
+                       return record.Block(p.Block).Fit != 0 &&
+                              !FollowsOtherCurve(record, p.Block, curve, recordCount);
+                     });
 }
 
 std::vector<FitParam> BuildFreeParameterTable(int first, int last, const KineticCurves& curves,
@@ -47,9 +30,9 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
     if (!curves.Includes(k)) continue;
     const int curve = curves.RecordOf[static_cast<size_t>(k)];
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
-    if (!HasModel(record)) continue;
-    for (const TableEntry& entry : kTableOrder) {
-      if ((entry.Models & (1u << record.ModelType)) == 0) continue;
+    const KineticModelDescription* model = ModelOf(record);
+    if (model == nullptr) continue;
+    for (const ModelParameter& entry : model->Parameters) {
       ParameterBlock& block = record.Block(entry.Block);
       if (block.Fit == 0 || FollowsOtherCurve(record, entry.Block, curve, records.size())) {
         continue;
@@ -58,10 +41,10 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
       param.Value = &block.Value;
       param.Sd = &block.Sd;
       param.Saved = block.Value;
-      param.Step = DerivativeStep(entry.Block, block.Value, control);
+      param.Step = DerivativeStepOfKind(entry.Kind, block.Value, control);
       param.Parameter = entry.Block;
       param.Curve = curve;
-      param.Kind = KindOfBlock(entry.Block);
+      param.Kind = entry.Kind;
       table.push_back(param);
     }
   }

@@ -24,8 +24,8 @@ bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_
 bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount);
 
 // The free parameters of positions first..last, in table order: per position with a model,
-// km (model 3), ka and Rmax (models 2 and 3), kd, the injection start and end, the bulk jump
-// and A0, each when its fit flag is set and it does not follow another curve. The steps
+// the model's parameters in the order its description lists them, each when its fit flag
+// is set and it does not follow another curve. The steps
 // are the derivative steps at the current values.
 std::vector<FitParam> BuildFreeParameterTable(int first, int last, const KineticCurves& curves,
                                               std::span<TCurveKinetics> records,

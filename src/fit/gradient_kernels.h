@@ -114,7 +114,7 @@ inline void BindingPoint(const ModelTerms& m, const BindingSlopes& s, double t, 
 struct LinearCurveForm {
   double Ts = 0, Te = 0, K = 0;  // K = 0: no association exponential (Ea = 1)
   double V0 = 0, Plateau = 0, ReValue = 0, Kd = 0, DecayLimit = 0;
-  std::array<double, kBlockCount - 1> A{}, B{}, C{}, D{}, E{}, F{};
+  std::array<double, kMaxCurveBlocks> A{}, B{}, C{}, D{}, E{}, F{};
 };
 
 inline LinearCurveForm MakeLinearForm(const ModelTerms& m, const BindingSlopes& s,
@@ -123,7 +123,7 @@ inline LinearCurveForm MakeLinearForm(const ModelTerms& m, const BindingSlopes& 
   f.Ts = m.V[BlockStart];
   f.Te = m.V[BlockStop];
   f.Kd = m.V[BlockKd];
-  const bool binding = m.Model == ModelBinding;
+  const bool binding = PathOf(m) == EvaluationPath::Binding;
   if (binding) {
     f.K = m.K > 0 ? m.K : 0;
     f.V0 = m.V[BlockJump];

@@ -4,6 +4,7 @@
 
 #include "fit/free_parameters.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 // The fitting window of a record starts at the injection start, for the dissociation-only
 // model at its end.
 double WindowStart(const TCurveKinetics& record) {
-  return record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+  const KineticModelDescription* model = ModelOf(record);
+  return record.Value(model != nullptr ? model->FitFrom() : BlockStart);
 }
 
 // The step of a central difference of the model with respect to one parameter.

@@ -9,9 +9,16 @@
 #include "fit/fit_status.h"
 #include "fit/free_parameters.h"
 #include "fit/gradient_kernels.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 namespace {
+
+// Whether the record's model is one of the exponential closed forms, whose sums are cheap.
+bool ClosedFormRecord(const TCurveKinetics& record) {
+  const KineticModelDescription* model = ModelOf(record);
+  return model == nullptr || model->ClosedForm();
+}
 
 // The fit counts as converged only once lambda has come down this far: the last steps were
 // then nearly Gauss-Newton steps, not the short gradient steps of a large lambda.
@@ -74,7 +81,7 @@ int KineticFitEngine::Setup() {
   }
   PlanCurves();
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
-    return records_[static_cast<size_t>(plan.Record)].ModelType == ModelMassTransport;
+    return !ClosedFormRecord(records_[static_cast<size_t>(plan.Record)]);
   });
   if (chiSquareFirst_) {
     windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
@@ -115,21 +122,21 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
                                       const KnownModelValues* known) {
   sumOfSquares = 0;
   const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
-  if (!HasModel(record)) return FitOk;
+  const KineticModelDescription* description = ModelOf(record);
+  if (description == nullptr) return FitOk;
   const auto m = static_cast<size_t>(plan.Count);
   const int prepared = PrepareCurveGradient(record, std::span(plan.Block).first(m),
                                             std::span(plan.Step).first(m), gradientModel_);
   if (prepared != FitOk) return prepared;
   const CurveGradientModel& model = gradientModel_;
   // The dissociation-only model is fitted from the injection end, the others from its start.
-  const double windowStart =
-      record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+  const double windowStart = record.Value(description->FitFrom());
   const double* x = curves_.XOf(plan.Position);
   const double* y = curves_.YOf(plan.Position);
   const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
   CurveSums sums;
   int status = FitOk;
-  if (record.ModelType == ModelMassTransport) {
+  if (!description->ClosedForm()) {
     status = SumGeneralCurve(model, x, y, count, windowStart, m, sums, known);
   } else {
     const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
@@ -162,8 +169,7 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   for (size_t p = 0; p < plans_.size(); ++p) {
     if (report) Report(-1, plans_[p].Position, 0, 0);
     const bool known =
-        afterChiSquare &&
-        records_[static_cast<size_t>(plans_[p].Record)].ModelType == ModelMassTransport;
+        afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)]);
     const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
                                        known ? &values : nullptr);
@@ -200,7 +206,7 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     Report(-1, plan.Position, 0, 0);
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
     double& sumOfSquares = sumsOfSquares_[p];
-    if (record.ModelType != ModelMassTransport) {
+    if (ClosedFormRecord(record)) {
       // The closed-form models' sums cost little: taken whole, into scratch matrices.
       settleMatrix_.assign(n * n, 0);
       settleStep_.assign(n, 0);
@@ -357,9 +363,9 @@ KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
   Window window;
   for (const CurvePlan& plan : plans_) {
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
-    if (!HasModel(record)) continue;
-    const double from =
-        record.Value(record.ModelType == ModelDissociation ? BlockStop : BlockStart);
+    const KineticModelDescription* description = ModelOf(record);
+    if (description == nullptr) continue;
+    const double from = record.Value(description->FitFrom());
     const double* x = curves_.XOf(plan.Position);
     const double* y = curves_.YOf(plan.Position);
     const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];

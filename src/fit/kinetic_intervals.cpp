@@ -410,7 +410,7 @@ GroupOutcome PlanGroup(const GroupStatistics& s, int first, int last, const Kine
     if (!curves.Includes(k)) continue;
     const int r = curves.RecordOf[static_cast<size_t>(k)];
     members.push_back(r);
-    if (records[static_cast<size_t>(r)].ModelType < ModelBinding) continue;
+    if (!HasKD(records[static_cast<size_t>(r)])) continue;
     const int ka = SourceRecord(records, r, BlockKa);
     const int kd = SourceRecord(records, r, BlockKd);
     if (out.Index.count({ka, BlockKa}) || out.Index.count({kd, BlockKd}))

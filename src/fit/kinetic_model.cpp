@@ -4,8 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "fit/fit_param.h"
 #include "fit/fit_status.h"
+#include "fit/kinetic_estimates.h"
 #include "fit/lambert_w.h"
+#include "fit/model_description.h"
 #include "fit/model_lanes.h"
 #include "fit/safe_exp.h"
 
@@ -143,7 +146,7 @@ void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
     const ModelAtFourTimes& item = items[i];
     const ModelTerms& m = *item.Terms;
     WForm* f = form + 4 * i;
-    if (m.Model != ModelMassTransport || m.Status == FitMathError) {
+    if (PathOf(m) != EvaluationPath::LambertW || m.Status == FitMathError) {
       for (int l = 0; l < 4; ++l) {
         item.Out[l] = ModelValueAt(m, item.T[l], wFailed);
         f[l] = WForm::kDone;
@@ -191,29 +194,20 @@ ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>
   ModelTerms m;
   m.Model = modelType;
   m.V = values;
+  m.Description = FindKineticModel(modelType);
   m.K = values[BlockConc] * values[BlockKa] + values[BlockKd];
-  if (modelType == ModelBinding) PrepareBinding(m);
-  if (modelType == ModelMassTransport) PrepareMassTransport(m);
+  if (m.Description != nullptr && m.Description->Prepare != nullptr) m.Description->Prepare(m);
   return m;
 }
 
 ModelTerms PrepareModel(const TCurveKinetics& record) {
   std::array<double, kBlockCount> values;
   for (int b = 0; b < kBlockCount; ++b) values[static_cast<size_t>(b)] = record.Value(b);
-  return PrepareModel(HasModel(record) ? record.ModelType : ModelNone, values);
+  return PrepareModel(record.ModelType, values);
 }
 
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed) {
-  switch (terms.Model) {
-    case ModelDissociation:
-      return DissociationValue(terms, t);
-    case ModelBinding:
-      return BindingValue(terms, t);
-    case ModelMassTransport:
-      return terms.Status == FitMathError ? 0 : MassTransportValue(terms, t, wFailed);
-    default:
-      return 0;
-  }
+  return terms.Description != nullptr ? terms.Description->ValueAt(terms, t, wFailed) : 0;
 }
 
 int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out) {
@@ -225,7 +219,7 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
     return FitMathError;
   }
   bool wFailed = false;
-  if (terms.Model != ModelMassTransport) {
+  if (IsClosedForm(terms)) {
     // Four times at a time, the last group filled up with the last time.
     for (size_t i = 0; i < n; i += 4) {
       if (i + 4 <= n) {
@@ -254,5 +248,92 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
   }
   return wFailed ? FitWFailed : FitOk;
 }
+
+// The three models' descriptions.
+namespace {
+
+double DissociationAt(const ModelTerms& m, double t, bool&) {
+  return DissociationValue(m, t);
+}
+
+double BindingAt(const ModelTerms& m, double t, bool&) {
+  return BindingValue(m, t);
+}
+
+double MassTransportAt(const ModelTerms& m, double t, bool& wFailed) {
+  return m.Status == FitMathError ? 0 : MassTransportValue(m, t, wFailed);
+}
+
+constexpr ModelParameter kKm{BlockKm,    "km",     "k^m", "k^m",           "k^m",
+                             "RU/(M s)", KindRate, true,  FitDefault::Free};
+constexpr ModelParameter kKa{BlockKa,   "ka",     "k^a", "k^a",           "k^a",
+                             "1/(M s)", KindRate, true,  FitDefault::Free};
+constexpr ModelParameter kKd{BlockKd, "kd",     "k^d", "k^d",           "k^d",
+                             "1/s",   KindRate, true,  FitDefault::Free};
+constexpr ModelParameter kRmax{BlockRmax, "rmax",       "Rmax", "R^max",         "R^m",
+                               "RU",      KindCapacity, true,   FitDefault::Free};
+constexpr ModelParameter kStart{BlockStart, "start",         "", "", "", "s", KindTime,
+                                false,      FitDefault::Keep};
+constexpr ModelParameter kStop{BlockStop, "stop",          "", "", "", "s", KindTime,
+                               false,     FitDefault::Keep};
+constexpr ModelParameter kJump{BlockJump, "jump",          "", "", "", "RU", KindResponse,
+                               false,     FitDefault::Keep};
+constexpr ModelParameter kUnusedA0{BlockA0,           "a0", "", "", "", "RU", KindResponse, false,
+                                   FitDefault::Unused};
+
+// The dissociation alone starts at the injection end with the response A0 there; the
+// injection start and the bulk jump play no part in it.
+constexpr ModelParameter kDissociationParameters[] = {
+    kKd,
+    {BlockStart, "start", "", "", "", "s", KindTime, false, FitDefault::AlwaysFixed},
+    kStop,
+    {BlockJump, "jump", "", "", "", "RU", KindResponse, false, FitDefault::AlwaysFixed},
+    {BlockA0, "a0", "", "", "", "RU", KindResponse, false, FitDefault::AlwaysFree}};
+constexpr int kDissociationColumns[] = {BlockKd};
+
+constexpr ModelParameter kBindingParameters[] = {kKa, kRmax, kKd, kStart, kStop, kJump, kUnusedA0};
+constexpr int kBindingColumns[] = {BlockKa, BlockKd, BlockRmax};
+
+constexpr ModelParameter kMassTransportParameters[] = {kKm,    kKa,   kRmax, kKd,
+                                                       kStart, kStop, kJump, kUnusedA0};
+constexpr int kMassTransportColumns[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
+
+}  // namespace
+
+extern const KineticModelDescription kDissociationModel{.Number = ModelDissociation,
+                                                        .Name = "kd",
+                                                        .Button = "KinkdButton",
+                                                        .Parameters = kDissociationParameters,
+                                                        .Columns = kDissociationColumns,
+                                                        .Derived = DerivedColumn::HalfLife,
+                                                        .Binds = false,
+                                                        .Path = EvaluationPath::Dissociation,
+                                                        .Prepare = nullptr,
+                                                        .ValueAt = DissociationAt,
+                                                        .Estimate = EstimateParameters};
+
+extern const KineticModelDescription kBindingModel{.Number = ModelBinding,
+                                                   .Name = "ka kd",
+                                                   .Button = "KinkakdButton",
+                                                   .Parameters = kBindingParameters,
+                                                   .Columns = kBindingColumns,
+                                                   .Derived = DerivedColumn::KD,
+                                                   .Binds = true,
+                                                   .Path = EvaluationPath::Binding,
+                                                   .Prepare = PrepareBinding,
+                                                   .ValueAt = BindingAt,
+                                                   .Estimate = EstimateParameters};
+
+extern const KineticModelDescription kMassTransportModel{.Number = ModelMassTransport,
+                                                         .Name = "km ka kd",
+                                                         .Button = "KinkmkakdButton",
+                                                         .Parameters = kMassTransportParameters,
+                                                         .Columns = kMassTransportColumns,
+                                                         .Derived = DerivedColumn::KD,
+                                                         .Binds = true,
+                                                         .Path = EvaluationPath::LambertW,
+                                                         .Prepare = PrepareMassTransport,
+                                                         .ValueAt = MassTransportAt,
+                                                         .Estimate = EstimateParameters};
 
 }  // namespace delvorin

@@ -19,13 +19,15 @@
 #include <span>
 
 #include "fit/kinetic_record.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
 // The constants of one record's model, worked out once and then evaluated at many times.
 struct ModelTerms {
   int32_t Model = ModelNone;
-  std::array<double, kBlockCount> V{};  // the block values
+  const KineticModelDescription* Description = nullptr;  // null: no model, the response 0
+  std::array<double, kBlockCount> V{};                   // the block values
   bool Binds = false;     // models 2 and 3: every constant positive (else the fall-back)
   double K = 0;           // C ka + kd
   double Plateau = 0;     // model 2: C ka Rmax / k, where the association levels off
@@ -40,6 +42,16 @@ struct ModelTerms {
   double Delta = 0;       // model 3: (ka Rmax + km) / ka
   int Status = 0;         // 10: a zero denominator (nothing to evaluate); 6: Re's W failed
 };
+
+// The path that evaluates the terms' model; null terms (no model) take the generic path,
+// which gives 0.
+inline EvaluationPath PathOf(const ModelTerms& terms) {
+  return terms.Description != nullptr ? terms.Description->Path : EvaluationPath::Generic;
+}
+// Whether the terms' model is one of the exponential closed forms.
+inline bool IsClosedForm(const ModelTerms& terms) {
+  return terms.Description != nullptr && terms.Description->ClosedForm();
+}
 
 ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values);
 ModelTerms PrepareModel(const TCurveKinetics& record);

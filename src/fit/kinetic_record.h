@@ -1,4 +1,4 @@
-// The per-curve kinetic record: the nine parameters of one sensorgram's model, their fit and
+// The per-curve kinetic record: the parameters of one sensorgram's model, their fit and
 // link settings, and the statistics of the last fit. One record per loaded curve; the
 // caller owns the array and passes it to the models, the estimates and the fit engine.
 //
@@ -16,27 +16,40 @@
 
 namespace delvorin {
 
-// Block numbers of the nine parameters, in record order.
+// Block numbers of the parameters, in record order. The first nine are those of the three
+// original models, which every record in use writes to the method file; the blocks after
+// them belong to later models (and the drift) and are written only for the records that
+// use them, so that a file of the original models reads and writes as it always has.
 enum KineticBlock : int {
-  BlockConc = 0,   // analyte concentration C (M), never fitted
-  BlockKm = 1,     // mass-transport coefficient km (RU/(M s))
-  BlockKa = 2,     // association rate constant ka (1/(M s))
-  BlockKd = 3,     // dissociation rate constant kd (1/s)
-  BlockRmax = 4,   // maximum response Rmax (RU)
-  BlockStart = 5,  // injection start time ts (s)
-  BlockStop = 6,   // injection end time te (s)
-  BlockJump = 7,   // bulk refractive-index jump J during the injection (RU)
-  BlockA0 = 8,     // response at the injection end A0, dissociation-only model (RU)
+  BlockConc = 0,    // analyte concentration C (M), never fitted
+  BlockKm = 1,      // mass-transport coefficient km (RU/(M s))
+  BlockKa = 2,      // association rate constant ka (1/(M s))
+  BlockKd = 3,      // dissociation rate constant kd (1/s)
+  BlockRmax = 4,    // maximum response Rmax (RU)
+  BlockStart = 5,   // injection start time ts (s)
+  BlockStop = 6,    // injection end time te (s)
+  BlockJump = 7,    // bulk refractive-index jump J during the injection (RU)
+  BlockA0 = 8,      // response at the injection end A0, dissociation-only model (RU)
+  BlockKa2 = 9,     // second site's association rate constant (1/(M s))
+  BlockKd2 = 10,    // second site's dissociation rate constant (1/s)
+  BlockRmax2 = 11,  // second site's maximum response (RU)
+  BlockKf = 12,     // forward rate of a conformational change (1/s)
+  BlockKr = 13,     // its reverse rate (1/s)
+  BlockDrift = 14,  // baseline drift after the injection start (RU/s)
 };
-inline constexpr int kBlockCount = 9;
+inline constexpr int kBlockCount = 15;
+// The blocks every record in use writes, 0 .. kOriginalBlockCount - 1.
+inline constexpr int kOriginalBlockCount = 9;
 
 // Method-file keys of the blocks, in block order.
 inline constexpr std::array<const char*, kBlockCount> kBlockKeys = {
-    "KinConc", "KinKm", "KinKa", "KinKd", "KinRmax", "KinStart", "KinStop", "KinJump", "KinA0"};
+    "KinConc", "KinKm",  "KinKa",  "KinKd",    "KinRmax", "KinStart", "KinStop", "KinJump",
+    "KinA0",   "KinKa2", "KinKd2", "KinRmax2", "KinKf",   "KinKr",    "KinDrift"};
 
 // Short lower-case names of the blocks, in block order, as reports name the parameters.
 inline constexpr std::array<const char*, kBlockCount> kBlockShortNames = {
-    "conc", "km", "ka", "kd", "rmax", "start", "stop", "jump", "a0"};
+    "conc", "km",  "ka",  "kd",    "rmax", "start", "stop", "jump",
+    "a0",   "ka2", "kd2", "rmax2", "kf",   "kr",    "drift"};
 inline const char* BlockShortName(int block) {
   return block >= 0 && block < kBlockCount ? kBlockShortNames[static_cast<std::size_t>(block)]
                                            : "?";
@@ -91,10 +104,8 @@ struct TCurveKinetics {
   const ParameterBlock& Block(int block) const { return Blocks[static_cast<std::size_t>(block)]; }
 };
 
-// A record whose model type is one of the three models; any other number (a damaged method
-// file) is treated as no model.
-inline bool HasModel(const TCurveKinetics& record) {
-  return record.ModelType >= ModelDissociation && record.ModelType <= ModelMassTransport;
-}
+// Whether the record's model number is that of a known model (fit/model_description.h);
+// any other number (a damaged method file) is treated as no model.
+bool HasModel(const TCurveKinetics& record);
 
 }  // namespace delvorin

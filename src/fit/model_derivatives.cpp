@@ -93,7 +93,7 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
                          double* d, const KnownModelValues* known) {
-  if (model.Base.Model == ModelMassTransport) {
+  if (!IsClosedForm(model.Base)) {
     return MassTransportGradient(model, t, quads, value, d, known);
   }
   int status = FitOk;
@@ -111,10 +111,10 @@ int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* v
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
                          std::span<const double> steps, CurveGradientModel& model) {
   model.Base = PrepareModel(record);
-  if (model.Base.Model == ModelBinding) model.Slopes = MakeBindingSlopes(model.Base);
+  if (PathOf(model.Base) == EvaluationPath::Binding) model.Slopes = MakeBindingSlopes(model.Base);
   model.Count = static_cast<int>(std::min(blocks.size(), model.Blocks.size()));
   std::copy_n(blocks.begin(), model.Count, model.Blocks.begin());
-  if (model.Base.Model != ModelMassTransport) return FitOk;
+  if (model.Base.Description == nullptr || IsClosedForm(model.Base)) return FitOk;
   if (model.Base.Status == FitMathError) return FitMathError;
   for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
     const int block = model.Blocks[i];
@@ -126,9 +126,9 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
     if (KindOfBlock(block) == KindRate && low < 0) low = 0;
     model.InverseSpan[i] = high == low ? 0 : 1 / (high - low);
     values[b] = low;
-    model.Low[i] = PrepareModel(ModelMassTransport, values);
+    model.Low[i] = PrepareModel(model.Base.Model, values);
     values[b] = high;
-    model.High[i] = PrepareModel(ModelMassTransport, values);
+    model.High[i] = PrepareModel(model.Base.Model, values);
     if (model.Low[i].Status == FitMathError || model.High[i].Status == FitMathError) {
       return FitMathError;
     }
@@ -140,18 +140,15 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
 
 int CurveGradientAt(const CurveGradientModel& model, double t, double& value, double* d) {
   BlockGradient g;
-  switch (model.Base.Model) {
-    case ModelDissociation:
-      DissociationPoint(model.Base, t, value, g);
-      break;
-    case ModelBinding:
-      BindingPoint(model.Base, model.Slopes, t, value, g);
-      break;
-    case ModelMassTransport:
-      return MassTransportGradient(model, t, value, d);
-    default:
-      value = 0;
-      g.fill(0);
+  if (model.Base.Description == nullptr) {
+    value = 0;
+    g.fill(0);
+  } else if (PathOf(model.Base) == EvaluationPath::Dissociation) {
+    DissociationPoint(model.Base, t, value, g);
+  } else if (PathOf(model.Base) == EvaluationPath::Binding) {
+    BindingPoint(model.Base, model.Slopes, t, value, g);
+  } else {
+    return MassTransportGradient(model, t, value, d);
   }
   for (int i = 0; i < model.Count; ++i) {
     d[i] = g[static_cast<size_t>(model.Blocks[static_cast<size_t>(i)])];
@@ -173,8 +170,8 @@ int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics
   for (FitParam& param : params) {
     param.Derivative = 0;
     if (!HasModel(record) || !ActsOnCurve(param, curve, record)) continue;
-    if (param.Parameter < BlockKm || param.Parameter > BlockA0) continue;
-    if (listed(param.Parameter) < count) continue;
+    if (param.Parameter < BlockKm || param.Parameter >= kBlockCount) continue;
+    if (listed(param.Parameter) < count || count == blocks.size()) continue;
     blocks[count] = param.Parameter;
     steps[count] = param.Step;
     ++count;

@@ -17,8 +17,6 @@
 
 namespace delvorin {
 
-inline constexpr int kMaxCurveBlocks = kBlockCount - 1;  // every block but the concentration
-
 // One curve's model, prepared for its value and its derivatives with respect to a list of
 // distinct blocks (1 to 8).
 struct CurveGradientModel {

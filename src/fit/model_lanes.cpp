@@ -25,7 +25,7 @@ void ClosedFormValues4(const ModelTerms& m, const double* t, double* out) {
   const Double4 zero{};  // +0.0, as the scalar models return
   const double ts = m.V[BlockStart], te = m.V[BlockStop], jump = m.V[BlockJump];
   Double4 during, after;
-  if (m.Model == ModelBinding) {
+  if (PathOf(m) == EvaluationPath::Binding) {
     // One exponential per time: the association's before te, the decay's after.
     const Double4 association = -m.K * (time - ts), decay = -m.V[BlockKd] * (time - te);
     Double4 e;
@@ -104,7 +104,7 @@ void StartNearLanes(const Double4& x, const Double4& x0, const Double4& w0, Doub
 DELVORIN_LANE_CLONES
 bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const double* nearW,
                                const double* nearX, double* out) {
-  if (m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) return false;
+  if (PathOf(m) != EvaluationPath::LambertW || !m.Binds || m.Status != FitOk) return false;
   constexpr int kTimes = 16;
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
   double exponent[kTimes], x[kTimes], w[kTimes];
@@ -155,7 +155,7 @@ bool MassTransportValuesNear16(const ModelTerms& m, const double* t, const doubl
 ArgumentShift MakeArgumentShift(const ModelTerms& base, const ModelTerms& moved) {
   ArgumentShift shift;
   const auto serves = [](const ModelTerms& m) {
-    return m.Model == ModelMassTransport && m.Binds && m.Status == FitOk && m.Alpha > 0 &&
+    return PathOf(m) == EvaluationPath::LambertW && m.Binds && m.Status == FitOk && m.Alpha > 0 &&
            m.Delta != 0;
   };
   // The times u counts from are the base model's.
@@ -178,7 +178,7 @@ ArgumentShift MakeArgumentShift(const ModelTerms& base, const ModelTerms& moved)
 DELVORIN_LANE_CLONES
 bool PrepareMovedModelStarts16(const ModelTerms& m, const double* t, const double* w,
                                const double* x, MovedModelStarts16& starts) {
-  if (m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) return false;
+  if (PathOf(m) != EvaluationPath::LambertW || !m.Binds || m.Status != FitOk) return false;
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
   const double q = m.Re / m.Delta;
   // Exponents within this stay clear of the exponential's limits (700) after a shift.
@@ -234,7 +234,7 @@ constexpr double kTinyExponent = 0x1p-20;
 DELVORIN_LANE_CLONES
 bool MassTransportValuesMoved16(const ModelTerms& m, const ArgumentShift& shift,
                                 const MovedModelStarts16& starts, double* out) {
-  if (!shift.Usable || m.Model != ModelMassTransport || !m.Binds || m.Status != FitOk) {
+  if (!shift.Usable || PathOf(m) != EvaluationPath::LambertW || !m.Binds || m.Status != FitOk) {
     return false;
   }
   constexpr int kGroups = 4;

@@ -9,6 +9,7 @@
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_support.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 #include "io/method_fields.h"
 #include "io/method_fit_groups.h"
@@ -69,8 +70,17 @@ std::string BlockText(const ParameterBlock& b) {
   return text;
 }
 
+// Whether the record writes block k: every record writes the original blocks, a later
+// block only when the record's model has it or it holds something.
+bool WritesBlock(const TCurveKinetics& r, int k) {
+  if (k < kOriginalBlockCount || !Untouched(r.Block(k))) return true;
+  const KineticModelDescription* model = ModelOf(r);
+  return model != nullptr && model->Has(k);
+}
+
 void WriteRecord(std::string& out, int c, const TCurveKinetics& r) {
   for (int k = 0; k < kBlockCount; ++k) {
+    if (!WritesBlock(r, k)) continue;
     const ParameterBlock& b = r.Block(k);
     AppendF(out, "%s: %d %s %s %d %d %d %d %d %s\n", kBlockKeys[Index(k)], c,
             RoundTripText(b.Value).c_str(), RoundTripText(b.Sd).c_str(), b.LinkTarget,
@@ -130,7 +140,7 @@ void ReadKineticsKey(MethodReadState& s, std::string_view line, std::string_view
     s.Problem(line, "needs flow cell, model and options");
     return;
   }
-  if (slot < 1 || slot > 4 || model < 0 || model > 3) {
+  if (slot < 1 || slot > 4 || (model != ModelNone && FindKineticModel(model) == nullptr)) {
     s.Problem(line, "no such flow cell or model");
     return;
   }
@@ -201,11 +211,11 @@ void ReadFitOptionsKey(MethodReadState& s, std::string_view line, std::string_vi
 }
 
 void ReadKineticBlockKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  // The key is the whole word before the colon: KinKa2 is not KinKa.
   int block = -1;
-  for (int k = 0; k < kBlockCount; ++k) {
-    const std::string_view key = kBlockKeys[Index(k)];
-    if (line.substr(0, key.size()) == key) block = k;
-  }
+  const std::string_view word = line.substr(0, line.find_first_of(": \t"));
+  for (int k = 0; k < kBlockCount; ++k)
+    if (word == kBlockKeys[Index(k)]) block = k;
   std::string_view rest = v;
   const int c = LoadedCurveOfLine(s, line, rest);
   s.kineticCurve = c;
@@ -257,7 +267,7 @@ void ReadKineticTailKey(MethodReadState& s, std::string_view line, std::string_v
   TCurveKinetics& r = s.a.Store.Info().Kinetics[Index(c)];
   r.KaKdCovariance = covariance;
   r.SumOfSquares = squares;
-  if (model >= ModelNone && model <= ModelMassTransport) r.ModelType = model;
+  if (model == ModelNone || FindKineticModel(model) != nullptr) r.ModelType = model;
   r.TableRow = row;
 }
 

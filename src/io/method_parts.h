@@ -101,7 +101,7 @@ void ReadFitControl2Key(MethodReadState&, std::string_view, std::string_view);
 void ReadFitOptionsKey(MethodReadState&, std::string_view, std::string_view);
 // "CiShown: K A": the "95 % CI" choices of the Kinetics and Affinity pages.
 void ReadCiShownKey(MethodReadState&, std::string_view, std::string_view);
-// One of KinConc, KinKm, KinKa, KinKd, KinRmax, KinStart, KinStop, KinJump, KinA0 (the
+// One of the block keys of kinetic_record.h, KinConc to KinA0 and the later KinKa2 to KinDrift (the
 // block follows from the key).
 void ReadKineticBlockKey(MethodReadState&, std::string_view, std::string_view);
 // "KinParam": the tail of the record whose parameter lines were just read (covariance, sum

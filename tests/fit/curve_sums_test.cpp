@@ -16,7 +16,7 @@ namespace {
 TCurveKinetics Record(int model, std::vector<double> values) {
   TCurveKinetics r;
   r.ModelType = model;
-  for (int b = 0; b < kBlockCount; ++b) r.Block(b).Value = values[static_cast<size_t>(b)];
+  for (size_t b = 0; b < values.size(); ++b) r.Block(static_cast<int>(b)).Value = values[b];
   return r;
 }
 

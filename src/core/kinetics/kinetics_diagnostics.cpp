@@ -7,6 +7,7 @@
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -62,7 +63,8 @@ KineticDiagnostics ComputeKineticDiagnostics(const Analysis& a, int fc) {
   for (int k = 0; k < KineticSlotCount(a); ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     const TCurveKinetics& r = RecordAt(a, k);
-    if (!HasModel(r)) continue;
+    const KineticModelDescription* model = ModelOf(r);
+    if (model == nullptr) continue;
     d.Valid = true;
     loaded.push_back(LoadedCurveAt(a, k));
     s += r.SumOfSquares;
@@ -70,16 +72,16 @@ KineticDiagnostics ComputeKineticDiagnostics(const Analysis& a, int fc) {
     const ParameterBlock& ka = r.Block(BlockKa);
     const ParameterBlock& kd = r.Block(BlockKd);
     double corr = 0;
-    if (r.ModelType != ModelDissociation && ka.Fit && kd.Fit && !ka.Linked && !kd.Linked &&
+    if (model->Has(BlockKa) && ka.Fit && kd.Fit && !ka.Linked && !kd.Linked &&
         KaKdCorrelation(r.KaKdCovariance, ka.Sd, kd.Sd, corr) &&
         (!d.HasCorrelation || std::fabs(corr) > std::fabs(d.KaKdCorrelation))) {
       d.HasCorrelation = true;
       d.KaKdCorrelation = corr;
     }
-    for (int block : {BlockKm, BlockKa, BlockKd}) {
+    for (const ModelParameter& p : model->Parameters) {
+      if (!IsRateOf(*model, p.Block)) continue;
+      const int block = p.Block;
       const ParameterBlock& b = r.Block(block);
-      if (block == BlockKm && r.ModelType != ModelMassTransport) continue;
-      if (block == BlockKa && r.ModelType == ModelDissociation) continue;
       if (!b.Fit || b.Linked) continue;
       if (b.Value <= 0 || b.Value >= rateLimit)
         d.AtBound.push_back({LoadedCurveAt(a, k), block, b.Value >= rateLimit});

@@ -18,10 +18,19 @@
 #include "fit/interval_text.h"
 #include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
 namespace {
+
+// A row's estimate also renews the model's parameters that are estimated with the row (the
+// response at the injection end of the dissociation alone).
+void MarkRowEstimates(TCurveKinetics& r, int modelNumber) {
+  if (const KineticModelDescription* model = FindKineticModel(modelNumber))
+    for (const ModelParameter& p : model->Parameters)
+      if (p.Fit == FitDefault::AlwaysFree) r.Block(p.Block).Estimate = 1;
+}
 
 bool HasDigit(const std::string& text) {
   for (char c : text)
@@ -239,7 +248,7 @@ void EstimateActionExecute(Analysis& a) {
         TCurveKinetics& r = RecordAt(a, k);
         if (r.TableRow != row) continue;
         r.Block(block).Estimate = 1;
-        if (model == ModelDissociation) r.Block(BlockA0).Estimate = 1;
+        MarkRowEstimates(r, model);
         marked = true;
       }
     }
@@ -250,7 +259,11 @@ void EstimateActionExecute(Analysis& a) {
     for (const ParameterBlock& b : RecordAt(a, k).Blocks) flagged = flagged || b.Estimate != 0;
   }
   if (!flagged) return;
-  EstimateParameters(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
+  // The flow cell's model estimates (the 1:1 estimates when it names none).
+  const KineticModelDescription* description = FindKineticModel(model);
+  const auto estimate =
+      description != nullptr && description->Estimate ? description->Estimate : EstimateParameters;
+  estimate(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
   for (int k = 0; k < count; ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
@@ -12,6 +14,7 @@
 #include "core/kinetics/kinetics_support.h"
 #include "core/pages/compound_handlers.h"
 #include "core/scheme.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -19,11 +22,10 @@ namespace delvorin {
 namespace {
 
 constexpr int kValueCol = 3;
-// LinkGrid columns 3 to 6 and the blocks they link.
-constexpr int kLinkBlocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
+// LinkGrid columns from 3 on link the row constants of the models, in block order.
 constexpr int kFirstLinkCol = 3;
 
-void ResetGrid(CellTable& grid, std::initializer_list<const char*> titles) {
+void ResetGrid(CellTable& grid, const std::vector<const char*>& titles) {
   grid.ClearSelection();
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()), 1);
@@ -39,19 +41,17 @@ std::string ExponentText(double v) {
   return text;
 }
 
-// Whether the model fits the block (km: model 3; ka and Rmax: models 2 and 3; kd: all).
-bool ModelHasBlock(int model, int block) {
-  switch (block) {
-    case BlockKm:
-      return model == ModelMassTransport;
-    case BlockKa:
-    case BlockRmax:
-      return model == ModelBinding || model == ModelMassTransport;
-    case BlockKd:
-      return model >= ModelDissociation && model <= ModelMassTransport;
-    default:
-      return false;
-  }
+// The Link tab's title of a row constant, as the first model with it names it.
+const char* LinkTitleOf(int block) {
+  for (const KineticModelDescription* m : KineticModels())
+    if (const ModelParameter* p = m->Parameter(block)) return p->LinkTitle;
+  return "";
+}
+
+// Whether the record's model has the block.
+bool ModelHasBlock(const TCurveKinetics& r, int block) {
+  const KineticModelDescription* model = ModelOf(r);
+  return model != nullptr && model->Has(block);
 }
 
 // The "Inj" text of an injection: the row and column titles of its cell in the Data
@@ -87,10 +87,11 @@ void FillRow(Analysis& a, int row, int curve) {
   FillValueCell(d.BeginGrid, row, r.Block(BlockStart));
   FillValueCell(d.EndGrid, row, r.Block(BlockStop));
   FillValueCell(d.BulkGrid, row, r.Block(BlockJump));
-  for (int k = 0; k < 4; ++k) {
-    const int col = kFirstLinkCol + k;
-    const ParameterBlock& b = r.Block(kLinkBlocks[k]);
-    if (!ModelHasBlock(r.ModelType, kLinkBlocks[k]))
+  const std::span<const int> linkBlocks = RowConstantBlocks();
+  for (size_t k = 0; k < linkBlocks.size(); ++k) {
+    const int col = kFirstLinkCol + static_cast<int>(k);
+    const ParameterBlock& b = r.Block(linkBlocks[k]);
+    if (!ModelHasBlock(r, linkBlocks[k]))
       d.LinkGrid.SetBlocked(col, row, true);
     else if (b.Linked)
       d.LinkGrid.SetText(col, row, std::to_string(b.LinkTarget + 1));
@@ -132,11 +133,12 @@ void ApplyValueCell(const CellTable& grid, int row, ParameterBlock& block, bool 
 void ApplyLinks(Analysis& a, int row, int curve) {
   const CellTable& grid = a.Page.KineticsOptions.LinkGrid;
   CurveInfo& info = a.Store.Info();
-  for (int k = 0; k < 4; ++k) {
-    const int block = kLinkBlocks[k];
+  const std::span<const int> linkBlocks = RowConstantBlocks();
+  for (size_t k = 0; k < linkBlocks.size(); ++k) {
+    const int block = linkBlocks[k];
     TCurveKinetics& r = info.Kinetics[Index(curve)];
-    if (!ModelHasBlock(r.ModelType, block)) continue;
-    int t = WholeNumber(grid.Text(kFirstLinkCol + k, row), 0) - 1;
+    if (!ModelHasBlock(r, block)) continue;
+    int t = WholeNumber(grid.Text(kFirstLinkCol + static_cast<int>(k), row), 0) - 1;
     if (!IsLoadedCurve(info, t)) t = -1;
     ParameterBlock& b = r.Block(block);
     const bool linked = t >= 0;
@@ -189,7 +191,9 @@ void FillKineticsOptions(Analysis& a) {
   ResetGrid(d.BeginGrid, {"", "Inj", "Curve", "Begin inj"});
   ResetGrid(d.EndGrid, {"", "Inj", "Curve", "End inj"});
   ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline"});
-  ResetGrid(d.LinkGrid, {"", "Inj", "Curve", "k^m", "k^a", "k^d", "R^m"});
+  std::vector<const char*> linkTitles = {"", "Inj", "Curve"};
+  for (int block : RowConstantBlocks()) linkTitles.push_back(LinkTitleOf(block));
+  ResetGrid(d.LinkGrid, linkTitles);
   d.BeginGridEnabled = d.EndGridEnabled = true;
 
   const FitControl& control = page.Control;
@@ -333,10 +337,10 @@ void ApplyKineticsOptions(Analysis& a) {
     const int curve = WholeNumber(d.LinkGrid.Text(0, row), 0) - 1;
     if (!IsLoadedCurve(info, curve) || !HasModel(info.Kinetics[Index(curve)])) continue;
     TCurveKinetics& r = info.Kinetics[Index(curve)];
-    if (r.ModelType != ModelDissociation && !cell.StartForAll)
-      ApplyValueCell(d.BeginGrid, row, r.Block(BlockStart), true);
+    const bool binds = ModelOf(r)->Binds;
+    if (binds && !cell.StartForAll) ApplyValueCell(d.BeginGrid, row, r.Block(BlockStart), true);
     if (!cell.EndForAll) ApplyValueCell(d.EndGrid, row, r.Block(BlockStop), true);
-    ApplyValueCell(d.BulkGrid, row, r.Block(BlockJump), r.ModelType != ModelDissociation);
+    ApplyValueCell(d.BulkGrid, row, r.Block(BlockJump), binds);
     ApplyLinks(a, row, curve);
   }
   ApplyCommonTimes(a);

@@ -22,7 +22,9 @@
 #include "core/scheme.h"
 #include "core/stages/reference.h"
 #include "core/undo/undo_recording.h"
+#include "fit/fit_param.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_description.h"
 #include "fit/number_check.h"
 #include "fit/number_text.h"
 
@@ -69,12 +71,13 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
     grid.SetText(col, row, mark + KineticBlockCell(record, fit, block, options));
     grid.SetFitFixed(col, row, b.Fit == 0);
   }
-  if (model == ModelDissociation) {
-    grid.SetText(2, row, mark + HalfLifeCell(record, fit, options));
-  } else if (model == ModelBinding || model == ModelMassTransport) {
-    grid.SetText(KineticsParameterColumns(model) + 1, row,
-                 mark + KineticKDCell(record, fit, options));
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  const DerivedColumn derived = description ? description->Derived : DerivedColumn::None;
+  const int col = KineticsParameterColumns(model) + 1;
+  if (derived == DerivedColumn::HalfLife)
+    grid.SetText(col, row, mark + HalfLifeCell(record, fit, options));
+  else if (derived == DerivedColumn::KD)
+    grid.SetText(col, row, mark + KineticKDCell(record, fit, options));
 }
 
 // The first curve of the flow cell with a concentration above 0 shown in table row `row`.
@@ -148,34 +151,53 @@ struct RowSums {
 
 }  // namespace
 
+RadioButton* KineticModelButton(KineticsPage& page, std::string_view name) {
+  // The page's buttons; a new model's button is added here and to the window.
+  const std::pair<const char*, RadioButton KineticsPage::*> buttons[] = {
+      {"NoKinButton", &KineticsPage::NoKinButton},
+      {"KinkdButton", &KineticsPage::KinkdButton},
+      {"KinkakdButton", &KineticsPage::KinkakdButton},
+      {"KinkmkakdButton", &KineticsPage::KinkmkakdButton}};
+  for (const auto& [n, member] : buttons)
+    if (name == n) return &(page.*member);
+  return nullptr;
+}
+
+int CheckedKineticModel(const KineticsPage& page) {
+  auto& p = const_cast<KineticsPage&>(page);
+  int model = ModelNone;
+  for (const KineticModelDescription* m : KineticModels()) {
+    const RadioButton* button = KineticModelButton(p, m->Button);
+    if (button != nullptr && button->Checked) model = m->Number;
+  }
+  return model;
+}
+
+void CheckKineticModelButton(KineticsPage& page, int model) {
+  page.NoKinButton.Checked = model == ModelNone;
+  for (const KineticModelDescription* m : KineticModels())
+    if (RadioButton* button = KineticModelButton(page, m->Button))
+      button->Checked = m->Number == model;
+}
+
 double ResidualSdOf(double s, double d) {
   return d < 1 ? std::sqrt(s) : std::sqrt(s / d);
 }
 
 std::vector<std::string> KineticsColumnTitles(int model) {
-  switch (model) {
-    case ModelDissociation:
-      return {kKinKd, kKinHalfLife, kKinResSd};
-    case ModelBinding:
-      return {kKinKa, kKinKd, kKinRmax, kKinKD, kKinResSd};
-    case ModelMassTransport:
-      return {kKinKm, kKinKa, kKinKd, kKinRmax, kKinKD, kKinResSd};
-    default:
-      return {};
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return {};
+  std::vector<std::string> titles;
+  for (int block : description->Columns) titles.push_back(description->Parameter(block)->Title);
+  if (description->Derived == DerivedColumn::HalfLife) titles.push_back(kKinHalfLife);
+  if (description->Derived == DerivedColumn::KD) titles.push_back(kKinKD);
+  titles.push_back(kKinResSd);
+  return titles;
 }
 
 int KineticsParameterColumns(int model) {
-  switch (model) {
-    case ModelDissociation:
-      return 1;
-    case ModelBinding:
-      return 3;
-    case ModelMassTransport:
-      return 4;
-    default:
-      return 0;
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  return description ? static_cast<int>(description->Columns.size()) : 0;
 }
 
 int KineticsColumn(const Analysis& a, const char* title) {
@@ -201,17 +223,10 @@ bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last) {
 }
 
 bool HasOwnRow(const TCurveKinetics& r) {
-  const auto free = [&](int block) { return r.Block(block).Linked == 0; };
-  switch (r.ModelType) {
-    case ModelDissociation:
-      return free(BlockKd);
-    case ModelBinding:
-      return free(BlockKd) || free(BlockKa) || free(BlockRmax);
-    case ModelMassTransport:
-      return free(BlockKd) || free(BlockKa) || free(BlockRmax) || free(BlockKm);
-    default:
-      return false;
-  }
+  const KineticModelDescription* model = ModelOf(r);
+  if (model == nullptr) return false;
+  return std::any_of(model->Columns.begin(), model->Columns.end(),
+                     [&](int block) { return r.Block(block).Linked == 0; });
 }
 
 bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
@@ -262,10 +277,7 @@ void KineticsPageShow(Analysis& a) {
   a.UpdatingControls = true;
 
   const int model = cell.KineticModel;
-  page.NoKinButton.Checked = model == ModelNone;
-  page.KinkdButton.Checked = model == ModelDissociation;
-  page.KinkakdButton.Checked = model == ModelBinding;
-  page.KinkmkakdButton.Checked = model == ModelMassTransport;
+  CheckKineticModelButton(page, model);
   page.KineticsCiCheck.Checked = page.ShowIntervals;
   const std::vector<std::string> titles = KineticsColumnTitles(model);
   grid.ClearAll();
@@ -333,11 +345,7 @@ void KinFcTabChange(Analysis& a) {
 void KinCheckClick(Analysis& a) {
   if (a.UpdatingControls) return;
   KineticsPage& page = a.Page.Kinetics;
-  int model = ModelNone;
-  if (page.KinkdButton.Checked) model = ModelDissociation;
-  if (page.KinkakdButton.Checked) model = ModelBinding;
-  if (page.KinkmkakdButton.Checked) model = ModelMassTransport;
-  Shown(a).KineticModel = model;
+  Shown(a).KineticModel = CheckedKineticModel(page);
   page.KineticsGrid.ClearSelection();
   a.RunPipeline(StageKinetics);
   KineticsPageShow(a);
@@ -378,13 +386,14 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     r.SumOfSquares = 0;
     r.PointsUsed = 0;
     r.ParametersUsed = 0;
-    if (!HasModel(r)) continue;
+    const KineticModelDescription* description = ModelOf(r);
+    if (description == nullptr) continue;
     const int n = slot.PointCount[At(k)];
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     const int status = EvaluateModel(r, n, x.data(), model.data());
     if (status != 0) return status;
-    const double from = r.ModelType == ModelDissociation ? r.Value(BlockStop) : r.Value(BlockStart);
+    const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
       if (!(x[At(i)] >= from)) continue;
       const double d = y[At(i)] - model[At(i)];
@@ -395,11 +404,11 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
       const ParameterBlock& b = r.Block(block);
       return b.Fit != 0 && (!unlessLinked || b.Linked == 0) ? 1 : 0;
     };
-    int used = fitted(BlockKd, true) + fitted(BlockRmax, true);
-    if (r.ModelType == ModelMassTransport) used += fitted(BlockKm, true);
-    if (r.ModelType != ModelDissociation) used += fitted(BlockKa, true);
-    used += fitted(BlockStart, false) + fitted(BlockStop, false) + fitted(BlockJump, false);
-    used += fitted(BlockA0, true);
+    // A linked constant is counted on the curve it follows; the times and the bulk jump
+    // count on every curve.
+    int used = 0;
+    for (const ModelParameter& p : description->Parameters)
+      used += fitted(p.Block, p.Kind != KindTime && p.Block != BlockJump);
     r.ParametersUsed = used;
   }
   return 0;
@@ -452,7 +461,8 @@ void ComputeResiduals(Analysis& a) {
         IsNotShown(static_cast<int32_t>(page.KineticsCurveFlags[At(k)])))
       continue;
     const TCurveKinetics& r = RecordAt(a, k);
-    if (!HasModel(r)) continue;
+    const KineticModelDescription* description = ModelOf(r);
+    if (description == nullptr) continue;
     const int n = slot.PointCount[At(k)];
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
@@ -460,7 +470,7 @@ void ComputeResiduals(Analysis& a) {
     EvaluateModel(r, n, x.data(), model.data());
     const double te = r.Value(BlockStop);
     for (int i = 0; i < n; ++i) {
-      const bool before = r.ModelType == ModelDissociation && x[At(i)] < te;
+      const bool before = !description->Binds && x[At(i)] < te;
       residual[At(i)] = before ? 0.0 : y[At(i)] - model[At(i)];
     }
   }

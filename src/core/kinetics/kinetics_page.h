@@ -11,6 +11,8 @@
 namespace delvorin {
 
 class Analysis;
+struct KineticsPage;
+struct RadioButton;
 struct TCurveKinetics;
 
 // KineticsGrid's column titles.
@@ -27,10 +29,19 @@ inline constexpr const char* kKinWarnReference = "Reference flow cell";
 inline constexpr const char* kKinWarnZeroConc =
     "All concentrations are zero. Check concentrations on Data page";
 
-// The column titles after column 0 for a model (0 to 3).
+// The column titles after column 0 for a model: its parameter columns, the derived column
+// (half-life or KD) and the residual sd; none for no model.
 std::vector<std::string> KineticsColumnTitles(int model);
-// The number of parameter columns (1 .. count) of a model: 0, 1, 3 or 4.
+// The number of parameter columns (1 .. count) of a model, 0 for no model.
 int KineticsParameterColumns(int model);
+
+// The page's model radio button of that name (a model description's Button, or
+// "NoKinButton"), or null.
+RadioButton* KineticModelButton(KineticsPage& page, std::string_view name);
+// The model whose button is checked, 0 when none is.
+int CheckedKineticModel(const KineticsPage& page);
+// Checks the button of the model (NoKinButton for 0) and unchecks the others.
+void CheckKineticModelButton(KineticsPage& page, int model);
 // The column of KineticsGrid with that title for the chosen flow cell's model, or -1.
 int KineticsColumn(const Analysis& a, const char* title);
 
@@ -44,7 +55,7 @@ int KineticsFlowCell(const Analysis& a);
 bool KineticsFlowCellRange(const Analysis& a, int fc, int& first, int& last);
 
 // Whether a curve with this record has a row of its own: some parameter of its model is not
-// linked (model 1: kd; model 2: kd, ka or Rmax; model 3: those and km).
+// linked (one of its table columns).
 bool HasOwnRow(const TCurveKinetics& record);
 
 // A row of the kinetics table of a flow cell: per analyte, the curves with a concentration

@@ -8,19 +8,30 @@
 // types into the first row's first parameter column, "KineticsGrid[A2]=1" presses the second
 // row's switch (0 releases it): column A is the table's first column, the analytes' names
 // with their switches.
+#include <array>
+#include <utility>
+
 #include "core/analysis.h"
 #include "core/control_builders.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/scheme.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
 namespace {
 
-template <RadioButton KineticsPage::*member>
-RadioButton& Button(Analysis& a) {
-  return a.Page.Kinetics.*member;
+// Button i of the model group: NoKinButton for 0, then the models' buttons in model order.
+template <size_t I>
+RadioButton& ModelButtonAt(Analysis& a) {
+  const char* name = I == 0 ? "NoKinButton" : KineticModels()[I - 1]->Button;
+  return *KineticModelButton(a.Page.Kinetics, name);
+}
+
+template <size_t... I>
+std::array<ControlAccess<RadioButton>, sizeof...(I)> ModelButtonAccess(std::index_sequence<I...>) {
+  return {ModelButtonAt<I>...};
 }
 
 void ModelButtonClick(Analysis& a) {
@@ -29,11 +40,7 @@ void ModelButtonClick(Analysis& a) {
     KinCheckClick(a);
     return;
   }
-  int model = 0;
-  if (page.KinkdButton.Checked) model = 1;
-  if (page.KinkakdButton.Checked) model = 2;
-  if (page.KinkmkakdButton.Checked) model = 3;
-  page.Settings(page.FlowCell()).KineticModel = model;
+  page.Settings(page.FlowCell()).KineticModel = CheckedKineticModel(page);
 }
 
 // The table's cell of a name: column A is column 0.
@@ -94,10 +101,12 @@ ControlEntry NoUnitsEntry() {
 }  // namespace
 
 void RegisterKineticsPageControls(ControlRegistry& r) {
-  const std::vector<ControlAccess<RadioButton>> models = {
-      Button<&KineticsPage::NoKinButton>, Button<&KineticsPage::KinkdButton>,
-      Button<&KineticsPage::KinkakdButton>, Button<&KineticsPage::KinkmkakdButton>};
-  const char* names[] = {"NoKinButton", "KinkdButton", "KinkakdButton", "KinkmkakdButton"};
+  // None, then each model's button in model order.
+  std::vector<const char*> names = {"NoKinButton"};
+  for (const KineticModelDescription* m : KineticModels()) names.push_back(m->Button);
+  const auto access = ModelButtonAccess(std::make_index_sequence<kMaxModelNumber + 1>());
+  const std::vector<ControlAccess<RadioButton>> models(
+      access.begin(), access.begin() + static_cast<std::ptrdiff_t>(names.size()));
   for (size_t i = 0; i < models.size(); ++i)
     r.Add(names[i], RadioButtonControl(names[i], models, i, ModelButtonClick));
   r.Add("KinFcTab",

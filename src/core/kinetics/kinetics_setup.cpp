@@ -1,12 +1,15 @@
 #include "core/kinetics/kinetics_setup.h"
 
+#include <algorithm>
 #include <map>
+#include <span>
 #include <utility>
 
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/undo/undo_recording.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -37,23 +40,34 @@ void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int l
   }
 }
 
-// The fit flags of the model, leaving the flags the user chose with Fix and Float.
+// The fit flags of the model, leaving the flags the user chose with Fix and Float: a row
+// constant of another model is fixed, the model's parameters take their defaults.
 void ApplyModelFitFlags(TCurveKinetics& r, int model) {
-  const bool km = model == ModelMassTransport;
-  const bool binding = model == ModelBinding || model == ModelMassTransport;
-  const std::pair<int, bool> flags[] = {
-      {BlockKm, km}, {BlockKa, binding}, {BlockKd, true}, {BlockRmax, binding}};
-  for (const auto& [block, fit] : flags)
-    if (!r.Block(block).FitSetByUser) r.Block(block).Fit = fit ? 1 : 0;
-  ParameterBlock& a0 = r.Block(BlockA0);
-  if (model == ModelDissociation) {
-    a0.Fit = 1;
-    a0.Estimate = 1;
-    r.Block(BlockStart).Fit = 0;
-    r.Block(BlockJump).Fit = 0;
-  } else {
-    a0.Fit = 0;
-    a0.Estimate = 0;
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return;
+  for (int block : RowConstantBlocks())
+    if (!description->Has(block) && !r.Block(block).FitSetByUser) r.Block(block).Fit = 0;
+  for (const ModelParameter& p : description->Parameters) {
+    ParameterBlock& b = r.Block(p.Block);
+    switch (p.Fit) {
+      case FitDefault::Free:
+      case FitDefault::Fixed:
+        if (!b.FitSetByUser) b.Fit = p.Fit == FitDefault::Free ? 1 : 0;
+        break;
+      case FitDefault::AlwaysFree:
+        b.Fit = 1;
+        b.Estimate = 1;
+        break;
+      case FitDefault::AlwaysFixed:
+        b.Fit = 0;
+        break;
+      case FitDefault::Unused:
+        b.Fit = 0;
+        b.Estimate = 0;
+        break;
+      case FitDefault::Keep:
+        break;
+    }
   }
 }
 
@@ -127,20 +141,10 @@ void SetLink(ParameterBlock& block, int target) {
 }  // namespace
 
 int KineticsColumnBlock(int model, int col) {
-  switch (model) {
-    case ModelDissociation:
-      return col == 1 ? BlockKd : -1;
-    case ModelBinding: {
-      constexpr int blocks[] = {BlockKa, BlockKd, BlockRmax};
-      return col >= 1 && col <= 3 ? blocks[col - 1] : -1;
-    }
-    case ModelMassTransport: {
-      constexpr int blocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
-      return col >= 1 && col <= 4 ? blocks[col - 1] : -1;
-    }
-    default:
-      return -1;
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr || col < 1 || col > static_cast<int>(description->Columns.size()))
+    return -1;
+  return description->Columns[static_cast<size_t>(col - 1)];
 }
 
 std::string KineticsTimeBoxText(const Analysis& a, bool start) {
@@ -201,9 +205,10 @@ void ApplyCommonTimes(Analysis& a) {
     const int c = LoadedCurveAt(slot, info, q);
     if (c < 0 || FlowCellOf(info, c) != fc) continue;
     TCurveKinetics& r = info.Kinetics[Index(c)];
-    if (!HasModel(r)) continue;
+    const KineticModelDescription* model = ModelOf(r);
+    if (model == nullptr) continue;
     if (first < 0) first = c;
-    if (r.ModelType != ModelDissociation)
+    if (model->Binds)
       ShareTime(r.Block(BlockStart), cell.StartForAll, cell.CommonStart, cell.FitCommonStart, first,
                 c);
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, first, c);
@@ -236,17 +241,21 @@ void FloatActionExecute(Analysis& a) {
 
 void LinkChanged(Analysis& a, int curve, int parameter, int target) {
   CurveInfo& info = a.Store.Info();
-  if (!IsLoadedCurve(info, curve) || parameter < BlockKm || parameter > BlockRmax) return;
+  const std::span<const int> constants = RowConstantBlocks();
+  if (!IsLoadedCurve(info, curve) ||
+      std::find(constants.begin(), constants.end(), parameter) == constants.end())
+    return;
   // A target that is no loaded curve would make the fit read past the records.
   if (!IsLoadedCurve(info, target)) target = -1;
   TCurveKinetics& r = info.Kinetics[Index(curve)];
   SetLink(r.Block(parameter), target);
-  const int model = a.Page.Kinetics.Settings(FlowCellOf(info, curve)).KineticModel;
-  if (model == ModelDissociation && parameter == BlockKd) {
-    for (int block : {BlockKa, BlockKm, BlockRmax}) SetLink(r.Block(block), target);
-  } else if (model == ModelBinding && parameter == BlockKa) {
-    SetLink(r.Block(BlockKm), target);
-  }
+  // The row constants the model does not use follow the link of its first column, so that
+  // the curve keeps sharing the row of the curve it follows under any model.
+  const KineticModelDescription* model =
+      FindKineticModel(a.Page.Kinetics.Settings(FlowCellOf(info, curve)).KineticModel);
+  if (model == nullptr || model->Columns.empty() || parameter != model->Columns.front()) return;
+  for (int block : constants)
+    if (!model->Has(block)) SetLink(r.Block(block), target);
 }
 
 void HighlightKineticCurve(Analysis& a, int curve, bool on) {

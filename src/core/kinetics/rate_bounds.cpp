@@ -5,6 +5,7 @@
 
 #include "core/concentration_unit.h"
 #include "fit/interval_text.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -27,16 +28,8 @@ double RoundUp(double v) {
 }
 
 bool IsRateOfModel(const TCurveKinetics& r, int block) {
-  switch (block) {
-    case BlockKm:
-      return r.ModelType == ModelMassTransport;
-    case BlockKa:
-      return r.ModelType == ModelBinding || r.ModelType == ModelMassTransport;
-    case BlockKd:
-      return HasModel(r);
-    default:
-      return false;
-  }
+  const KineticModelDescription* model = ModelOf(r);
+  return model != nullptr && IsRateOf(*model, block);
 }
 
 // The number a block shows: the limit's for a limit text, else its value (0 for a rate

@@ -10,6 +10,7 @@
 #include "core/kinetics/rate_bounds.h"
 #include "core/stages/affinity.h"
 #include "fit/kinetic_record.h"
+#include "fit/model_description.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -31,54 +32,42 @@ bool HasSecondSite(const AffinityTexts& t) {
 }
 
 std::vector<std::string> KineticsHeader(int model) {
-  switch (model) {
-    case ModelDissociation:
-      return {"Analyte", "k^d", "t^1/2"};
-    case ModelBinding:
-      return {"Analyte", "k^a", "k^d", "R^max", "K^D"};
-    case ModelMassTransport:
-      return {"Analyte", "k^m", "k^a", "k^d", "R^max", "K^D"};
-    default:
-      return {};
-  }
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return {};
+  std::vector<std::string> header = {"Analyte"};
+  for (int block : description->Columns)
+    header.push_back(description->Parameter(block)->PrintTitle);
+  if (description->Derived == DerivedColumn::HalfLife) header.push_back("t^1/2");
+  if (description->Derived == DerivedColumn::KD) header.push_back("K^D");
+  return header;
 }
 
 std::vector<std::string> KineticsCells(const Analysis& a, int fc, int model,
                                        const TCurveKinetics& r) {
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return {};
   const KineticRowFit fit = RowFitOf(a, fc, r);
   KineticTextOptions o = KineticTextOptionsOf(a);
   o.Intervals = false;  // the report gives value(sd) and, on a line below, the intervals
-  auto text = [&](int block) { return KineticBlockCell(r, fit, block, o); };
-  const std::string kD = KineticKDCell(r, fit, o);
-  switch (model) {
-    case ModelDissociation:
-      return {text(BlockKd), HalfLifeCell(r, fit, o)};
-    case ModelBinding:
-      return {text(BlockKa), text(BlockKd), text(BlockRmax), kD};
-    case ModelMassTransport:
-      return {text(BlockKm), text(BlockKa), text(BlockKd), text(BlockRmax), kD};
-    default:
-      return {};
-  }
+  std::vector<std::string> cells;
+  for (int block : description->Columns) cells.push_back(KineticBlockCell(r, fit, block, o));
+  if (description->Derived == DerivedColumn::HalfLife) cells.push_back(HalfLifeCell(r, fit, o));
+  if (description->Derived == DerivedColumn::KD) cells.push_back(KineticKDCell(r, fit, o));
+  return cells;
 }
 
 // The intervals of a row's cells; all empty when none was computed.
 std::vector<std::string> KineticsIntervals(const Analysis& a, int fc, int model,
                                            const TCurveKinetics& r) {
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return {};
   const KineticRowFit fit = RowFitOf(a, fc, r);
   const KineticTextOptions o = KineticTextOptionsOf(a);
-  auto ci = [&](int block) { return KineticBlockInterval(r, fit, block); };
-  const std::string kD = KineticKDInterval(r, fit, o);
-  switch (model) {
-    case ModelDissociation:
-      return {ci(BlockKd), HalfLifeInterval(r, fit)};
-    case ModelBinding:
-      return {ci(BlockKa), ci(BlockKd), ci(BlockRmax), kD};
-    case ModelMassTransport:
-      return {ci(BlockKm), ci(BlockKa), ci(BlockKd), ci(BlockRmax), kD};
-    default:
-      return {};
-  }
+  std::vector<std::string> cells;
+  for (int block : description->Columns) cells.push_back(KineticBlockInterval(r, fit, block));
+  if (description->Derived == DerivedColumn::HalfLife) cells.push_back(HalfLifeInterval(r, fit));
+  if (description->Derived == DerivedColumn::KD) cells.push_back(KineticKDInterval(r, fit, o));
+  return cells;
 }
 
 bool AnyText(const std::vector<std::string>& cells) {

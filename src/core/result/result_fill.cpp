@@ -10,6 +10,7 @@
 #include "core/result/result_plan.h"
 #include "core/result/result_sources.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
@@ -86,7 +87,8 @@ int WriteSensorgramResidual(const Analysis& a, const PlannedCurve& p, Destinatio
   const TCurveKinetics* record = KineticRecord(a, p.Raw);
   if (record == nullptr) return 0;
   const double te = record->Value(BlockStop);
-  const bool afterEndOnly = record->ModelType == ModelDissociation;
+  const KineticModelDescription* description = ModelOf(*record);
+  const bool afterEndOnly = description != nullptr && !description->Binds;
   const int n = CopyKeptPoints(
       a, p, d, [&](double x) { return !(afterEndOnly && x < te); },
       [](double x, double y, double& xOut, double& yOut) {

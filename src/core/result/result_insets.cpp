@@ -12,6 +12,7 @@
 #include "core/result/result_sources.h"
 #include "core/stages/affinity.h"
 #include "fit/interval_text.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
@@ -36,10 +37,12 @@ bool GivesRow(const TCurveKinetics& r, int flags) {
   const bool kdOwn = r.Block(BlockKd).Linked == 0;
   const bool kaOwn = r.Block(BlockKa).Linked == 0;
   const bool kmOwn = r.Block(BlockKm).Linked == 0;
-  const bool binds = r.ModelType != ModelDissociation;
-  return ((flags & kInsetKd) && kdOwn) || ((flags & kInsetKa) && kaOwn && binds) ||
-         ((flags & kInsetKm) && kmOwn && r.ModelType == ModelMassTransport) ||
-         ((flags & kInsetKD) && kaOwn && kdOwn && binds);
+  const KineticModelDescription* model = ModelOf(r);
+  const auto has = [&](int block) { return model != nullptr && model->Has(block); };
+  return ((flags & kInsetKd) && kdOwn && has(BlockKd)) ||
+         ((flags & kInsetKa) && kaOwn && has(BlockKa)) ||
+         ((flags & kInsetKm) && kmOwn && has(BlockKm)) ||
+         ((flags & kInsetKD) && kaOwn && kdOwn && has(BlockKa));
 }
 
 // The fitted rate constants of the curves a sensorgram graph shows, by flow cell and

@@ -24,6 +24,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/scheme.h"
+#include "fit/model_description.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/kinetics_options_dialog.h"
@@ -90,9 +91,8 @@ QWidget* KineticsPageView::BuildControls() {
 
   auto* models = new QHBoxLayout;
   models->addWidget(controls_.Radio("NoKinButton", "None"));
-  models->addWidget(controls_.Radio("KinkdButton", "kd"));
-  models->addWidget(controls_.Radio("KinkakdButton", "ka kd"));
-  models->addWidget(controls_.Radio("KinkmkakdButton", "km ka kd"));
+  for (const KineticModelDescription* m : KineticModels())
+    models->addWidget(controls_.Radio(m->Button, m->Name));
   models->addStretch(1);
   left->addLayout(models);
 

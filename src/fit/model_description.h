@@ -1,0 +1,119 @@
+// What the program knows of each kinetic model, in one place: its number and name, its
+// parameters (with their kind, unit, column and defaults), the table it fills and the
+// entry points that evaluate it. The page, the options dialog, the fit, the method file,
+// the report and the batch command read a model from here rather than from its number, so
+// that a new model is one description (in its own file of fit/, listed in the table of
+// model_description.cpp) and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "fit/kinetic_record.h"
+
+namespace delvorin {
+
+struct KineticCurves;
+struct ModelTerms;
+
+// How the fit treats a parameter's fit flag when the model is chosen (and on each set-up).
+enum class FitDefault : uint8_t {
+  Keep,         // the flag stays as it is (the injection times, the bulk jump)
+  Free,         // free, unless the user fixed or freed it with Fix and Float
+  Fixed,        // fixed, unless the user chose otherwise
+  AlwaysFree,   // free whatever the user chose earlier, and estimated with the row
+  AlwaysFixed,  // fixed whatever the user chose earlier
+  Unused,       // no part of the model: fixed whatever the user chose, and never estimated
+};
+
+// One parameter of a model. A row constant (a rate or a capacity) is shown in the table,
+// linked across the curves of an analyte by default and offered in the options dialog's
+// Link tab; the other parameters belong to each curve.
+struct ModelParameter {
+  int Block = -1;
+  const char* Name = "";        // short lower-case name, as --json and the reports name it
+  const char* Title = "";       // the table's column title
+  const char* PrintTitle = "";  // the printed report's column title
+  const char* LinkTitle = "";   // the options dialog's Link tab column title
+  const char* Unit = "";
+  int Kind = 0;  // fit_param.h: KindRate, KindTime, KindCapacity, KindResponse
+  bool RowConstant = false;
+  FitDefault Fit = FitDefault::Keep;
+};
+
+// The column after the parameters: the half-life ln 2 / kd, or KD = kd / ka.
+enum class DerivedColumn : uint8_t { None, HalfLife, KD };
+
+// Which vectorised path evaluates the model and its derivatives: the exponential closed
+// forms (values and analytic derivatives four times at a time), the Lambert W form (W at
+// many times side by side, derivatives by central differences), or the generic path of
+// the description's own functions.
+enum class EvaluationPath : uint8_t { Dissociation, Binding, LambertW, Generic };
+
+struct KineticModelDescription {
+  int32_t Number = 0;       // written on the method file's "Kinetics:" line
+  const char* Name = "";    // as the window and the reports show it ("ka kd")
+  const char* Button = "";  // the Kinetics page's radio button
+  // The parameters the fit may free, in the order of the fit's parameter table.
+  std::span<const ModelParameter> Parameters;
+  // The table's parameter columns, as blocks, in column order.
+  std::span<const int> Columns;
+  DerivedColumn Derived = DerivedColumn::None;
+  // Whether the model has an association phase: it starts at the injection start (else at
+  // its end) and its curves take a bulk jump.
+  bool Binds = true;
+  EvaluationPath Path = EvaluationPath::Generic;
+  // The model's constants worked out once from terms.V (terms.Model and V set); may set
+  // terms.Status. May be null: nothing to prepare.
+  void (*Prepare)(ModelTerms& terms) = nullptr;
+  // The response at time t (0 up to and including ts). Sets wFailed when a Lambert W
+  // evaluation failed.
+  double (*ValueAt)(const ModelTerms& terms, double t, bool& wFailed) = nullptr;
+  // Replaces the values of the blocks whose estimate flag is set, over every curve of the
+  // slot (kinetic_estimates.h); null: the 1:1 estimates.
+  bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;
+
+  // The parameter of a block, or null when the model has none.
+  const ModelParameter* Parameter(int block) const;
+  bool Has(int block) const { return Parameter(block) != nullptr; }
+  // Whether the exponential closed forms evaluate the model.
+  bool ClosedForm() const {
+    return Path == EvaluationPath::Dissociation || Path == EvaluationPath::Binding;
+  }
+  // The block of the fitting window's start: the injection start, or its end.
+  int FitFrom() const { return Binds ? BlockStart : BlockStop; }
+};
+
+// The most parameters a model may list: the fit's per-curve arrays hold that many blocks.
+// A model with more raises it (the fit's scratch arrays grow with it).
+inline constexpr int kMaxCurveBlocks = 8;
+
+// Model numbers run from 1 to kMaxModelNumber; 0 is no model.
+inline constexpr int kMaxModelNumber = 15;
+
+// The description of model `number`, or null for no model or a number no model has (a
+// damaged method file).
+const KineticModelDescription* FindKineticModel(int number);
+
+// The record's model, or null.
+const KineticModelDescription* ModelOf(const TCurveKinetics& record);
+
+// Every model, by number.
+std::span<const KineticModelDescription* const> KineticModels();
+
+// Adds a model (its Number must be free and within 1..kMaxModelNumber) or takes one away;
+// for models made at run time, as tests make them. Returns false when refused.
+bool RegisterKineticModel(const KineticModelDescription* model);
+void UnregisterKineticModel(int number);
+
+// The row constants of every model, each block once, in block order: the Link tab's
+// columns and the blocks the set-up fixes for a model without them.
+std::span<const int> RowConstantBlocks();
+
+// Whether the record's model gives KD = kd / ka.
+bool HasKD(const TCurveKinetics& record);
+
+// The model's row-constant parameters that are rates.
+bool IsRateOf(const KineticModelDescription& model, int block);
+
+}  // namespace delvorin
