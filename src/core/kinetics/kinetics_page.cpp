@@ -537,10 +537,14 @@ void KineticsGridEditFinished(Analysis& a) {
 
 void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
-  // The parameter columns of the model shown hold numbers.
-  grid.CellCheck = [&a](const CellTable&, int col, int, const std::string& text) {
-    const bool typed = KineticsColumnBlock(ShownModel(a), col) >= 0 && !IsShownFitText(text);
-    return typed ? NumberCellError(text) : std::string();
+  // The parameter columns of the model shown hold numbers, or the texts the fit wrote there.
+  grid.CellCheck = [&a](const CellTable&, int col, int row, const std::string& text) {
+    const int block = KineticsColumnBlock(ShownModel(a), col);
+    if (block < 0 || IsShownFitText(text)) return std::string();
+    const int k = FirstCurveOfRow(a, KineticsFlowCell(a), row);
+    const double limit = a.Page.Kinetics.Control.RateLimit;
+    if (k >= 0 && IsShownLimitText(RecordAt(a, k), block, limit, text)) return std::string();
+    return NumberCellError(text);
   };
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {
