@@ -214,18 +214,31 @@ bool HasOwnRow(const TCurveKinetics& r) {
   }
 }
 
+namespace {
+
+// The first-order sd of kd / ka from the sds of ka and kd and their covariance.
+double RatioSd(double ka, double kd, double sKa, double sKd, double covariance) {
+  const double var = sKd * sKd / (ka * ka) + kd * kd * sKa * sKa / (ka * ka * ka * ka) -
+                     2 * kd * covariance / (ka * ka * ka);
+  return var > 0 ? std::sqrt(var) : 0;
+}
+
+}  // namespace
+
 bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
   const double ka = r.Value(BlockKa);
   const double kd = r.Value(BlockKd);
   if (!(ka > 0)) return false;
-  const double sKa = r.Block(BlockKa).Sd;
-  const double sKd = r.Block(BlockKd).Sd;
-  double var = sKd * sKd / (ka * ka) + kd * kd * sKa * sKa / (ka * ka * ka * ka) -
-               2 * kd * r.KaKdCovariance / (ka * ka * ka);
-  if (!(var > 0)) var = 0;
   kD = kd / ka;
-  sd = std::sqrt(var);
+  sd = RatioSd(ka, kd, r.Block(BlockKa).Sd, r.Block(BlockKd).Sd, r.KaKdCovariance);
   return true;
+}
+
+double KineticKDSdAsymptotic(const TCurveKinetics& r) {
+  const double ka = r.Value(BlockKa);
+  if (!(ka > 0)) return 0;
+  return RatioSd(ka, r.Value(BlockKd), r.Block(BlockKa).SdAsymptotic, r.Block(BlockKd).SdAsymptotic,
+                 r.KaKdCovarianceAsymptotic);
 }
 
 std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit) {
