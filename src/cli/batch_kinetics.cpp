@@ -73,7 +73,8 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
     double kD = 0;
     double sd = 0;
     if (derived == DerivedColumn::KD && KineticKD(rec, kD, sd))
-      r.Values.push_back({"kD", kD, sd, KineticKDCell(rec, fit, options), 0,
+      r.Values.push_back({"kD", kD, sd, KineticKDCell(rec, fit, options),
+                          KineticKDSdAsymptotic(rec),
                           fit.Converged ? rec.KdCi : ParameterInterval{}, KDDetermined(rec, fit),
                           KineticKDInterval(rec, fit, options)});
     r.ResidualSd = ResidualSdOf(s, d);

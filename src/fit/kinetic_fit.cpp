@@ -417,8 +417,11 @@ void KineticFitEngine::StoreStandardDeviations() {
       if (plan.Block[i] == BlockKa) ka = plan.Param[i];
       if (plan.Block[i] == BlockKd) kd = plan.Param[i];
     }
-    records_[static_cast<size_t>(plan.Record)].KaKdCovariance =
+    // The fit's own covariance is that of white noise; the error model may widen it later.
+    TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
+    record.KaKdCovariance =
         (ka >= 0 && kd >= 0) ? covar_[static_cast<size_t>(ka) * n + static_cast<size_t>(kd)] : 0;
+    record.KaKdCovarianceAsymptotic = record.KaKdCovariance;
   }
 }
 

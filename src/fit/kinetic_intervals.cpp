@@ -391,8 +391,10 @@ void StoreGroup(const GroupStatistics& s, const GroupOutcome& out, std::span<con
     }
     const auto ka = out.Index.find({SourceRecord(records, r, BlockKa), BlockKa});
     const auto kd = out.Index.find({SourceRecord(records, r, BlockKd), BlockKd});
-    if (ka != out.Index.end() && kd != out.Index.end())
+    if (ka != out.Index.end() && kd != out.Index.end()) {
       record.KaKdCovariance = Entry(s.Honest, n, ka->second, kd->second);
+      record.KaKdCovarianceAsymptotic = Entry(s.White, n, ka->second, kd->second);
+    }
     const auto kdCi =
         out.KdCi.find({SourceRecord(records, r, BlockKa), SourceRecord(records, r, BlockKd)});
     record.KdCi = kdCi != out.KdCi.end() ? kdCi->second : ParameterInterval{};

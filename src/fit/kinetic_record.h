@@ -93,8 +93,10 @@ struct TCurveKinetics {
   int32_t TableRow = 0;
   int32_t PointsUsed = 0;
   int32_t ParametersUsed = 0;
-  // Not written to the method file: the 95 % interval of KD = kd / ka, and how the fit of
+  // Not written to the method file: the covariance of ka and kd under white, independent
+  // noise (as SdAsymptotic beside Sd), the 95 % interval of KD = kd / ka, and how the fit of
   // this curve's group of parameters (the curves that links join) last ended.
+  double KaKdCovarianceAsymptotic = 0;
   ParameterInterval KdCi;
   uint8_t GroupFitted = 0;  // 1 = GroupStatus holds the status of the group's last fit
   int32_t GroupStatus = 0;  // fit_status.h

@@ -129,9 +129,10 @@ TEST(BatchHeadedTable, T200KineticFitAgreesWithTheIndependentTool) {
 }
 
 // The same tool's fits with an Rmax per curve: the T200 run as above (its fit 1), and five
-// Octet sensors, each file a curve of one analyte merged into one run, association from
-// 360 s to 660 s and the dissociation cropped to 300 s (fit 1) or 600 s (fit 2). Every
-// curve but the first loses its Rmax link, as the options dialog's Link tab does it. The
+// Octet sensors, each file a curve of the one analyte merged into one run (files that name
+// no analyte are all of the first), association from 360 s to 660 s and the dissociation
+// cropped to 300 s (fit 1) or 600 s (fit 2). Every curve but the first loses its Rmax
+// link, as the options dialog's Link tab does it. The
 // Octet curves are a clean 1:1 interaction and agree to 2 %; the T200 ones, as above, to
 // their windows and weights.
 TEST(BatchHeadedTable, LocalRmaxFitsAgreeWithTheIndependentTool) {
@@ -172,8 +173,7 @@ TEST(BatchHeadedTable, LocalRmaxFitsAgreeWithTheIndependentTool) {
     std::vector<std::string> args = {"--merge"};
     for (size_t i = 0; i < c.conc.size(); ++i) {
       const std::string cell = "[A" + std::to_string(i + 1) + "]=";
-      args.insert(args.end(), {"--set", "SchemeGrid" + cell + c.conc[i], "--set",
-                               "AnalyteSchemeGrid" + cell + "1"});
+      args.insert(args.end(), {"--set", "SchemeGrid" + cell + c.conc[i]});
     }
     for (const std::string& set : c.settings) {
       if (set != "--run") args.push_back("--set");

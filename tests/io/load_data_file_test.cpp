@@ -221,12 +221,12 @@ TEST_F(LoaderTest, MergeAppendsInjectionsAndAnalytes) {
   ASSERT_EQ(info.Injection.size(), 20u);
   EXPECT_EQ(info.Injection[12], 7);
   EXPECT_EQ(info.Injection[19], 10);
-  EXPECT_EQ(a.Page.Compound.AnalyteCount(), 4);  // the two old rows and again for the new file
-  // Injection 3 had analyte 2; the new injection 9 (the new file's 3) gets 2 + 2.
+  EXPECT_EQ(a.Page.Compound.AnalyteCount(), 2);  // the new file names no analyte of its own
+  // The new injection 9 (the new file's 3) takes injection 3's cell, the same analyte 2.
   EXPECT_EQ(AnalyteOfInjection(a, 3), 2);
-  EXPECT_EQ(AnalyteOfInjection(a, 9), 4);
+  EXPECT_EQ(AnalyteOfInjection(a, 9), 2);
   EXPECT_DOUBLE_EQ(ConcentrationOfInjection(a, 6), 6e-9);
-  EXPECT_EQ(a.AnalyteListBox.Items.size(), 5u);
+  EXPECT_EQ(a.AnalyteListBox.Items.size(), 3u);
   EXPECT_EQ(a.Page.Data.SchemeGrid.ColCount(), 2);
 }
 

@@ -145,6 +145,14 @@ bool IsShownFitText(const std::string& text) {
   return !text.empty() && (text[0] == '[' || text[0] == '!' || text == kNotDetermined);
 }
 
+bool IsShownLimitText(const TCurveKinetics& r, int block, double rateLimit,
+                      const std::string& text) {
+  const ParameterBlock& b = r.Block(block);
+  if (b.Fit == 0) return false;
+  if (RateAtBound(r, block, rateLimit) && text == FittedBlockText(r, block, rateLimit)) return true;
+  return b.Ci.Computed != 0 && text == IntervalText(b.Ci, BlockEnd);
+}
+
 ParameterInterval HalfLifeIntervalOf(const ParameterInterval& kd) {
   ParameterInterval t;
   t.Computed = kd.Computed;

@@ -66,6 +66,11 @@ std::string HalfLifeInterval(const TCurveKinetics& r, const KineticRowFit& fit);
 // Whether a cell text is one the table writes for a fit and not a number typed: an
 // interval, a limit of one, "n.d.", or a value greyed ("!") as no result.
 bool IsShownFitText(const std::string& text);
+// Whether a parameter cell's text is a limit the table writes for the block now: that of a
+// fitted rate at a bound ("<2.3e-5", ">1e10", "0 (at bound)"), or its interval open on one
+// side. The same text typed elsewhere is no number.
+bool IsShownLimitText(const TCurveKinetics& r, int block, double rateLimit,
+                      const std::string& text);
 
 // The interval of the half-life from that of kd: [ln 2 / high, ln 2 / low].
 ParameterInterval HalfLifeIntervalOf(const ParameterInterval& kd);

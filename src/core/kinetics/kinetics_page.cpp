@@ -229,18 +229,31 @@ bool HasOwnRow(const TCurveKinetics& r) {
                      [&](int block) { return r.Block(block).Linked == 0; });
 }
 
+namespace {
+
+// The first-order sd of kd / ka from the sds of ka and kd and their covariance.
+double RatioSd(double ka, double kd, double sKa, double sKd, double covariance) {
+  const double var = sKd * sKd / (ka * ka) + kd * kd * sKa * sKa / (ka * ka * ka * ka) -
+                     2 * kd * covariance / (ka * ka * ka);
+  return var > 0 ? std::sqrt(var) : 0;
+}
+
+}  // namespace
+
 bool KineticKD(const TCurveKinetics& r, double& kD, double& sd) {
   const double ka = r.Value(BlockKa);
   const double kd = r.Value(BlockKd);
   if (!(ka > 0)) return false;
-  const double sKa = r.Block(BlockKa).Sd;
-  const double sKd = r.Block(BlockKd).Sd;
-  double var = sKd * sKd / (ka * ka) + kd * kd * sKa * sKa / (ka * ka * ka * ka) -
-               2 * kd * r.KaKdCovariance / (ka * ka * ka);
-  if (!(var > 0)) var = 0;
   kD = kd / ka;
-  sd = std::sqrt(var);
+  sd = RatioSd(ka, kd, r.Block(BlockKa).Sd, r.Block(BlockKd).Sd, r.KaKdCovariance);
   return true;
+}
+
+double KineticKDSdAsymptotic(const TCurveKinetics& r) {
+  const double ka = r.Value(BlockKa);
+  if (!(ka > 0)) return 0;
+  return RatioSd(ka, r.Value(BlockKd), r.Block(BlockKa).SdAsymptotic, r.Block(BlockKd).SdAsymptotic,
+                 r.KaKdCovarianceAsymptotic);
 }
 
 std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit) {
@@ -547,10 +560,14 @@ void KineticsGridEditFinished(Analysis& a) {
 
 void ConnectKineticsGrid(Analysis& a) {
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
-  // The parameter columns of the model shown hold numbers.
-  grid.CellCheck = [&a](const CellTable&, int col, int, const std::string& text) {
-    const bool typed = KineticsColumnBlock(ShownModel(a), col) >= 0 && !IsShownFitText(text);
-    return typed ? NumberCellError(text) : std::string();
+  // The parameter columns of the model shown hold numbers, or the texts the fit wrote there.
+  grid.CellCheck = [&a](const CellTable&, int col, int row, const std::string& text) {
+    const int block = KineticsColumnBlock(ShownModel(a), col);
+    if (block < 0 || IsShownFitText(text)) return std::string();
+    const int k = FirstCurveOfRow(a, KineticsFlowCell(a), row);
+    const double limit = a.Page.Kinetics.Control.RateLimit;
+    if (k >= 0 && IsShownLimitText(RecordAt(a, k), block, limit, text)) return std::string();
+    return NumberCellError(text);
   };
   grid.OnCellChange = [&a](CellTable& sender, int col, int row, const std::string& oldText,
                            const std::string& newText) {

@@ -73,6 +73,9 @@ std::vector<KineticsTableRow> KineticsTableRows(const Analysis& a, int fc);
 // KD = kd / ka with its sd propagated from the sds of ka and kd and their covariance; false
 // (nothing written) when ka <= 0.
 bool KineticKD(const TCurveKinetics& record, double& kd, double& sd);
+// The sd of KD the same way from the white-noise sds and covariance (SdAsymptotic); 0 when
+// ka <= 0 or none were computed.
+double KineticKDSdAsymptotic(const TCurveKinetics& record);
 // The "K^D" cell's text of a record: "" when ka <= 0; in the run's mass unit when it has one
 // (concentration_unit.h).
 std::string KineticKDText(const TCurveKinetics& record, bool noUnits, std::string_view unit = {});

@@ -57,6 +57,27 @@ TEST_F(KineticsIntervalsTest, ComputedAfterACheapFitOrOnRequest) {
   EXPECT_TRUE(AllComputed());
 }
 
+// White noise: the error model finds nothing to add, so every sd, KD's among them, is close
+// to its white-noise sd, which the fit's curvature and the ka-kd covariance give.
+TEST_F(KineticsIntervalsTest, WhiteNoiseSdsOfKaKdAndKDAgreeWithTheSds) {
+  ASSERT_EQ(FitFlowCell(a, 3, nullptr).Status, 0);
+  for (int i = 0; i < 5; ++i) {
+    double kD = 0, sd = 0;
+    ASSERT_TRUE(KineticKD(Rec(i), kD, sd));
+    const struct {
+      const char* name;
+      double sd, white;
+    } cases[] = {{"ka", Rec(i).Block(BlockKa).Sd, Rec(i).Block(BlockKa).SdAsymptotic},
+                 {"kd", Rec(i).Block(BlockKd).Sd, Rec(i).Block(BlockKd).SdAsymptotic},
+                 {"KD", sd, KineticKDSdAsymptotic(Rec(i))}};
+    for (const auto& c : cases) {
+      EXPECT_GT(c.white, 0) << c.name << " of curve " << i;
+      EXPECT_GE(c.sd, c.white / 1.15) << c.name << " of curve " << i;
+      EXPECT_LE(c.sd, c.white * 1.15) << c.name << " of curve " << i;
+    }
+  }
+}
+
 TEST_F(KineticsIntervalsTest, ForgottenWhenTheValuesChange) {
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"table edit", [&] { KineticsGridCellWritten(a, 1, 1, "3e5"); }},
