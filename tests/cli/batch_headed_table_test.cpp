@@ -134,7 +134,9 @@ TEST(BatchHeadedTable, T200KineticFitAgreesWithTheIndependentTool) {
 // cropped to 300 s (fit 1) or 600 s (fit 2). Every curve but the first loses its Rmax
 // link, as the options dialog's Link tab does it. The
 // Octet curves are a clean 1:1 interaction and agree to 2 %; the T200 ones, as above, to
-// their windows and weights.
+// their windows and weights. Three real runs with their intervals take a minute in the
+// unoptimised sanitizer build, whose other tests check the same code on smaller runs.
+#ifdef NDEBUG
 TEST(BatchHeadedTable, LocalRmaxFitsAgreeWithTheIndependentTool) {
   struct Case {
     const char* name;
@@ -203,6 +205,7 @@ TEST(BatchHeadedTable, LocalRmaxFitsAgreeWithTheIndependentTool) {
     EXPECT_NE(Num(rows.front(), "rmax"), Num(rows.back(), "rmax")) << c.name;
   }
 }
+#endif
 
 }  // namespace
 }  // namespace delvorin::testing
