@@ -46,6 +46,22 @@ std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count,
   return model;
 }
 
+// Calls visit(k, record, x, count, begin) for each included curve of positions first..last
+// that has a model, begin the first sample of its fitting window.
+template <class Visit>
+void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
+                        std::span<TCurveKinetics> records, Visit visit) {
+  for (int k = first; k <= last; ++k) {
+    if (!curves.Includes(k)) continue;
+    const TCurveKinetics& record =
+        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
+    if (!HasModel(record)) continue;
+    const double* x = curves.XOf(k);
+    const int count = curves.PointCount[static_cast<size_t>(k)];
+    visit(k, record, x, count, WindowBegin(record, x, count));
+  }
+}
+
 }  // namespace
 
 GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& curves,
@@ -53,28 +69,23 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
   GroupResiduals out;
   PropagateLinks(first, last, curves, records);
   std::vector<double> model;
-  for (int k = first; k <= last; ++k) {
-    if (!curves.Includes(k)) continue;
-    const TCurveKinetics& record =
-        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
-    if (!HasModel(record)) continue;
-    const double* x = curves.XOf(k);
-    const double* y = curves.YOf(k);
-    const int count = curves.PointCount[static_cast<size_t>(k)];
-    const int begin = WindowBegin(record, x, count);
-    model.assign(static_cast<size_t>(count - begin), 0);
-    const int status = EvaluateModel(record, count - begin, x + begin, model.data());
-    if (status != 0 && out.Status == 0) out.Status = status;
-    size_t split = 0;
-    const double stop = record.Value(BlockStop);
-    while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
-    out.Split.push_back(split);
-    std::vector<double>& r = out.Curves.emplace_back(model.size());
-    for (size_t i = 0; i < model.size(); ++i) {
-      r[i] = y[static_cast<size_t>(begin) + i] - model[i];
-      out.ChiSquare += r[i] * r[i];
-    }
-  }
+  ForEachFittedCurve(
+      first, last, curves, records,
+      [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
+        const double* y = curves.YOf(k);
+        model.assign(static_cast<size_t>(count - begin), 0);
+        const int status = EvaluateModel(record, count - begin, x + begin, model.data());
+        if (status != 0 && out.Status == 0) out.Status = status;
+        size_t split = 0;
+        const double stop = record.Value(BlockStop);
+        while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
+        out.Split.push_back(split);
+        std::vector<double>& r = out.Curves.emplace_back(model.size());
+        for (size_t i = 0; i < model.size(); ++i) {
+          r[i] = y[static_cast<size_t>(begin) + i] - model[i];
+          out.ChiSquare += r[i] * r[i];
+        }
+      });
   return out;
 }
 
@@ -118,19 +129,14 @@ std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const Kin
   // Small against a sample interval, large against rounding of the model's values.
   constexpr double kStep = 1e-3;
   std::vector<std::vector<double>> slopes;
-  for (int k = first; k <= last; ++k) {
-    if (!curves.Includes(k)) continue;
-    const TCurveKinetics& record =
-        records[static_cast<size_t>(curves.RecordOf[static_cast<size_t>(k)])];
-    if (!HasModel(record)) continue;
-    const double* x = curves.XOf(k);
-    const int count = curves.PointCount[static_cast<size_t>(k)];
-    const int begin = WindowBegin(record, x, count);
-    const std::vector<double> late = ShiftedModel(record, kStep, count - begin, x + begin);
-    const std::vector<double> early = ShiftedModel(record, -kStep, count - begin, x + begin);
-    std::vector<double>& slope = slopes.emplace_back(late.size());
-    for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
-  }
+  ForEachFittedCurve(
+      first, last, curves, records,
+      [&](int, const TCurveKinetics& record, const double* x, int count, int begin) {
+        const std::vector<double> late = ShiftedModel(record, kStep, count - begin, x + begin);
+        const std::vector<double> early = ShiftedModel(record, -kStep, count - begin, x + begin);
+        std::vector<double>& slope = slopes.emplace_back(late.size());
+        for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
+      });
   return slopes;
 }
 
