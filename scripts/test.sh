@@ -16,9 +16,11 @@ cmake --build build -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$JOBS"
 
 # Unoptimised: -O1 compiles two to three times as long, more than the whole run of these
-# tests takes. Only the test programs and the libraries they link are built.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDELVORIN_SANITIZE=ON \
-  -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
+# tests takes; only the fitting maths, where most of the run is spent, is built at -O1
+# (src/CMakeLists.txt). Line tables (-g1) give the sanitizers' reports their files and lines.
+# Only the test programs and the libraries they link are built.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DDELVORIN_SANITIZE=ON -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
 cmake --build build-sanitize -j "$JOBS" --target delvorin_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
