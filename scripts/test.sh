@@ -9,9 +9,10 @@ sh scripts/install-deps.sh
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Line tables (-g1) are all a failing test's backtrace needs; full debug information makes
-# this build about a third longer.
+# this build about a third longer. The test programs compile at -O1 with precompiled headers
+# (tests/CMakeLists.txt; a build folder made before they had them would keep its setting).
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DDELVORIN_PCH=ON
 cmake --build build -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$JOBS"
 
