@@ -4,16 +4,17 @@
 # never rebuilds a precompiled header.
 #
 # GCC before 13 drops the "#pragma GCC diagnostic" lines of a precompiled header, so the
-# standard library's own silencing of -Warray-bounds and -Wstringop-overflow inside <string>
-# is lost and an optimised build warns about the library's code. Those warnings need the
-# optimiser: with such a GCC the headers are precompiled for unoptimised (Debug) builds only.
-set(DELVORIN_PCH_DEFAULT ON)
+# standard library's own silencing of -Warray-bounds and -Wstringop-overflow/-overread inside
+# <string> is lost and an optimised build warns about the library's code. Those warnings need
+# the optimiser: with such a GCC an optimised build precompiles no library's headers, only the
+# test programs', which give up those three warnings (their code is gtest's macros and the
+# set-up of test data; the libraries keep every warning).
+option(DELVORIN_PCH "Precompile the standard, gtest and Qt headers each target includes" ON)
+set(DELVORIN_PCH_LIBRARIES ON)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
    AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(DELVORIN_PCH_DEFAULT OFF)
+  set(DELVORIN_PCH_LIBRARIES OFF)
 endif()
-option(DELVORIN_PCH "Precompile the standard, gtest and Qt headers each target includes"
-       ${DELVORIN_PCH_DEFAULT})
 
 set(DELVORIN_PCH_STD
     <algorithm> <array> <charconv> <cmath> <cstddef> <cstdint> <cstdio> <functional> <limits>
@@ -25,12 +26,16 @@ set(DELVORIN_PCH_QT
     <QVBoxLayout> <QWidget>)
 
 # delvorin_precompile(TARGET [TESTS] [QT]): the standard headers, plus gtest's (TESTS), the
-# Qt widgets' (QT) and with both Qt's test header.
+# Qt widgets' (QT) and with both Qt's test header. TESTS marks a test program.
 function(delvorin_precompile target)
-  if(NOT DELVORIN_PCH)
+  cmake_parse_arguments(PCH "TESTS;QT" "" "" ${ARGN})
+  if(NOT DELVORIN_PCH OR NOT (PCH_TESTS OR DELVORIN_PCH_LIBRARIES))
     return()
   endif()
-  cmake_parse_arguments(PCH "TESTS;QT" "" "" ${ARGN})
+  if(PCH_TESTS AND NOT DELVORIN_PCH_LIBRARIES)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow
+                                             -Wno-stringop-overread)
+  endif()
   set(headers ${DELVORIN_PCH_STD})
   if(PCH_TESTS)
     list(APPEND headers ${DELVORIN_PCH_TESTS})

@@ -9,16 +9,19 @@ sh scripts/install-deps.sh
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Line tables (-g1) are all a failing test's backtrace needs; full debug information makes
-# this build about a third longer.
+# this build about a third longer. The test programs compile at -O1 with precompiled headers
+# (tests/CMakeLists.txt; a build folder made before they had them would keep its setting).
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DDELVORIN_PCH=ON
 cmake --build build -j "$JOBS"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$JOBS"
 
 # Unoptimised: -O1 compiles two to three times as long, more than the whole run of these
-# tests takes. Only the test programs and the libraries they link are built.
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDELVORIN_SANITIZE=ON \
-  -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
+# tests takes; only the fitting maths, where most of the run is spent, is built at -O1
+# (src/CMakeLists.txt). Line tables (-g1) give the sanitizers' reports their files and lines.
+# Only the test programs and the libraries they link are built.
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DDELVORIN_SANITIZE=ON -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
 cmake --build build-sanitize -j "$JOBS" --target delvorin_tests
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
