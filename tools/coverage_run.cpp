@@ -13,6 +13,7 @@
 #include "core/settings_script.h"
 #include "fit/kinetic_intervals.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_description.h"
 
 namespace delvorin::coverage {
 namespace {
@@ -56,6 +57,11 @@ double Ramp(double t, double from) {
 
 // The bound response of a design at concentration c, the injection from `on` for 90 s.
 std::vector<double> Bound(const Design& d, double c, double on, const std::vector<double>& t) {
+  if (d.Integrated) {
+    const simulation::RateConstants k{d.Ka,    d.Kd, d.Rmax, d.Ka2,  d.Kd2,
+                                      d.Rmax2, d.Kf, d.Kr,   d.Drift};
+    return simulation::IntegrateResponse(d.Truth, k, {c, on, on + kContact}, t);
+  }
   TCurveKinetics r;
   r.ModelType = d.Model;
   r.Block(BlockConc).Value = c;
@@ -135,9 +141,11 @@ std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
       add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
     }
   }
+  const KineticModelDescription* model = FindKineticModel(d.Model);
   for (int fc = 2; fc <= kFlowCells; ++fc) {
     add("KinFcTab", std::to_string(fc - 1));
-    add(d.Model == 3 ? "KinkmkakdButton" : "KinkakdButton", "1");
+    add(model != nullptr ? model->Button : "no such model", "1");
+    if (d.FitDrift) add("KinDriftCheck", "1");
     add("StartKinBox", "0");
     add("EndKinBox", "90");
   }
@@ -200,10 +208,16 @@ std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
   return out;
 }
 
-std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
-                                 std::string& error) {
+std::vector<double> PrepareSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error) {
   const std::vector<double> onsets = Simulate(a, d, seed);
   if (!ApplySettings(a, Settings(a, d), error)) return {};
+  return onsets;
+}
+
+std::vector<CellOutcome> RunSeed(Analysis& a, const Design& d, uint64_t seed, bool trueStarts,
+                                 std::string& error) {
+  const std::vector<double> onsets = PrepareSeed(a, d, seed, error);
+  if (onsets.empty()) return {};
   if (trueStarts && d.Processed) {
     for (size_t r = 0; r < onsets.size(); ++r) {
       a.Store.Info().AutoAlign[r] = 0;

@@ -8,16 +8,24 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "rate_equations.h"
 
 namespace delvorin::coverage {
 
 struct Design {
   std::string Name;
-  int Model = 2;  // 2 "ka kd", 3 "km ka kd"
+  int Model = 2;  // the model fitted: 2 "ka kd", 3 "km ka kd", 4 "2 sites", 5 "2 state"
   double Ka = 0, Kd = 0, Rmax = 0, Km = 0;
   double Stock = 0;       // M, the highest of seven two-fold concentrations
   double Interval = 1;    // s between samples
   bool Processed = true;  // reference, bulk, drift, blanks, zero and align; else white noise
+  // The curves by numerical integration of these rate equations (the model study), else by
+  // the fit's own closed form of Model.
+  bool Integrated = false;
+  simulation::RateModel Truth = simulation::RateModel::OneToOne;
+  double Ka2 = 0, Kd2 = 0, Rmax2 = 0, Kf = 0, Kr = 0;
+  double Drift = 0;       // RU/s on every sample curve of flow cells 2-4 from its start
+  bool FitDrift = false;  // the Kinetics page's drift check on
 };
 
 // The designs of the study: a moderate 1:1 binder, a fast one sampled twice a second, a
@@ -45,6 +53,11 @@ struct OnsetOutcome {
 // Empty with `error` set when the analysis refused the run.
 std::vector<OnsetOutcome> RunOnsets(Analysis& a, const Design& d, uint64_t seed,
                                     std::string& error);
+
+// Simulates seed `seed` of the design and processes it up to the kinetics stage with the
+// design's model chosen on flow cells 2 to 4, ready to fit. Returns the true injection
+// starts, empty with `error` set when the analysis refused the run.
+std::vector<double> PrepareSeed(Analysis& a, const Design& d, uint64_t seed, std::string& error);
 
 // Simulates seed `seed` of the design, processes and fits flow cells 2 to 4, aligned on
 // the automatic injection times or on the true ones. Empty with `error` set when the

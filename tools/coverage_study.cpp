@@ -11,10 +11,11 @@
 // With --true-starts every curve is aligned on its true injection start instead of the
 // automatic one: what the fit gives when the alignment is perfect. With --onsets it only
 // aligns the runs and prints how far the automatic injection times fall from the true
-// ones (see onset_study.h).
+// ones (see onset_study.h). With --models it runs the model study instead (runs simulated
+// by numerical integration of each model's rate equations, see model_study.h).
 //
 //   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--true-starts]
-//                     [--onsets]
+//                     [--onsets | --models]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +26,7 @@
 #include "core/analysis.h"
 #include "core/host.h"
 #include "coverage_run.h"
+#include "model_study.h"
 #include "onset_study.h"
 
 namespace {
@@ -88,7 +90,7 @@ int main(int argc, char** argv) {
   int seeds = 100;
   unsigned long long firstSeed = 1;
   std::vector<std::string> only;
-  bool onsets = false, trueStarts = false;
+  bool onsets = false, trueStarts = false, models = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -101,14 +103,17 @@ int main(int argc, char** argv) {
       trueStarts = true;
     } else if (arg == "--onsets") {
       onsets = true;
+    } else if (arg == "--models") {
+      models = true;
     } else {
       std::fprintf(stderr,
                    "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... "
-                   "[--true-starts] [--onsets]\n");
+                   "[--true-starts] [--onsets | --models]\n");
       return 2;
     }
   }
   if (onsets) return delvorin::coverage::PrintOnsetStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
+  if (models) return delvorin::coverage::PrintModelStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
   delvorin::QuietHost host;
   int failures = 0;
   for (const Design& d : delvorin::coverage::StudyDesigns()) {

@@ -1,0 +1,178 @@
+#include "model_study.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+#include "core/analysis.h"
+#include "core/host.h"
+#include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_slot.h"
+#include "fit/kinetic_record.h"
+#include "fit/model_description.h"
+
+namespace delvorin::coverage {
+namespace {
+
+using simulation::RateModel;
+
+double TruthOf(const Design& d, int block) {
+  switch (block) {
+    case BlockKm:
+      return d.Km;
+    case BlockKa:
+      return d.Ka;
+    case BlockKd:
+      return d.Kd;
+    case BlockRmax:
+      return d.Rmax;
+    case BlockKa2:
+      return d.Ka2;
+    case BlockKd2:
+      return d.Kd2;
+    case BlockRmax2:
+      return d.Rmax2;
+    case BlockKf:
+      return d.Kf;
+    case BlockKr:
+      return d.Kr;
+    case BlockDrift:
+      return d.Drift;
+    default:
+      return 0;
+  }
+}
+
+// The z-scores of one constant over every fit of a design.
+struct ZTally {
+  std::vector<double> Values, Z;
+};
+
+double Mean(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return v.empty() ? NAN : s / static_cast<double>(v.size());
+}
+
+double Sd(const std::vector<double>& v) {
+  const double m = Mean(v);
+  double s = 0;
+  for (double x : v) s += (x - m) * (x - m);
+  return v.size() < 2 ? NAN : std::sqrt(s / static_cast<double>(v.size() - 1));
+}
+
+// Prints one constant's line; returns its largest |z|.
+double PrintConstant(const Design& d, int block, const ZTally& t) {
+  double worst = 0;
+  int within = 0;
+  for (double z : t.Z) {
+    worst = std::max(worst, std::fabs(z));
+    if (std::fabs(z) <= 3) ++within;
+  }
+  const double truth = TruthOf(d, block);
+  std::printf(
+      "  %-8s %-6s truth %-9.3g bias %+7.2f%%   sd(z) %5.2f   |z| <= 3 %5.1f%%   "
+      "max |z| %5.2f   (%zu)\n",
+      d.Name.c_str(), kBlockShortNames[static_cast<size_t>(block)], truth,
+      100 * (Mean(t.Values) / truth - 1), Sd(t.Z), 100.0 * within / std::max<size_t>(t.Z.size(), 1),
+      worst, t.Z.size());
+  return worst;
+}
+
+}  // namespace
+
+std::vector<Design> ModelDesigns() {
+  std::vector<Design> designs(4);
+  Design& one = designs[0];
+  one = {"1:1", 2, 2e5, 5e-3, 50, 0, 400e-9, 1, true};
+  one.Integrated = true;
+
+  Design& sites = designs[1];
+  sites = {"2 sites", 4, 2e5, 2e-3, 40, 0, 400e-9, 1, true};
+  sites.Integrated = true;
+  sites.Truth = RateModel::TwoSites;
+  sites.Ka2 = 1e6;
+  sites.Kd2 = 3e-2;
+  sites.Rmax2 = 25;
+
+  Design& state = designs[2];
+  state = {"2 state", 5, 2e5, 1e-2, 60, 0, 400e-9, 1, true};
+  state.Integrated = true;
+  state.Truth = RateModel::TwoState;
+  state.Kf = 2e-2;
+  state.Kr = 5e-3;
+
+  // A slow dissociation, where a drift of the baseline passes for bound analyte.
+  Design& drift = designs[3];
+  drift = {"drift", 2, 2e5, 1e-3, 50, 0, 400e-9, 1, true};
+  drift.Integrated = true;
+  drift.Drift = 0.01;
+  drift.FitDrift = true;
+  return designs;
+}
+
+std::vector<std::vector<ConstantOutcome>> FitModelCells(Analysis& a, const Design& d) {
+  a.Page.Kinetics.Control.MaxIterations = 1000;
+  std::vector<std::vector<ConstantOutcome>> cells;
+  for (int fc = 2; fc <= 4; ++fc) {
+    const FitRunResult fit = FitFlowCell(a, fc, nullptr);
+    int first = 0, last = 0;
+    if (fit.Status != 0 || !KineticsFlowCellRange(a, fc, first, last)) continue;
+    std::vector<ConstantOutcome> out;
+    bool leader = true;
+    for (int k = first; k <= last; ++k) {
+      if (!(ConcentrationAt(a, k) > 0) || !HasModel(RecordAt(a, k))) continue;
+      const TCurveKinetics& r = RecordAt(a, k);
+      const KineticModelDescription* model = ModelOf(r);
+      // The row constants once, from the flow cell's first sample curve; its drift each.
+      for (const ModelParameter& p : model->Parameters) {
+        if (leader && p.RowConstant)
+          out.push_back({p.Block, r.Value(p.Block), r.Block(p.Block).Sd, TruthOf(d, p.Block)});
+      }
+      leader = false;
+      if (d.FitDrift)
+        out.push_back({BlockDrift, r.Value(BlockDrift), r.Block(BlockDrift).Sd, d.Drift});
+    }
+    cells.push_back(out);
+  }
+  return cells;
+}
+
+int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string>& only) {
+  QuietHost host;
+  int failures = 0;
+  for (const Design& d : ModelDesigns()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), d.Name) == only.end()) continue;
+    std::map<int, ZTally> tallies;
+    int refused = 0, converged = 0;
+    for (int s = 0; s < seeds; ++s) {
+      Analysis a(host);
+      std::string error;
+      if (PrepareSeed(a, d, firstSeed + static_cast<uint64_t>(s), error).empty()) {
+        std::fprintf(stderr, "%s seed %d: %s\n", d.Name.c_str(), s, error.c_str());
+        ++refused;
+        continue;
+      }
+      for (const auto& cell : FitModelCells(a, d)) {
+        ++converged;
+        for (const ConstantOutcome& c : cell) {
+          ZTally& t = tallies[c.Block];
+          t.Values.push_back(c.Value);
+          t.Z.push_back(c.Sd > 0 ? (c.Value - c.Truth) / c.Sd : INFINITY);
+        }
+      }
+    }
+    std::printf("%-8s runs %d, flow cells fitted %d of %d\n", d.Name.c_str(), seeds - refused,
+                converged, 3 * (seeds - refused));
+    double worst = 0;
+    for (const auto& [block, tally] : tallies)
+      worst = std::max(worst, PrintConstant(d, block, tally));
+    std::fflush(stdout);
+    if (refused > 0 || converged == 0 || !(worst <= kWorstZ)) ++failures;
+  }
+  return failures;
+}
+
+}  // namespace delvorin::coverage

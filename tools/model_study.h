@@ -1,0 +1,37 @@
+// The model study of delvorin-coverage: runs simulated by numerical integration of each
+// kinetic model's rate equations (1:1, two sites, two states, 1:1 with a drifting
+// baseline), put through the whole processing chain and fitted with their own model, over
+// several noise seeds: how far the constants fall from the truth in reported sds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coverage_run.h"
+
+namespace delvorin::coverage {
+
+// The study's designs, named "1:1", "2 sites", "2 state" and "drift".
+std::vector<Design> ModelDesigns();
+
+// One row constant (or the drift) of a fitted flow cell against its truth.
+struct ConstantOutcome {
+  int Block = 0;
+  double Value = 0, Sd = 0, Truth = 0;
+};
+
+// Fits flow cells 2 to 4 of a prepared run (PrepareSeed) with the design's model and
+// returns, per converged flow cell, its row constants and every sample curve's drift.
+std::vector<std::vector<ConstantOutcome>> FitModelCells(Analysis& a, const Design& d);
+
+// Runs `seeds` seeds of every design named in `only` (all when empty) and prints per
+// design and constant the bias, the spread of the z-scores (value - truth) / sd, the share
+// within 3 sd and the largest |z|. Returns the number of designs that failed: a refused
+// run, no converged fit, or a fit more than kWorstZ reported sds from the truth.
+int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string>& only);
+
+// Beyond this many reported sds from the truth a constant is taken as not recovered.
+inline constexpr double kWorstZ = 6;
+
+}  // namespace delvorin::coverage
