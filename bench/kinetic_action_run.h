@@ -12,6 +12,7 @@
 #include "core/control_registry.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/scheme.h"
+#include "fit/model_description.h"
 #include "kinetic_series.h"
 
 namespace delvorin::bench {
@@ -65,11 +66,13 @@ inline bool LoadSeries(Analysis& a, const Series& s) {
   return true;
 }
 
-// Chooses `model` (2 or 3) and the injection times on every flow cell's tab, as the user
-// does with the model buttons and the "Inj start" and "Inj end" boxes. Returns "" or the
-// first refusal.
+// Chooses `model` and the injection times on every flow cell's tab, as the user does with
+// the model buttons and the "Inj start" and "Inj end" boxes. Returns "" or the first
+// refusal.
 inline std::string ChooseModel(Analysis& a, const Series& s, int model) {
-  const char* button = model == ModelMassTransport ? "KinkmkakdButton" : "KinkakdButton";
+  const KineticModelDescription* description = FindKineticModel(model);
+  if (description == nullptr) return "the program has no model " + std::to_string(model);
+  const std::string button = description->Button;
   char start[32], end[32];
   std::snprintf(start, sizeof start, "%g", s.Design.Ts);
   std::snprintf(end, sizeof end, "%g", s.Design.Te);

@@ -1,7 +1,9 @@
 // The global kinetic fits a user runs on a typical experiment: three flow cells, two
 // analytes, thirteen injections per flow cell (39 curves of 700 points), fitted per flow
 // cell with one ka, kd and Rmax per analyte ("ka kd") and then with km as well
-// ("km ka kd"), from the estimates and with the default set-up. Timed with Delvorin's
+// ("km ka kd"), from the estimates and with the default set-up; then the same experiment
+// simulated with two kinds of sites and fitted with "2 sites", and simulated with a
+// conformational change and fitted with "2 state". Timed with Delvorin's
 // engine, with lmfit and (when built with it) with Ceres Solver on identical data, from
 // identical start values; then a scale line of global fits of 120 to 1,000 curves.
 //
@@ -62,13 +64,17 @@ Timing Time(int runs, const std::function<void()>& work) {
   return {seconds[seconds.size() / 2], seconds.front()};
 }
 
+// The constants of each analyte group, in the order the lmfit script lists them.
 std::vector<int> ModelBlocks(int model) {
   if (model == ModelMassTransport) return {BlockKm, BlockKa, BlockKd, BlockRmax};
+  if (model == kTwoSiteModel) return {BlockKa, BlockKd, BlockRmax, BlockKa2, BlockKd2, BlockRmax2};
+  if (model == kTwoStateModel) return {BlockKa, BlockKd, BlockKf, BlockKr, BlockRmax};
   return {BlockKa, BlockKd, BlockRmax};
 }
 
 const char* ModelName(int model) {
-  return model == ModelMassTransport ? "km ka kd" : "ka kd";
+  const KineticModelDescription* description = FindKineticModel(model);
+  return description != nullptr ? description->Name : "?";
 }
 
 // One tool's answer: per group the constants in model order, and the total chi-square.
@@ -80,8 +86,7 @@ struct Answer {
 };
 
 // Delvorin's engine: RunKineticFit per flow cell on the records of the default set-up.
-Answer RunEngine(const Series& s, int model) {
-  const std::vector<TCurveKinetics> start = StartRecords(s, model);
+Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& start) {
   const KineticCurves curves = s.Curves();
   std::vector<TCurveKinetics> records;
   std::vector<int> statuses;
@@ -107,8 +112,9 @@ Answer RunEngine(const Series& s, int model) {
 }
 
 // The Fit action of the Kinetics page on each flow cell, through an analysis loaded with
-// the series, from the state the model choice leaves (estimates in every cell).
-Answer RunAction(const Series& s, int model) {
+// the series, from the state the model choice leaves (estimates in every cell), which is
+// left in `chosen`.
+Answer RunAction(const Series& s, int model, std::vector<TCurveKinetics>& chosen) {
   Answer answer;
   QuietHost host;
   Analysis a(host);
@@ -133,7 +139,11 @@ Answer RunAction(const Series& s, int model) {
            std::equal(slot.Y(k).begin(), slot.Y(k).begin() + static_cast<std::ptrdiff_t>(n),
                       s.Y.begin() + static_cast<std::ptrdiff_t>(s.Curves().Offset(k)));
   }
-  const std::vector<TCurveKinetics> chosen = a.Store.Info().Kinetics;
+  chosen = a.Store.Info().Kinetics;
+  // The fit and its sds, as lmfit and Ceres give them: the profile intervals that a small
+  // flow cell's fit goes on to compute come later, as a large one's do from the Intervals
+  // button (delvorin-bench-kinetic-intervals times them).
+  a.Page.Kinetics.IntervalCostLimit = 0;
   std::vector<FitRunResult> results;
   answer.Time = Time(kActionRuns, [&] {
     a.Store.Info().Kinetics = chosen;
@@ -149,7 +159,7 @@ Answer RunAction(const Series& s, int model) {
     answer.Constants.push_back(c);
   }
   answer.ChiSquare = ChiSquare(records);
-  answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, page);") +
+  answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, sds, page);") +
                 (same ? "" : " the kinetics slot DIFFERS from the simulated curves;") + " status";
   for (const FitRunResult& r : results) {
     answer.Note +=
@@ -159,8 +169,8 @@ Answer RunAction(const Series& s, int model) {
 }
 
 // Writes the fitting windows and start values for the lmfit script.
-std::filesystem::path WriteData(const Series& s, int model) {
-  const std::vector<TCurveKinetics> start = StartRecords(s, model);
+std::filesystem::path WriteData(const Series& s, int model,
+                                const std::vector<TCurveKinetics>& start) {
   const auto path = std::filesystem::temp_directory_path() /
                     ("delvorin-kinetic-action-bench-" + std::to_string(getpid()) + ".txt");
   std::ofstream out(path);
@@ -174,8 +184,12 @@ std::filesystem::path WriteData(const Series& s, int model) {
     out << "fit " << fc << ' ' << groups.size() << '\n';
     for (const Group* g : groups) {
       const TCurveKinetics& r = start[static_cast<size_t>(g->First)];
-      out << "start " << r.Value(BlockKm) << ' ' << r.Value(BlockKa) << ' ' << r.Value(BlockKd)
-          << ' ' << r.Value(BlockRmax) << '\n';
+      // The 1:1 models list km first whether they fit it or not.
+      std::vector<int> blocks = ModelBlocks(model);
+      if (model == ModelBinding) blocks.insert(blocks.begin(), BlockKm);
+      out << "start";
+      for (int b : blocks) out << ' ' << r.Value(b);
+      out << '\n';
     }
     for (size_t gi = 0; gi < groups.size(); ++gi) {
       for (int k = groups[gi]->First; k < groups[gi]->First + groups[gi]->Count; ++k) {
@@ -198,9 +212,10 @@ std::filesystem::path WriteData(const Series& s, int model) {
   return path;
 }
 
-Answer RunLmfit(const std::string& script, const Series& s, int model) {
+Answer RunLmfit(const std::string& script, const Series& s, int model,
+                const std::vector<TCurveKinetics>& start) {
   Answer answer;
-  const std::filesystem::path data = WriteData(s, model);
+  const std::filesystem::path data = WriteData(s, model, start);
   const std::string command =
       "/usr/bin/python3 '" + script + "' '" + data.string() + "' " + std::to_string(kLmfitRuns);
   std::map<std::string, std::vector<double>> values;
@@ -298,24 +313,32 @@ bool RunModel(const Series& s, int model, const std::string& script) {
   std::printf("\nModel %d \"%s\": %d curves of %d points, %zu flow cells, %zu analyte groups\n",
               model, ModelName(model), s.CurveCount(), s.Design.Points, s.FlowCellFirst.size(),
               s.Groups.size());
-  const Answer action = RunAction(s, model);
+  std::vector<TCurveKinetics> chosen;
+  const Answer action = RunAction(s, model, chosen);
   PrintAnswer("action", action, s, model);
-  const Answer engine = RunEngine(s, model);
+  // The 1:1 models start from the benchmark's own set-up (a test holds it to the action's);
+  // the others from the records the action starts from.
+  const bool oneToOne = model == ModelBinding || model == ModelMassTransport;
+  const std::vector<TCurveKinetics> start = oneToOne ? StartRecords(s, model) : chosen;
+  if (start.size() != static_cast<size_t>(s.CurveCount())) {
+    std::printf("  no start values: the action refused the model\n");
+    return false;
+  }
+  const Answer engine = RunEngine(s, model, start);
   PrintAnswer("engine", engine, s, model);
   // The page sums the residuals again one sample at a time: the last bits may differ.
   std::printf("  action / engine alone: chi-square %+.1e relative, time %.2f (medians)\n",
               (action.ChiSquare - engine.ChiSquare) / engine.ChiSquare,
               action.Time.Median / engine.Time.Median);
   bool ok = true;
-  const Answer lmfit = RunLmfit(script, s, model);
+  const Answer lmfit = RunLmfit(script, s, model, start);
   PrintAnswer("lmfit", lmfit, s, model);
+  ok = Compare("action", "lmfit", action, lmfit, 30) && ok;
+  ok = Compare("engine", "lmfit", engine, lmfit, 30) && ok;
+  if (!oneToOne) return ok;
 #ifdef DELVORIN_BENCH_CERES
   const Answer ceres = RunCeres(s, model);
   PrintAnswer("Ceres", ceres, s, model);
-#endif
-  ok = Compare("action", "lmfit", action, lmfit, 30) && ok;
-  ok = Compare("engine", "lmfit", engine, lmfit, 30) && ok;
-#ifdef DELVORIN_BENCH_CERES
   ok = Compare("action", "Ceres", action, ceres, 1) && ok;
   ok = Compare("engine", "Ceres", engine, ceres, 1) && ok;
 #else
@@ -380,6 +403,12 @@ int main(int argc, char** argv) {
       "0.78-50 nM, noise 0.25 RU\n");
   bool ok = RunModel(s, ModelBinding, script);
   ok = RunModel(s, ModelMassTransport, script) && ok;
+  std::printf(
+      "\nSimulated with two sites: the same, each analyte with a second site, ka2 2e6 kd2 2e-2 "
+      "Rmax2 x0.5 and ka2 4e6 kd2 5e-2 Rmax2 x0.3\n");
+  ok = RunModel(Simulate(TwoSiteDesign()), kTwoSiteModel, script) && ok;
+  std::printf("\nSimulated with two states: the same, kf 1e-2 kr 3e-3 and kf 2e-2 kr 1e-2 (1/s)\n");
+  ok = RunModel(Simulate(TwoStateDesign()), kTwoStateModel, script) && ok;
   ok = RunScaleLine() && ok;
   return ok ? 0 : 1;
 }

@@ -1,6 +1,12 @@
 """The lmfit side of kinetic_fit_action_bench: fits every flow cell in the data file written
-by the benchmark with the 1:1 model (2) or the mass-transport model (3), one set of
-constants per analyte group, and prints its figures as "key value..." lines.
+by the benchmark with the 1:1 model (2), the mass-transport model (3), the two-site model
+(4) or the two-state model (5), one set of constants per analyte group, and prints its
+figures as "key value..." lines.
+
+The two new models are evaluated by closed forms written here in NumPy (no ODE solver):
+two sites as the sum of two 1:1 responses, two states by the matrix exponential of the
+linear 2x2 rate equations from their eigenvalues (Putzer's formula), during the injection
+towards the steady state and after it from the state at the injection end.
 
 Times are the CPU time of the calling thread (the machine may be shared); one run is the
 fits of all flow cells of the file, from the same start values each time.
@@ -8,7 +14,9 @@ fits of all flow cells of the file, from the same start values each time.
 Data file:
   model M
   fit FC GROUPS                    then per group:
-  start KM KA KD RMAX
+  start KM KA KD RMAX               (models 2 and 3)
+  start KA KD RMAX KA2 KD2 RMAX2    (model 4)
+  start KA KD KF KR RMAX            (model 5)
                                    then per curve of the flow cell:
   curve GROUP CONC TS TE N
   t1 ... tN                        (the points of the fitting window, t >= ts)
@@ -67,6 +75,65 @@ def lambert_w_of_exp(l):
     return w
 
 
+NAMES = {
+    2: ["ka", "kd", "rmax"],
+    3: ["km", "ka", "kd", "rmax"],
+    4: ["ka", "kd", "rmax", "ka2", "kd2", "rmax2"],
+    5: ["ka", "kd", "kf", "kr", "rmax"],
+}
+
+
+def per_point(fit, p, name, groups):
+    return np.array([p["%s%d" % (name, i)].value for i in range(groups)])[fit["group"]]
+
+
+def one_to_one(c, t, ts, te, ka, kd, rmax):
+    """The 1:1 response of each point; 0 where the constants bind nothing."""
+    k = c * ka + kd
+    binds = (k > 0) & (ka >= 0) & (rmax >= 0)
+    bound = c * ka * rmax / np.where(binds, k, 1.0)
+    re = bound * (1 - np.exp(-k * (te - ts)))
+    out = np.where((t > ts) & (t <= te), bound * (1 - np.exp(-k * (t - ts))), 0.0)
+    out = np.where(t > te, re * np.exp(-kd * (t - te)), out)
+    return np.where(binds, out, 0.0)
+
+
+def expm_2x2(m00, m01, m10, m11, tau):
+    """e^(M tau) elementwise for real-spectrum 2x2 matrices M, from the eigenvalues:
+    e^(M tau) = a I + b M with b = (e^(l1 tau) - e^(l2 tau)) / (l1 - l2) and
+    a = e^(l1 tau) - l1 b (the divided difference taken at the mean where they meet)."""
+    half = 0.5 * (m00 + m11)
+    root = np.sqrt(np.maximum(0.25 * (m00 - m11) ** 2 + m01 * m10, 0.0))
+    l1, l2 = half + root, half - root
+    e1, e2 = np.exp(l1 * tau), np.exp(l2 * tau)
+    close = root * np.abs(tau) < 1e-6
+    b = np.where(close, tau * np.exp(half * tau), (e1 - e2) / np.where(close, 1.0, l1 - l2))
+    a = e1 - l1 * b
+    return a + b * m00, b * m01, b * m10, a + b * m11
+
+
+def two_state(c, t, ts, te, ka, kd, kf, kr, rmax):
+    """R = AL + AL* of the induced-fit rate equations, nothing bound at ts."""
+    binds = (c > 0) & (ka > 0) & (rmax > 0) & (kd >= 0) & (kf >= 0) & (kr >= 0)
+    q = ka * c * rmax
+    m00, m01, m10, m11 = -(ka * c + kd + kf), kr - ka * c, kf, -kr
+    det = m00 * m11 - m01 * m10
+    det = np.where(det > 0, det, 1.0)
+    # The steady state of the injection, -M^-1 (q, 0).
+    s0, s1 = -q * m11 / det, q * m10 / det
+
+    def during(tau):
+        e00, e01, e10, e11 = expm_2x2(m00, m01, m10, m11, tau)
+        return s0 - (e00 * s0 + e01 * s1), s1 - (e10 * s0 + e11 * s1)
+
+    al, als = during(np.clip(t, ts, te) - ts)
+    ale, alse = during(te - ts)
+    f00, f01, f10, f11 = expm_2x2(-(kd + kf), kr, kf, -kr, np.maximum(t - te, 0.0))
+    after = f00 * ale + f01 * alse + f10 * ale + f11 * alse
+    out = np.where(t > te, after, np.where(t > ts, al + als, 0.0))
+    return np.where(binds, out, 0.0)
+
+
 def model_values(fit, model, p, groups):
     """The model at every point; where a constant is not positive, 0 (the bulk jump is 0)."""
     with np.errstate(all="ignore"):
@@ -76,6 +143,12 @@ def model_values(fit, model, p, groups):
 def model_or_fallback(fit, model, p, groups):
     c, t, ts, te = fit["conc"], fit["t"], fit["ts"], fit["te"]
     g = fit["group"]
+    v = {name: per_point(fit, p, name, groups) for name in NAMES[model]}
+    if model == 4:
+        return (one_to_one(c, t, ts, te, v["ka"], v["kd"], v["rmax"]) +
+                one_to_one(c, t, ts, te, v["ka2"], v["kd2"], v["rmax2"]))
+    if model == 5:
+        return two_state(c, t, ts, te, v["ka"], v["kd"], v["kf"], v["kr"], v["rmax"])
     ka = np.array([p["ka%d" % i].value for i in range(groups)])[g]
     kd = np.array([p["kd%d" % i].value for i in range(groups)])[g]
     rmax = np.array([p["rmax%d" % i].value for i in range(groups)])[g]
@@ -110,12 +183,10 @@ def model_or_fallback(fit, model, p, groups):
 def fit_once(fit, model):
     params = lmfit.Parameters()
     groups = len(fit["starts"])
-    for i, (km, ka, kd, rmax) in enumerate(fit["starts"]):
-        if model == 3:
-            params.add("km%d" % i, value=km)
-        params.add("ka%d" % i, value=ka)
-        params.add("kd%d" % i, value=kd)
-        params.add("rmax%d" % i, value=rmax)
+    for i, start in enumerate(fit["starts"]):
+        values = start[1:] if model == 2 else start
+        for name, value in zip(NAMES[model], values):
+            params.add("%s%d" % (name, i), value=value)
 
     def residual(p):
         return fit["y"] - model_values(fit, model, p, groups)
@@ -138,7 +209,7 @@ def main(path, repeats):
     print("nfev", sum(r.nfev for r in results))
     for fit, result in zip(fits, results):
         for i in range(len(fit["starts"])):
-            names = (["km%d" % i] if model == 3 else []) + ["ka%d" % i, "kd%d" % i, "rmax%d" % i]
+            names = ["%s%d" % (name, i) for name in NAMES[model]]
             print("group %d %d" % (fit["fc"], i),
                   " ".join(repr(result.params[n].value) for n in names))
 

@@ -16,12 +16,24 @@
 #include "fit/kinetic_estimates.h"
 #include "fit/kinetic_model.h"
 #include "fit/kinetic_record.h"
+#include "fit/two_site_model.h"
+#include "fit/two_state_model.h"
 
 namespace delvorin::bench {
 
 struct AnalyteTruth {
   double Km, Ka, Kd;
   double RmaxFactor;  // the analyte's Rmax is the flow cell's times this (molecular weight)
+};
+
+// The model numbers of "2 sites" and "2 state".
+inline constexpr int32_t kTwoSiteModel = 4, kTwoStateModel = 5;
+
+// The constants beyond 1:1 of an analyte, for the curves simulated with two sites (the
+// second site's; its Rmax is the flow cell's times Rmax2Factor) or two states.
+struct SecondTruth {
+  double Ka2 = 0, Kd2 = 0, Rmax2Factor = 0;
+  double Kf = 0, Kr = 0;
 };
 
 struct SeriesDesign {
@@ -39,7 +51,26 @@ struct SeriesDesign {
   double RmaxStep = 40;                 // flow cell f (0-based) has Rmax (f + 1) * RmaxStep
   uint64_t Seed = 20261210;
   int32_t Model = ModelMassTransport;  // the model the curves are simulated with
+  std::vector<SecondTruth> Second;     // per analyte, for models 4 and 5
 };
+
+// The same experiment with two kinds of sites: each analyte's second site binds faster and
+// lets go faster than its first.
+inline SeriesDesign TwoSiteDesign() {
+  SeriesDesign d;
+  d.Model = kTwoSiteModel;
+  d.Second = {{2e6, 2e-2, 0.5, 0, 0}, {4e6, 5e-2, 0.3, 0, 0}};
+  return d;
+}
+
+// The same experiment with a conformational change after binding, slow enough to be seen
+// during the injection and after it.
+inline SeriesDesign TwoStateDesign() {
+  SeriesDesign d;
+  d.Model = kTwoStateModel;
+  d.Second = {{0, 0, 0, 1e-2, 3e-3}, {0, 0, 0, 2e-2, 1e-2}};
+  return d;
+}
 
 // One analyte's curves on one flow cell: positions First..First+Count-1.
 struct Group {
@@ -64,6 +95,25 @@ struct Series {
 inline double InjectionConc(const SeriesDesign& d, int analyte, int injection) {
   const int n = d.SeriesLength > 0 ? d.SeriesLength : d.Injections[static_cast<size_t>(analyte)];
   return d.TopConc * std::pow(0.5, n - 1 - injection % n);
+}
+
+// The curve of a record of the 1:1 constants `r` with analyte a's second constants, by the
+// two-site or the two-state closed form.
+inline void CleanCurve(const SeriesDesign& d, size_t a, const TCurveKinetics& r,
+                       std::span<const double> times, std::span<double> out) {
+  const SecondTruth& second = d.Second[a];
+  const double rmaxStep = r.Value(BlockRmax) / d.Analytes[a].RmaxFactor;
+  if (d.Model == kTwoSiteModel) {
+    const TwoSiteTerms m =
+        PrepareTwoSite({r.Value(BlockConc), r.Value(BlockKa), r.Value(BlockKd), r.Value(BlockRmax),
+                        second.Ka2, second.Kd2, rmaxStep * second.Rmax2Factor, d.Ts, d.Te, 0});
+    EvaluateTwoSite(m, times, out);
+    return;
+  }
+  const TwoStateTerms m =
+      PrepareTwoState({r.Value(BlockConc), r.Value(BlockKa), r.Value(BlockKd), second.Kf, second.Kr,
+                       r.Value(BlockRmax), d.Ts, d.Te, 0});
+  EvaluateTwoState(m, times, out);
 }
 
 // The curves, flow cell by flow cell, each flow cell's analytes in turn, every analyte's
@@ -93,7 +143,11 @@ inline Series Simulate(const SeriesDesign& d) {
         r.Block(BlockRmax).Value = d.RmaxStep * (f + 1) * truth.RmaxFactor;
         r.Block(BlockStart).Value = d.Ts;
         r.Block(BlockStop).Value = d.Te;
-        EvaluateModel(r, d.Points, times.data(), clean.data());
+        if (d.Model == kTwoSiteModel || d.Model == kTwoStateModel) {
+          CleanCurve(d, a, r, times, clean);
+        } else {
+          EvaluateModel(r, d.Points, times.data(), clean.data());
+        }
         for (size_t i = 0; i < times.size(); ++i) {
           s.X.push_back(times[i]);
           s.Y.push_back(clean[i] + noise(random));
