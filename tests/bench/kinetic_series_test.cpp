@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "kinetic_action_run.h"
+#include "rate_equations.h"
 
 namespace delvorin::bench {
 namespace {
@@ -40,6 +41,39 @@ TEST(KineticSeries, LaidOutByFlowCellAndAnalyte) {
   EXPECT_LT(std::fabs(y[0]), 5 * s.Design.Noise);
   const size_t end = static_cast<size_t>(s.Design.Te - s.Design.FirstTime);
   EXPECT_GT(y[s.Curves().Offset(3) + end], y[s.Curves().Offset(0) + end]);
+}
+
+// The curves of the two-site and two-state experiments are their rate equations' solutions
+// with each analyte's constants and each flow cell's capacities.
+TEST(KineticSeries, ModelsBeyondOneToOneFollowTheirRateEquations) {
+  using simulation::RateModel;
+  const struct {
+    SeriesDesign Design;
+    RateModel Equations;
+  } cases[] = {{TwoSiteDesign(), RateModel::TwoSites}, {TwoStateDesign(), RateModel::TwoState}};
+  for (const auto& c : cases) {
+    SeriesDesign d = c.Design;
+    d.Noise = 0;
+    const Series s = Simulate(d);
+    for (const Group& g : s.Groups) {
+      const AnalyteTruth& truth = d.Analytes[static_cast<size_t>(g.Analyte)];
+      const SecondTruth& second = d.Second[static_cast<size_t>(g.Analyte)];
+      const double rmax = d.RmaxStep * (g.FlowCell + 1);
+      const simulation::RateConstants k{truth.Ka,   truth.Kd,   rmax * truth.RmaxFactor,
+                                        second.Ka2, second.Kd2, rmax * second.Rmax2Factor,
+                                        second.Kf,  second.Kr,  0};
+      const int last = g.First + g.Count - 1;
+      const std::span<const double> t(s.X.data() + s.Curves().Offset(last),
+                                      static_cast<size_t>(d.Points));
+      const std::vector<double> want =
+          simulation::IntegrateResponse(c.Equations, k, {s.Conc(last), d.Ts, d.Te}, t);
+      for (size_t i = 0; i < want.size(); i += 7) {
+        EXPECT_NEAR(s.Y[s.Curves().Offset(last) + i], want[i], 1e-8 * (1 + want[i]))
+            << "model " << d.Model << " flow cell " << g.FlowCell << " analyte " << g.Analyte
+            << " t " << t[i];
+      }
+    }
+  }
 }
 
 TEST(KineticSeries, StartRecordsAreThoseOfTheFitAction) {
