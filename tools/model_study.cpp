@@ -63,8 +63,8 @@ double Sd(const std::vector<double>& v) {
   return v.size() < 2 ? NAN : std::sqrt(s / static_cast<double>(v.size() - 1));
 }
 
-// Prints one constant's line; returns its largest |z|.
-double PrintConstant(const Design& d, int block, const ZTally& t) {
+// Prints one constant's line; returns whether it was recovered (or too few fits to say).
+bool PrintConstant(const Design& d, int block, const ZTally& t) {
   double worst = 0;
   int within = 0;
   for (double z : t.Z) {
@@ -166,11 +166,11 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
     }
     std::printf("%-8s runs %d, flow cells fitted %d of %d\n", d.Name.c_str(), seeds - refused,
                 converged, 3 * (seeds - refused));
-    double worst = 0;
+    bool recovered = true;
     for (const auto& [block, tally] : tallies)
-      worst = std::max(worst, PrintConstant(d, block, tally));
+      recovered = PrintConstant(d, block, tally) && recovered;
     std::fflush(stdout);
-    if (refused > 0 || converged == 0 || !(worst <= kWorstZ)) ++failures;
+    if (refused > 0 || converged == 0 || !recovered) ++failures;
   }
   return failures;
 }

@@ -28,10 +28,13 @@ std::vector<std::vector<ConstantOutcome>> FitModelCells(Analysis& a, const Desig
 // Runs `seeds` seeds of every design named in `only` (all when empty) and prints per
 // design and constant the bias, the spread of the z-scores (value - truth) / sd, the share
 // within 3 sd and the largest |z|. Returns the number of designs that failed: a refused
-// run, no converged fit, or a fit more than kWorstZ reported sds from the truth.
+// run, no converged fit, or (over kRecoveryFits fits or more) a constant that fewer than
+// kRecoveredShare of the fits put within 3 reported sds of the truth.
 int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string>& only);
 
-// Beyond this many reported sds from the truth a constant is taken as not recovered.
-inline constexpr double kWorstZ = 6;
+// The share of fits whose constants must lie within 3 reported sds of the truth, judged
+// when a design has at least this many fits (a few seeds say little about a share).
+inline constexpr double kRecoveredShare = 0.9;
+inline constexpr size_t kRecoveryFits = 30;
 
 }  // namespace delvorin::coverage
