@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/drift_term.h"
+#include "parameter_differences.h"
 
 namespace delvorin {
 namespace {
@@ -101,15 +102,11 @@ TEST(TwoSiteModel, DerivativesAgreeWithDifferences) {
         if (h > std::min(std::abs(s.T - p.Start), std::abs(s.T - p.Stop))) {
           if (k == TwoSiteStart || k == TwoSiteStop) continue;  // the step would cross ts or te
         }
-        TwoSiteParameters up = p, down = p;
-        up.*kSlotField[k] += h;
-        // A capacity at 0 has the one-sided slope only (below 0 the site adds nothing); the
-        // response is linear in it.
+        // A capacity at 0 has the one-sided slope only (below 0 the site adds nothing).
         const bool atZero = (k == TwoSiteRmax || k == TwoSiteRmax2) && p.*kSlotField[k] == 0;
-        if (!atZero) down.*kSlotField[k] -= h;
-        const double want =
-            (TwoSiteValueAt(PrepareTwoSite(up), s.T) - TwoSiteValueAt(PrepareTwoSite(down), s.T)) /
-            (atZero ? h : 2 * h);
+        const double want = testdata::DifferenceSlope(
+            p, kSlotField[k], h, atZero,
+            [&](const TwoSiteParameters& q) { return TwoSiteValueAt(PrepareTwoSite(q), s.T); });
         const double scale = std::max(std::abs(want), 1e-3 * (p.Rmax + p.Rmax2) / base);
         EXPECT_NEAR(d[static_cast<size_t>(k)], want, 1e-6 * scale)
             << "case " << i << " t " << s.T << " slot " << k;
