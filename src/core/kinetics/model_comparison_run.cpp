@@ -88,9 +88,11 @@ ModelFitSummary Summarise(const Analysis& a, int fc, const ComparedModel& row,
     s.ChiSquare += r.SumOfSquares;
     s.Points += r.PointsUsed;
     s.FreeParameters += r.ParametersUsed;
+    // Only a converged fit claims values that may or may not be determined.
     const KineticRowFit fit = RowFitOf(a, fc, r);
     for (const int block : extra)
-      if (r.Block(block).Fit != 0 && !BlockDetermined(r, fit, block)) s.Undetermined = true;
+      if (row.Status == FitOk && r.Block(block).Fit != 0 && !BlockDetermined(r, fit, block))
+        s.Undetermined = true;
   });
   const KineticDiagnostics d = ComputeKineticDiagnostics(a, fc);
   if (d.HasNoise) s.NoiseSd = d.Noise;

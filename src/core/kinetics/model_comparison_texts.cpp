@@ -23,7 +23,9 @@ std::string TestsOf(const FlowCellComparison& c, int i) {
   for (const NestedTest& t : c.Result.Tests) {
     if (!t.Valid || t.Pair.Complex != i) continue;
     if (!text.empty()) text += "; ";
-    text += (t.Pair.Approximate ? "≈" : "") + Number("%.2g", t.PValue) + " vs " +
+    // Below 1e-15 the tail is lost in the rounding of its complement: a limit, not a value.
+    const std::string p = t.PValue < 1e-15 ? "<1e-15" : Number("%.2g", t.PValue);
+    text += (t.Pair.Approximate ? "≈" : "") + p + " vs " +
             c.Models[static_cast<size_t>(t.Pair.Simple)].Name;
   }
   return text;
