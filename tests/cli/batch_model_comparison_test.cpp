@@ -38,10 +38,11 @@ TEST(BatchModelComparison, JsonHasTheRowsTestsAndVerdict) {
   EXPECT_NE(json.find("\"flowCell\": 2", json.find("\"modelComparison\"")), std::string::npos);
   EXPECT_EQ(json.find("\"flowCell\": 3", json.find("\"modelComparison\"")), std::string::npos);
   const std::vector<Record> rows = Rows(json);
-  ASSERT_EQ(rows.size(), 2u) << json;
+  // "ka kd" and "km ka kd" first, then any other model that binds.
+  ASSERT_GE(rows.size(), 2u) << json;
   EXPECT_EQ(rows[0].at("model"), "ka kd");
   EXPECT_EQ(rows[1].at("model"), "km ka kd");
-  for (const Record& r : rows) {
+  for (const Record& r : {rows[0], rows[1]}) {
     EXPECT_EQ(r.at("status"), "Fit OK");
     EXPECT_EQ(r.at("scored"), "true");
     for (const char* key :
@@ -49,13 +50,15 @@ TEST(BatchModelComparison, JsonHasTheRowsTestsAndVerdict) {
       EXPECT_TRUE(std::isfinite(Num(r, key))) << key;
   }
   EXPECT_GT(Num(rows[1], "freeParameters"), Num(rows[0], "freeParameters"));
+  // 1:1 inside transport.
   const std::vector<Record> tests = ArrayRecords(json, "nestedTests");
-  ASSERT_EQ(tests.size(), 1u);
-  EXPECT_EQ(tests[0].at("simple"), "ka kd");
-  EXPECT_EQ(tests[0].at("complex"), "km ka kd");
-  EXPECT_EQ(tests[0].at("approximate"), "true");
-  EXPECT_GE(Num(tests[0], "p"), 0);
-  EXPECT_LE(Num(tests[0], "p"), 1);
+  ASSERT_GE(tests.size(), 1u);
+  const Record& test = tests[0];
+  EXPECT_EQ(test.at("simple"), "ka kd");
+  EXPECT_EQ(test.at("complex"), "km ka kd");
+  EXPECT_EQ(test.at("approximate"), "true");
+  EXPECT_GE(Num(test, "p"), 0);
+  EXPECT_LE(Num(test, "p"), 1);
   // The simulator made 1:1 curves.
   EXPECT_NE(json.find("\"chosen\": \"ka kd\""), std::string::npos);
   EXPECT_NE(json.find("\"verdict\": \"Verdict: ka kd"), std::string::npos);

@@ -47,7 +47,7 @@ TEST_F(ModelComparisonDialogTest, DoubleClickAdoptsTheRowAsOneUndoStep) {
   KeepComparison(a, CompareFlowCellModels(a, 1, nullptr));
   TModelComparisonDialog dialog(a, 1, &form);
   QTableWidget* table = dialog.CompareModelsTable();
-  ASSERT_EQ(table->rowCount(), 2);
+  ASSERT_GE(table->rowCount(), 2);
   EXPECT_EQ(table->columnCount(), 9);
   EXPECT_EQ(table->item(0, 0)->text(), "ka kd");
   EXPECT_TRUE(dialog.VerdictLabel()->text().startsWith("Verdict: ka kd"));

@@ -19,6 +19,7 @@
 #include "core/scheme.h"
 #include "core/undo/undo_buttons.h"
 #include "fit/fit_status.h"
+#include "fit/model_description.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
 
@@ -147,10 +148,12 @@ TEST_F(ModelComparisonRunTest, TransportInsideOneToOneIsTestedOnItsBoundary) {
   const int simple = RowOf(c, ModelBinding), complex = RowOf(c, ModelMassTransport);
   ASSERT_GE(simple, 0);
   ASSERT_GE(complex, 0);
-  ASSERT_EQ(c.Result.Tests.size(), 1u);
-  const NestedTest& t = c.Result.Tests[0];
+  const NestedTest* found = nullptr;
+  for (const NestedTest& t : c.Result.Tests)
+    if (t.Pair.Complex == complex) found = &t;
+  ASSERT_NE(found, nullptr);
+  const NestedTest& t = *found;
   EXPECT_EQ(t.Pair.Simple, simple);
-  EXPECT_EQ(t.Pair.Complex, complex);
   // 1:1 is km at infinity: the F distribution is only approximate there.
   EXPECT_TRUE(t.Pair.Approximate);
   ASSERT_TRUE(t.Valid);
@@ -164,7 +167,10 @@ TEST_F(ModelComparisonRunTest, LeavesTheFlowCellAsItWas) {
   const std::vector<TCurveKinetics> before = a.Store.Info().Kinetics;
   const KineticsCellSettings cell = a.Page.Kinetics.Settings(1);
   const FlowCellComparison& c = Compare();
-  ASSERT_EQ(c.Models.size(), 2u);
+  // Every model that binds, none of them twice (no drift here).
+  size_t binding = 0;
+  for (const KineticModelDescription* m : KineticModels()) binding += m->Binds ? 1 : 0;
+  ASSERT_EQ(c.Models.size(), binding);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).FitDone, cell.FitDone);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).FittedInput, cell.FittedInput);
