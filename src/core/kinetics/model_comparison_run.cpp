@@ -24,14 +24,11 @@ class ComparisonDisplay final : public FitProgressDisplay {
   ComparisonDisplay(FitProgressDisplay* display, std::string name)
       : display_(display), name_(std::move(name)) {}
   void ShowProgress(const FitProgressState& state) override {
-    if (display_ == nullptr) return;
     FitProgressState shown = state;
     shown.StatusLabel = name_ + ": " + state.StatusLabel;
     display_->ShowProgress(shown);
   }
-  void FitValuesChanged() override {
-    if (display_) display_->FitValuesChanged();
-  }
+  void FitValuesChanged() override { display_->FitValuesChanged(); }
 
  private:
   FitProgressDisplay* display_;
@@ -116,8 +113,10 @@ ComparedModel FitCandidate(Analysis& a, const FlowCellModelState& before,
   PutFlowCellState(a, start);
   a.RunPipeline(StageKinetics);  // the model's own defaults on every curve
   MarkEstimates(a, fc, model, drift);
+  // Without a display the fit runs as the batch command's does, the page brought up to date
+  // once at its end.
   ComparisonDisplay shown(display, row.Name);
-  row.Status = FitFlowCell(a, fc, &shown).Status;
+  row.Status = FitFlowCell(a, fc, display ? &shown : nullptr).Status;
   row.Summary = Summarise(a, fc, row, model);
   row.Fitted = SaveFlowCellState(a, fc);
   return row;

@@ -185,6 +185,29 @@ TEST_F(ModelComparisonRunTest, LeavesTheFlowCellAsItWas) {
   EXPECT_EQ(a.Undo.Steps(), 0);
 }
 
+// Keeps the status labels it was shown and the ends it was told of.
+struct LabelDisplay final : FitProgressDisplay {
+  void ShowProgress(const FitProgressState& state) override { labels.push_back(state.StatusLabel); }
+  void FitValuesChanged() override {}
+  void FitFinished(int status) override { finished.push_back(status); }
+  std::vector<std::string> labels;
+  std::vector<int> finished;
+};
+
+TEST_F(ModelComparisonRunTest, ProgressNamesEachModelAndAFailedFitDoesNotEndIt) {
+  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
+  LabelDisplay display;
+  const FlowCellComparison c = CompareFlowCellModels(a, 1, &display);
+  // On 1:1 data km runs off towards infinity until the iterations end.
+  ASSERT_EQ(c.Models[static_cast<size_t>(RowOf(c, ModelMassTransport))].Status, FitIterationLimit);
+  EXPECT_TRUE(display.finished.empty());
+  for (const ComparedModel& m : c.Models) {
+    bool named = false;
+    for (const std::string& label : display.labels) named = named || label == m.Name + ": Running";
+    EXPECT_TRUE(named) << m.Name;
+  }
+}
+
 TEST_F(ModelComparisonRunTest, AdoptingARowIsOneUndoStep) {
   ASSERT_NO_FATAL_FAILURE(Load({5e5, 5e-3, 80, 5e6}, 0.1));
   const double ka = Rec(0).Value(BlockKa);
