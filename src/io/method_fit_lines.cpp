@@ -19,14 +19,8 @@ void WriteFitLines(std::string& out, const Analysis& a) {
 }
 
 void ReadCiShownKey(MethodReadState& s, std::string_view line, std::string_view v) {
-  int shown[2];
-  std::string_view rest = v;
-  if (!ReadIntFields(rest, shown)) {
-    s.Problem(line, "needs two switches");
-    return;
-  }
-  s.a.Page.Kinetics.ShowIntervals = shown[0] != 0;
-  s.a.Page.Affinity.ShowIntervals = shown[1] != 0;
+  ReadSwitchLine(s, line, v, {&s.a.Page.Kinetics.ShowIntervals, &s.a.Page.Affinity.ShowIntervals},
+                 "needs two switches");
 }
 
 }  // namespace delvorin

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
@@ -197,17 +198,24 @@ void ReadFitControl2Key(MethodReadState& s, std::string_view line, std::string_v
   f.UpdateCycles = counts[1];
 }
 
-void ReadFitOptionsKey(MethodReadState& s, std::string_view line, std::string_view v) {
-  int o[3];
+bool ReadSwitchLine(MethodReadState& s, std::string_view line, std::string_view v,
+                    std::initializer_list<bool*> to, const char* problem) {
+  std::vector<int> read(to.size());
   std::string_view rest = v;
-  if (!ReadIntFields(rest, o)) {
-    s.Problem(line, "needs three switches");
-    return;
-  }
+  for (int& x : read)
+    if (!ReadIntField(rest, x)) {
+      s.Problem(line, problem);
+      return false;
+    }
+  auto value = read.begin();
+  for (bool* x : to) *x = *value++ != 0;
+  return true;
+}
+
+void ReadFitOptionsKey(MethodReadState& s, std::string_view line, std::string_view v) {
   KineticsPage& page = s.a.Page.Kinetics;
-  page.DisplayPercentRmax = o[0] != 0;
-  page.ShowZeroConc = o[1] != 0;
-  page.RestartIfStalled = o[2] != 0;
+  ReadSwitchLine(s, line, v, {&page.DisplayPercentRmax, &page.ShowZeroConc, &page.RestartIfStalled},
+                 "needs three switches");
 }
 
 void ReadKineticBlockKey(MethodReadState& s, std::string_view line, std::string_view v) {
@@ -223,15 +231,10 @@ void ReadKineticBlockKey(MethodReadState& s, std::string_view line, std::string_
   ParameterBlock b;
   int flags[4] = {};
   if (!ReadRealField(rest, b.Value) || !ReadRealField(rest, b.Sd) ||
-      !ReadIntField(rest, b.LinkTarget)) {
+      !ReadIntField(rest, b.LinkTarget) || !ReadIntFields(rest, flags)) {
     s.Problem(line, "needs value, sd, link and four switches");
     return;
   }
-  for (int& x : flags)
-    if (!ReadIntField(rest, x)) {
-      s.Problem(line, "needs value, sd, link and four switches");
-      return;
-    }
   b.Fit = flags[0] != 0;
   b.Linked = flags[1] != 0;
   b.FitSetByUser = flags[2] != 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kinetic_test_data.h"
+#include "linear_fit_noise.h"
 
 namespace delvorin {
 namespace {
@@ -68,22 +69,6 @@ std::vector<std::vector<double>> Derivatives(size_t curves, size_t m, size_t n) 
   return jac;
 }
 
-// The least-squares estimates H^-1 J' e and the residuals they leave.
-std::vector<double> Fit(const std::vector<std::vector<double>>& jac,
-                        std::vector<std::vector<double>>& e, size_t n,
-                        const std::vector<double>& hinv) {
-  std::vector<double> score(n, 0), beta(n, 0);
-  for (size_t c = 0; c < e.size(); ++c)
-    for (size_t i = 0; i < e[c].size(); ++i)
-      for (size_t j = 0; j < n; ++j) score[j] += jac[c][i * n + j] * e[c][i];
-  for (size_t a = 0; a < n; ++a)
-    for (size_t b = 0; b < n; ++b) beta[a] += hinv[a * n + b] * score[b];
-  for (size_t c = 0; c < e.size(); ++c)
-    for (size_t i = 0; i < e[c].size(); ++i)
-      for (size_t j = 0; j < n; ++j) e[c][i] -= jac[c][i * n + j] * beta[j];
-  return beta;
-}
-
 TEST(ErrorModel, SharedNoiseIsReadBackFromTheResiduals) {
   const struct {
     const char* name;
@@ -100,7 +85,7 @@ TEST(ErrorModel, SharedNoiseIsReadBackFromTheResiduals) {
     testdata::Noise noise(11);
     TrueNoise truth{c.white, c.correlated, c.rho, {0, 0, 0}, c.share};
     auto r = DrawGroup(truth, curves, m, m / 2, noise);
-    Fit(jac, r, n, hinv);
+    testdata::LinearFit(jac, r, n, hinv);
     const ResidualModel model = EstimateResidualModel({r, jac, split, n});
     if (c.share == 0) {
       EXPECT_TRUE(model.Shared.empty()) << c.name;
@@ -132,11 +117,8 @@ TEST(ErrorModel, LevelsAreReadBackDespiteWhatTheFitAbsorbs) {
     testdata::Noise noise(5);
     TrueNoise truth{1, 0, 0, {c.association, c.dissociation, c.covariance}, 0};
     auto r = DrawGroup(truth, curves, m, 24, noise);
-    Fit(jac, r, n, hinv);
-    double total = 0, count = 0;
-    for (const auto& curve : r)
-      for (double v : curve) total += v * v, ++count;
-    total /= count;
+    testdata::LinearFit(jac, r, n, hinv);
+    const double total = testdata::MeanSquare(r);
     const ResidualModel model = EstimateResidualModel({r, jac, split, n});
     const double expected[3] = {c.association, c.dissociation, c.covariance};
     for (int i = 0; i < 3; ++i)
@@ -175,17 +157,11 @@ TEST(ErrorModel, SandwichMatchesAMonteCarloOfTheFit) {
     const std::vector<double> cov = SandwichCovariance(model, total, {{}, jac, split, n});
     ASSERT_EQ(cov.size(), n * n) << c.name;
     testdata::Noise noise(23);
-    std::vector<double> sum(n, 0), square(n, 0);
-    for (size_t k = 0; k < draws; ++k) {
-      auto e = DrawGroup(t, curves, m, 30, noise);
-      const std::vector<double> beta = Fit(jac, e, n, hinv);
-      for (size_t j = 0; j < n; ++j) sum[j] += beta[j], square[j] += beta[j] * beta[j];
-    }
+    const std::vector<double> variance = testdata::FitVariances(
+        jac, n, hinv, draws, [&] { return DrawGroup(t, curves, m, 30, noise); });
     for (size_t j = 0; j < n; ++j) {
-      const double mean = sum[j] / draws;
-      const double variance = square[j] / draws - mean * mean;
       // 4000 draws know a variance to about 2 %.
-      EXPECT_NEAR(cov[j * n + j] / variance, 1, 0.08) << c.name << " parameter " << j;
+      EXPECT_NEAR(cov[j * n + j] / variance[j], 1, 0.08) << c.name << " parameter " << j;
     }
   }
 }

@@ -139,30 +139,21 @@ TEST(ModelComparison, VerdictTakesTheSimplestSupportedDeterminedModel) {
     std::vector<int> OverFits;
   };
   // 1000 points: a sum of squares 1 % lower is worth 10 in AICc, two more parameters cost 4.
+  const ModelFitSummary one = Fit("1:1", 100, 1000, 3);
+  const auto sites = [](double rss, bool undetermined = false) {
+    return Fit("2 sites", rss, 1000, 5, undetermined);
+  };
   const std::vector<Case> cases = {
-      {"the 1:1 model fits best",
-       {Fit("1:1", 100, 1000, 3), Fit("2 sites", 99.7, 1000, 5)},
-       0,
-       0,
-       {}},
-      {"better by less than 2",
-       {Fit("1:1", 100, 1000, 3), Fit("2 sites", 99.45, 1000, 5)},
-       1,
-       0,
-       {}},
-      {"better by 6", {Fit("1:1", 100, 1000, 3), Fit("2 sites", 99.0, 1000, 5)}, 1, 1, {}},
-      {"better by 6 but undetermined",
-       {Fit("1:1", 100, 1000, 3), Fit("2 sites", 99.0, 1000, 5, true)},
-       1,
-       0,
-       {1}},
+      {"the 1:1 model fits best", {one, sites(99.7)}, 0, 0, {}},
+      {"better by less than 2", {one, sites(99.45)}, 1, 0, {}},
+      {"better by 6", {one, sites(99.0)}, 1, 1, {}},
+      {"better by 6 but undetermined", {one, sites(99.0, true)}, 1, 0, {1}},
       {"an over-fit beside a supported model",
-       {Fit("1:1", 100, 1000, 3), Fit("2 state", 99.0, 1000, 5),
-        Fit("2 state + drift", 97.0, 1000, 6, true)},
+       {one, Fit("2 state", 99.0, 1000, 5), Fit("2 state + drift", 97.0, 1000, 6, true)},
        2,
        1,
        {2}},
-      {"nothing determined", {Fit("2 sites", 99.0, 1000, 5, true)}, 0, -1, {}},
+      {"nothing determined", {sites(99.0, true)}, 0, -1, {}},
   };
   for (const Case& c : cases) {
     const ModelComparison m = CompareModels(c.Fits, {});

@@ -11,6 +11,7 @@
 #include "fit/error_model.h"
 #include "fit/group_residuals.h"
 #include "kinetic_test_data.h"
+#include "linear_fit_noise.h"
 
 namespace delvorin {
 namespace {
@@ -64,28 +65,6 @@ std::vector<std::vector<double>> Draw(const Truth& t, const std::vector<std::vec
   return e;
 }
 
-// The least-squares estimates H^-1 J' e, leaving e the residuals.
-std::vector<double> Fit(const std::vector<std::vector<double>>& jac,
-                        std::vector<std::vector<double>>& e, const std::vector<double>& hinv) {
-  std::vector<double> score(kParams, 0), beta(kParams, 0);
-  for (size_t c = 0; c < e.size(); ++c)
-    for (size_t i = 0; i < e[c].size(); ++i)
-      for (size_t j = 0; j < kParams; ++j) score[j] += jac[c][i * kParams + j] * e[c][i];
-  for (size_t a = 0; a < kParams; ++a)
-    for (size_t b = 0; b < kParams; ++b) beta[a] += hinv[a * kParams + b] * score[b];
-  for (size_t c = 0; c < e.size(); ++c)
-    for (size_t i = 0; i < e[c].size(); ++i)
-      for (size_t j = 0; j < kParams; ++j) e[c][i] -= jac[c][i * kParams + j] * beta[j];
-  return beta;
-}
-
-double MeanSquare(const std::vector<std::vector<double>>& r) {
-  double sum = 0, count = 0;
-  for (const auto& curve : r)
-    for (double v : curve) sum += v * v, ++count;
-  return sum / count;
-}
-
 TEST(StartErrors, ReadBackFromTheResidualsAndAbsentWithoutThem) {
   const struct {
     const char* name;
@@ -108,8 +87,9 @@ TEST(StartErrors, ReadBackFromTheResidualsAndAbsentWithoutThem) {
     for (int group = 0; group < kGroups; ++group) {
       testdata::Noise noise(31 + static_cast<uint64_t>(group));
       auto r = Draw(c.truth, slopes, noise);
-      Fit(jac, r, hinv);
-      mean += EstimateResidualModel({r, jac, splits, kParams, slopes}).Start * MeanSquare(r);
+      testdata::LinearFit(jac, r, kParams, hinv);
+      mean +=
+          EstimateResidualModel({r, jac, splits, kParams, slopes}).Start * testdata::MeanSquare(r);
       // Without the slopes the term cannot be read.
       EXPECT_EQ(EstimateResidualModel({r, jac, splits, kParams}).Start, 0) << c.name;
     }
@@ -139,16 +119,11 @@ TEST(StartErrors, SandwichMatchesAMonteCarloOfTheFit) {
     const std::vector<double> cov = SandwichCovariance(model, 1, fit);
     ASSERT_EQ(cov.size(), kParams * kParams) << c.name;
     testdata::Noise noise(41);
-    std::vector<double> sum(kParams, 0), square(kParams, 0);
-    for (size_t k = 0; k < draws; ++k) {
-      auto e = Draw({1, 0, 0, c.start}, slopes, noise);
-      const std::vector<double> beta = Fit(jac, e, hinv);
-      for (size_t j = 0; j < kParams; ++j) sum[j] += beta[j], square[j] += beta[j] * beta[j];
-    }
+    const std::vector<double> variance = testdata::FitVariances(jac, kParams, hinv, draws, [&] {
+      return Draw({1, 0, 0, c.start}, slopes, noise);
+    });
     for (size_t j = 0; j < kParams; ++j) {
-      const double mean = sum[j] / draws;
-      const double variance = square[j] / draws - mean * mean;
-      EXPECT_NEAR(cov[j * kParams + j] / variance, 1, 0.08) << c.name << " parameter " << j;
+      EXPECT_NEAR(cov[j * kParams + j] / variance[j], 1, 0.08) << c.name << " parameter " << j;
       EXPECT_GT(cov[j * kParams + j], white[j * kParams + j]) << c.name << " parameter " << j;
     }
   }

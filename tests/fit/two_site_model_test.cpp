@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/drift_term.h"
+#include "parameter_differences.h"
 
 namespace delvorin {
 namespace {
@@ -16,41 +17,38 @@ struct Sample {
 };
 struct ReferenceCase {
   TwoSiteParameters P;
-  std::vector<Sample> Samples;
+  std::vector<double> T, R;  // sample times, and the integrated responses there
+  std::vector<Sample> Samples() const {
+    std::vector<Sample> samples;
+    for (size_t j = 0; j < T.size(); ++j) samples.push_back({T[j], R[j]});
+    return samples;
+  }
 };
 
 // Made by tools/reference/two_site_reference.py (SciPy solve_ivp, Radau, rtol 1e-13): sites
 // with rates six decades apart, a site 2 at Rmax2 0 (the nested 1:1 model), equal sites.
 const std::vector<ReferenceCase> kIntegrated = {
     {{1e-07, 100000.0, 0.001, 60.0, 1000000.0, 0.05, 25.0, 10.0, 310.0},
-     {{10.5, 1.5034517382800492},
-      {40, 31.81294944625768},
-      {310, 69.20031208114449},
-      {320, 62.11977123738546},
-      {900, 29.12083301981564}}},
+     {10.5, 40, 310, 320, 900},
+     {1.5034517382800492, 31.81294944625768, 69.20031208114449, 62.11977123738546,
+      29.12083301981564}},
     {{1e-09, 10000000.0, 1e-05, 100.0, 10000.0, 100.0, 5.0, 0.0, 600.0},
-     {{0.001, 0.0010000425763074484},
-      {1, 0.9950121583083427},
-      {600, 99.6539541271684},
-      {600.01, 99.65394384571145},
-      {5000, 95.36424530134423}}},
+     {0.001, 1, 600, 600.01, 5000},
+     {0.0010000425763074484, 0.9950121583083427, 99.6539541271684, 99.65394384571145,
+      95.36424530134423}},
     {{1e-06, 1000.0, 0.0001, 10.0, 100000000.0, 0.1, 40.0, 0.0, 120.0},
-     {{0.01, 25.274355919182515},
-      {5, 40.009902711777066},
-      {120, 41.084212732045664},
-      {121, 37.281399742405895},
-      {400, 1.093132525800685}}},
+     {0.01, 5, 120, 121, 400},
+     {25.274355919182515, 40.009902711777066, 41.084212732045664, 37.281399742405895,
+      1.093132525800685}},
     {{1e-08, 200000.0, 0.002, 30.0, 200000.0, 0.002, 0.0, 0.0, 300.0},
-     {{1, 0.05988015984012833},
-      {300, 10.482086821316958},
-      {301, 10.461143597878808},
-      {1200, 1.7326772978058373}}},
+     {1, 300, 301, 1200},
+     {0.05988015984012833, 10.482086821316958, 10.461143597878808, 1.7326772978058373}},
 };
 
 TEST(TwoSiteModel, AgreesWithNumericalIntegration) {
   for (size_t i = 0; i < kIntegrated.size(); ++i) {
     const TwoSiteTerms m = PrepareTwoSite(kIntegrated[i].P);
-    for (const Sample& s : kIntegrated[i].Samples) {
+    for (const Sample& s : kIntegrated[i].Samples()) {
       EXPECT_NEAR(TwoSiteValueAt(m, s.T), s.R, 1e-9 * s.R) << "case " << i << " t " << s.T;
     }
   }
@@ -88,7 +86,7 @@ TEST(TwoSiteModel, DerivativesAgreeWithDifferences) {
     TwoSiteParameters p = kIntegrated[i].P;
     p.Jump = 1.5;
     const TwoSiteTerms m = PrepareTwoSite(p);
-    for (const Sample& s : kIntegrated[i].Samples) {
+    for (const Sample& s : kIntegrated[i].Samples()) {
       double value = 0;
       TwoSiteGradient d{};
       TwoSiteGradientAt(m, s.T, value, d);
@@ -101,15 +99,11 @@ TEST(TwoSiteModel, DerivativesAgreeWithDifferences) {
         if (h > std::min(std::abs(s.T - p.Start), std::abs(s.T - p.Stop))) {
           if (k == TwoSiteStart || k == TwoSiteStop) continue;  // the step would cross ts or te
         }
-        TwoSiteParameters up = p, down = p;
-        up.*kSlotField[k] += h;
-        // A capacity at 0 has the one-sided slope only (below 0 the site adds nothing); the
-        // response is linear in it.
+        // A capacity at 0 has the one-sided slope only (below 0 the site adds nothing).
         const bool atZero = (k == TwoSiteRmax || k == TwoSiteRmax2) && p.*kSlotField[k] == 0;
-        if (!atZero) down.*kSlotField[k] -= h;
-        const double want =
-            (TwoSiteValueAt(PrepareTwoSite(up), s.T) - TwoSiteValueAt(PrepareTwoSite(down), s.T)) /
-            (atZero ? h : 2 * h);
+        const double want = testdata::DifferenceSlope(
+            p, kSlotField[k], h, atZero,
+            [&](const TwoSiteParameters& q) { return TwoSiteValueAt(PrepareTwoSite(q), s.T); });
         const double scale = std::max(std::abs(want), 1e-3 * (p.Rmax + p.Rmax2) / base);
         EXPECT_NEAR(d[static_cast<size_t>(k)], want, 1e-6 * scale)
             << "case " << i << " t " << s.T << " slot " << k;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "parameter_differences.h"
+
 namespace delvorin {
 namespace {
 
@@ -17,188 +19,87 @@ struct Sample {
   double T, R;
 };
 struct ReferenceCase {
-  double Conc, Ka, Kd, Kf, Kr, Rmax, Start, Stop;
-  std::vector<Sample> Samples;
+  TwoStateParameters P;      // without a jump
+  std::vector<double> T, R;  // sample times, and the integrated responses there
+  std::vector<Sample> Samples() const {
+    std::vector<Sample> samples;
+    for (size_t j = 0; j < T.size(); ++j) samples.push_back({T[j], R[j]});
+    return samples;
+  }
 };
 
 TwoStateParameters Parameters(const ReferenceCase& c, double jump = 0) {
-  return {c.Conc, c.Ka, c.Kd, c.Kf, c.Kr, c.Rmax, c.Start, c.Stop, jump};
+  TwoStateParameters p = c.P;
+  p.Jump = jump;
+  return p;
 }
 
 // Made by tools/reference/two_state_reference.py (SciPy solve_ivp, Radau, rtol 1e-13); the
 // script's comment on each case estimates the integration's own error (1e-12 or better).
 const std::vector<ReferenceCase> kIntegrated = {
     // peer simulation
-    {1e-06,
-     100000.0,
-     0.01,
-     1.0,
-     10.0,
-     5.0,
-     0.0,
-     300.0,
-     {{0.001, 0.0004999725018393066},
-      {0.5, 0.24328796674910882},
-      {3, 1.2791799168213724},
-      {30, 4.409564327375579},
-      {300, 4.583333333333304},
-      {300.5, 4.5625486812451985},
-      {310, 4.18507612973792},
-      {600, 0.29980569483924585},
-      {900, 0.01961093690320277}}},
+    {{1e-06, 100000.0, 0.01, 1.0, 10.0, 5.0, 0.0, 300.0},
+     {0.001, 0.5, 3, 30, 300, 300.5, 310, 600, 900},
+     {0.0004999725018393066, 0.24328796674910882, 1.2791799168213724, 4.409564327375579,
+      4.583333333333304, 4.5625486812451985, 4.18507612973792, 0.29980569483924585,
+      0.01961093690320277}},
     // slow change
-    {1e-07,
-     1000000.0,
-     0.001,
-     0.01,
-     0.001,
-     100.0,
-     100.0,
-     400.0,
-     {{100.001, 0.009999495017065646},
-      {101, 9.511596708407659},
-      {150, 98.62422206623542},
-      {400, 99.86610019781202},
-      {401, 99.85320672843619},
-      {800, 96.20164543534176},
-      {1500, 90.71006959729375}}},
+    {{1e-07, 1000000.0, 0.001, 0.01, 0.001, 100.0, 100.0, 400.0},
+     {100.001, 101, 150, 400, 401, 800, 1500},
+     {0.009999495017065646, 9.511596708407659, 98.62422206623542, 99.86610019781202,
+      99.85320672843619, 96.20164543534176, 90.71006959729375}},
     // eigenvalues meet during the injection
-    {1e-08,
-     100000.0,
-     0.001,
-     0.0,
-     0.002,
-     50.0,
-     0.0,
-     600.0,
-     {{1, 0.04995003331667383},
-      {60, 2.8269890820710653},
-      {600, 17.4701447021949},
-      {700, 15.807640625048721},
-      {2000, 4.308084643181807}}},
+    {{1e-08, 100000.0, 0.001, 0.0, 0.002, 50.0, 0.0, 600.0},
+     {1, 60, 600, 700, 2000},
+     {0.04995003331667383, 2.8269890820710653, 17.4701447021949, 15.807640625048721,
+      4.308084643181807}},
     // eigenvalues nearly meet during the injection
-    {1e-08,
-     100000.0,
-     0.001,
-     1e-09,
-     0.001999999,
-     50.0,
-     0.0,
-     600.0,
-     {{1, 0.04995003331668164},
-      {60, 2.826989083716583},
-      {600, 17.470145455400623},
-      {700, 15.807641746171015},
-      {2000, 4.308088398008227}}},
+    {{1e-08, 100000.0, 0.001, 1e-09, 0.001999999, 50.0, 0.0, 600.0},
+     {1, 60, 600, 700, 2000},
+     {0.04995003331668164, 2.826989083716583, 17.470145455400623, 15.807641746171015,
+      4.308088398008227}},
     // eigenvalues nearly meet after the injection
-    {1e-07,
-     100000.0,
-     0.002,
-     1e-09,
-     0.001999999,
-     50.0,
-     0.0,
-     300.0,
-     {{10, 4.711648470274665},
-      {300, 40.52817906958078},
-      {301, 40.44720372825453},
-      {1000, 9.994133304744075},
-      {3000, 0.18305031191280793}}},
+    {{1e-07, 100000.0, 0.002, 1e-09, 0.001999999, 50.0, 0.0, 300.0},
+     {10, 300, 301, 1000, 3000},
+     {4.711648470274665, 40.52817906958078, 40.44720372825453, 9.994133304744075,
+      0.18305031191280793}},
     // eigenvalue ratio 1e8 during the injection
-    {1e-06,
-     1000000000.0,
-     1e-05,
-     1e-05,
-     1e-05,
-     20.0,
-     0.0,
-     200.0,
-     {{0.0001, 1.9032516383450406},
-      {0.01, 19.99909180150479},
-      {1, 19.999999800001998},
-      {200, 19.9999998003992},
-      {201, 19.99980020159426},
-      {5000, 19.086076601100178}}},
+    {{1e-06, 1000000000.0, 1e-05, 1e-05, 1e-05, 20.0, 0.0, 200.0},
+     {0.0001, 0.01, 1, 200, 201, 5000},
+     {1.9032516383450406, 19.99909180150479, 19.999999800001998, 19.9999998003992,
+      19.99980020159426, 19.086076601100178}},
     // fast change
-    {1e-05,
-     10000.0,
-     0.1,
-     1000.0,
-     100.0,
-     30.0,
-     5.0,
-     65.0,
-     {{5.0001, 0.00029999704867351805},
-      {5.01, 0.029981390788200075},
-      {6, 2.841933130732713},
-      {65, 27.460471272517875},
-      {65.001, 27.460221640907154},
-      {66, 27.21198234836033},
-      {100, 19.977208275839622}}},
+    {{1e-05, 10000.0, 0.1, 1000.0, 100.0, 30.0, 5.0, 65.0},
+     {5.0001, 5.01, 6, 65, 65.001, 66, 100},
+     {0.00029999704867351805, 0.029981390788200075, 2.841933130732713, 27.460471272517875,
+      27.460221640907154, 27.21198234836033, 19.977208275839622}},
     // very slow
-    {1e-06,
-     1000.0,
-     1e-06,
-     1e-05,
-     0.0001,
-     1000.0,
-     0.0,
-     5000.0,
-     {{1, 0.9994996669600491},
-      {500, 393.3793115606132},
-      {5000, 992.3285505952128},
-      {10000, 987.6058883784303},
-      {100000, 909.7942162318644}}},
+    {{1e-06, 1000.0, 1e-06, 1e-05, 0.0001, 1000.0, 0.0, 5000.0},
+     {1, 500, 5000, 10000, 100000},
+     {0.9994996669600491, 393.3793115606132, 992.3285505952128, 987.6058883784303,
+      909.7942162318644}},
     // irreversible change
-    {1e-07,
-     200000.0,
-     0.005,
-     0.01,
-     0.0,
-     80.0,
-     0.0,
-     300.0,
-     {{1, 1.5801787651932027},
-      {100, 62.15963627956872},
-      {300, 76.4858252418533},
-      {400, 74.16740537054031},
-      {2000, 73.50151596330485}}},
+    {{1e-07, 200000.0, 0.005, 0.01, 0.0, 80.0, 0.0, 300.0},
+     {1, 100, 300, 400, 2000},
+     {1.5801787651932027, 62.15963627956872, 76.4858252418533, 74.16740537054031,
+      73.50151596330485}},
     // no dissociation
-    {1e-07,
-     100000.0,
-     0.0,
-     0.05,
-     0.02,
-     60.0,
-     0.0,
-     300.0,
-     {{1, 0.5970099750499168},
-      {100, 37.927233529713476},
-      {300, 57.01277589792821},
-      {400, 57.01277589792825},
-      {2000, 57.01277589792828}}},
+    {{1e-07, 100000.0, 0.0, 0.05, 0.02, 60.0, 0.0, 300.0},
+     {1, 100, 300, 400, 2000},
+     {0.5970099750499168, 37.927233529713476, 57.01277589792821, 57.01277589792825,
+      57.01277589792828}},
     // eigenvalue ratio 1e8 after the injection
-    {1e-06,
-     10000000.0,
-     100.0,
-     1e-06,
-     1e-06,
-     40.0,
-     0.0,
-     100.0,
-     {{0.001, 0.3787849625643908},
-      {1, 3.636366882041811},
-      {100, 3.6366941367437735},
-      {100.001, 3.290651532588257},
-      {100.1, 0.0005287089365285929},
-      {5000, 0.00036184246027865706}}},
+    {{1e-06, 10000000.0, 100.0, 1e-06, 1e-06, 40.0, 0.0, 100.0},
+     {0.001, 1, 100, 100.001, 100.1, 5000},
+     {0.3787849625643908, 3.636366882041811, 3.6366941367437735, 3.290651532588257,
+      0.0005287089365285929, 0.00036184246027865706}},
 };
 
 TEST(TwoStateModel, AgreesWithNumericalIntegration) {
   for (size_t i = 0; i < kIntegrated.size(); ++i) {
     const ReferenceCase& c = kIntegrated[i];
     const TwoStateTerms m = PrepareTwoState(Parameters(c));
-    for (const Sample& s : c.Samples) {
+    for (const Sample& s : c.Samples()) {
       EXPECT_NEAR(TwoStateValueAt(m, s.T), s.R, 1e-9 * s.R) << "case " << i << " t " << s.T;
     }
   }
@@ -267,28 +168,22 @@ double Difference(const TwoStateParameters& p, int slot, double t) {
   double h = 1e-5 * StepBase(p, slot);
   // A rate acts through its product with the time: keep that product's step small too.
   if (slot >= TwoStateKd && slot <= TwoStateKr) h = std::min(h, 1e-3 / std::max(1.0, t - p.Start));
-  const auto at = [&](double step) {
-    TwoStateParameters moved = p;
-    moved.*kSlotField[slot] += step;
-    return TwoStateValueAt(PrepareTwoState(moved), t);
-  };
-  if (slot <= TwoStateKr && p.*kSlotField[slot] < h) {
-    return (-3 * at(0) + 4 * at(h) - at(2 * h)) / (2 * h);
-  }
-  return (at(h) - at(-h)) / (2 * h);
+  return testdata::DifferenceSlope(
+      p, kSlotField[slot], h, slot <= TwoStateKr && p.*kSlotField[slot] < h,
+      [t](const TwoStateParameters& q) { return TwoStateValueAt(PrepareTwoState(q), t); });
 }
 
 TEST(TwoStateModel, DerivativesAgreeWithDifferences) {
   std::vector<ReferenceCase> cases = kIntegrated;
   // Eigenvalues that meet exactly, during the injection and after it (kf so small that
   // the difference steps straddle the meeting point).
-  cases.push_back({1e-8, 1e5, 1e-3, 1e-12, 2e-3, 50, 0, 600, {{300, 0}, {600, 0}, {900, 0}}});
-  cases.push_back({1e-7, 1e5, 2e-3, 1e-12, 2e-3, 50, 0, 300, {{100, 0}, {301, 0}, {2000, 0}}});
+  cases.push_back({{1e-8, 1e5, 1e-3, 1e-12, 2e-3, 50, 0, 600}, {300, 600, 900}, {0, 0, 0}});
+  cases.push_back({{1e-7, 1e5, 2e-3, 1e-12, 2e-3, 50, 0, 300}, {100, 301, 2000}, {0, 0, 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
     const ReferenceCase& c = cases[i];
     const TwoStateParameters p = Parameters(c, 2.5);
     const TwoStateTerms m = PrepareTwoState(p);
-    for (const Sample& s : c.Samples) {
+    for (const Sample& s : c.Samples()) {
       double value = 0;
       TwoStateGradient d{};
       TwoStateGradientAt(m, s.T, value, d);
@@ -296,9 +191,9 @@ TEST(TwoStateModel, DerivativesAgreeWithDifferences) {
       for (int k = 0; k < kTwoStateSlots; ++k) {
         const double base = StepBase(p, k);
         // A time step must not cross ts or te.
-        if (base * 1e-5 > std::min(std::abs(s.T - c.Start), std::abs(s.T - c.Stop))) continue;
+        if (base * 1e-5 > std::min(std::abs(s.T - p.Start), std::abs(s.T - p.Stop))) continue;
         const double want = Difference(p, k, s.T);
-        const double scale = std::max(std::abs(want), 1e-3 * c.Rmax / base);
+        const double scale = std::max(std::abs(want), 1e-3 * p.Rmax / base);
         EXPECT_NEAR(d[static_cast<size_t>(k)], want, 1e-6 * scale)
             << "case " << i << " t " << s.T << " slot " << k;
       }
@@ -356,7 +251,7 @@ TEST(TwoStateModel, DerivativesAgreeWithDifferencesOfTheIntegration) {
       // The scale of a derivative: a thousandth of Rmax per parameter value (per second for
       // the times), or the derivative itself where larger.
       const double x = k < 5 ? p.*kSlotField[k] : 1.0;
-      const double scale = std::max(std::abs(s.D[k]), 1e-3 * c.Rmax / x);
+      const double scale = std::max(std::abs(s.D[k]), 1e-3 * p.Rmax / x);
       EXPECT_NEAR(d[k], s.D[k], 1e-6 * scale) << "case " << s.Case << " t " << s.T << " slot " << k;
     }
   }

@@ -82,41 +82,28 @@ TEST_F(MergeAnalytes, FilesWithoutSampleNamesStayOneAnalyte) {
 // The loaded run has two named analytes (injection 1 "Drug", 2 "Other"); a second file is
 // merged, with or without a fresh method, bringing no names, a known name or a new one.
 TEST_F(MergeAnalytes, RowsTheMergedFileDoesNotBringAreNotRepeated) {
+  struct File {
+    const char* name;
+    std::string content;
+  };
   struct Case {
     const char* what;
-    const char* file;
-    std::string content;
+    File file;
     bool clearMethod;
     std::vector<std::string> names;
     std::vector<int> analytes;  // of injections 1, 2, ...
   };
+  const File plain{"more.txt", HeadedPairs(2)};
+  const File drug{"known_001.xml", NamedSample("Drug")},
+      other{"known_001.xml", NamedSample("Other")};
+  const File third{"new_001.xml", NamedSample("Third")};
   const std::vector<Case> cases = {
-      {"no names", "more.txt", HeadedPairs(2), false, {"Drug", "Other"}, {1, 2, 1, 2}},
-      {"no names, fresh method",
-       "more.txt",
-       HeadedPairs(2),
-       true,
-       {"Drug", "Other", "Analyte 1"},
-       {1, 2, 3, 3}},
-      {"a known name", "known_001.xml", NamedSample("Other"), false, {"Drug", "Other"}, {1, 2, 2}},
-      {"a known name, fresh method",
-       "known_001.xml",
-       NamedSample("Drug"),
-       true,
-       {"Drug", "Other"},
-       {1, 2, 1}},
-      {"a new name",
-       "new_001.xml",
-       NamedSample("Third"),
-       false,
-       {"Drug", "Other", "Third"},
-       {1, 2, 3}},
-      {"a new name, fresh method",
-       "new_001.xml",
-       NamedSample("Third"),
-       true,
-       {"Drug", "Other", "Third"},
-       {1, 2, 3}},
+      {"no names", plain, false, {"Drug", "Other"}, {1, 2, 1, 2}},
+      {"no names, fresh method", plain, true, {"Drug", "Other", "Analyte 1"}, {1, 2, 3, 3}},
+      {"a known name", other, false, {"Drug", "Other"}, {1, 2, 2}},
+      {"a known name, fresh method", drug, true, {"Drug", "Other"}, {1, 2, 1}},
+      {"a new name", third, false, {"Drug", "Other", "Third"}, {1, 2, 3}},
+      {"a new name, fresh method", third, true, {"Drug", "Other", "Third"}, {1, 2, 3}},
   };
   for (const Case& c : cases) {
     a.Reset();
@@ -124,7 +111,7 @@ TEST_F(MergeAnalytes, RowsTheMergedFileDoesNotBringAreNotRepeated) {
     ASSERT_TRUE(LoadChosenFile(a, folder_.Write("run.txt", HeadedPairs(2))));
     SetSchemeEntry(a, 1, "Drug", "250", "4n");
     SetSchemeEntry(a, 2, "Other", "", "5n");
-    ASSERT_TRUE(Merge(c.file, c.content, c.clearMethod)) << c.what;
+    ASSERT_TRUE(Merge(c.file.name, c.file.content, c.clearMethod)) << c.what;
     EXPECT_EQ(Names(), c.names) << c.what;
     EXPECT_EQ(AnalytesOfInjections(), c.analytes) << c.what;
     // The kept rows keep their weights; the loaded run's injections their amounts.

@@ -71,9 +71,11 @@ TEST_F(MethodFitLines, FitControlAndOptionLines) {
   EXPECT_TRUE(a.Page.Kinetics.RestartIfStalled);
 
   // A line with a field missing or not a number keeps every field of its line.
-  const std::vector<std::string> problems =
-      Read("FitControl1: 1 2 3\nFitControl2: 1 2 3 4.5x\nFitControl2: 1 2 3 4\nFitOptions: 0 1\n");
-  EXPECT_EQ(problems.size(), 4u);
+  const std::vector<std::string> problems = Read(
+      "FitControl1: 1 2 3\nFitControl2: 1 2 3 4.5x\nFitControl2: 1 2 3 4\nFitOptions: 0 1\n"
+      "CiShown: 1\n");
+  EXPECT_EQ(problems.size(), 5u);
+  EXPECT_FALSE(a.Page.Kinetics.ShowIntervals);
   EXPECT_DOUBLE_EQ(f.EndChisqChange, 2e-5);
   EXPECT_DOUBLE_EQ(f.ResponseStep, 0.02);
   EXPECT_EQ(f.MaxIterations, 250);

@@ -36,67 +36,58 @@ class KineticsCellCheck : public KineticsPageFixture {
   }
 };
 
+// A limit is the table's own text only in the cell where the fit wrote it: the kd limit of
+// the fit in SetUp, or a rate the fit left at a bound (put into the records here), shows
+// there in place of value(sd); the same text typed, or in another cell, is no number.
 TEST_F(KineticsCellCheck, LimitsTheFitWroteAreNoProblemsButTypedOnesAre) {
   const std::string kdLimit = Grid().Text(2, 1);
   ASSERT_EQ(kdLimit.substr(0, 1), "<") << kdLimit;  // the case the check must know
   EXPECT_TRUE(KineticsProblems().empty());
 
+  const double rateLimit = a.Page.Kinetics.Control.RateLimit;
   struct Case {
     const char* what;
+    int block;  // a block the fit left at a bound, or -1 for the fit of SetUp
+    double value, sd;
     int col;  // 1 ka, 2 kd
     std::string text;
     bool problem;
   };
   const std::vector<Case> cases = {
-      {"the kd limit as the table wrote it", 2, kdLimit, false},
-      {"another limit in the kd cell", 2, "<5", true},
-      {"kd's limit in the ka cell, whose interval is closed", 1, kdLimit, true},
-      {"the rate limit in the ka cell", 1, ">1e10", true},
-      {"the bound's text in the ka cell", 1, "0 (at bound)", true},
-      {"a number", 1, "2e5", false},
-      {"a word", 1, "fast", true},
-      {"not determined", 1, "n.d.", false},
+      {"the kd limit as the table wrote it", -1, 0, 0, 2, kdLimit, false},
+      {"another limit in the kd cell", -1, 0, 0, 2, "<5", true},
+      {"kd's limit in the ka cell, whose interval is closed", -1, 0, 0, 1, kdLimit, true},
+      {"the rate limit in the ka cell", -1, 0, 0, 1, ">1e10", true},
+      {"the bound's text in the ka cell", -1, 0, 0, 1, "0 (at bound)", true},
+      {"a number", -1, 0, 0, 1, "2e5", false},
+      {"a word", -1, 0, 0, 1, "fast", true},
+      {"not determined", -1, 0, 0, 1, "n.d.", false},
+      {"kd at 0, below two sds", BlockKd, 0, 1.13e-5, 2, "<2.3e-5", false},
+      {"kd at 0 without an sd", BlockKd, 0, 0, 2, "0 (at bound)", false},
+      {"kd's bound text in the ka cell", BlockKd, 0, 0, 1, "0 (at bound)", true},
+      {"ka at the rate limit", BlockKa, rateLimit, 0, 1, ">1e10", false},
+      {"ka's limit in the kd cell", BlockKa, rateLimit, 0, 2, ">1e10", true},
   };
   for (const Case& c : cases) {
+    if (c.block >= 0) {
+      for (int i = 0; i < 3; ++i) {
+        ParameterBlock& b = Rec(i).Block(c.block);
+        b.Value = c.value;
+        b.Sd = c.sd;
+        SetBlockText(b, FittedBlockText(Rec(i), c.block, rateLimit));
+      }
+      RefreshKineticsTable(a);
+    }
     const std::string before = Grid().Text(c.col, 1);
+    // Where the fit wrote the text, the table shows it as it stands.
+    if (c.block >= 0 && !c.problem) {
+      EXPECT_EQ(before, c.text) << c.what;
+    }
     Grid().SetText(c.col, 1, c.text);
-    const std::vector<std::string> problems = KineticsProblems();
     const std::string cell = c.col == 1 ? "A1" : "B1";
     const std::vector<std::string> expected = {cell + ": '" + c.text + "' is not a number"};
-    EXPECT_EQ(problems, c.problem ? expected : std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(KineticsProblems(), c.problem ? expected : std::vector<std::string>{}) << c.what;
     Grid().SetText(c.col, 1, before);
-  }
-}
-
-// A rate the fit left at a bound shows its limit in place of value(sd); that limit is the
-// table's own in that cell only.
-TEST_F(KineticsCellCheck, ARateAtItsBoundShowsALimitOfItsOwn) {
-  struct Case {
-    const char* what;
-    int block, col, otherCol;
-    double value, sd;
-    const char* text;
-  };
-  const double rateLimit = a.Page.Kinetics.Control.RateLimit;
-  const std::vector<Case> cases = {
-      {"kd at 0, below two sds", BlockKd, 2, 1, 0.0, 1.13e-5, "<2.3e-5"},
-      {"kd at 0 without an sd", BlockKd, 2, 1, 0.0, 0.0, "0 (at bound)"},
-      {"ka at the rate limit", BlockKa, 1, 2, rateLimit, 0.0, ">1e10"},
-  };
-  for (const Case& c : cases) {
-    for (int i = 0; i < 3; ++i) {
-      ParameterBlock& b = Rec(i).Block(c.block);
-      b.Value = c.value;
-      b.Sd = c.sd;
-      SetBlockText(b, FittedBlockText(Rec(i), c.block, rateLimit));
-    }
-    RefreshKineticsTable(a);
-    ASSERT_EQ(Grid().Text(c.col, 1), c.text) << c.what;
-    EXPECT_TRUE(KineticsProblems().empty()) << c.what;
-    const std::string other = Grid().Text(c.otherCol, 1);
-    Grid().SetText(c.otherCol, 1, c.text);
-    EXPECT_EQ(KineticsProblems().size(), 1u) << c.what;
-    Grid().SetText(c.otherCol, 1, other);
   }
 }
 
