@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/analysis.h"
+#include "core/kinetics/model_adoption.h"
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
 #include "io/settings_location.h"
@@ -26,6 +28,7 @@
 #include "ui/help_browser.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/main_form.h"
+#include "ui/model_comparison_dialog.h"
 #include "ui/plot/t_plot.h"
 #include "ui/print_prop_dialog.h"
 #include "ui/save_method_dialog.h"
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
+          "                    compare-models (the shown flow cell's comparison),\n"
           "                    save-method, graph-properties, print, reorder, chop,\n"
           "                    hide, title (the splash window) or help:TOPIC, the help\n"
           "                    window at a topic such as help:contents/contents.htm) as\n"
@@ -140,12 +144,12 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties" && grabDialog != "print" &&
-          !delvorin::IsDataDialogName(grabDialog) && grabDialog != "title" &&
-          grabDialog.rfind("help:", 0) != 0) {
+          grabDialog != "compare-models" && grabDialog != "graph-properties" &&
+          grabDialog != "print" && !delvorin::IsDataDialogName(grabDialog) &&
+          grabDialog != "title" && grabDialog.rfind("help:", 0) != 0) {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
-                     "graph-properties, print, reorder, chop, hide, title and "
+                     "delvorin: --grab-dialog knows kinetics-options, compare-models, "
+                     "save-method, graph-properties, print, reorder, chop, hide, title and "
                      "help:TOPIC\n");
         return 2;
       }
@@ -254,6 +258,20 @@ int main(int argc, char** argv) {
           dialog->Fill(*form.findChild<delvorin::TPlot*>("DataPlot"), delvorin::PageId::Data,
                        delvorin::GraphRole::DataGraph);
           grabShown(dialog, nullptr);
+          return;
+        }
+        if (grabDialog == "compare-models") {
+          // The shown flow cell's models compared, then the table as the button shows it.
+          delvorin::Analysis& a = form.analysis();
+          const int fc = a.Page.Kinetics.FlowCell();
+          delvorin::FlowCellComparison c = delvorin::CompareFlowCellModels(a, fc, nullptr);
+          if (c.Models.empty()) {
+            std::fprintf(stderr, "delvorin: flow cell %d has no kinetic model to compare\n", fc);
+            QApplication::exit(1);
+            return;
+          }
+          delvorin::KeepComparison(a, std::move(c));
+          grabShown(new delvorin::TModelComparisonDialog(a, fc, &form), nullptr);
           return;
         }
         if (grabDialog == "print") {

@@ -6,6 +6,7 @@
 #include "cli/batch_export.h"
 #include "cli/batch_host.h"
 #include "cli/batch_kinetics.h"
+#include "cli/batch_model_comparison.h"
 #include "cli/batch_options.h"
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
@@ -112,6 +113,20 @@ options:
                                      parameter); KineticsGrid[A1]=1 presses row 1's switch
                      and the options dialog's (MaxItersBox, RestartKinCheck, ...);
                      every fit that ends "Fit OK" gets its 95 % intervals
+  --compare-models [N]
+                     after the settings, the pipeline run and --fit, fit every model
+                     that binds ("ka kd", "km ka kd", ...; each with and without drift
+                     where the flow cell fits drift) to each flow cell with a kinetic
+                     model (with N only flow cell N) from its own estimate, on the same
+                     points, as the Compare models button does; the flow cell keeps its
+                     model. --json gives "modelComparison" (per flow cell the rows with
+                     free parameters, chi-square, residual sd, residual sd / noise,
+                     AICc, deltaAicc, BIC, the nested F tests and the verdict) and the
+                     printed report the comparison's table
+  --adopt-model ROW  with --compare-models: each compared flow cell takes the model of
+                     row ROW of its comparison (from 1, in the table's order) with its
+                     fitted values, as choosing the row in the window does
+                     (the control CompareModelsGroup, FC:ROW)
   --no-intervals     with --fit: the sds only, no intervals (a large fit's profiles
                      take long; the window computes them on request)
   --json             print a summary on standard output: the file, the reader, every
@@ -199,6 +214,25 @@ bool LoadFiles(Analysis& a, const BatchOptions& o, const std::string& data, Batc
   return true;
 }
 
+// --compare-models and --adopt-model, after the fits; false after a refused adoption.
+bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, std::ostream& err) {
+  a.Page.Kinetics.IntervalCostLimit = o.intervals ? std::numeric_limits<double>::infinity() : 0;
+  const std::vector<int> cells = RunModelComparisons(a, o.compareCell);
+  if (cells.empty()) {
+    err << "delvorin-batch: " << host.Prefix() << "--compare-models: "
+        << (o.compareCell ? "flow cell " + std::to_string(o.compareCell) + " has"
+                          : std::string("no flow cell has"))
+        << " a kinetic model to compare with the others\n";
+    return true;
+  }
+  std::string error;
+  if (o.adoptRow >= 0 && !AdoptComparedModels(a, cells, o.adoptRow, error)) {
+    err << "delvorin-batch: " << host.Prefix() << "--adopt-model: " << error << '\n';
+    return false;
+  }
+  return true;
+}
+
 // One analysis from its files to its outputs. data: the data file of a --method run.
 int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
            const BatchHooks& hooks) {
@@ -239,6 +273,7 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
                         : std::string("no flow cell has"))
           << " a kinetic model (choose one with --set KinFcTab=N --set KinkakdButton=1)\n";
   }
+  if (o.compareModels && !RunComparisons(analysis, o, host, err)) return kBatchUsage;
   // Result graphs are drawn, printed and exported from the page as the window shows it.
   if (!o.resultPngs.empty() || !o.report.empty() || !o.exportFolder.empty())
     ShowResultPage(analysis);

@@ -41,6 +41,7 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
     error = "--save-data and --data-as-text go with --save";
   if (o.save.empty() && o.force) error = "--force goes with --save";
   if (o.exportType != 1 && o.exportFolder.empty()) error = "--export-type goes with --export";
+  if (o.adoptRow >= 0 && !o.compareModels) error = "--adopt-model goes with --compare-models";
   if (o.method.empty()) return;
   // Each data file is analysed on its own with the method read without its data.
   if (o.associated)
@@ -92,6 +93,19 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
           args[i + 1][0] <= '4')
         o.fitCell = args[++i][0] - '0';
+    } else if (arg == "--compare-models") {
+      o.compareModels = true;
+      if (i + 1 < args.size() && args[i + 1].size() == 1 && args[i + 1][0] >= '1' &&
+          args[i + 1][0] <= '4')
+        o.compareCell = args[++i][0] - '0';
+    } else if (arg == "--adopt-model") {
+      const std::string* row = next("a row of the model comparison");
+      if (!row) return false;
+      if (!controls::ParseIndex(*row, 0, 1 << 20, o.adoptRow)) {
+        error = "--adopt-model takes a row number (0 keeps the set-up compared from), not \"" +
+                *row + "\"";
+        return false;
+      }
     } else if (arg == "--no-intervals") {
       o.intervals = false;
     } else if (arg == "--run") {

@@ -46,6 +46,9 @@ struct BatchOptions {
   bool fit = false;
   int fitCell = 0;        // 0: every flow cell with a model
   bool intervals = true;  // the fits' 95 % intervals, whatever they cost
+  bool compareModels = false;
+  int compareCell = 0;  // 0: every flow cell with a model
+  int adoptRow = -1;    // --adopt-model ROW: the row each compared flow cell takes
 };
 
 // False with error for anything the command cannot take.

@@ -2,6 +2,7 @@
 
 #include "cli/batch_affinity.h"
 #include "cli/batch_graph_actions.h"
+#include "cli/batch_model_comparison.h"
 #include "cli/batch_print.h"
 #include "cli/batch_result.h"
 #include "cli/json_writer.h"
@@ -255,6 +256,7 @@ void WriteBatchReport(const Analysis& a, const BatchHost& host, const BatchRunIn
   WriteBound(a, json);
   WriteAffinity(a, json);
   WriteKinetics(run.kinetics, json);
+  WriteModelComparisons(a, json);
   WriteGraphMarks(a, json);
   WriteResultGraphs(a, json);
   if (!run.printed.File.empty()) WriteReportLog(run.printed, json);

@@ -5,6 +5,7 @@
 
 #include "core/cell_checks.h"
 #include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/model_adoption.h"
 #include "core/load_services.h"
 #include "core/pages/compound_handlers.h"
 #include "core/pipeline_steps.h"
@@ -54,6 +55,7 @@ void Analysis::ConnectSchemeTables() {
 Analysis::~Analysis() {
   UpdatingControls = true;
   Store.SetEvents(nullptr);
+  ForgetModelComparisons(*this);
 }
 
 void Analysis::SetStep(int k, std::unique_ptr<PipelineStep> step) {
@@ -223,6 +225,7 @@ void Analysis::AllPointActionExecute(bool checked) {
 }
 
 void Analysis::Reset() {
+  ForgetModelComparisons(*this);
   Store.FreeStagesFrom(StageRaw);
   ResetAnalysis(*this);
 }

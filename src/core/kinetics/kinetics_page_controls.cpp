@@ -15,6 +15,7 @@
 #include "core/control_builders.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_row_status.h"
+#include "core/kinetics/model_adoption.h"
 #include "core/scheme.h"
 #include "fit/model_description.h"
 
@@ -115,6 +116,7 @@ void RegisterKineticsPageControls(ControlRegistry& r) {
             KinFcTabChange));
   r.Add("KineticsGrid", KineticsGridEntry());
   r.Add("NoUnits", NoUnitsEntry());
+  r.Add("CompareModelsGroup", ModelComparisonControl());
   r.Add("KineticsCiCheck",
         CheckBoxControl(
             "KineticsCiCheck",

@@ -7,6 +7,8 @@
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/model_adoption.h"
+#include "core/kinetics/model_comparison_texts.h"
 #include "core/kinetics/rate_bounds.h"
 #include "core/stages/affinity.h"
 #include "fit/kinetic_record.h"
@@ -225,6 +227,17 @@ TableText KineticsReportTable(const Analysis& a, int fc) {
       t.SetCell(static_cast<int>(col) + 1, below, intervals[col]);
   }
   return t;
+}
+
+TableText ModelComparisonReportTable(const Analysis& a, int fc) {
+  // A comparison of other curves or settings is no result of these.
+  const FlowCellComparison* c = ComparisonCurrent(a, fc) ? FindComparison(a, fc) : nullptr;
+  return c ? ComparisonReportTable(*c, LigandName(a, fc)) : TableText{};
+}
+
+std::string ModelComparisonReportVerdict(const Analysis& a, int fc) {
+  const FlowCellComparison* c = ComparisonCurrent(a, fc) ? FindComparison(a, fc) : nullptr;
+  return c ? ComparisonVerdict(*c) : std::string();
 }
 
 }  // namespace delvorin

@@ -39,4 +39,10 @@ TableText PercentBoundReportTable(const Analysis& a);
 // the rows of the kinetics table. Empty without a model or without the kinetics stage.
 TableText KineticsReportTable(const Analysis& a, int fc);
 
+// "Model comparison: " + the ligand name of flow cell fc, when its models were compared on
+// the curves and settings it has now (model_comparison_texts.h); empty otherwise. Its verdict line:
+// "" without a comparison.
+TableText ModelComparisonReportTable(const Analysis& a, int fc);
+std::string ModelComparisonReportVerdict(const Analysis& a, int fc);
+
 }  // namespace delvorin

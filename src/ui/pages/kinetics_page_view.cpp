@@ -22,13 +22,16 @@
 #include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/model_adoption.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/scheme.h"
+#include "fit/fit_status.h"
 #include "fit/model_description.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/kinetics_options_dialog.h"
 #include "ui/list_tab_bar.h"
+#include "ui/model_comparison_dialog.h"
 #include "ui/plot/stage_graph.h"
 #include "ui/plot/t_plot.h"
 #include "ui/table_copy_menu.h"
@@ -103,6 +106,10 @@ QWidget* KineticsPageView::BuildControls() {
   times->addWidget(new QLabel("Inj end"));
   times->addWidget(controls_.Edit("EndKinBox", 70));
   times->addStretch(1);
+  // Beside the times, where the row has room: the row of fit buttons is full.
+  compareButton_ = Button("CompareModelsButton", "Compare models");
+  compareButton_->setToolTip("Fit every model to the flow cell's curves and compare them");
+  times->addWidget(compareButton_);
   left->addLayout(times);
 
   auto* buttons = new QHBoxLayout;
@@ -137,6 +144,7 @@ QWidget* KineticsPageView::BuildControls() {
     grid_->viewport()->update();
   });
   connect(optionsButton_, &QPushButton::clicked, this, [this] { OptionActionExecute(); });
+  connect(compareButton_, &QPushButton::clicked, this, [this] { CompareModelsExecute(); });
 
   // KineticsPanel: the table, exactly as tall as its rows.
   grid_ = new TDelvorinGrid;
@@ -345,7 +353,8 @@ void KineticsPageView::EnableFitButtons() {
   const KineticsPage& page = analysis_.Page.Kinetics;
   const bool modelled = analysis_.DataLoaded && page.Settings(page.FlowCell()).KineticModel != 0 &&
                         analysis_.Store.Slot(StageKinetics).Allocated();
-  for (QPushButton* b : {estimateButton_, fitButton_, fixButton_, floatButton_, optionsButton_})
+  for (QPushButton* b :
+       {estimateButton_, fitButton_, fixButton_, floatButton_, optionsButton_, compareButton_})
     b->setEnabled(modelled);
   // Intervals belong to a fit of the curves at hand.
   intervalsButton_->setEnabled(modelled && page.Settings(page.FlowCell()).FitDone);
@@ -538,6 +547,25 @@ FitRunResult KineticsPageView::FitActionExecute() {
 FitRunResult KineticsPageView::FitFlowCellInDialog(int fc) {
   return RunInDialog(
       [this, fc](FitProgressDisplay* display) { return FitFlowCell(analysis_, fc, display); });
+}
+
+bool KineticsPageView::CompareModelsExecute() {
+  const int fc = analysis_.Page.Kinetics.FlowCell();
+  FlowCellComparison comparison;
+  RunInDialog([this, fc, &comparison](FitProgressDisplay* display) {
+    comparison = CompareFlowCellModels(analysis_, fc, display);
+    FitRunResult result;
+    result.Ran = !comparison.Models.empty() || comparison.Stopped;
+    result.Status = comparison.Stopped ? FitUserBreak : FitOk;
+    return result;
+  });
+  if (comparison.Models.empty()) return false;
+  KeepComparison(analysis_, std::move(comparison));
+  TModelComparisonDialog dialog(analysis_, fc, this);
+  const bool adopted = dialog.exec() == QDialog::Accepted;
+  Show();
+  if (onRefreshAll) onRefreshAll();
+  return adopted;
 }
 
 bool KineticsPageView::OptionActionExecute() {

@@ -55,6 +55,9 @@ class KineticsPageView final : public QWidget {
   // The fit of flow cell fc as the Fit button runs it (tab chosen, page shown, estimate,
   // fit), inside the progress dialog.
   FitRunResult FitFlowCellInDialog(int fc);
+  // The Compare models button: every model fitted to the chosen flow cell inside the progress
+  // dialog, then the comparison's table; true when a row was adopted.
+  bool CompareModelsExecute();
   // The Options button: the options dialog; true after OK.
   bool OptionActionExecute();
 
@@ -108,6 +111,7 @@ class KineticsPageView final : public QWidget {
   QPushButton* fixButton_ = nullptr;
   QPushButton* floatButton_ = nullptr;
   QPushButton* optionsButton_ = nullptr;
+  QPushButton* compareButton_ = nullptr;
   TDelvorinGrid* grid_ = nullptr;
   QMenu* gridMenu_ = nullptr;
   QFrame* lamp_ = nullptr;

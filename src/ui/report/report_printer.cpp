@@ -180,8 +180,15 @@ void ReportPrinter::PrintTextReport() {
   }
   if (o.KineticsTableCheck.Checked)
     for (int fc = 1; fc <= kFlowCellCount; ++fc)
-      if (a_.Page.Kinetics.Settings(fc).KineticModel != 0)
-        y = PrintTable(KineticsReportTable(a_, fc), y, "kinetics table " + std::to_string(fc));
+      if (a_.Page.Kinetics.Settings(fc).KineticModel != 0) {
+        const std::string cell = std::to_string(fc);
+        y = PrintTable(KineticsReportTable(a_, fc), y, "kinetics table " + cell);
+        // A comparison of the flow cell's models, when one was run, with its verdict.
+        const TableText comparison = ModelComparisonReportTable(a_, fc);
+        if (comparison.Empty()) continue;
+        y = PrintTable(comparison, y, "model comparison " + cell);
+        y = PrintNote(ModelComparisonReportVerdict(a_, fc), y, "model comparison note " + cell);
+      }
 }
 
 void ReportPrinter::PrintResultGraphs() {

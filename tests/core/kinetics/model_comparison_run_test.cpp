@@ -1,0 +1,251 @@
+// "Compare models" on runs simulated by integrating the rate equations step by step (not by
+// the closed forms the fits use): the verdict names the model the data were made with, the
+// flow cell is left as it was, and adopting a row is one undo step.
+#include "core/kinetics/model_comparison_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/analysis.h"
+#include "core/control_registry.h"
+#include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/model_adoption.h"
+#include "core/scheme.h"
+#include "core/undo/undo_buttons.h"
+#include "fit/fit_status.h"
+#include "fit/model_description.h"
+#include "support/recording_host.h"
+#include "support/synthetic_run.h"
+
+namespace delvorin::testing {
+namespace {
+
+constexpr double kStart = 50;
+constexpr double kEnd = 150;
+
+// The surface's constants; km 0 stands for no transport limit (plain 1:1 binding).
+struct Surface {
+  double ka = 2e5, kd = 5e-3, rmax = 50, km = 0;
+};
+
+// dR/dt at response r with the analyte at c in the flow: the bound complex forms from the
+// analyte at the surface, which transport brings there at km (c - c_surface).
+double Rate(const Surface& s, double c, double r) {
+  const double free = s.rmax - r;
+  if (s.km <= 0) return s.ka * c * free - s.kd * r;
+  return s.km * (c * s.ka * free - s.kd * r) / (s.km + s.ka * free);
+}
+
+// The response every second from 0 to 300 s, by fourth-order Runge-Kutta steps of 10 ms.
+std::vector<double> Integrate(const Surface& s, double conc) {
+  std::vector<double> y;
+  double r = 0;
+  constexpr int kSteps = 100;
+  constexpr double h = 1.0 / kSteps;
+  for (int second = 0; second <= 300; ++second) {
+    y.push_back(r);
+    for (int i = 0; i < kSteps; ++i) {
+      const double t = second + i * h;
+      const double c = t >= kStart && t < kEnd ? conc : 0;
+      const double k1 = Rate(s, c, r), k2 = Rate(s, c, r + 0.5 * h * k1);
+      const double k3 = Rate(s, c, r + 0.5 * h * k2), k4 = Rate(s, c, r + h * k3);
+      r += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
+    }
+  }
+  return y;
+}
+
+class ModelComparisonRunTest : public ::testing::Test {
+ protected:
+  // Five concentrations on flow cell 1 with white noise of sd `noise`, fitted "ka kd".
+  void Load(const Surface& s, double noise) {
+    a.Reset();
+    const double concs[] = {12.5e-9, 25e-9, 50e-9, 100e-9, 200e-9};
+    std::mt19937 random(11);
+    std::normal_distribution<double> gauss(0.0, noise);
+    std::vector<TestCurve> curves;
+    for (int i = 0; i < 5; ++i) {
+      TestCurve c{1, i + 1, 0.0, {}, Integrate(s, concs[i])};
+      for (int t = 0; t <= 300; ++t) c.x.push_back(t);
+      for (double& y : c.y) y += gauss(random);
+      curves.push_back(std::move(c));
+    }
+    ASSERT_TRUE(LoadCurves(a, curves));
+    LayoutScheme(a);
+    for (int i = 0; i < 5; ++i) {
+      const CellPos cell = InjectionCell(i + 1, a.Page.Data.Rows());
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", concs[i]);
+      a.Page.Data.SchemeGrid.SetText(cell.col, cell.row, text);
+    }
+    RecomputeConcentrations(a);
+    a.RunPipeline(StageRaw);
+    KineticsCellSettings& cell = a.Page.Kinetics.Settings(1);
+    cell.KineticModel = ModelBinding;
+    cell.CommonStart = kStart;
+    cell.CommonEnd = kEnd;
+    cell.OwnTimes = true;
+    a.RunPipeline(StageKinetics);
+    a.Page.Kinetics.KinFcTab.ItemIndex = 0;
+    a.ActivePage = PageId::Kinetics;
+    ASSERT_EQ(FitFlowCell(a, 1, nullptr).Status, FitOk);
+  }
+  // Compares the models of flow cell 1 and keeps the comparison.
+  const FlowCellComparison& Compare() {
+    FlowCellComparison c = CompareFlowCellModels(a, 1, nullptr);
+    EXPECT_FALSE(c.Models.empty());
+    return KeepComparison(a, std::move(c));
+  }
+  int RowOf(const FlowCellComparison& c, int model) const {
+    for (size_t i = 0; i < c.Models.size(); ++i)
+      if (c.Models[i].Model == model && !c.Models[i].Drift) return static_cast<int>(i);
+    return -1;
+  }
+  const TCurveKinetics& Rec(int i) const { return a.Store.Info().Kinetics[static_cast<size_t>(i)]; }
+
+  RecordingHost host;
+  Analysis a{host};
+};
+
+TEST_F(ModelComparisonRunTest, VerdictNamesTheSimulatedModel) {
+  struct Case {
+    const char* what;
+    Surface surface;
+    double noise;
+    const char* chosen;
+  };
+  // Transport dominates when ka Rmax is many times km: here eight times.
+  const Case cases[] = {
+      {"1:1", {2e5, 5e-3, 50, 0}, 0.3, "ka kd"},
+      {"transport limited", {5e5, 5e-3, 80, 5e6}, 0.1, "km ka kd"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_NO_FATAL_FAILURE(Load(k.surface, k.noise));
+    const FlowCellComparison& c = Compare();
+    ASSERT_GE(c.Result.Verdict.Chosen, 0);
+    EXPECT_EQ(c.Models[static_cast<size_t>(c.Result.Verdict.Chosen)].Name, k.chosen);
+    // Every model that converged was fitted to the same points (on 1:1 data km may run off
+    // towards infinity until the iterations end: that fit is no result and is not scored).
+    const ModelFitSummary& chosen = c.Models[static_cast<size_t>(c.Result.Verdict.Chosen)].Summary;
+    for (size_t i = 0; i < c.Models.size(); ++i)
+      if (c.Models[i].Status == FitOk)
+        EXPECT_EQ(c.Models[i].Summary.Points, chosen.Points);
+      else
+        EXPECT_FALSE(c.Result.Scores[i].Valid) << c.Models[i].Name;
+  }
+}
+
+TEST_F(ModelComparisonRunTest, TransportInsideOneToOneIsTestedOnItsBoundary) {
+  ASSERT_NO_FATAL_FAILURE(Load({5e5, 5e-3, 80, 5e6}, 0.1));
+  const FlowCellComparison& c = Compare();
+  const int simple = RowOf(c, ModelBinding), complex = RowOf(c, ModelMassTransport);
+  ASSERT_GE(simple, 0);
+  ASSERT_GE(complex, 0);
+  const NestedTest* found = nullptr;
+  for (const NestedTest& t : c.Result.Tests)
+    if (t.Pair.Complex == complex) found = &t;
+  ASSERT_NE(found, nullptr);
+  const NestedTest& t = *found;
+  EXPECT_EQ(t.Pair.Simple, simple);
+  // 1:1 is km at infinity: the F distribution is only approximate there.
+  EXPECT_TRUE(t.Pair.Approximate);
+  ASSERT_TRUE(t.Valid);
+  EXPECT_LT(t.PValue, 1e-6);
+  EXPECT_GT(c.Models[static_cast<size_t>(complex)].Summary.FreeParameters,
+            c.Models[static_cast<size_t>(simple)].Summary.FreeParameters);
+}
+
+TEST_F(ModelComparisonRunTest, LeavesTheFlowCellAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
+  const std::vector<TCurveKinetics> before = a.Store.Info().Kinetics;
+  const KineticsCellSettings cell = a.Page.Kinetics.Settings(1);
+  const FlowCellComparison& c = Compare();
+  // Every model that binds, none of them twice (no drift here).
+  size_t binding = 0;
+  for (const KineticModelDescription* m : KineticModels()) binding += m->Binds ? 1 : 0;
+  ASSERT_EQ(c.Models.size(), binding);
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).FitDone, cell.FitDone);
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).FittedInput, cell.FittedInput);
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(Rec(static_cast<int>(i)).ModelType, before[i].ModelType);
+    for (int block = 0; block < kBlockCount; ++block) {
+      EXPECT_EQ(Rec(static_cast<int>(i)).Value(block), before[i].Value(block)) << i << " " << block;
+      EXPECT_EQ(Rec(static_cast<int>(i)).Block(block).Fit, before[i].Block(block).Fit);
+    }
+  }
+  // Nothing the comparison did is an undo step.
+  EXPECT_EQ(a.Undo.Steps(), 0);
+}
+
+// Keeps the status labels it was shown and the ends it was told of.
+struct LabelDisplay final : FitProgressDisplay {
+  void ShowProgress(const FitProgressState& state) override { labels.push_back(state.StatusLabel); }
+  void FitValuesChanged() override {}
+  void FitFinished(int status) override { finished.push_back(status); }
+  std::vector<std::string> labels;
+  std::vector<int> finished;
+};
+
+TEST_F(ModelComparisonRunTest, ProgressNamesEachModelAndAFailedFitDoesNotEndIt) {
+  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
+  LabelDisplay display;
+  const FlowCellComparison c = CompareFlowCellModels(a, 1, &display);
+  // On 1:1 data km runs off towards infinity until the iterations end.
+  ASSERT_EQ(c.Models[static_cast<size_t>(RowOf(c, ModelMassTransport))].Status, FitIterationLimit);
+  EXPECT_TRUE(display.finished.empty());
+  for (const ComparedModel& m : c.Models) {
+    bool named = false;
+    for (const std::string& label : display.labels) named = named || label == m.Name + ": Running";
+    EXPECT_TRUE(named) << m.Name;
+  }
+}
+
+TEST_F(ModelComparisonRunTest, AdoptingARowIsOneUndoStep) {
+  ASSERT_NO_FATAL_FAILURE(Load({5e5, 5e-3, 80, 5e6}, 0.1));
+  const double ka = Rec(0).Value(BlockKa);
+  const FlowCellComparison& c = Compare();
+  const int row = RowOf(c, ModelMassTransport) + 1;
+  const double fittedKm =
+      c.Models[static_cast<size_t>(row - 1)].Fitted.Records[0].second.Value(BlockKm);
+  const int steps = a.Undo.Steps();
+
+  ASSERT_EQ(SetControl(a, "CompareModelsGroup", "1:" + std::to_string(row)), "");
+  EXPECT_EQ(a.Undo.Steps(), steps + 1);
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelMassTransport);
+  EXPECT_EQ(Rec(0).ModelType, ModelMassTransport);
+  EXPECT_EQ(Rec(0).Value(BlockKm), fittedKm);
+  EXPECT_TRUE(a.Page.Kinetics.Settings(1).FitDone);
+  EXPECT_EQ(ControlValue(a, "CompareModelsGroup"), "1:" + std::to_string(row));
+
+  UndoButtonClick(a);
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
+  EXPECT_EQ(Rec(0).ModelType, ModelBinding);
+  EXPECT_EQ(Rec(0).Value(BlockKa), ka);
+  EXPECT_TRUE(a.Page.Kinetics.Settings(1).FitDone);
+
+  RedoButtonClick(a);
+  EXPECT_EQ(Rec(0).ModelType, ModelMassTransport);
+  EXPECT_EQ(Rec(0).Value(BlockKm), fittedKm);
+}
+
+TEST_F(ModelComparisonRunTest, AdoptionIsRefusedOnceTheInputChanged) {
+  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
+  Compare();
+  // Other injection times: the compared fits belong to other input.
+  a.Page.Kinetics.Settings(1).CommonEnd = kEnd - 5;
+  a.RunPipeline(StageKinetics);
+  const std::string error = SetControl(a, "CompareModelsGroup", "1:2");
+  EXPECT_NE(error.find("compare them again"), std::string::npos) << error;
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
+}
+
+}  // namespace
+}  // namespace delvorin::testing
