@@ -10,6 +10,7 @@
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/model_comparison_run.h"
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
 
@@ -78,7 +79,27 @@ bool PrintConstant(const Design& d, int block, const ZTally& t) {
       d.Name.c_str(), kBlockShortNames[static_cast<size_t>(block)], truth,
       100 * (Mean(t.Values) / truth - 1), Sd(t.Z), 100.0 * within / std::max<size_t>(t.Z.size(), 1),
       worst, t.Z.size());
-  return worst;
+  return t.Z.size() < kRecoveryFits || within >= kRecoveredShare * static_cast<double>(t.Z.size());
+}
+
+// The row constants of a fitted flow cell, once, from its first sample curve, and the drift
+// of every sample curve.
+std::vector<ConstantOutcome> FittedConstants(const Analysis& a, const Design& d, int first,
+                                             int last) {
+  std::vector<ConstantOutcome> out;
+  bool leader = true;
+  for (int k = first; k <= last; ++k) {
+    if (!(ConcentrationAt(a, k) > 0) || !HasModel(RecordAt(a, k))) continue;
+    const TCurveKinetics& r = RecordAt(a, k);
+    for (const ModelParameter& p : ModelOf(r)->Parameters) {
+      if (leader && p.RowConstant)
+        out.push_back({p.Block, r.Value(p.Block), r.Block(p.Block).Sd, TruthOf(d, p.Block)});
+    }
+    leader = false;
+    if (d.FitDrift)
+      out.push_back({BlockDrift, r.Value(BlockDrift), r.Block(BlockDrift).Sd, d.Drift});
+  }
+  return out;
 }
 
 }  // namespace
@@ -110,32 +131,33 @@ std::vector<Design> ModelDesigns() {
   drift.Integrated = true;
   drift.Drift = 0.01;
   drift.FitDrift = true;
+
+  Design checked = one;
+  checked.Name = "1:1 drift check";
+  checked.FitDrift = true;
+  designs.push_back(checked);
   return designs;
 }
 
-std::vector<std::vector<ConstantOutcome>> FitModelCells(Analysis& a, const Design& d) {
+std::string ExpectedModel(const Design& d) {
+  const KineticModelDescription* model = FindKineticModel(d.Model);
+  const std::string name = model != nullptr ? model->Name : "?";
+  return d.Drift != 0 ? name + " + drift" : name;
+}
+
+std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d) {
   a.Page.Kinetics.Control.MaxIterations = 1000;
-  std::vector<std::vector<ConstantOutcome>> cells;
+  std::vector<ModelCellOutcome> cells;
   for (int fc = 2; fc <= 4; ++fc) {
+    ModelCellOutcome& cell = cells.emplace_back();
     const FitRunResult fit = FitFlowCell(a, fc, nullptr);
     int first = 0, last = 0;
-    if (fit.Status != 0 || !KineticsFlowCellRange(a, fc, first, last)) continue;
-    std::vector<ConstantOutcome> out;
-    bool leader = true;
-    for (int k = first; k <= last; ++k) {
-      if (!(ConcentrationAt(a, k) > 0) || !HasModel(RecordAt(a, k))) continue;
-      const TCurveKinetics& r = RecordAt(a, k);
-      const KineticModelDescription* model = ModelOf(r);
-      // The row constants once, from the flow cell's first sample curve; its drift each.
-      for (const ModelParameter& p : model->Parameters) {
-        if (leader && p.RowConstant)
-          out.push_back({p.Block, r.Value(p.Block), r.Block(p.Block).Sd, TruthOf(d, p.Block)});
-      }
-      leader = false;
-      if (d.FitDrift)
-        out.push_back({BlockDrift, r.Value(BlockDrift), r.Block(BlockDrift).Sd, d.Drift});
-    }
-    cells.push_back(out);
+    cell.Converged = fit.Status == 0 && KineticsFlowCellRange(a, fc, first, last);
+    if (cell.Converged) cell.Constants = FittedConstants(a, d, first, last);
+    const FlowCellComparison compared = CompareFlowCellModels(a, fc, nullptr);
+    const int chosen = compared.Result.Verdict.Chosen;
+    if (chosen >= 0 && static_cast<size_t>(chosen) < compared.Models.size())
+      cell.Chosen = compared.Models[static_cast<size_t>(chosen)].Name;
   }
   return cells;
 }
@@ -146,6 +168,7 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
   for (const Design& d : ModelDesigns()) {
     if (!only.empty() && std::find(only.begin(), only.end(), d.Name) == only.end()) continue;
     std::map<int, ZTally> tallies;
+    std::map<std::string, int> chosen;
     int refused = 0, converged = 0;
     for (int s = 0; s < seeds; ++s) {
       Analysis a(host);
@@ -155,9 +178,11 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
         ++refused;
         continue;
       }
-      for (const auto& cell : FitModelCells(a, d)) {
+      for (const ModelCellOutcome& cell : FitModelCells(a, d)) {
+        ++chosen[cell.Chosen.empty() ? "(none)" : cell.Chosen];
+        if (!cell.Converged) continue;
         ++converged;
-        for (const ConstantOutcome& c : cell) {
+        for (const ConstantOutcome& c : cell.Constants) {
           ZTally& t = tallies[c.Block];
           t.Values.push_back(c.Value);
           t.Z.push_back(c.Sd > 0 ? (c.Value - c.Truth) / c.Sd : INFINITY);
@@ -169,6 +194,13 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
     bool recovered = true;
     for (const auto& [block, tally] : tallies)
       recovered = PrintConstant(d, block, tally) && recovered;
+    const int compared = 3 * (seeds - refused);
+    std::printf("  %-8s compare models (expected \"%s\"):", d.Name.c_str(),
+                ExpectedModel(d).c_str());
+    for (const auto& [name, count] : chosen)
+      std::printf("  \"%s\" %d (%.1f%%)", name.c_str(), count,
+                  100.0 * count / std::max(compared, 1));
+    std::printf("\n");
     std::fflush(stdout);
     if (refused > 0 || converged == 0 || !recovered) ++failures;
   }

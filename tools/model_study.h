@@ -12,8 +12,12 @@
 
 namespace delvorin::coverage {
 
-// The study's designs, named "1:1", "2 sites", "2 state" and "drift".
+// The study's designs, named "1:1", "2 sites", "2 state", "drift" and "1:1 drift check"
+// (1:1 data fitted with the drift check on).
 std::vector<Design> ModelDesigns();
+
+// The row of "Compare models" a design's data should lead to.
+std::string ExpectedModel(const Design& d);
 
 // One row constant (or the drift) of a fitted flow cell against its truth.
 struct ConstantOutcome {
@@ -21,13 +25,19 @@ struct ConstantOutcome {
   double Value = 0, Sd = 0, Truth = 0;
 };
 
-// Fits flow cells 2 to 4 of a prepared run (PrepareSeed) with the design's model and
-// returns, per converged flow cell, its row constants and every sample curve's drift.
-std::vector<std::vector<ConstantOutcome>> FitModelCells(Analysis& a, const Design& d);
+struct ModelCellOutcome {
+  bool Converged = false;
+  std::vector<ConstantOutcome> Constants;  // the row constants, and each sample curve's drift
+  std::string Chosen;                      // the comparison's verdict ("" when none)
+};
+
+// Fits flow cells 2 to 4 of a prepared run (PrepareSeed) with the design's model, then
+// compares the models on each.
+std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d);
 
 // Runs `seeds` seeds of every design named in `only` (all when empty) and prints per
 // design and constant the bias, the spread of the z-scores (value - truth) / sd, the share
-// within 3 sd and the largest |z|. Returns the number of designs that failed: a refused
+// within 3 sd and the largest |z|, and how often the comparison chose each model. Returns the number of designs that failed: a refused
 // run, no converged fit, or (over kRecoveryFits fits or more) a constant that fewer than
 // kRecoveredShare of the fits put within 3 reported sds of the truth.
 int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string>& only);
