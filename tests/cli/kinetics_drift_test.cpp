@@ -55,6 +55,21 @@ TEST(KineticsDrift, TheCheckActsOnTheChosenFlowCellAlone) {
   EXPECT_EQ(ControlValue(s.a, "KinDriftCheck"), "1");
 }
 
+// While the flow cell drifts the options dialog's Bulk RI tab has a drift column beside the
+// jump, whose Fix and Float reach the drifts of the rows' curves.
+TEST(KineticsDrift, TheOptionsDialogFixesEachCurvesDrift) {
+  Session s;
+  ASSERT_NO_FATAL_FAILURE(LoadExample(s));
+  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
+  EXPECT_NE(SetControl(s.a, "OptionsFixButton", "BulkGrid[D1:D3]"), "");  // no such column
+  ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
+  ASSERT_EQ(SetControl(s.a, "OptionsFixButton", "BulkGrid[D1:D3]"), "");
+  int fixed = 0;
+  for (const ParameterBlock& b : DriftsOf(s.a, 2)) fixed += b.Fit == 0 ? 1 : 0;
+  EXPECT_EQ(fixed, 3);
+  EXPECT_EQ(ControlValue(s.a, "KinDriftCheck"), "1");  // the other curves still drift
+}
+
 TEST(KineticsDrift, AMethodFileKeepsTheFittedDrifts) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(LoadExample(s));
