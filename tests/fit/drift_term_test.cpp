@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "fit/fit_control.h"
@@ -12,6 +13,7 @@
 #include "fit/free_parameters.h"
 #include "fit/kinetic_fit.h"
 #include "fit/model_derivatives.h"
+#include "fit/model_description.h"
 #include "kinetic_test_data.h"
 
 namespace delvorin {
@@ -130,6 +132,24 @@ TEST(CurveDrift, AFreeDriftIsEachCurvesOwnParameter) {
   }
   g.Records[1].Block(BlockDrift).Fit = 0;
   EXPECT_EQ(BuildFreeParameterTable(0, 1, g.View(), g.Records, {}).size(), 1u);
+}
+
+double Nothing(const ModelTerms&, double, bool&) {
+  return 0;
+}
+
+// A model lists at most one parameter fewer than a curve's blocks: the drift needs the last.
+TEST(CurveDrift, AModelLeavesABlockForTheDrift) {
+  std::vector<ModelParameter> parameters(kMaxCurveBlocks);
+  for (int i = 0; i < kMaxCurveBlocks; ++i) parameters[static_cast<size_t>(i)].Block = i;
+  KineticModelDescription model;
+  model.Number = kMaxModelNumber;
+  model.ValueAt = Nothing;
+  model.Parameters = parameters;
+  EXPECT_FALSE(RegisterKineticModel(&model));
+  model.Parameters = std::span(parameters).first(kMaxCurveBlocks - 1);
+  EXPECT_TRUE(RegisterKineticModel(&model));
+  UnregisterKineticModel(kMaxModelNumber);
 }
 
 // A run with slow dissociation whose baseline drifts by 0.01 RU/s after the injection
