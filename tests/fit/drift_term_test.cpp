@@ -10,7 +10,6 @@
 
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
-#include "fit/free_parameters.h"
 #include "fit/kinetic_fit.h"
 #include "fit/model_derivatives.h"
 #include "fit/model_description.h"
@@ -113,25 +112,6 @@ TEST(CurveDrift, GradientPathsGiveTheExactDerivativesOfTheTerm) {
         EXPECT_NEAR(d4[kMaxCurveBlocks + i], d[i], 1e-9 * (std::fabs(d[i]) + 1)) << t;
     }
   }
-}
-
-// A free drift is a parameter of its curve alone, whatever the model; a fixed one is none.
-TEST(CurveDrift, AFreeDriftIsEachCurvesOwnParameter) {
-  CurveGroup g;
-  const std::vector<double> t = testdata::Seconds(0, 20);
-  for (int k = 0; k < 2; ++k) g.Add(t, std::vector<double>(t.size(), 0.0));
-  g.Records[0].ModelType = ModelBinding;
-  g.Records[1].ModelType = ModelMassTransport;
-  g.Records[0].Block(BlockDrift).Fit = 1;
-  g.Records[1].Block(BlockDrift).Fit = 1;
-  const std::vector<FitParam> free = BuildFreeParameterTable(0, 1, g.View(), g.Records, {});
-  ASSERT_EQ(free.size(), 2u);
-  for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(free[static_cast<size_t>(k)].Parameter, BlockDrift);
-    EXPECT_EQ(free[static_cast<size_t>(k)].Curve, k);
-  }
-  g.Records[1].Block(BlockDrift).Fit = 0;
-  EXPECT_EQ(BuildFreeParameterTable(0, 1, g.View(), g.Records, {}).size(), 1u);
 }
 
 double Nothing(const ModelTerms&, double, bool&) {

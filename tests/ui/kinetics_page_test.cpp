@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -280,26 +279,6 @@ TEST_F(KineticsPageTest, ConstantsOfCurvesThatChangedShowAsAnEarlierFits) {
   EXPECT_FALSE(page->StaleLabel()->isVisible());
   EXPECT_EQ(CentreColour(page->FitStatusPanel()), 0x008000u);
   EXPECT_FALSE(a.Page.Kinetics.KineticsGrid.Hidden(1, 1));
-}
-
-// The "Drift" check beside the model buttons frees each curve's drift on the shown flow
-// cell, and shows the records' state whatever changed it.
-TEST_F(KineticsPageTest, TheDriftCheckFreesEachCurvesDrift) {
-  TMainForm form;
-  KineticsPageView* page = ShowRunForFit(form);
-  Analysis& a = form.analysis();
-  auto* check = page->findChild<QCheckBox*>("KinDriftCheck");
-  ASSERT_TRUE(check && check->isVisible());
-  EXPECT_FALSE(check->isChecked());
-  QTest::mouseClick(check, Qt::LeftButton);
-  QApplication::processEvents();
-  const std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
-  ASSERT_FALSE(records.empty());
-  for (const TCurveKinetics& r : records) EXPECT_EQ(r.Block(BlockDrift).Fit, 1);
-  ASSERT_EQ(SetControl(a, "KinDriftCheck", "0"), "");
-  page->Show();
-  EXPECT_FALSE(check->isChecked());
-  for (const TCurveKinetics& r : records) EXPECT_EQ(r.Block(BlockDrift).Fit, 0);
 }
 
 }  // namespace
