@@ -107,6 +107,8 @@ options:
                      only flow cell N. Choose the model with the page's controls:
                        --set KinFcTab=1 --set KinkakdButton=1   (flow cell 2, "ka kd")
                        KinkdButton, KinkakdButton, KinkmkakdButton, NoKinButton
+                       --set KinDriftCheck=1   each curve of the flow cell with its
+                                     own baseline drift, fitted with the model
                        --run --set KineticsGrid[B1]=2e5   a start value in the table,
                                      which has its rows once the pipeline ran with the
                                      model (column A holds the row names, B the first
@@ -137,7 +139,8 @@ options:
                      model ("kinetics": model, fit status, iterations, residual sd, ka-kd
                      correlation, rates at a bound, residual sd / noise of the Zero
                      window; "kineticsRows": each table row's curves and parameters with
-                     their sds and texts, KD or t1/2, residual sd; both with "stale": true
+                     their sds and texts, KD or t1/2, residual sd, and "drifts" (each
+                     curve's drift) when the Drift check is on; both with "stale": true
                      when the constants are an earlier fit's, made before the curves or
                      the fit settings changed, or on other data than the method's data
                      file holds now: refit needed), the pages' warnings

@@ -9,6 +9,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "fit/drift_terms.h"
 #include "fit/fit_status.h"
 #include "fit/model_description.h"
 #include "fit/number_text.h"
@@ -20,6 +21,22 @@ namespace {
 const char* ModelName(int model) {
   const KineticModelDescription* description = FindKineticModel(model);
   return description != nullptr ? description->Name : "none";
+}
+
+// A block of one record as the table would show it.
+KineticValue BlockValue(const Analysis& a, int fc, const TCurveKinetics& rec, int block) {
+  const KineticRowFit fit = RowFitOf(a, fc, rec);
+  KineticTextOptions options = KineticTextOptionsOf(a);
+  options.Intervals = false;
+  const ParameterBlock& b = rec.Block(block);
+  return {BlockShortName(block),
+          b.Value,
+          b.Sd,
+          KineticBlockCell(rec, fit, block, options),
+          b.SdAsymptotic,
+          fit.Converged ? b.Ci : ParameterInterval{},
+          BlockDetermined(rec, fit, block),
+          KineticBlockInterval(rec, fit, block)};
 }
 
 // The rows of the shown flow cell's table.
@@ -40,6 +57,10 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
       if (FlowCellAt(a, k) != fc || !(ConcentrationAt(a, k) > 0) || rec.TableRow != row) continue;
       if (first < 0) first = k;
       r.Curves.push_back(LoadedCurveAt(a, k));
+      if (Drifts(rec)) {
+        r.DriftCurves.push_back(LoadedCurveAt(a, k));
+        r.Drifts.push_back(BlockValue(a, fc, rec, BlockDrift));
+      }
       s += rec.SumOfSquares;
       d += rec.PointsUsed - rec.ParametersUsed;
     }
@@ -222,6 +243,16 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
     else
       json.String("status", r.Status);
     for (const KineticValue& v : r.Values) WriteValue(v, json);
+    if (!r.Drifts.empty()) {
+      json.BeginArray("drifts");
+      for (size_t i = 0; i < r.Drifts.size(); ++i) {
+        json.BeginObject();
+        json.Integer("curve", r.DriftCurves[i]);
+        WriteValue(r.Drifts[i], json);
+        json.EndObject();
+      }
+      json.EndArray();
+    }
     json.Number("residualSd", r.ResidualSd);
     json.String("residualSdText", r.ResidualSdText);
     json.Bool("stale", r.Stale);

@@ -42,6 +42,9 @@ struct KineticsRowReport {
   std::string Label;        // the row's label in the table
   std::vector<int> Curves;  // loaded curves (from 0) the row covers
   std::vector<KineticValue> Values;
+  // Each curve's own drift ("drift"), beside Curves, when the curves drift; else empty.
+  std::vector<KineticValue> Drifts;
+  std::vector<int> DriftCurves;
   double ResidualSd = 0;
   std::string ResidualSdText;
   bool Stale = false;     // the values are an earlier fit's, of other curves or settings

@@ -55,7 +55,6 @@ void Analysis::ConnectSchemeTables() {
 Analysis::~Analysis() {
   UpdatingControls = true;
   Store.SetEvents(nullptr);
-  ForgetModelComparisons(*this);
 }
 
 void Analysis::SetStep(int k, std::unique_ptr<PipelineStep> step) {

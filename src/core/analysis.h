@@ -23,6 +23,8 @@
 
 namespace delvorin {
 
+struct KeptModelComparisons;
+
 // One on/off switch per switchable stage; all off after a reset.
 struct StageSwitches {
   bool Zero = false;
@@ -80,6 +82,9 @@ class Analysis : private StoreEvents {
   ToolState Tools;
   Pages Page;
   UndoHistory Undo;
+  // The Kinetics page's model comparisons, per flow cell (model_adoption.h); none until one
+  // is run, dropped on a reset.
+  std::unique_ptr<KeptModelComparisons> Comparisons;
   // The tool bar's selectors: "All Fc", "Fc 1".. and "All analytes" with the analyte names.
   ListBox FcListBox;
   ListBox AnalyteListBox;
@@ -92,7 +97,7 @@ class Analysis : private StoreEvents {
   // Size and checksum of the data file as it was read; unknown for merged data and for data
   // that came inside a method.
   DataFileStamp DataStamp;
-  std::string LoadedReader;   // the reader the last load chose ("ReadTitledPairs", ...)
+  std::string LoadedReader;  // the reader the last load chose ("ReadTitledPairs", ...)
   // The method file last read without curves, and whether "Load associated data" was on for
   // it (its data could then not be read); the Data page says so until data are loaded.
   std::string MethodReadWithoutData;

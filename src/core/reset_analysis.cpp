@@ -31,7 +31,7 @@ void ResetKinetics(KineticsPage& k) {
   }
   k.Control = FitControl{};
   k.DisplayPercentRmax = k.ShowZeroConc = k.RestartIfStalled = false;
-  k.ShowIntervals = k.KineticsCiCheck.Checked = false;
+  k.ShowIntervals = k.KineticsCiCheck.Checked = k.KinDriftCheck.Checked = false;
   k.NoKinButton.Checked = true;
   k.KinkdButton.Checked = k.KinkakdButton.Checked = k.KinkmkakdButton.Checked = false;
   k.FitRunning = false;

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "fit/drift_term.h"
 #include "fit/exp_kernel.h"
 #include "fit/fit_status.h"
 #include "fit/lane_clones.h"
@@ -257,8 +258,12 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
                       double windowStart, double& sumOfSquares, double* values, double* ws,
                       double* xs) {
   sumOfSquares = 0;
-  const ModelTerms model = PrepareModel(record);
+  ModelTerms model = PrepareModel(record);
   if (model.Status == FitMathError) return FitMathError;
+  // The values kept for SumGeneralCurve are the model's alone, as its base model gives
+  // them; the drift enters the residuals.
+  const double drift = std::exchange(model.V[BlockDrift], 0.0);
+  const double start = model.V[BlockStart];
   bool wFailed = false;
   double ss = 0;
   // Sixteen samples at a time: their W values are taken together.
@@ -270,7 +275,8 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
                                       {&model, t + 12, value + 12, w + 12, arguments + 12}};
     ModelValuesAtMany(items, wFailed);
     for (int l = 0; l < lanes; ++l) {
-      const double r = y[index[l]] - value[l];
+      const double v = drift != 0 ? value[l] + DriftValue(drift, start, t[l]) : value[l];
+      const double r = y[index[l]] - v;
       ss += r * r;
     }
     if (values != nullptr) values = std::copy_n(value, lanes, values);

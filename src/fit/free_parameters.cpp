@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "fit/drift_terms.h"
 #include "fit/model_description.h"
 
 namespace delvorin {
@@ -12,14 +13,30 @@ bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_
          static_cast<size_t>(b.LinkTarget) < recordCount;
 }
 
+namespace {
+
+// Whether the record's parameter is free and its own.
+bool FreeHere(const TCurveKinetics& record, int block, int curve, size_t recordCount) {
+  return record.Block(block).Fit != 0 && !FollowsOtherCurve(record, block, curve, recordCount);
+}
+
+// Calls add(parameter) for each parameter of the record's model, then for its drift.
+template <class Add>
+void ForEachParameter(const KineticModelDescription& model, Add add) {
+  for (const ModelParameter& entry : model.Parameters) add(entry);
+  add(kDriftParameter);
+}
+
+}  // namespace
+
 bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount) {
   const KineticModelDescription* model = ModelOf(record);
   if (model == nullptr) return false;
-  return std::any_of(model->Parameters.begin(), model->Parameters.end(),
-                     [&](const ModelParameter& p) {
-                       return record.Block(p.Block).Fit != 0 &&
-                              !FollowsOtherCurve(record, p.Block, curve, recordCount);
-                     });
+  bool any = false;
+  ForEachParameter(*model, [&](const ModelParameter& p) {
+    any = any || FreeHere(record, p.Block, curve, recordCount);
+  });
+  return any;
 }
 
 std::vector<FitParam> BuildFreeParameterTable(int first, int last, const KineticCurves& curves,
@@ -32,11 +49,9 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
     const KineticModelDescription* model = ModelOf(record);
     if (model == nullptr) continue;
-    for (const ModelParameter& entry : model->Parameters) {
+    ForEachParameter(*model, [&](const ModelParameter& entry) {
       ParameterBlock& block = record.Block(entry.Block);
-      if (block.Fit == 0 || FollowsOtherCurve(record, entry.Block, curve, records.size())) {
-        continue;
-      }
+      if (!FreeHere(record, entry.Block, curve, records.size())) return;
       FitParam param;
       param.Value = &block.Value;
       param.Sd = &block.Sd;
@@ -46,7 +61,7 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
       param.Curve = curve;
       param.Kind = entry.Kind;
       table.push_back(param);
-    }
+    });
   }
   return table;
 }

@@ -136,7 +136,8 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
   CurveSums sums;
   int status = FitOk;
-  if (!description->ClosedForm()) {
+  // The linear form knows nothing of a drift: a drifting curve takes the general path.
+  if (!description->ClosedForm() || model.Drift.On) {
     status = SumGeneralCurve(model, x, y, count, windowStart, m, sums, known);
   } else {
     const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "fit/drift_terms.h"
 #include "fit/fit_param.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_estimates.h"
@@ -175,6 +177,12 @@ void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
     if (item.X != nullptr) item.X[l] = xs[k];
     if (item.W != nullptr) item.W[l] = ws[k];
   }
+  // The other items took their drift with ModelValueAt.
+  for (const ModelAtFourTimes& item : items) {
+    const ModelTerms& m = *item.Terms;
+    if (PathOf(m) == EvaluationPath::LambertW && m.Status != FitMathError)
+      AddDriftValues(m.V[BlockDrift], m.V[BlockStart], item.T, item.Out, 4);
+  }
 }
 
 }  // namespace
@@ -207,12 +215,17 @@ ModelTerms PrepareModel(const TCurveKinetics& record) {
 }
 
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed) {
-  return terms.Description != nullptr ? terms.Description->ValueAt(terms, t, wFailed) : 0;
+  if (terms.Description == nullptr) return 0;
+  const double value = terms.Description->ValueAt(terms, t, wFailed);
+  const double drift = terms.V[BlockDrift];
+  return drift != 0 ? value + DriftValue(drift, terms.V[BlockStart], t) : value;
 }
 
 int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out) {
   if (count < 1 || !HasModel(record)) return FitOk;
-  const ModelTerms terms = PrepareModel(record);
+  ModelTerms terms = PrepareModel(record);
+  // The model alone, its drift added at the end.
+  const double drift = std::exchange(terms.V[BlockDrift], 0.0);
   const auto n = static_cast<size_t>(count);
   if (terms.Status == FitMathError) {
     std::fill(out, out + n, 0.0);
@@ -231,6 +244,7 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
       ClosedFormValues4(terms, t, value);
       std::copy(value, value + (n - i), out + i);
     }
+    AddDriftValues(drift, terms.V[BlockStart], times, out, n);
     return FitOk;
   }
   // Sixteen times at a time, their W values together; the last group filled up with the
@@ -246,6 +260,7 @@ int EvaluateModel(const TCurveKinetics& record, int count, const double* times, 
     ModelValuesAtMany(items, wFailed);
     std::copy(value, value + std::min(kTimes, n - i), out + i);
   }
+  AddDriftValues(drift, terms.V[BlockStart], times, out, n);
   return wFailed ? FitWFailed : FitOk;
 }
 

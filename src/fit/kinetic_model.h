@@ -56,8 +56,10 @@ inline bool IsClosedForm(const ModelTerms& terms) {
 ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values);
 ModelTerms PrepareModel(const TCurveKinetics& record);
 
-// The model at time t. Sets wFailed when a Lambert W evaluation failed (that W counts as 0)
-// or the terms carry the failure of Re. Terms with status 10 give 0.
+// The model at time t, with the curve's drift (V[BlockDrift], drift_terms.h) added after ts
+// when it is not 0; ModelValuesAtMany and EvaluateModel add it too. Sets wFailed when a Lambert W
+// evaluation failed (that W counts as 0) or the terms carry the failure of Re. Terms with status 10
+// give 0.
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed);
 
 // One model at four times, an item of ModelValuesAtMany.

@@ -94,7 +94,10 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
                          double* d, const KnownModelValues* known) {
   if (!IsClosedForm(model.Base)) {
-    return MassTransportGradient(model, t, quads, value, d, known);
+    const int status = MassTransportGradient(model, t, quads, value, d, known);
+    for (int k = 0; k < 4 * quads; ++k)
+      AddDrift(model.Drift, t[k], value[k], d + k * kMaxCurveBlocks);
+    return status;
   }
   int status = FitOk;
   for (int k = 0; k < 4 * quads; ++k) {
@@ -111,6 +114,7 @@ int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* v
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
                          std::span<const double> steps, CurveGradientModel& model) {
   model.Base = PrepareModel(record);
+  model.Drift = TakeDrift(model.Base.V, blocks);
   if (PathOf(model.Base) == EvaluationPath::Binding) model.Slopes = MakeBindingSlopes(model.Base);
   model.Count = static_cast<int>(std::min(blocks.size(), model.Blocks.size()));
   std::copy_n(blocks.begin(), model.Count, model.Blocks.begin());
@@ -118,7 +122,10 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
   if (model.Base.Status == FitMathError) return FitMathError;
   for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
     const int block = model.Blocks[i];
-    if (block == BlockJump) continue;
+    if (block == BlockJump || block == BlockDrift) {  // their derivatives are exact
+      model.InverseSpan[i] = 0;
+      continue;
+    }
     const auto b = static_cast<size_t>(block);
     std::array<double, kBlockCount> values = model.Base.V;
     double low = values[b] - steps[i];
@@ -138,7 +145,10 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
   return FitOk;
 }
 
-int CurveGradientAt(const CurveGradientModel& model, double t, double& value, double* d) {
+namespace {
+
+// CurveGradientAt without the drift.
+int ModelGradientAt(const CurveGradientModel& model, double t, double& value, double* d) {
   BlockGradient g;
   if (model.Base.Description == nullptr) {
     value = 0;
@@ -154,6 +164,14 @@ int CurveGradientAt(const CurveGradientModel& model, double t, double& value, do
     d[i] = g[static_cast<size_t>(model.Blocks[static_cast<size_t>(i)])];
   }
   return FitOk;
+}
+
+}  // namespace
+
+int CurveGradientAt(const CurveGradientModel& model, double t, double& value, double* d) {
+  const int status = ModelGradientAt(model, t, value, d);
+  AddDrift(model.Drift, t, value, d);
+  return status;
 }
 
 int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics& record,

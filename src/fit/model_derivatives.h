@@ -9,6 +9,7 @@
 #include <array>
 #include <span>
 
+#include "fit/drift_terms.h"
 #include "fit/fit_param.h"
 #include "fit/gradient_kernels.h"
 #include "fit/kinetic_model.h"
@@ -32,6 +33,8 @@ struct CurveGradientModel {
   // How the moved models' arguments of W follow from the base model's.
   std::array<ArgumentShift, kMaxCurveBlocks> LowShift{};
   std::array<ArgumentShift, kMaxCurveBlocks> HighShift{};
+  // The curve's drift, out of Base and added to what the model gives.
+  DriftGradient Drift;
 };
 
 // Prepares `model` for the record's model and the given blocks; steps[i] is the derivative

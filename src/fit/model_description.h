@@ -86,7 +86,7 @@ struct KineticModelDescription {
 
 // The most parameters a model may list: the fit's per-curve arrays hold that many blocks.
 // A model with more raises it (the fit's scratch arrays grow with it).
-inline constexpr int kMaxCurveBlocks = 8;
+inline constexpr int kMaxCurveBlocks = 10;
 
 // Model numbers run from 1 to kMaxModelNumber; 0 is no model.
 inline constexpr int kMaxModelNumber = 15;

@@ -10,6 +10,7 @@
 
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
+#include "core/kinetics/kinetics_drift.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/pages/compound_handlers.h"
@@ -22,6 +23,8 @@ namespace delvorin {
 namespace {
 
 constexpr int kValueCol = 3;
+// The Bulk RI tab's column of each curve's drift, there while the flow cell's curves drift.
+constexpr int kDriftCol = 4;
 // LinkGrid columns from 3 on link the row constants of the models, in block order.
 constexpr int kFirstLinkCol = 3;
 
@@ -64,10 +67,10 @@ std::string InjectionText(const Analysis& a, int injection) {
 
 // A value cell from its block: the block's text (made from the value when empty) and the
 // fixed mark of a block that is not free.
-void FillValueCell(CellTable& grid, int row, ParameterBlock& block) {
+void FillValueCell(CellTable& grid, int row, ParameterBlock& block, int col = kValueCol) {
   if (block.Text[0] == '\0') SetBlockValueText(block);
-  grid.SetText(kValueCol, row, block.Text);
-  grid.SetFitFixed(kValueCol, row, block.Fit == 0);
+  grid.SetText(col, row, block.Text);
+  grid.SetFitFixed(col, row, block.Fit == 0);
 }
 
 void FillRow(Analysis& a, int row, int curve) {
@@ -87,6 +90,8 @@ void FillRow(Analysis& a, int row, int curve) {
   FillValueCell(d.BeginGrid, row, r.Block(BlockStart));
   FillValueCell(d.EndGrid, row, r.Block(BlockStop));
   FillValueCell(d.BulkGrid, row, r.Block(BlockJump));
+  if (d.BulkGrid.ColCount() > kDriftCol)
+    FillValueCell(d.BulkGrid, row, r.Block(BlockDrift), kDriftCol);
   const std::span<const int> linkBlocks = RowConstantBlocks();
   for (size_t k = 0; k < linkBlocks.size(); ++k) {
     const int col = kFirstLinkCol + static_cast<int>(k);
@@ -121,13 +126,14 @@ void SetAllOrSeparate(EditBox& box, CheckBox& fit, bool& gridEnabled, bool all) 
 
 // Copies a value cell into its block when the text changed; the fit flag follows the
 // cell's fixed mark when setFit.
-void ApplyValueCell(const CellTable& grid, int row, ParameterBlock& block, bool setFit) {
-  const std::string& text = grid.Text(kValueCol, row);
+void ApplyValueCell(const CellTable& grid, int row, ParameterBlock& block, bool setFit,
+                    int col = kValueCol) {
+  const std::string& text = grid.Text(col, row);
   if (text != block.Text) {
     SetBlockText(block, text);
     block.Value = ParseNumber(text, 0);
   }
-  if (setFit) block.Fit = grid.FitFixed(kValueCol, row) ? 0 : 1;
+  if (setFit) block.Fit = grid.FitFixed(col, row) ? 0 : 1;
 }
 
 void ApplyLinks(Analysis& a, int row, int curve) {
@@ -190,7 +196,10 @@ void FillKineticsOptions(Analysis& a) {
   ConnectGrids(a);
   ResetGrid(d.BeginGrid, {"", "Inj", "Curve", "Begin inj"});
   ResetGrid(d.EndGrid, {"", "Inj", "Curve", "End inj"});
-  ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline"});
+  if (FlowCellDrifts(a, page.FlowCell()))
+    ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline", "Drift (RU/s)"});
+  else
+    ResetGrid(d.BulkGrid, {"", "Inj", "Curve", "Inj baseline"});
   std::vector<const char*> linkTitles = {"", "Inj", "Curve"};
   for (int block : RowConstantBlocks()) linkTitles.push_back(LinkTitleOf(block));
   ResetGrid(d.LinkGrid, linkTitles);
@@ -341,6 +350,8 @@ void ApplyKineticsOptions(Analysis& a) {
     if (binds && !cell.StartForAll) ApplyValueCell(d.BeginGrid, row, r.Block(BlockStart), true);
     if (!cell.EndForAll) ApplyValueCell(d.EndGrid, row, r.Block(BlockStop), true);
     ApplyValueCell(d.BulkGrid, row, r.Block(BlockJump), binds);
+    if (d.BulkGrid.ColCount() > kDriftCol)
+      ApplyValueCell(d.BulkGrid, row, r.Block(BlockDrift), true, kDriftCol);
     ApplyLinks(a, row, curve);
   }
   ApplyCommonTimes(a);

@@ -12,6 +12,7 @@
 #include "core/flags.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
+#include "core/kinetics/kinetics_drift.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_intervals.h"
@@ -292,6 +293,7 @@ void KineticsPageShow(Analysis& a) {
   const int model = cell.KineticModel;
   CheckKineticModelButton(page, model);
   page.KineticsCiCheck.Checked = page.ShowIntervals;
+  page.KinDriftCheck.Checked = FlowCellDrifts(a, fc);
   const std::vector<std::string> titles = KineticsColumnTitles(model);
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()) + 1, 1);
@@ -422,6 +424,7 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     int used = 0;
     for (const ModelParameter& p : description->Parameters)
       used += fitted(p.Block, p.Kind != KindTime && p.Block != BlockJump);
+    used += fitted(BlockDrift, true);  // each curve's own, with any model
     r.ParametersUsed = used;
   }
   return 0;

@@ -13,6 +13,7 @@
 
 #include "core/analysis.h"
 #include "core/control_builders.h"
+#include "core/kinetics/kinetics_drift.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/model_adoption.h"
@@ -99,6 +100,17 @@ ControlEntry NoUnitsEntry() {
   return e;
 }
 
+// The check reads the chosen flow cell's records, whatever the page last showed.
+ControlEntry DriftCheckEntry() {
+  ControlEntry e = CheckBoxControl(
+      "KinDriftCheck", [](Analysis& a) -> CheckBox& { return a.Page.Kinetics.KinDriftCheck; },
+      KinDriftCheckClick);
+  e.get = [](const Analysis& a, std::string_view) {
+    return std::string(FlowCellDrifts(a, a.Page.Kinetics.FlowCell()) ? "1" : "0");
+  };
+  return e;
+}
+
 }  // namespace
 
 void RegisterKineticsPageControls(ControlRegistry& r) {
@@ -122,6 +134,7 @@ void RegisterKineticsPageControls(ControlRegistry& r) {
             "KineticsCiCheck",
             [](Analysis& a) -> CheckBox& { return a.Page.Kinetics.KineticsCiCheck; },
             KineticsCiCheckClick));
+  r.Add("KinDriftCheck", DriftCheckEntry());
 }
 
 }  // namespace delvorin

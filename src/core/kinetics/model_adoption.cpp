@@ -1,6 +1,6 @@
 #include "core/kinetics/model_adoption.h"
 
-#include <map>
+#include <memory>
 #include <utility>
 
 #include "core/analysis.h"
@@ -10,24 +10,10 @@ namespace delvorin {
 
 namespace {
 
-struct KeptComparison {
-  FlowCellComparison Comparison;
-  int Held = 0;
-  uint64_t HeldDigest = 0;  // the flow cell's fit input while it holds that row
-};
-
-// By analysis and flow cell. An analysis forgets its own when it is reset or destroyed, so
-// that another analysis made at the same address never finds them.
-std::map<const Analysis*, std::map<int, KeptComparison>>& Kept() {
-  static std::map<const Analysis*, std::map<int, KeptComparison>> kept;
-  return kept;
-}
-
 KeptComparison* Find(const Analysis& a, int fc) {
-  const auto analysis = Kept().find(&a);
-  if (analysis == Kept().end()) return nullptr;
-  const auto cell = analysis->second.find(fc);
-  return cell == analysis->second.end() ? nullptr : &cell->second;
+  if (a.Comparisons == nullptr) return nullptr;
+  const auto cell = a.Comparisons->ByFlowCell.find(fc);
+  return cell == a.Comparisons->ByFlowCell.end() ? nullptr : &cell->second;
 }
 
 // "ROW" or "FC:ROW" into the flow cell and row.
@@ -44,7 +30,8 @@ bool ParseRow(std::string_view value, int shownFc, int& fc, int& row) {
 
 const FlowCellComparison& KeepComparison(Analysis& a, FlowCellComparison c) {
   const int fc = c.FlowCell;
-  KeptComparison& kept = Kept()[&a][fc];
+  if (a.Comparisons == nullptr) a.Comparisons = std::make_unique<KeptModelComparisons>();
+  KeptComparison& kept = a.Comparisons->ByFlowCell[fc];
   kept.Comparison = std::move(c);
   kept.Held = 0;
   kept.HeldDigest = KineticsInputDigest(a, fc);
@@ -66,8 +53,8 @@ bool ComparisonCurrent(const Analysis& a, int fc) {
   return kept != nullptr && KineticsInputDigest(a, fc) == kept->HeldDigest;
 }
 
-void ForgetModelComparisons(const Analysis& a) {
-  Kept().erase(&a);
+void ForgetModelComparisons(Analysis& a) {
+  a.Comparisons.reset();
 }
 
 std::string AdoptComparisonRow(Analysis& a, int fc, int row) {

@@ -2,17 +2,31 @@
 // takes that model with its fitted values, as one undo step (the control
 // "CompareModelsGroup", whose value is the row the flow cell holds).
 //
-// The comparisons live beside the analysis until it is reset or destroyed; they are not
+// The analysis keeps the comparisons until it is reset or destroyed; they are not
 // part of the method file (a comparison is redone in seconds and belongs to the curves at
 // hand).
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "core/control_registry.h"
 #include "core/kinetics/model_comparison_run.h"
 
 namespace delvorin {
+
+// A flow cell's comparison and the row it holds.
+struct KeptComparison {
+  FlowCellComparison Comparison;
+  int Held = 0;
+  uint64_t HeldDigest = 0;  // the flow cell's fit input while it holds that row
+};
+
+// The comparisons an analysis keeps (Analysis::Comparisons), by flow cell.
+struct KeptModelComparisons {
+  std::map<int, KeptComparison> ByFlowCell;
+};
 
 // Keeps flow cell c.FlowCell's comparison in place of an earlier one; the flow cell holds
 // row 0, the set-up it was compared from.
@@ -26,7 +40,7 @@ int HeldComparisonRow(const Analysis& a, int fc);
 // (nothing changed since it was run or since one of its rows was adopted).
 bool ComparisonCurrent(const Analysis& a, int fc);
 // Drops every comparison of the analysis (a reset, the analysis going).
-void ForgetModelComparisons(const Analysis& a);
+void ForgetModelComparisons(Analysis& a);
 
 // Flow cell fc takes row `row` of its comparison (0: back to the set-up compared from).
 // Refused (an error text) without a comparison, for a row it does not have, and when the

@@ -205,6 +205,7 @@ struct KineticsPage {
   RadioButton KinkakdButton;
   RadioButton KinkmkakdButton;
   CheckBox KineticsCiCheck;
+  CheckBox KinDriftCheck;  // "Drift": shows whether the chosen flow cell's curves drift
   CellTable KineticsGrid{1, 1};
   EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility
   bool NoKinWarnVisible = true;              // NoKinWarnPanel

@@ -96,6 +96,12 @@ QWidget* KineticsPageView::BuildControls() {
   models->addWidget(controls_.Radio("NoKinButton", "None"));
   for (const KineticModelDescription* m : KineticModels())
     models->addWidget(controls_.Radio(m->Button, m->Name));
+  models->addSpacing(8);
+  QCheckBox* drift = controls_.Check("KinDriftCheck", "Drift");
+  drift->setToolTip(
+      "Give each curve of this flow cell its own baseline drift, d (t - ts) after the "
+      "injection start, fitted beside the model's constants");
+  models->addWidget(drift);
   models->addStretch(1);
   left->addLayout(models);
 
