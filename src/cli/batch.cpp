@@ -105,7 +105,8 @@ options:
                      the Kinetics page does (Estimate, then the fit); with N (1 to 4)
                      only flow cell N. Choose the model with the page's controls:
                        --set KinFcTab=1 --set KinkakdButton=1   (flow cell 2, "ka kd")
-                       KinkdButton, KinkakdButton, KinkmkakdButton, NoKinButton
+                       KinkdButton, KinkakdButton, KinkmkakdButton, KinHetLigandButton
+                       ("2 sites"), KinTwoStateButton ("2 state"), NoKinButton
                        --run --set KineticsGrid[B1]=2e5   a start value in the table,
                                      which has its rows once the pipeline ran with the
                                      model (column A holds the row names, B the first

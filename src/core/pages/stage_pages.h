@@ -204,6 +204,8 @@ struct KineticsPage {
   RadioButton KinkdButton;
   RadioButton KinkakdButton;
   RadioButton KinkmkakdButton;
+  RadioButton KinHetLigandButton;
+  RadioButton KinTwoStateButton;
   CheckBox KineticsCiCheck;
   CellTable KineticsGrid{1, 1};
   EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility
