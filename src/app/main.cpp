@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/kinetics/kinetics_options.h"
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
 #include "io/settings_location.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
           "  --grab FILE.png   save a picture of the window once it is shown, then exit\n"
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
+          "                    kinetics-options-link (open at its Link tab),\n"
           "                    save-method, graph-properties, print, reorder, chop,\n"
           "                    hide, title (the splash window) or help:TOPIC, the help\n"
           "                    window at a topic such as help:contents/contents.htm) as\n"
@@ -139,12 +141,13 @@ int main(int argc, char** argv) {
     } else if (arg == "--grab-dialog" && i + 2 < argc) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
-      if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "graph-properties" && grabDialog != "print" &&
-          !delvorin::IsDataDialogName(grabDialog) && grabDialog != "title" &&
-          grabDialog.rfind("help:", 0) != 0) {
+      if (grabDialog != "kinetics-options" && grabDialog != "kinetics-options-link" &&
+          grabDialog != "save-method" && grabDialog != "graph-properties" &&
+          grabDialog != "print" && !delvorin::IsDataDialogName(grabDialog) &&
+          grabDialog != "title" && grabDialog.rfind("help:", 0) != 0) {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, save-method, "
+                     "delvorin: --grab-dialog knows kinetics-options, kinetics-options-link, "
+                     "save-method, "
                      "graph-properties, print, reorder, chop, hide, title and "
                      "help:TOPIC\n");
         return 2;
@@ -274,6 +277,8 @@ int main(int argc, char** argv) {
         }
         if (!grabDialog.empty()) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
+          if (grabDialog == "kinetics-options-link")
+            form.analysis().Page.KineticsOptions.ActiveTab = delvorin::LinkTab;
           dialog->ShowFilled();
           grabShown(dialog, nullptr);
           return;
