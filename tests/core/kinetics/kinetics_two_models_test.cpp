@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kinetics/kinetics_row_status.h"
 #include "fit/fit_status.h"
 #include "fit/two_model_simulation.h"
 #include "kinetics_page_fixture.h"
@@ -109,10 +110,14 @@ TEST_P(TwoModelsTest, TheFitFromEstimateRecoversTheModelsConstants) {
     EXPECT_NEAR(ParseNumber(a.Page.Kinetics.ChisqLabel, -1), kNoise, 0.1 * kNoise);
     for (size_t i = 0; i < c.columns.size(); ++i)
       EXPECT_EQ(Grid().Text(static_cast<int>(i) + 1, 0), c.columns[i]);
-    // The KDs after the parameters are results with their sds.
-    for (size_t i = c.truth.size(); i < c.columns.size(); ++i)
-      EXPECT_NE(Grid().Text(static_cast<int>(i) + 1, 1).find('('), std::string::npos)
-          << c.columns[i] << " " << Grid().Text(static_cast<int>(i) + 1, 1);
+    // The KDs after the parameters are results with their sds, and copy as the table
+    // shows them.
+    for (size_t i = c.truth.size(); i < c.columns.size(); ++i) {
+      const int col = static_cast<int>(i) + 1;
+      const std::string& cell = Grid().Text(col, 1);
+      EXPECT_NE(cell.find('('), std::string::npos) << c.columns[i] << " " << cell;
+      EXPECT_EQ(KineticsCopyText(a, col, 1).rfind(cell, 0), 0u) << c.columns[i];
+    }
   }
 }
 
