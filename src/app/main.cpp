@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/model_adoption.h"
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
           "  --grab-dialog NAME FILE.png\n"
           "                    save a picture of that dialog (kinetics-options,\n"
           "                    compare-models (the shown flow cell's comparison),\n"
+          "                    kinetics-options-link (open at its Link tab),\n"
           "                    save-method, graph-properties, print, reorder, chop,\n"
           "                    hide, title (the splash window) or help:TOPIC, the help\n"
           "                    window at a topic such as help:contents/contents.htm) as\n"
@@ -143,13 +145,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--grab-dialog" && i + 2 < argc) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
-      if (grabDialog != "kinetics-options" && grabDialog != "save-method" &&
-          grabDialog != "compare-models" && grabDialog != "graph-properties" &&
-          grabDialog != "print" && !delvorin::IsDataDialogName(grabDialog) &&
-          grabDialog != "title" && grabDialog.rfind("help:", 0) != 0) {
+      if (grabDialog != "kinetics-options" && grabDialog != "kinetics-options-link" &&
+          grabDialog != "save-method" && grabDialog != "compare-models" &&
+          grabDialog != "graph-properties" && grabDialog != "print" &&
+          !delvorin::IsDataDialogName(grabDialog) && grabDialog != "title" &&
+          grabDialog.rfind("help:", 0) != 0) {
         std::fprintf(stderr,
-                     "delvorin: --grab-dialog knows kinetics-options, compare-models, "
-                     "save-method, graph-properties, print, reorder, chop, hide, title and "
+                     "delvorin: --grab-dialog knows kinetics-options, kinetics-options-link, "
+                     "compare-models, save-method, graph-properties, print, reorder, chop, "
+                     "hide, title and "
                      "help:TOPIC\n");
         return 2;
       }
@@ -292,6 +296,8 @@ int main(int argc, char** argv) {
         }
         if (!grabDialog.empty()) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
+          if (grabDialog == "kinetics-options-link")
+            form.analysis().Page.KineticsOptions.ActiveTab = delvorin::LinkTab;
           dialog->ShowFilled();
           grabShown(dialog, nullptr);
           return;

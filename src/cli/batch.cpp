@@ -106,7 +106,8 @@ options:
                      the Kinetics page does (Estimate, then the fit); with N (1 to 4)
                      only flow cell N. Choose the model with the page's controls:
                        --set KinFcTab=1 --set KinkakdButton=1   (flow cell 2, "ka kd")
-                       KinkdButton, KinkakdButton, KinkmkakdButton, NoKinButton
+                       KinkdButton, KinkakdButton, KinkmkakdButton, KinHetLigandButton
+                       ("2 sites"), KinTwoStateButton ("2 state"), NoKinButton
                        --set KinDriftCheck=1   each curve of the flow cell with its
                                      own baseline drift, fitted with the model
                        --run --set KineticsGrid[B1]=2e5   a start value in the table,

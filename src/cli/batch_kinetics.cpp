@@ -4,6 +4,7 @@
 
 #include "cli/json_writer.h"
 #include "core/analysis.h"
+#include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_page.h"
@@ -37,6 +38,28 @@ KineticValue BlockValue(const Analysis& a, int fc, const TCurveKinetics& rec, in
           fit.Converged ? b.Ci : ParameterInterval{},
           BlockDetermined(rec, fit, block),
           KineticBlockInterval(rec, fit, block)};
+}
+
+// A derived column's value: the half-life and KD with the white-noise sd and interval
+// they have, the second KDs with their first-order sd.
+KineticValue DerivedJsonValue(const TCurveKinetics& rec, const KineticRowFit& fit,
+                              DerivedColumn derived, const KineticTextOptions& options,
+                              double value, double sd) {
+  KineticValue v{DerivedKey(derived),
+                 value,
+                 sd,
+                 DerivedCell(rec, fit, derived, options),
+                 0,
+                 ParameterInterval{},
+                 DerivedDetermined(rec, fit, derived),
+                 DerivedInterval(rec, fit, derived, options)};
+  if (derived == DerivedColumn::HalfLife && fit.Converged)
+    v.Ci = HalfLifeIntervalOf(rec.Block(BlockKd).Ci);
+  if (derived == DerivedColumn::KD) {
+    v.SdAsymptotic = KineticKDSdAsymptotic(rec);
+    if (fit.Converged) v.Ci = rec.KdCi;
+  }
+  return v;
 }
 
 // The rows of the shown flow cell's table.
@@ -83,21 +106,12 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
                           BlockDetermined(rec, fit, block), KineticBlockInterval(rec, fit, block)});
     }
     const KineticModelDescription* description = FindKineticModel(model);
-    const DerivedColumn derived = description ? description->Derived : DerivedColumn::None;
-    if (derived == DerivedColumn::HalfLife && rec.Value(BlockKd) > 0) {
-      const double half = std::log(2.0) / rec.Value(BlockKd);
-      const ParameterBlock& kd = rec.Block(BlockKd);
-      r.Values.push_back({"halfLife", half, 0, HalfLifeCell(rec, fit, options), 0,
-                          fit.Converged ? HalfLifeIntervalOf(kd.Ci) : ParameterInterval{},
-                          BlockDetermined(rec, fit, BlockKd), HalfLifeInterval(rec, fit)});
+    for (DerivedColumn derived :
+         description ? description->Derived : std::span<const DerivedColumn>()) {
+      double value = 0, sd = 0;
+      if (!DerivedValue(rec, derived, value, sd)) continue;
+      r.Values.push_back(DerivedJsonValue(rec, fit, derived, options, value, sd));
     }
-    double kD = 0;
-    double sd = 0;
-    if (derived == DerivedColumn::KD && KineticKD(rec, kD, sd))
-      r.Values.push_back({"kD", kD, sd, KineticKDCell(rec, fit, options),
-                          KineticKDSdAsymptotic(rec),
-                          fit.Converged ? rec.KdCi : ParameterInterval{}, KDDetermined(rec, fit),
-                          KineticKDInterval(rec, fit, options)});
     r.ResidualSd = ResidualSdOf(s, d);
     if (resCol > 0) r.ResidualSdText = grid.Text(resCol, row);
     rows.push_back(std::move(r));

@@ -34,6 +34,7 @@ void ResetKinetics(KineticsPage& k) {
   k.ShowIntervals = k.KineticsCiCheck.Checked = k.KinDriftCheck.Checked = false;
   k.NoKinButton.Checked = true;
   k.KinkdButton.Checked = k.KinkakdButton.Checked = k.KinkmkakdButton.Checked = false;
+  k.KinHetLigandButton.Checked = k.KinTwoStateButton.Checked = false;
   k.FitRunning = false;
   k.KeepFitDone = false;
 }

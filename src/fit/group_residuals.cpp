@@ -1,9 +1,13 @@
 #include "fit/group_residuals.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "fit/fit_status.h"
 #include "fit/free_parameters.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_derivatives.h"
 #include "fit/model_description.h"
 
 namespace delvorin {
@@ -62,6 +66,57 @@ void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
   }
 }
 
+// Whether every modelled curve of the group is of the exact path, whose derivatives are
+// its own.
+bool ExactGroup(int first, int last, const KineticCurves& curves,
+                std::span<TCurveKinetics> records) {
+  bool exact = true;
+  ForEachFittedCurve(first, last, curves, records,
+                     [&](int, const TCurveKinetics& record, const double*, int, int) {
+                       exact = exact && ModelOf(record)->Path == EvaluationPath::Exact;
+                     });
+  return exact;
+}
+
+// GroupJacobian from the models' own derivatives: each curve's model prepared once, then
+// its value and derivatives at every sample of its window.
+std::vector<std::vector<double>> ExactJacobian(int first, int last, const KineticCurves& curves,
+                                               std::span<TCurveKinetics> records,
+                                               std::span<const FitParam> params) {
+  const size_t n = params.size();
+  std::vector<std::vector<double>> jac;
+  ForEachFittedCurve(
+      first, last, curves, records,
+      [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
+        const int curve = curves.RecordOf[static_cast<size_t>(k)];
+        std::array<int, kMaxCurveBlocks> blocks{};
+        std::array<double, kMaxCurveBlocks> steps{};
+        std::vector<int> slot(n, -1);  // each parameter's place among the blocks
+        size_t m = 0;
+        for (size_t j = 0; j < n; ++j) {
+          if (!ActsOnCurve(params[j], curve, record)) continue;
+          const auto* at = std::find(blocks.begin(), blocks.begin() + m, params[j].Parameter);
+          if (at == blocks.begin() + m && m < blocks.size()) blocks[m++] = params[j].Parameter;
+          slot[j] = static_cast<int>(
+              std::find(blocks.begin(), blocks.begin() + m, params[j].Parameter) - blocks.begin());
+        }
+        std::vector<double>& rows = jac.emplace_back(static_cast<size_t>(count - begin) * n, 0.0);
+        CurveGradientModel model;
+        if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
+                                           std::span(steps).first(m), model) != FitOk)
+          return;
+        std::array<double, kMaxCurveBlocks> d{};
+        for (int i = begin; i < count; ++i) {
+          double value = 0;
+          CurveGradientAt(model, x[i], value, d.data());
+          for (size_t j = 0; j < n; ++j)
+            if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
+              rows[static_cast<size_t>(i - begin) * n + j] = d[static_cast<size_t>(slot[j])];
+        }
+      });
+  return jac;
+}
+
 }  // namespace
 
 GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& curves,
@@ -93,6 +148,10 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
                                                std::span<TCurveKinetics> records,
                                                std::span<const FitParam> params,
                                                const FitControl& control) {
+  if (ExactGroup(first, last, curves, records)) {
+    PropagateLinks(first, last, curves, records);
+    return ExactJacobian(first, last, curves, records, params);
+  }
   const GroupResiduals base = ComputeGroupResiduals(first, last, curves, records);
   const size_t n = params.size();
   std::vector<std::vector<double>> jac(base.Curves.size());

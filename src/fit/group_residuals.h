@@ -27,8 +27,8 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
                                      std::span<TCurveKinetics> records);
 
 // Per curve of ComputeGroupResiduals, the derivative of the model with respect to each of
-// `params` (central differences): samples x params, row-major. The values are left as
-// they were.
+// `params` (the models' own derivatives where all of the group's curves have them, central
+// differences otherwise): samples x params, row-major. The values are left as they were.
 std::vector<std::vector<double>> GroupJacobian(int first, int last, const KineticCurves& curves,
                                                std::span<TCurveKinetics> records,
                                                std::span<const FitParam> params,

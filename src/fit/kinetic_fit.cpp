@@ -10,6 +10,8 @@
 #include "fit/free_parameters.h"
 #include "fit/gradient_kernels.h"
 #include "fit/model_description.h"
+#include "fit/second_kd.h"
+#include "fit/site_order.h"
 
 namespace delvorin {
 namespace {
@@ -78,6 +80,7 @@ int KineticFitEngine::Setup() {
         records_[static_cast<size_t>(curves_.RecordOf[static_cast<size_t>(k)])];
     for (ParameterBlock& block : record.Blocks) block.Sd = 0;
     record.KaKdCovariance = 0;
+    record.SecondKDSd = 0;
   }
   PlanCurves();
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
@@ -341,6 +344,12 @@ int KineticFitEngine::Iterate() {
         change >= 0 && change <= control_.EndChisqChange && lambda_ <= kConvergedLambda;
     if ((small || !accepted_) && AtMinimum()) break;
   }
+  // The sites of a two-site fit are put in order before the covariance is taken, so that
+  // the sds belong to the sites as they are labelled.
+  if (!stop_ && OrderFittedSites(first_, last_, curves_, records_)) {
+    status = BuildNormalEquations(alpha_, beta_, best_);
+    if (status != FitOk) return status;
+  }
   lambda_ = 0;
   Report(0, kProgressFinish, 0, 0);
   status = LmStep();
@@ -423,6 +432,16 @@ void KineticFitEngine::StoreStandardDeviations() {
     record.KaKdCovariance =
         (ka >= 0 && kd >= 0) ? covar_[static_cast<size_t>(ka) * n + static_cast<size_t>(kd)] : 0;
     record.KaKdCovarianceAsymptotic = record.KaKdCovariance;
+    const auto paramOf = [&](int block) {
+      for (size_t i = 0; i < static_cast<size_t>(plan.Count); ++i)
+        if (plan.Block[i] == block) return plan.Param[i];
+      return -1;
+    };
+    record.SecondKDSd = SecondKDSd(record, [&](int a, int b) {
+      const int pa = paramOf(a), pb = paramOf(b);
+      if (pa < 0 || pb < 0) return 0.0;
+      return covar_[static_cast<size_t>(pa) * n + static_cast<size_t>(pb)];
+    });
   }
 }
 

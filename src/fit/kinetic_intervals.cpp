@@ -13,6 +13,7 @@
 #include "fit/group_residuals.h"
 #include "fit/kinetic_fit.h"
 #include "fit/profile_search.h"
+#include "fit/second_kd.h"
 
 namespace delvorin {
 namespace {
@@ -395,6 +396,12 @@ void StoreGroup(const GroupStatistics& s, const GroupOutcome& out, std::span<con
       record.KaKdCovariance = Entry(s.Honest, n, ka->second, kd->second);
       record.KaKdCovarianceAsymptotic = Entry(s.White, n, ka->second, kd->second);
     }
+    record.SecondKDSd = SecondKDSd(record, [&](int a, int b) {
+      const auto i = out.Index.find({SourceRecord(records, r, a), a});
+      const auto k = out.Index.find({SourceRecord(records, r, b), b});
+      if (i == out.Index.end() || k == out.Index.end()) return 0.0;
+      return Entry(s.Honest, n, i->second, k->second);
+    });
     const auto kdCi =
         out.KdCi.find({SourceRecord(records, r, BlockKa), SourceRecord(records, r, BlockKd)});
     record.KdCi = kdCi != out.KdCi.end() ? kdCi->second : ParameterInterval{};

@@ -305,6 +305,8 @@ constexpr ModelParameter kDissociationParameters[] = {
     {BlockJump, "jump", "", "", "", "RU", KindResponse, false, FitDefault::AlwaysFixed},
     {BlockA0, "a0", "", "", "", "RU", KindResponse, false, FitDefault::AlwaysFree}};
 constexpr int kDissociationColumns[] = {BlockKd};
+constexpr DerivedColumn kHalfLifeColumn[] = {DerivedColumn::HalfLife};
+constexpr DerivedColumn kKDColumn[] = {DerivedColumn::KD};
 
 constexpr ModelParameter kBindingParameters[] = {kKa, kRmax, kKd, kStart, kStop, kJump, kUnusedA0};
 constexpr int kBindingColumns[] = {BlockKa, BlockKd, BlockRmax};
@@ -320,7 +322,7 @@ extern const KineticModelDescription kDissociationModel{.Number = ModelDissociat
                                                         .Button = "KinkdButton",
                                                         .Parameters = kDissociationParameters,
                                                         .Columns = kDissociationColumns,
-                                                        .Derived = DerivedColumn::HalfLife,
+                                                        .Derived = kHalfLifeColumn,
                                                         .Binds = false,
                                                         .Path = EvaluationPath::Dissociation,
                                                         .Prepare = nullptr,
@@ -332,7 +334,7 @@ extern const KineticModelDescription kBindingModel{.Number = ModelBinding,
                                                    .Button = "KinkakdButton",
                                                    .Parameters = kBindingParameters,
                                                    .Columns = kBindingColumns,
-                                                   .Derived = DerivedColumn::KD,
+                                                   .Derived = kKDColumn,
                                                    .Binds = true,
                                                    .Path = EvaluationPath::Binding,
                                                    .Prepare = PrepareBinding,
@@ -344,7 +346,7 @@ extern const KineticModelDescription kMassTransportModel{.Number = ModelMassTran
                                                          .Button = "KinkmkakdButton",
                                                          .Parameters = kMassTransportParameters,
                                                          .Columns = kMassTransportColumns,
-                                                         .Derived = DerivedColumn::KD,
+                                                         .Derived = kKDColumn,
                                                          .Binds = true,
                                                          .Path = EvaluationPath::LambertW,
                                                          .Prepare = PrepareMassTransport,

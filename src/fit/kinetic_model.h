@@ -1,4 +1,4 @@
-// The three kinetic models: the response of one sensorgram during and after an injection.
+// The kinetic models: the response of one sensorgram during and after an injection.
 //
 //   1 "kd"        dissociation only: A0 + J during the injection, A0 exp(-kd (t - te)) after;
 //   2 "ka kd"     1:1 binding: J + C ka Rmax (1 - exp(-k (t - ts))) / k during the injection,
@@ -10,6 +10,9 @@
 //                 after it. The response is that of the rate equation
 //                 dR/dt = km (C - Cs), km (C - Cs) = ka Cs (Rmax - R) - kd R,
 //                 for every alpha.
+//   4 "2 sites"   two independent 1:1 sites (two_site_model.h);
+//   5 "2 state"   1:1 binding followed by a change of conformation (two_state_model.h);
+//                 both of the exact path: constants prepared once, exact derivatives.
 // Every model is 0 up to and including ts. Models 2 and 3 fall back to J during the
 // injection and 0 elsewhere when a constant they need is not positive.
 #pragma once
@@ -17,9 +20,12 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <variant>
 
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
+#include "fit/two_site_model.h"
+#include "fit/two_state_model.h"
 
 namespace delvorin {
 
@@ -41,6 +47,8 @@ struct ModelTerms {
   double GammaKd = 0;     // model 3: kd km / (ka Rmax + km)
   double Delta = 0;       // model 3: (ka Rmax + km) / ka
   int Status = 0;         // 10: a zero denominator (nothing to evaluate); 6: Re's W failed
+  // The exact path's models: their constants, worked out once per curve.
+  std::variant<std::monostate, TwoSiteTerms, TwoStateTerms> Exact;
 };
 
 // The path that evaluates the terms' model; null terms (no model) take the generic path,

@@ -61,6 +61,8 @@ enum KineticModelType : int32_t {
   ModelDissociation = 1,   // "kd": dissociation only
   ModelBinding = 2,        // "ka kd": 1:1 association and dissociation
   ModelMassTransport = 3,  // "km ka kd": 1:1 binding limited by mass transport
+  ModelTwoSite = 4,        // "2 sites": two independent kinds of 1:1 sites
+  ModelTwoState = 5,       // "2 state": 1:1 binding followed by a conformational change
 };
 
 inline constexpr int kBlockTextSize = 71;  // 70 characters and the terminating NUL
@@ -98,6 +100,10 @@ struct TCurveKinetics {
   // this curve's group of parameters (the curves that links join) last ended.
   double KaKdCovarianceAsymptotic = 0;
   ParameterInterval KdCi;
+  // Not written to the method file either: the first-order sd of the model's second KD (the
+  // second site's kd2 / ka2, or the overall KD of a two-state binding) from the last fit's
+  // covariance; 0 when not known.
+  double SecondKDSd = 0;
   uint8_t GroupFitted = 0;  // 1 = GroupStatus holds the status of the group's last fit
   int32_t GroupStatus = 0;  // fit_status.h
 

@@ -93,7 +93,7 @@ int MassTransportGradient(const CurveGradientModel& model, double t, double& val
 
 int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int quads, double* value,
                          double* d, const KnownModelValues* known) {
-  if (!IsClosedForm(model.Base)) {
+  if (!IsClosedForm(model.Base) && PathOf(model.Base) != EvaluationPath::Exact) {
     const int status = MassTransportGradient(model, t, quads, value, d, known);
     for (int k = 0; k < 4 * quads; ++k)
       AddDrift(model.Drift, t[k], value[k], d + k * kMaxCurveBlocks);
@@ -120,6 +120,7 @@ int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> bloc
   std::copy_n(blocks.begin(), model.Count, model.Blocks.begin());
   if (model.Base.Description == nullptr || IsClosedForm(model.Base)) return FitOk;
   if (model.Base.Status == FitMathError) return FitMathError;
+  if (PathOf(model.Base) == EvaluationPath::Exact) return FitOk;  // its own derivatives
   for (size_t i = 0; i < static_cast<size_t>(model.Count); ++i) {
     const int block = model.Blocks[i];
     if (block == BlockJump || block == BlockDrift) {  // their derivatives are exact
@@ -157,6 +158,9 @@ int ModelGradientAt(const CurveGradientModel& model, double t, double& value, do
     DissociationPoint(model.Base, t, value, g);
   } else if (PathOf(model.Base) == EvaluationPath::Binding) {
     BindingPoint(model.Base, model.Slopes, t, value, g);
+  } else if (PathOf(model.Base) == EvaluationPath::Exact) {
+    g.fill(0);
+    model.Base.Description->GradientAt(model.Base, t, value, g);
   } else {
     return MassTransportGradient(model, t, value, d);
   }

@@ -1,5 +1,6 @@
 // Partial derivatives of the kinetic models with respect to their parameters: analytic for
-// the dissociation and 1:1 models, central differences for the mass-transport model.
+// the dissociation and 1:1 models and for the models of the exact path (from their own
+// gradient functions), central differences for the mass-transport model.
 //
 // The phases are those of the model values: nothing up to and including ts, the
 // association for ts < t <= te, the dissociation after te. So the derivative at a sample
@@ -19,7 +20,7 @@
 namespace delvorin {
 
 // One curve's model, prepared for its value and its derivatives with respect to a list of
-// distinct blocks (1 to 8).
+// distinct blocks (1 to kMaxCurveBlocks).
 struct CurveGradientModel {
   ModelTerms Base;
   BindingSlopes Slopes;  // the 1:1 model's derivative factors

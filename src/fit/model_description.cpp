@@ -12,13 +12,16 @@ namespace delvorin {
 extern const KineticModelDescription kDissociationModel;
 extern const KineticModelDescription kBindingModel;
 extern const KineticModelDescription kMassTransportModel;
+extern const KineticModelDescription kTwoSiteModel;
+extern const KineticModelDescription kTwoStateModel;
 
 namespace {
 
 // The models by number, set at compile time so that a look-up (on every model evaluation
 // and fit step) costs one load.
 std::array<const KineticModelDescription*, kMaxModelNumber + 1> gByNumber = {
-    nullptr, &kDissociationModel, &kBindingModel, &kMassTransportModel};
+    nullptr,        &kDissociationModel, &kBindingModel, &kMassTransportModel,
+    &kTwoSiteModel, &kTwoStateModel};
 
 // The lists made from the table, made again when a model is added or taken away.
 struct ModelLists {
@@ -74,7 +77,8 @@ std::span<const KineticModelDescription* const> KineticModels() {
 bool RegisterKineticModel(const KineticModelDescription* m) {
   // A curve's drift takes one more block beside the model's parameters.
   if (m == nullptr || m->Number < 1 || m->Number > kMaxModelNumber ||
-      m->Parameters.size() + 1 > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr)
+      m->Parameters.size() + 1 > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr ||
+      (m->Path == EvaluationPath::Exact && m->GradientAt == nullptr))
     return false;
   const KineticModelDescription*& slot = gByNumber[static_cast<size_t>(m->Number)];
   if (slot != nullptr) return false;
@@ -95,7 +99,7 @@ std::span<const int> RowConstantBlocks() {
 
 bool HasKD(const TCurveKinetics& record) {
   const KineticModelDescription* model = ModelOf(record);
-  return model != nullptr && model->Derived == DerivedColumn::KD;
+  return model != nullptr && model->Shows(DerivedColumn::KD);
 }
 
 bool IsRateOf(const KineticModelDescription& model, int block) {

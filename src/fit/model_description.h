@@ -6,6 +6,7 @@
 // model_description.cpp) and nothing else.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -41,14 +42,16 @@ struct ModelParameter {
   FitDefault Fit = FitDefault::Keep;
 };
 
-// The column after the parameters: the half-life ln 2 / kd, or KD = kd / ka.
-enum class DerivedColumn : uint8_t { None, HalfLife, KD };
+// A column after the parameters: the half-life ln 2 / kd, KD = kd / ka, the second site's
+// KD2 = kd2 / ka2, or the overall KD of a two-state binding, (kd / ka) kr / (kf + kr).
+enum class DerivedColumn : uint8_t { None, HalfLife, KD, KD2, OverallKD };
 
 // Which vectorised path evaluates the model and its derivatives: the exponential closed
 // forms (values and analytic derivatives four times at a time), the Lambert W form (W at
-// many times side by side, derivatives by central differences), or the generic path of
-// the description's own functions.
-enum class EvaluationPath : uint8_t { Dissociation, Binding, LambertW, Generic };
+// many times side by side, derivatives by central differences), the exact path of the
+// description's own value and gradient functions (terms prepared once per curve, exact
+// derivatives), or the generic path of the description's value function alone.
+enum class EvaluationPath : uint8_t { Dissociation, Binding, LambertW, Exact, Generic };
 
 struct KineticModelDescription {
   int32_t Number = 0;       // written on the method file's "Kinetics:" line
@@ -58,7 +61,8 @@ struct KineticModelDescription {
   std::span<const ModelParameter> Parameters;
   // The table's parameter columns, as blocks, in column order.
   std::span<const int> Columns;
-  DerivedColumn Derived = DerivedColumn::None;
+  // The derived columns after them, in column order.
+  std::span<const DerivedColumn> Derived;
   // Whether the model has an association phase: it starts at the injection start (else at
   // its end) and its curves take a bulk jump.
   bool Binds = true;
@@ -69,6 +73,10 @@ struct KineticModelDescription {
   // The response at time t (0 up to and including ts). Sets wFailed when a Lambert W
   // evaluation failed.
   double (*ValueAt)(const ModelTerms& terms, double t, bool& wFailed) = nullptr;
+  // The exact path: the response at time t and its derivative with respect to every block
+  // of the model's parameters into d (indexed by block; the others left as they are).
+  void (*GradientAt)(const ModelTerms& terms, double t, double& value,
+                     std::array<double, kBlockCount>& d) = nullptr;
   // Replaces the values of the blocks whose estimate flag is set, over every curve of the
   // slot (kinetic_estimates.h); null: the 1:1 estimates.
   bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;
@@ -76,6 +84,12 @@ struct KineticModelDescription {
   // The parameter of a block, or null when the model has none.
   const ModelParameter* Parameter(int block) const;
   bool Has(int block) const { return Parameter(block) != nullptr; }
+  // Whether the table shows the derived column.
+  bool Shows(DerivedColumn column) const {
+    for (DerivedColumn d : Derived)
+      if (d == column) return true;
+    return false;
+  }
   // Whether the exponential closed forms evaluate the model.
   bool ClosedForm() const {
     return Path == EvaluationPath::Dissociation || Path == EvaluationPath::Binding;
@@ -110,7 +124,7 @@ void UnregisterKineticModel(int number);
 // columns and the blocks the set-up fixes for a model without them.
 std::span<const int> RowConstantBlocks();
 
-// Whether the record's model gives KD = kd / ka.
+// Whether the record's model gives KD = kd / ka (its ka and kd then make the KD interval).
 bool HasKD(const TCurveKinetics& record);
 
 // The model's row-constant parameters that are rates.

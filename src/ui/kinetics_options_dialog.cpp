@@ -13,11 +13,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/analysis.h"
 #include "core/help_topics.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/kinetics_page.h"
+#include "fit/model_description.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/help_browser.h"
 #include "ui/tool_icons.h"
@@ -25,6 +27,9 @@
 namespace delvorin {
 
 namespace {
+
+// The narrowest "Curve" column of the Link tab ("200nM Analyte 1").
+constexpr int kLeastLinkNameWidth = 100;
 
 constexpr std::array<const char*, 4> kGridNames = {"BeginGrid", "EndGrid", "BulkGrid", "LinkGrid"};
 constexpr std::array<const char*, 4> kTabNames = {"StartTab", "StopTab", "BaselineTab", "LinkTab"};
@@ -129,7 +134,10 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   layout->addLayout(buttons);
   connect(okButton_, &QPushButton::clicked, this, &TKinOptionsDlg::accept);
   connect(cancelButton_, &QPushButton::clicked, this, &TKinOptionsDlg::reject);
-  resize(348, 421);
+  // Wide enough for the Link tab's columns: the row constants of every model, four of them
+  // in the width the dialog always had.
+  const int extraLinks = std::max(0, static_cast<int>(RowConstantBlocks().size()) - 4);
+  resize(348 + 33 * extraLinks, 421);
 }
 
 QWidget* TKinOptionsDlg::TimesTab(int tab) {
@@ -320,7 +328,7 @@ void TKinOptionsDlg::SetFilledWidths() {
     grid->SetColWidth(1, 32);
     if (IsLinkGrid(tab)) {
       grid->SetColWidth(2, rows < 13 ? 133 : 117);
-      for (int col = 3; col <= 6; ++col) grid->SetColWidth(col, 32);
+      for (int col = 3; col < grid->Table().ColCount(); ++col) grid->SetColWidth(col, 32);
     } else {
       grid->SetColWidth(2, rows < (tab == BulkTab ? 13 : 10) ? 163 : 147);
       grid->SetColWidth(3, 100);
@@ -345,7 +353,9 @@ void TKinOptionsDlg::FitNameColumn(TDelvorinGrid* grid) {
   const int rowsHeight = table.RowCount() * (grid->DefaultRowHeight() + 1);
   const bool allRowsShown = rowsHeight <= grid->height() - 2 * grid->frameWidth();
   const int scrollBar = allRowsShown ? 0 : grid->verticalScrollBar()->sizeHint().width();
-  grid->SetColWidth(2, std::max(10, inside - others - scrollBar));
+  // With many link columns the names keep a readable width and the grid scrolls sideways.
+  const int least = grid == grids_[static_cast<size_t>(LinkTab)] ? kLeastLinkNameWidth : 10;
+  grid->SetColWidth(2, std::max(least, inside - others - scrollBar));
 }
 
 bool TKinOptionsDlg::eventFilter(QObject* watched, QEvent* event) {

@@ -46,13 +46,14 @@ constexpr ModelParameter kGenericParameters[] = {
     {BlockStop, "stop", "", "", "", "s", KindTime, false, FitDefault::Keep},
     {BlockJump, "jump", "", "", "", "RU", KindResponse, false, FitDefault::Keep}};
 constexpr int kGenericColumns[] = {BlockKa, BlockKd, BlockRmax};
+constexpr DerivedColumn kGenericDerived[] = {DerivedColumn::KD};
 
 const KineticModelDescription kGenericBinding{.Number = kGenericNumber,
                                               .Name = "generic 1:1",
                                               .Button = "KinGenericButton",
                                               .Parameters = kGenericParameters,
                                               .Columns = kGenericColumns,
-                                              .Derived = DerivedColumn::KD,
+                                              .Derived = kGenericDerived,
                                               .Path = EvaluationPath::Generic,
                                               .ValueAt = GenericBindingAt};
 
@@ -84,7 +85,7 @@ CurveGroup TwoCurves(int model) {
 }
 
 TEST(ModelDescriptions, BuiltInModelsAreConsistent) {
-  ASSERT_EQ(KineticModels().size(), 3u);
+  ASSERT_EQ(KineticModels().size(), 5u);
   for (const KineticModelDescription* m : KineticModels()) {
     SCOPED_TRACE(m->Name);
     EXPECT_EQ(FindKineticModel(m->Number), m);
@@ -102,12 +103,13 @@ TEST(ModelDescriptions, BuiltInModelsAreConsistent) {
     EXPECT_TRUE(m->Has(BlockStop));
   }
   const std::vector<int> constants(RowConstantBlocks().begin(), RowConstantBlocks().end());
-  EXPECT_EQ(constants, (std::vector<int>{BlockKm, BlockKa, BlockKd, BlockRmax}));
+  EXPECT_EQ(constants, (std::vector<int>{BlockKm, BlockKa, BlockKd, BlockRmax, BlockKa2, BlockKd2,
+                                         BlockRmax2, BlockKf, BlockKr}));
 }
 
 TEST(ModelDescriptions, NumbersWithoutAModelAreNoModel) {
   TCurveKinetics r;
-  for (int number : {0, -1, 4, kGenericNumber, kMaxModelNumber + 1, 1 << 20}) {
+  for (int number : {0, -1, 6, kGenericNumber, kMaxModelNumber + 1, 1 << 20}) {
     r.ModelType = number;
     EXPECT_FALSE(HasModel(r)) << number;
     EXPECT_EQ(ModelOf(r), nullptr) << number;

@@ -30,12 +30,13 @@ constexpr ModelParameter kSitesParameters[] = {
     {BlockKd2, "kd2", "k^d2", "k^d2", "k^d2", "1/s", KindRate, true, FitDefault::Free},
     {BlockRmax2, "rmax2", "Rmax2", "R^max2", "R^m2", "RU", KindCapacity, true, FitDefault::Free}};
 constexpr int kSitesColumns[] = {BlockKa, BlockKd, BlockKd2, BlockRmax2};
+constexpr DerivedColumn kSitesDerived[] = {DerivedColumn::KD};
 const KineticModelDescription kSitesModel{.Number = kSitesNumber,
                                           .Name = "sites",
                                           .Button = "KinSitesButton",
                                           .Parameters = kSitesParameters,
                                           .Columns = kSitesColumns,
-                                          .Derived = DerivedColumn::KD,
+                                          .Derived = kSitesDerived,
                                           .Path = EvaluationPath::Generic,
                                           .ValueAt = NoResponse};
 

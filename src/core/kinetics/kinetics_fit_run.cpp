@@ -268,6 +268,7 @@ void EstimateActionExecute(Analysis& a) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);
     r.KaKdCovariance = 0;
+    r.SecondKDSd = 0;
     for (ParameterBlock& b : r.Blocks) {
       if (b.Estimate == 0) continue;
       b.Sd = 0;

@@ -10,6 +10,7 @@
 #include "core/cell_checks.h"
 #include "core/concentration_unit.h"
 #include "core/flags.h"
+#include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_drift.h"
@@ -73,12 +74,10 @@ void FillRowCells(Analysis& a, int row, const TCurveKinetics& record) {
     grid.SetFitFixed(col, row, b.Fit == 0);
   }
   const KineticModelDescription* description = FindKineticModel(model);
-  const DerivedColumn derived = description ? description->Derived : DerivedColumn::None;
-  const int col = KineticsParameterColumns(model) + 1;
-  if (derived == DerivedColumn::HalfLife)
-    grid.SetText(col, row, mark + HalfLifeCell(record, fit, options));
-  else if (derived == DerivedColumn::KD)
-    grid.SetText(col, row, mark + KineticKDCell(record, fit, options));
+  if (description == nullptr) return;
+  int col = KineticsParameterColumns(model);
+  for (DerivedColumn derived : description->Derived)
+    grid.SetText(++col, row, mark + DerivedCell(record, fit, derived, options));
 }
 
 // The first curve of the flow cell with a concentration above 0 shown in table row `row`.
@@ -158,7 +157,9 @@ RadioButton* KineticModelButton(KineticsPage& page, std::string_view name) {
       {"NoKinButton", &KineticsPage::NoKinButton},
       {"KinkdButton", &KineticsPage::KinkdButton},
       {"KinkakdButton", &KineticsPage::KinkakdButton},
-      {"KinkmkakdButton", &KineticsPage::KinkmkakdButton}};
+      {"KinkmkakdButton", &KineticsPage::KinkmkakdButton},
+      {"KinHetLigandButton", &KineticsPage::KinHetLigandButton},
+      {"KinTwoStateButton", &KineticsPage::KinTwoStateButton}};
   for (const auto& [n, member] : buttons)
     if (name == n) return &(page.*member);
   return nullptr;
@@ -190,8 +191,7 @@ std::vector<std::string> KineticsColumnTitles(int model) {
   if (description == nullptr) return {};
   std::vector<std::string> titles;
   for (int block : description->Columns) titles.push_back(description->Parameter(block)->Title);
-  if (description->Derived == DerivedColumn::HalfLife) titles.push_back(kKinHalfLife);
-  if (description->Derived == DerivedColumn::KD) titles.push_back(kKinKD);
+  for (DerivedColumn derived : description->Derived) titles.push_back(DerivedTitle(derived));
   titles.push_back(kKinResSd);
   return titles;
 }
@@ -501,6 +501,7 @@ void ClearFitUncertainty(Analysis& a) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);
     r.KaKdCovariance = 0;
+    r.SecondKDSd = 0;
     for (ParameterBlock& b : r.Blocks) {
       b.Sd = 0;
       if (IsFitResultText(b)) SetBlockValueText(b);
@@ -551,6 +552,7 @@ void KineticsGridCellWritten(Analysis& a, int col, int row, const std::string& t
     b.Value = v;
     b.Sd = 0;
     r.KaKdCovariance = 0;
+    r.SecondKDSd = 0;
   }
   ForgetKineticIntervals(a, fc);
 }

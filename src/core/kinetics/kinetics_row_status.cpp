@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "fit/model_description.h"
 
 namespace delvorin {
 
@@ -76,11 +78,12 @@ std::string KineticsCopyText(const Analysis& a, int col, int row) {
   const int block = KineticsColumnBlock(model, col);
   if (block >= 0)
     return Joined(KineticBlockCell(r, fit, block, values), KineticBlockInterval(r, fit, block));
-  const std::string& title = page.KineticsGrid.Text(col, 0);
-  if (title == kKinKD)
-    return Joined(KineticKDCell(r, fit, values), KineticKDInterval(r, fit, values));
-  if (title == kKinHalfLife) return Joined(HalfLifeCell(r, fit, values), HalfLifeInterval(r, fit));
-  return {};
+  // The derived columns follow the parameters, in the model's order.
+  const KineticModelDescription* description = FindKineticModel(model);
+  const auto derived = static_cast<size_t>(col - KineticsParameterColumns(model) - 1);
+  if (description == nullptr || derived >= description->Derived.size()) return {};
+  const DerivedColumn column = description->Derived[derived];
+  return Joined(DerivedCell(r, fit, column, values), DerivedInterval(r, fit, column, values));
 }
 
 }  // namespace delvorin

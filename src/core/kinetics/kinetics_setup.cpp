@@ -16,7 +16,15 @@ namespace delvorin {
 
 namespace {
 
-constexpr int kRateBlocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax};
+// Linked across an analyte's curves by default: the original models' rates and capacity on
+// every record (as the method file has always held them), a later model's row constants on
+// the records of that model only, so that the records of the original models stay as they
+// were.
+bool LinkedByDefault(const TCurveKinetics& r, int block) {
+  if (block < kOriginalBlockCount) return true;
+  const KineticModelDescription* model = ModelOf(r);
+  return model != nullptr && model->Has(block);
+}
 
 // A shared injection time written into a curve's block: the value, its text, no sd.
 void SetTime(ParameterBlock& block, double value) {
@@ -181,7 +189,8 @@ void ApplyKineticDefaults(Analysis& a) {
     r.ModelType = page.ShowZeroConc || ConcentrationOf(info, c) > 0 ? cell.KineticModel : 0;
     if (r.ModelType == ModelNone) continue;
     const int leader = leaders.try_emplace({fc, AnalyteOf(info, c)}, c).first->second;
-    for (int block : kRateBlocks) {
+    for (int block : RowConstantBlocks()) {
+      if (!LinkedByDefault(r, block)) continue;
       ParameterBlock& b = r.Block(block);
       if (b.LinkSetByUser) continue;
       b.Linked = c == leader ? 0 : 1;
@@ -255,7 +264,7 @@ void LinkChanged(Analysis& a, int curve, int parameter, int target) {
       FindKineticModel(a.Page.Kinetics.Settings(FlowCellOf(info, curve)).KineticModel);
   if (model == nullptr || model->Columns.empty() || parameter != model->Columns.front()) return;
   for (int block : constants)
-    if (!model->Has(block)) SetLink(r.Block(block), target);
+    if (!model->Has(block) && LinkedByDefault(r, block)) SetLink(r.Block(block), target);
 }
 
 void HighlightKineticCurve(Analysis& a, int curve, bool on) {

@@ -125,6 +125,7 @@ void TurnKineticsOff(Analysis& a) {
   for (KineticsCellSettings& cell : page.Cell) cell.KineticModel = 0;
   page.NoKinButton.Checked = true;
   page.KinkdButton.Checked = page.KinkakdButton.Checked = page.KinkmkakdButton.Checked = false;
+  page.KinHetLigandButton.Checked = page.KinTwoStateButton.Checked = false;
   if (a.Store.Slot(StageKinetics).Allocated()) a.Store.FreeStagesFrom(StageKinetics);
 }
 

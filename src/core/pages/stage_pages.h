@@ -204,6 +204,8 @@ struct KineticsPage {
   RadioButton KinkdButton;
   RadioButton KinkakdButton;
   RadioButton KinkmkakdButton;
+  RadioButton KinHetLigandButton;
+  RadioButton KinTwoStateButton;
   CheckBox KineticsCiCheck;
   CheckBox KinDriftCheck;  // "Drift": shows whether the chosen flow cell's curves drift
   CellTable KineticsGrid{1, 1};

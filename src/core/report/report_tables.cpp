@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/analysis.h"
+#include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
@@ -39,8 +40,7 @@ std::vector<std::string> KineticsHeader(int model) {
   std::vector<std::string> header = {"Analyte"};
   for (int block : description->Columns)
     header.push_back(description->Parameter(block)->PrintTitle);
-  if (description->Derived == DerivedColumn::HalfLife) header.push_back("t^1/2");
-  if (description->Derived == DerivedColumn::KD) header.push_back("K^D");
+  for (DerivedColumn derived : description->Derived) header.push_back(DerivedPrintTitle(derived));
   return header;
 }
 
@@ -53,8 +53,8 @@ std::vector<std::string> KineticsCells(const Analysis& a, int fc, int model,
   o.Intervals = false;  // the report gives value(sd) and, on a line below, the intervals
   std::vector<std::string> cells;
   for (int block : description->Columns) cells.push_back(KineticBlockCell(r, fit, block, o));
-  if (description->Derived == DerivedColumn::HalfLife) cells.push_back(HalfLifeCell(r, fit, o));
-  if (description->Derived == DerivedColumn::KD) cells.push_back(KineticKDCell(r, fit, o));
+  for (DerivedColumn derived : description->Derived)
+    cells.push_back(DerivedCell(r, fit, derived, o));
   return cells;
 }
 
@@ -67,8 +67,8 @@ std::vector<std::string> KineticsIntervals(const Analysis& a, int fc, int model,
   const KineticTextOptions o = KineticTextOptionsOf(a);
   std::vector<std::string> cells;
   for (int block : description->Columns) cells.push_back(KineticBlockInterval(r, fit, block));
-  if (description->Derived == DerivedColumn::HalfLife) cells.push_back(HalfLifeInterval(r, fit));
-  if (description->Derived == DerivedColumn::KD) cells.push_back(KineticKDInterval(r, fit, o));
+  for (DerivedColumn derived : description->Derived)
+    cells.push_back(DerivedInterval(r, fit, derived, o));
   return cells;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
@@ -84,7 +85,7 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
         t.SetCell(kKmColumn, row, BlockText(*record, fit, BlockKm, options));
         t.SetCell(kKaColumn, row, BlockText(*record, fit, BlockKa, options));
         t.SetCell(kKdColumn, row, BlockText(*record, fit, BlockKd, options));
-        t.SetCell(kKDColumn, row, KineticKDCell(*record, fit, options));
+        t.SetCell(kKDColumn, row, ModelKDCell(*record, fit, options));
         anyRow = true;
       }
     }

@@ -1,0 +1,97 @@
+// The "2 sites" model (heterogeneous ligand) as the program knows it: two_site_model.h
+// evaluates it; here are its parameters, its table, its estimates and the exact path's
+// entry points.
+#include <variant>
+
+#include "fit/fit_param.h"
+#include "fit/kinetic_model.h"
+#include "fit/model_description.h"
+#include "fit/one_to_one_start.h"
+#include "fit/two_site_model.h"
+
+namespace delvorin {
+namespace {
+
+// Site 2 starts this much faster than the 1:1 estimate, in both rates, so that the fit
+// begins with two distinguishable sites; the 1:1 capacity is shared between them.
+constexpr double kSecondSiteFaster = 10;
+
+void PrepareTwoSiteTerms(ModelTerms& m) {
+  const auto& v = m.V;
+  m.Exact = PrepareTwoSite({.Conc = v[BlockConc],
+                            .Ka = v[BlockKa],
+                            .Kd = v[BlockKd],
+                            .Rmax = v[BlockRmax],
+                            .Ka2 = v[BlockKa2],
+                            .Kd2 = v[BlockKd2],
+                            .Rmax2 = v[BlockRmax2],
+                            .Start = v[BlockStart],
+                            .Stop = v[BlockStop],
+                            .Jump = v[BlockJump]});
+}
+
+double TwoSiteAt(const ModelTerms& m, double t, bool&) {
+  const auto* terms = std::get_if<TwoSiteTerms>(&m.Exact);
+  return terms != nullptr ? TwoSiteValueAt(*terms, t) : 0;
+}
+
+// The blocks of the slots, in slot order.
+constexpr int kSlotBlocks[kTwoSiteSlots] = {BlockKa,    BlockKd,    BlockRmax, BlockKa2, BlockKd2,
+                                            BlockRmax2, BlockStart, BlockStop, BlockJump};
+
+void TwoSiteGradientOf(const ModelTerms& m, double t, double& value,
+                       std::array<double, kBlockCount>& d) {
+  value = 0;
+  const auto* terms = std::get_if<TwoSiteTerms>(&m.Exact);
+  if (terms == nullptr) return;
+  TwoSiteGradient g;
+  TwoSiteGradientAt(*terms, t, value, g);
+  for (int s = 0; s < kTwoSiteSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+}
+
+bool EstimateTwoSite(const KineticCurves& curves, std::span<TCurveKinetics> records) {
+  std::vector<TCurveKinetics> start;
+  if (!OneToOneStart(curves, records, start)) return false;
+  for (size_t r = 0; r < records.size(); ++r) {
+    const TCurveKinetics& s = start[r];
+    const double ka = s.Value(BlockKa), kd = s.Value(BlockKd), half = s.Value(BlockRmax) / 2;
+    TCurveKinetics& record = records[r];
+    SetEstimate(record, BlockKa, ka);
+    SetEstimate(record, BlockKd, kd);
+    SetEstimate(record, BlockRmax, half);
+    SetEstimate(record, BlockKa2, kSecondSiteFaster * ka);
+    SetEstimate(record, BlockKd2, kSecondSiteFaster * kd);
+    SetEstimate(record, BlockRmax2, half);
+  }
+  return true;
+}
+
+constexpr ModelParameter kParameters[] = {
+    {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free},
+    {BlockRmax, "rmax", "Rmax", "R^max", "R^m", "RU", KindCapacity, true, FitDefault::Free},
+    {BlockKd, "kd", "k^d", "k^d", "k^d", "1/s", KindRate, true, FitDefault::Free},
+    {BlockKa2, "ka2", "k^a2", "k^a2", "k^a2", "1/(M s)", KindRate, true, FitDefault::Free},
+    {BlockRmax2, "rmax2", "Rmax2", "R^max2", "R^m2", "RU", KindCapacity, true, FitDefault::Free},
+    {BlockKd2, "kd2", "k^d2", "k^d2", "k^d2", "1/s", KindRate, true, FitDefault::Free},
+    {BlockStart, "start", "", "", "", "s", KindTime, false, FitDefault::Keep},
+    {BlockStop, "stop", "", "", "", "s", KindTime, false, FitDefault::Keep},
+    {BlockJump, "jump", "", "", "", "RU", KindResponse, false, FitDefault::Keep}};
+constexpr int kColumns[] = {BlockKa, BlockKd, BlockRmax, BlockKa2, BlockKd2, BlockRmax2};
+constexpr DerivedColumn kDerived[] = {DerivedColumn::KD, DerivedColumn::KD2};
+
+}  // namespace
+
+extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
+                                                   .Name = "2 sites",
+                                                   .Button = "KinHetLigandButton",
+                                                   .Parameters = kParameters,
+                                                   .Columns = kColumns,
+                                                   .Derived = kDerived,
+                                                   .Binds = true,
+                                                   .Path = EvaluationPath::Exact,
+                                                   .Prepare = PrepareTwoSiteTerms,
+                                                   .ValueAt = TwoSiteAt,
+                                                   .GradientAt = TwoSiteGradientOf,
+                                                   .Estimate = EstimateTwoSite};
+
+}  // namespace delvorin

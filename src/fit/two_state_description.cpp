@@ -1,0 +1,94 @@
+// The "2 state" model (binding, then a conformational change) as the program knows it:
+// two_state_model.h evaluates it; here are its parameters, its table, its estimates and
+// the exact path's entry points.
+#include <variant>
+
+#include "fit/fit_param.h"
+#include "fit/kinetic_model.h"
+#include "fit/model_description.h"
+#include "fit/one_to_one_start.h"
+#include "fit/two_state_model.h"
+
+namespace delvorin {
+namespace {
+
+// The change of conformation starts ten times slower than the dissociation, both ways: a
+// slow second step that the 1:1 estimate leaves in place.
+constexpr double kChangeSlower = 10;
+
+void PrepareTwoStateTerms(ModelTerms& m) {
+  const auto& v = m.V;
+  m.Exact = PrepareTwoState({.Conc = v[BlockConc],
+                             .Ka = v[BlockKa],
+                             .Kd = v[BlockKd],
+                             .Kf = v[BlockKf],
+                             .Kr = v[BlockKr],
+                             .Rmax = v[BlockRmax],
+                             .Start = v[BlockStart],
+                             .Stop = v[BlockStop],
+                             .Jump = v[BlockJump]});
+}
+
+double TwoStateAt(const ModelTerms& m, double t, bool&) {
+  const auto* terms = std::get_if<TwoStateTerms>(&m.Exact);
+  return terms != nullptr ? TwoStateValueAt(*terms, t) : 0;
+}
+
+// The blocks of the slots, in slot order.
+constexpr int kSlotBlocks[kTwoStateSlots] = {BlockKa,   BlockKd,    BlockKf,   BlockKr,
+                                             BlockRmax, BlockStart, BlockStop, BlockJump};
+
+void TwoStateGradientOf(const ModelTerms& m, double t, double& value,
+                        std::array<double, kBlockCount>& d) {
+  value = 0;
+  const auto* terms = std::get_if<TwoStateTerms>(&m.Exact);
+  if (terms == nullptr) return;
+  TwoStateGradient g;
+  TwoStateGradientAt(*terms, t, value, g);
+  for (int s = 0; s < kTwoStateSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+}
+
+bool EstimateTwoState(const KineticCurves& curves, std::span<TCurveKinetics> records) {
+  std::vector<TCurveKinetics> start;
+  if (!OneToOneStart(curves, records, start)) return false;
+  for (size_t r = 0; r < records.size(); ++r) {
+    const TCurveKinetics& s = start[r];
+    const double kd = s.Value(BlockKd);
+    TCurveKinetics& record = records[r];
+    SetEstimate(record, BlockKa, s.Value(BlockKa));
+    SetEstimate(record, BlockKd, kd);
+    SetEstimate(record, BlockRmax, s.Value(BlockRmax));
+    SetEstimate(record, BlockKf, kd / kChangeSlower);
+    SetEstimate(record, BlockKr, kd / kChangeSlower);
+  }
+  return true;
+}
+
+constexpr ModelParameter kParameters[] = {
+    {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free},
+    {BlockRmax, "rmax", "Rmax", "R^max", "R^m", "RU", KindCapacity, true, FitDefault::Free},
+    {BlockKd, "kd", "k^d", "k^d", "k^d", "1/s", KindRate, true, FitDefault::Free},
+    {BlockKf, "kf", "k^f", "k^f", "k^f", "1/s", KindRate, true, FitDefault::Free},
+    {BlockKr, "kr", "k^r", "k^r", "k^r", "1/s", KindRate, true, FitDefault::Free},
+    {BlockStart, "start", "", "", "", "s", KindTime, false, FitDefault::Keep},
+    {BlockStop, "stop", "", "", "", "s", KindTime, false, FitDefault::Keep},
+    {BlockJump, "jump", "", "", "", "RU", KindResponse, false, FitDefault::Keep}};
+constexpr int kColumns[] = {BlockKa, BlockKd, BlockKf, BlockKr, BlockRmax};
+constexpr DerivedColumn kDerived[] = {DerivedColumn::OverallKD};
+
+}  // namespace
+
+extern const KineticModelDescription kTwoStateModel{.Number = ModelTwoState,
+                                                    .Name = "2 state",
+                                                    .Button = "KinTwoStateButton",
+                                                    .Parameters = kParameters,
+                                                    .Columns = kColumns,
+                                                    .Derived = kDerived,
+                                                    .Binds = true,
+                                                    .Path = EvaluationPath::Exact,
+                                                    .Prepare = PrepareTwoStateTerms,
+                                                    .ValueAt = TwoStateAt,
+                                                    .GradientAt = TwoStateGradientOf,
+                                                    .Estimate = EstimateTwoState};
+
+}  // namespace delvorin
