@@ -1,7 +1,8 @@
 // The model study of delvorin-coverage: runs simulated by numerical integration of each
 // kinetic model's rate equations (1:1, two sites, two states, 1:1 with a drifting
 // baseline), put through the whole processing chain and fitted with their own model, over
-// several noise seeds: how far the constants fall from the truth in reported sds.
+// several noise seeds: how far the constants fall from the truth in reported sds, and
+// which model "Compare models" then picks.
 #pragma once
 
 #include <cstdint>
@@ -37,9 +38,10 @@ std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d);
 
 // Runs `seeds` seeds of every design named in `only` (all when empty) and prints per
 // design and constant the bias, the spread of the z-scores (value - truth) / sd, the share
-// within 3 sd and the largest |z|, and how often the comparison chose each model. Returns the number of designs that failed: a refused
-// run, no converged fit, or (over kRecoveryFits fits or more) a constant that fewer than
-// kRecoveredShare of the fits put within 3 reported sds of the truth.
+// within 3 sd and the largest |z|, and how often the comparison chose each model. Returns
+// the number of designs that failed: a refused run, no converged fit, or (over
+// kRecoveryFits fits or more) a constant that fewer than kRecoveredShare of the fits put
+// within 3 reported sds of the truth.
 int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string>& only);
 
 // The share of fits whose constants must lie within 3 reported sds of the truth, judged
