@@ -11,6 +11,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/model_comparison_run.h"
+#include "fit/fit_status.h"
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
 
@@ -152,6 +153,7 @@ std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d) {
     ModelCellOutcome& cell = cells.emplace_back();
     const FitRunResult fit = FitFlowCell(a, fc, nullptr);
     int first = 0, last = 0;
+    cell.Status = fit.Status;
     cell.Converged = fit.Status == 0 && KineticsFlowCellRange(a, fc, first, last);
     if (cell.Converged) cell.Constants = FittedConstants(a, d, first, last);
     const FlowCellComparison compared = CompareFlowCellModels(a, fc, nullptr);
@@ -168,7 +170,7 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
   for (const Design& d : ModelDesigns()) {
     if (!only.empty() && std::find(only.begin(), only.end(), d.Name) == only.end()) continue;
     std::map<int, ZTally> tallies;
-    std::map<std::string, int> chosen;
+    std::map<std::string, int> chosen, statuses;
     int refused = 0, converged = 0;
     for (int s = 0; s < seeds; ++s) {
       Analysis a(host);
@@ -180,6 +182,7 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
       }
       for (const ModelCellOutcome& cell : FitModelCells(a, d)) {
         ++chosen[cell.Chosen.empty() ? "(none)" : cell.Chosen];
+        ++statuses[std::string(FitStatusText(cell.Status))];
         if (!cell.Converged) continue;
         ++converged;
         for (const ConstantOutcome& c : cell.Constants) {
@@ -189,8 +192,10 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
         }
       }
     }
-    std::printf("%-8s runs %d, flow cells fitted %d of %d\n", d.Name.c_str(), seeds - refused,
+    std::printf("%-8s runs %d, flow cells fitted %d of %d;", d.Name.c_str(), seeds - refused,
                 converged, 3 * (seeds - refused));
+    for (const auto& [text, count] : statuses) std::printf(" \"%s\" %d", text.c_str(), count);
+    std::printf("\n");
     bool recovered = true;
     for (const auto& [block, tally] : tallies)
       recovered = PrintConstant(d, block, tally) && recovered;

@@ -27,6 +27,7 @@ struct ConstantOutcome {
 };
 
 struct ModelCellOutcome {
+  int Status = -1;  // how the fit with the design's own model ended (fit_status.h)
   bool Converged = false;
   std::vector<ConstantOutcome> Constants;  // the row constants, and each sample curve's drift
   std::string Chosen;                      // the comparison's verdict ("" when none)
