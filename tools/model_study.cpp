@@ -74,12 +74,16 @@ bool PrintConstant(const Design& d, int block, const ZTally& t) {
     if (std::fabs(z) <= 3) ++within;
   }
   const double truth = TruthOf(d, block);
+  // A truth of 0 (no drift) has no relative bias: the mean is printed as it stands.
+  char bias[32];
+  if (truth != 0)
+    std::snprintf(bias, sizeof bias, "bias %+7.2f%%", 100 * (Mean(t.Values) / truth - 1));
+  else
+    std::snprintf(bias, sizeof bias, "mean %+9.2e", Mean(t.Values));
   std::printf(
-      "  %-8s %-6s truth %-9.3g bias %+7.2f%%   sd(z) %5.2f   |z| <= 3 %5.1f%%   "
-      "max |z| %5.2f   (%zu)\n",
-      d.Name.c_str(), kBlockShortNames[static_cast<size_t>(block)], truth,
-      100 * (Mean(t.Values) / truth - 1), Sd(t.Z), 100.0 * within / std::max<size_t>(t.Z.size(), 1),
-      worst, t.Z.size());
+      "  %-8s %-6s truth %-9.3g %s   sd(z) %5.2f   |z| <= 3 %5.1f%%   max |z| %5.2f   (%zu)\n",
+      d.Name.c_str(), kBlockShortNames[static_cast<size_t>(block)], truth, bias, Sd(t.Z),
+      100.0 * within / std::max<size_t>(t.Z.size(), 1), worst, t.Z.size());
   return t.Z.size() < kRecoveryFits || within >= kRecoveredShare * static_cast<double>(t.Z.size());
 }
 
