@@ -8,8 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "fit/drift_estimate.h"
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
+#include "fit/kinetic_estimates.h"
 #include "fit/kinetic_fit.h"
 #include "fit/model_derivatives.h"
 #include "fit/model_description.h"
@@ -199,6 +201,24 @@ TEST(CurveDrift, ADriftingRunNeedsTheDriftForItsRateConstants) {
       EXPECT_NEAR(drift.Value, kRunDrift, 4 * drift.Sd);
     }
   }
+}
+
+// Estimate reads each curve's drift off what it leaves over its estimated model, and the fit
+// goes on from there (from a drift of 0, fits of slow dissociations traded the binding away).
+TEST(CurveDrift, EstimatedDriftsStartTheFitNearTheCurvesOwn) {
+  CurveGroup g = DriftingRun(29);
+  g.FitAll(BlockDrift);
+  for (TCurveKinetics& r : g.Records)
+    for (int block : {BlockKa, BlockKd, BlockRmax, BlockDrift}) r.Block(block).Estimate = 1;
+  ASSERT_TRUE(EstimateParameters(g.View(), g.Records));
+  ASSERT_TRUE(EstimateDrifts(g.View(), g.Records));
+  // A start, not a measurement: it takes up the misfit of the estimated binding too.
+  for (const TCurveKinetics& r : g.Records) EXPECT_GT(r.Value(BlockDrift), 0);
+  ASSERT_EQ(RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records), FitOk);
+  const KdFit fitted = Fitted(g.Records[0]);
+  EXPECT_NEAR(fitted.Kd, kKd, 4 * fitted.KdSd);
+  for (const TCurveKinetics& r : g.Records)
+    EXPECT_NEAR(r.Value(BlockDrift), kRunDrift, 4 * r.Block(BlockDrift).Sd);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/rate_bounds.h"
+#include "fit/drift_estimate.h"
 #include "fit/fit_groups.h"
 #include "fit/fit_status.h"
 #include "fit/interval_text.h"
@@ -30,6 +31,8 @@ void MarkRowEstimates(TCurveKinetics& r, int modelNumber) {
   if (const KineticModelDescription* model = FindKineticModel(modelNumber))
     for (const ModelParameter& p : model->Parameters)
       if (p.Fit == FitDefault::AlwaysFree) r.Block(p.Block).Estimate = 1;
+  // A free drift starts from the drift the curve shows over the row's new estimates.
+  if (r.Block(BlockDrift).Fit != 0) r.Block(BlockDrift).Estimate = 1;
 }
 
 bool HasDigit(const std::string& text) {
@@ -264,6 +267,7 @@ void EstimateActionExecute(Analysis& a) {
   const auto estimate =
       description != nullptr && description->Estimate ? description->Estimate : EstimateParameters;
   estimate(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
+  EstimateDrifts(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
   for (int k = 0; k < count; ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);

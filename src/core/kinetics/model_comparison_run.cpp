@@ -51,8 +51,11 @@ void MarkEstimates(Analysis& a, int fc, const KineticModelDescription& model, bo
       ParameterBlock& b = r.Block(p.Block);
       if (b.Fit != 0 && (p.RowConstant || p.Fit == FitDefault::AlwaysFree)) b.Estimate = 1;
     }
-    if (drift) return;
     ParameterBlock& d = r.Block(BlockDrift);
+    if (drift) {
+      d.Estimate = d.Fit != 0 ? 1 : 0;
+      return;
+    }
     d.Fit = 0;
     d.Value = 0;
     d.Sd = 0;
