@@ -12,9 +12,12 @@
 namespace delvorin {
 namespace {
 
-// The change of conformation starts ten times slower than the dissociation, both ways: a
-// slow second step that the 1:1 estimate leaves in place.
-constexpr double kChangeSlower = 10;
+// The 1:1 estimate's kd (kd1) is the apparent off-rate of the whole. The start gives the
+// changed state a real share (kf = 4 kd1, kr = kd1) and keeps both that off-rate,
+// kd kr / (kf + kr) = kd1 with kd = 5 kd1, and the 1:1 KD as the overall KD. A second state
+// started small (kf, kr a tenth of kd1) has too little effect: the first steps take kf to 0,
+// where kr does nothing and the fit ends "Parameter has no effect".
+constexpr double kChangeShare = 4;
 
 void PrepareTwoStateTerms(ModelTerms& m) {
   const auto& v = m.V;
@@ -56,10 +59,10 @@ bool EstimateTwoState(const KineticCurves& curves, std::span<TCurveKinetics> rec
     const double kd = s.Value(BlockKd);
     TCurveKinetics& record = records[r];
     SetEstimate(record, BlockKa, s.Value(BlockKa));
-    SetEstimate(record, BlockKd, kd);
+    SetEstimate(record, BlockKd, (1 + kChangeShare) * kd);
     SetEstimate(record, BlockRmax, s.Value(BlockRmax));
-    SetEstimate(record, BlockKf, kd / kChangeSlower);
-    SetEstimate(record, BlockKr, kd / kChangeSlower);
+    SetEstimate(record, BlockKf, kChangeShare * kd);
+    SetEstimate(record, BlockKr, kd);
   }
   return true;
 }

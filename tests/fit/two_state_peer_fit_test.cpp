@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fit/fit_control.h"
+#include "fit/fit_status.h"
 #include "fit/kinetic_fit.h"
 #include "fit/model_description.h"
 #include "fit/two_state_model.h"
@@ -79,7 +80,16 @@ TEST(TwoStatePeerFit, RecoversAnotherToolsConstants) {
   ASSERT_TRUE(model->Estimate(g.View(), g.Records));
   FitControl control;
   control.MaxIterations = kExtendedIterationLimit;
-  RunKineticFit(0, static_cast<int>(curves.size()) - 1, g.View(), {}, control, g.Records);
+  int status =
+      RunKineticFit(0, static_cast<int>(curves.size()) - 1, g.View(), {}, control, g.Records);
+  // The change is too fast to be seen: the fit takes kf to 0 and says that kr then has no
+  // effect. Fixed there, as that status asks, the rest is a 1:1 fit.
+  if (status == FitNoEffect && g.Records[0].Value(BlockKf) == 0) {
+    for (TCurveKinetics& r : g.Records) r.Block(BlockKf).Fit = r.Block(BlockKr).Fit = 0;
+    status =
+        RunKineticFit(0, static_cast<int>(curves.size()) - 1, g.View(), {}, control, g.Records);
+  }
+  ASSERT_EQ(status, FitOk);
   const TCurveKinetics& r = g.Records[0];
   const double ka = r.Value(BlockKa), kd = r.Value(BlockKd), kf = r.Value(BlockKf),
                kr = r.Value(BlockKr);
