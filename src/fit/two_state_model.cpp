@@ -220,7 +220,9 @@ void EvaluateTwoState(const TwoStateTerms& m, std::span<const double> times,
 }
 
 double TwoStateOverallKD(double ka, double kd, double kf, double kr) {
-  if (!(ka > 0) || !(kf + kr > 0)) return 0;
+  if (!(ka > 0)) return 0;
+  // Without a forward change the second state never forms, whatever kr: the 1:1 constant.
+  if (!(kf > 0)) return kd / ka;
   return kd / ka * (kr / (kf + kr));
 }
 

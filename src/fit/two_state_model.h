@@ -80,8 +80,8 @@ void TwoStateGradientAt(const TwoStateTerms& m, double t, double& value, TwoStat
 // The values at many times.
 void EvaluateTwoState(const TwoStateTerms& m, std::span<const double> times, std::span<double> out);
 
-// The overall dissociation constant (kd / ka) kr / (kf + kr) (M); 0 when ka or kf + kr is
-// not positive.
+// The overall dissociation constant (kd / ka) kr / (kf + kr) (M); kd / ka when kf is 0 (the
+// second state never forms), 0 when ka is not positive.
 double TwoStateOverallKD(double ka, double kd, double kf, double kr);
 
 }  // namespace delvorin

@@ -264,7 +264,7 @@ TEST(TwoStateModel, OverallDissociationConstant) {
   const std::vector<Case> cases = {
       {1e5, 0.01, 1, 10, 1e-7 * 10.0 / 11},
       {1e5, 0.01, 0, 10, 1e-7},  // no change: the 1:1 constant
-      {1e5, 0.01, 0, 0, 0},      // no rates to weigh: not defined
+      {1e5, 0.01, 0, 0, 1e-7},   // a fit that took both to 0: no change either
       {0, 0.01, 1, 1, 0},
   };
   for (const Case& c : cases) {

@@ -57,7 +57,7 @@ bool DerivedValue(const TCurveKinetics& r, DerivedColumn column, double& value, 
       sd = r.SecondKDSd;
       return true;
     case DerivedColumn::OverallKD:
-      if (!(r.Value(BlockKa) > 0 && r.Value(BlockKf) + r.Value(BlockKr) > 0)) return false;
+      if (!(r.Value(BlockKa) > 0)) return false;
       value =
           TwoStateOverallKD(r.Value(BlockKa), r.Value(BlockKd), r.Value(BlockKf), r.Value(BlockKr));
       sd = r.SecondKDSd;
