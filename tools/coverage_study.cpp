@@ -28,9 +28,12 @@
 #include "coverage_run.h"
 #include "model_study.h"
 #include "onset_study.h"
+#include "sample_statistics.h"
 
 namespace {
 
+using delvorin::Mean;
+using delvorin::Sd;
 using delvorin::coverage::CellOutcome;
 using delvorin::coverage::Design;
 
@@ -40,18 +43,6 @@ struct Tally {
   std::vector<double> values, zBefore, zAfter, widthBefore, widthAfter;
   int coveredBefore = 0, coveredAfter = 0, count = 0;
 };
-
-double Mean(const std::vector<double>& v) {
-  double s = 0;
-  for (double x : v) s += x;
-  return v.empty() ? NAN : s / static_cast<double>(v.size());
-}
-double Sd(const std::vector<double>& v) {
-  const double m = Mean(v);
-  double s = 0;
-  for (double x : v) s += (x - m) * (x - m);
-  return v.size() < 2 ? NAN : std::sqrt(s / static_cast<double>(v.size() - 1));
-}
 
 void Add(Tally& t, double truth, double value, double sd, double white, double low, double high) {
   ++t.count;

@@ -14,6 +14,7 @@
 #include "fit/fit_status.h"
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
+#include "sample_statistics.h"
 
 namespace delvorin::coverage {
 namespace {
@@ -51,19 +52,6 @@ double TruthOf(const Design& d, int block) {
 struct ZTally {
   std::vector<double> Values, Z;
 };
-
-double Mean(const std::vector<double>& v) {
-  double s = 0;
-  for (double x : v) s += x;
-  return v.empty() ? NAN : s / static_cast<double>(v.size());
-}
-
-double Sd(const std::vector<double>& v) {
-  const double m = Mean(v);
-  double s = 0;
-  for (double x : v) s += (x - m) * (x - m);
-  return v.size() < 2 ? NAN : std::sqrt(s / static_cast<double>(v.size() - 1));
-}
 
 // Prints one constant's line; returns whether it was recovered (or too few fits to say).
 bool PrintConstant(const Design& d, int block, const ZTally& t) {
