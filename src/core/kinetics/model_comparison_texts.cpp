@@ -76,6 +76,10 @@ std::vector<std::string> ComparisonRowCells(const FlowCellComparison& c, int i) 
   return cells;
 }
 
+// Residual sd over noise above which no model is taken to describe the curves: well-fitted
+// curves give 1 to 1.5 (correlated noise raises it a little).
+constexpr double kNoModelDescribes = 3;
+
 std::string ComparisonVerdict(const FlowCellComparison& c) {
   const ModelVerdict& v = c.Result.Verdict;
   if (c.Models.empty()) return "No model was compared.";
@@ -93,6 +97,18 @@ std::string ComparisonVerdict(const FlowCellComparison& c) {
     text += " " + NameOf(c, over) +
             " fits with a lower AICc, but its extra parameters are not determined (their " +
             "intervals are open): an over-fit, not to adopt.";
+  // Residuals far above the noise: every model misses something systematic, and the
+  // criteria, which count the residuals as independent noise, overstate their differences.
+  const int named = v.Chosen >= 0 ? v.Chosen : v.Best;
+  const double ratio = c.Result.Scores[static_cast<size_t>(named)].SdOverNoise;
+  if (ratio > kNoModelDescribes) {
+    char times[32];
+    std::snprintf(times, sizeof times, "%.3g", ratio);
+    text += std::string(" No model describes these curves: ") + NameOf(c, named) +
+            " leaves residuals " + times +
+            " times the noise, so the criteria overstate the differences and its constants " +
+            "depend on which points weigh most.";
+  }
   return text;
 }
 

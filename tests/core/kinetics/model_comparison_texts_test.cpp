@@ -43,7 +43,7 @@ TEST(ModelComparisonTexts, VerdictLine) {
       {"the extra parameter gains nothing",
        Comparison(5.0, 4.99, false),
        {"Verdict: ka kd, the lowest AICc."},
-       {"over-fit", "simpler"}},
+       {"over-fit", "simpler", "describes"}},
       {"the extra parameter gains less than 2 in AICc",
        Comparison(5.0, 4.97, false),
        {"Verdict: ka kd, the simplest model within ΔAICc 2 of the best."},
@@ -55,6 +55,11 @@ TEST(ModelComparisonTexts, VerdictLine) {
       {"a better fit whose extra parameter is open",
        Comparison(5.0, 2.5, true),
        {"Verdict: ka kd", "km ka kd fits with a lower AICc", "an over-fit, not to adopt"},
+       {}},
+      // Residual sd 1 against noise 0.1.
+      {"curves no model describes",
+       Comparison(500, 499.9, false),
+       {"Verdict: ka kd", "No model describes these curves: ka kd leaves residuals 10 times"},
        {}},
       // "ka kd" has no sum of squares, "km ka kd" did not converge.
       {"no fit ended well",
