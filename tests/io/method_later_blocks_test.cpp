@@ -1,6 +1,6 @@
 // The parameter blocks after the original nine in the method file: a record writes them only
-// when its model has them or they hold something, and they read back exactly, each by its
-// own key.
+// when its model ("2 sites", "2 state") has them or they hold something, and they read back
+// exactly with the model number of the "Kinetics:" line, each by its own key.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,62 +9,26 @@
 #include <utility>
 #include <vector>
 
-#include "fit/fit_param.h"
-#include "fit/kinetic_model.h"
-#include "fit/model_description.h"
+#include "fit/kinetic_record.h"
 #include "io/method_lines_fixture.h"
 
 namespace delvorin::testing {
 namespace {
 
-constexpr int kSitesNumber = 12;
-
-double NoResponse(const ModelTerms&, double, bool&) {
-  return 0;
+// The fit lines with flow cell 2 on the model and curve 1's record on it.
+std::string Lines(Analysis& a, int model) {
+  a.Page.Kinetics.Settings(2).KineticModel = model;
+  a.Store.Info().Kinetics[1].ModelType = model;
+  std::string out;
+  WriteFitLines(out, a);
+  return out;
 }
-
-// A model with a second site's constants, as a later model has them.
-constexpr ModelParameter kSitesParameters[] = {
-    {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free},
-    {BlockKd, "kd", "k^d", "k^d", "k^d", "1/s", KindRate, true, FitDefault::Free},
-    {BlockKd2, "kd2", "k^d2", "k^d2", "k^d2", "1/s", KindRate, true, FitDefault::Free},
-    {BlockRmax2, "rmax2", "Rmax2", "R^max2", "R^m2", "RU", KindCapacity, true, FitDefault::Free}};
-constexpr int kSitesColumns[] = {BlockKa, BlockKd, BlockKd2, BlockRmax2};
-constexpr DerivedColumn kSitesDerived[] = {DerivedColumn::KD};
-const KineticModelDescription kSitesModel{.Number = kSitesNumber,
-                                          .Name = "sites",
-                                          .Button = "KinSitesButton",
-                                          .Parameters = kSitesParameters,
-                                          .Columns = kSitesColumns,
-                                          .Derived = kSitesDerived,
-                                          .Path = EvaluationPath::Generic,
-                                          .ValueAt = NoResponse};
-
-class MethodLaterBlocks : public MethodLinesTest {
- protected:
-  void SetUp() override {
-    MethodLinesTest::SetUp();
-    ASSERT_TRUE(RegisterKineticModel(&kSitesModel));
-  }
-  // A fresh analysis of the same curves, the model still known.
-  void Fresh() { MethodLinesTest::SetUp(); }
-  void TearDown() override { UnregisterKineticModel(kSitesNumber); }
-
-  // The fit lines with flow cell 2 on the model and curve 1's record on it.
-  std::string Lines(int model) {
-    a.Page.Kinetics.Settings(2).KineticModel = model;
-    a.Store.Info().Kinetics[1].ModelType = model;
-    std::string out;
-    WriteFitLines(out, a);
-    return out;
-  }
-};
 
 bool Writes(const std::string& text, const char* key) {
   return text.find(std::string("\n") + key + ":") != std::string::npos;
 }
 
-TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
+TEST_F(MethodLinesTest, LaterBlocksAreWrittenOnlyWhereUsedAndReadBackExactly) {
   struct Case {
     const char* name;
     int model;
@@ -74,12 +38,16 @@ TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
   const std::vector<Case> cases = {
       {"1:1 record", ModelBinding, -1, {}},
       {"1:1 record with a drift", ModelBinding, BlockDrift, {"KinDrift"}},
-      {"a model of a second site", kSitesNumber, -1, {"KinKd2", "KinRmax2"}},
-      {"the same with a drift", kSitesNumber, BlockDrift, {"KinKd2", "KinRmax2", "KinDrift"}},
+      {"2 sites", ModelTwoSite, -1, {"KinKa2", "KinKd2", "KinRmax2"}},
+      {"2 sites with a drift",
+       ModelTwoSite,
+       BlockDrift,
+       {"KinKa2", "KinKd2", "KinRmax2", "KinDrift"}},
+      {"2 state", ModelTwoState, BlockKf, {"KinKf", "KinKr"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Fresh();
+    SetUp();
     TCurveKinetics& r = a.Store.Info().Kinetics[1];
     r.Block(BlockKd).Value = 0.0123;
     if (c.touched >= 0) {
@@ -91,9 +59,10 @@ TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
       b.LinkTarget = 2;
       std::snprintf(b.Text, sizeof b.Text, "%s", "0.0333(1)");
     }
-    r.Block(BlockKd2).Value = c.model == kSitesNumber ? 2.5e-4 : 0;
+    r.Block(BlockKd2).Value = c.model == ModelTwoSite ? 2.5e-4 : 0;
     const TCurveKinetics before = r;
-    const std::string text = Lines(c.model);
+    const std::string text = Lines(a, c.model);
+    EXPECT_NE(text.find("Kinetics: 2 " + std::to_string(c.model) + " "), std::string::npos);
     for (int k = kOriginalBlockCount; k < kBlockCount; ++k) {
       const bool want = std::find_if(c.written.begin(), c.written.end(), [&](const char* key) {
                           return std::string(key) == kBlockKeys[static_cast<size_t>(k)];
@@ -105,8 +74,9 @@ TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
       EXPECT_TRUE(Writes(text, kBlockKeys[static_cast<size_t>(k)]));
 
     // Into fresh records: every block as it was, and the same lines again.
-    Fresh();
+    SetUp();
     EXPECT_TRUE(Read(text).empty());
+    EXPECT_EQ(a.Page.Kinetics.Settings(2).KineticModel, c.model);
     const TCurveKinetics& back = a.Store.Info().Kinetics[1];
     EXPECT_EQ(back.ModelType, c.model);
     for (int k = 0; k < kBlockCount; ++k) {
@@ -126,7 +96,7 @@ TEST_F(MethodLaterBlocks, WrittenOnlyWhereUsedAndReadBackExactly) {
   }
 }
 
-TEST_F(MethodLaterBlocks, EachKeyReadsItsOwnBlock) {
+TEST_F(MethodLinesTest, EachLaterKeyReadsItsOwnBlock) {
   const std::string text =
       "KinKa: 1 1000 0 0 0 0 0 0 a\n"
       "KinKa2: 1 2000 0 0 0 0 0 0 b\n"

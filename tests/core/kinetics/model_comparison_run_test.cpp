@@ -19,6 +19,7 @@
 #include "core/scheme.h"
 #include "core/undo/undo_buttons.h"
 #include "fit/fit_status.h"
+#include "fit/kinetic_test_data.h"
 #include "fit/model_description.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
@@ -34,33 +35,6 @@ struct Surface {
   double ka = 2e5, kd = 5e-3, rmax = 50, km = 0;
 };
 
-// dR/dt at response r with the analyte at c in the flow: the bound complex forms from the
-// analyte at the surface, which transport brings there at km (c - c_surface).
-double Rate(const Surface& s, double c, double r) {
-  const double free = s.rmax - r;
-  if (s.km <= 0) return s.ka * c * free - s.kd * r;
-  return s.km * (c * s.ka * free - s.kd * r) / (s.km + s.ka * free);
-}
-
-// The response every second from 0 to 300 s, by fourth-order Runge-Kutta steps of 10 ms.
-std::vector<double> Integrate(const Surface& s, double conc) {
-  std::vector<double> y;
-  double r = 0;
-  constexpr int kSteps = 100;
-  constexpr double h = 1.0 / kSteps;
-  for (int second = 0; second <= 300; ++second) {
-    y.push_back(r);
-    for (int i = 0; i < kSteps; ++i) {
-      const double t = second + i * h;
-      const double c = t >= kStart && t < kEnd ? conc : 0;
-      const double k1 = Rate(s, c, r), k2 = Rate(s, c, r + 0.5 * h * k1);
-      const double k3 = Rate(s, c, r + 0.5 * h * k2), k4 = Rate(s, c, r + h * k3);
-      r += h / 6 * (k1 + 2 * k2 + 2 * k3 + k4);
-    }
-  }
-  return y;
-}
-
 class ModelComparisonRunTest : public ::testing::Test {
  protected:
   // Five concentrations on flow cell 1 with white noise of sd `noise`, fitted "ka kd".
@@ -71,8 +45,11 @@ class ModelComparisonRunTest : public ::testing::Test {
     std::normal_distribution<double> gauss(0.0, noise);
     std::vector<TestCurve> curves;
     for (int i = 0; i < 5; ++i) {
-      TestCurve c{1, i + 1, 0.0, {}, Integrate(s, concs[i])};
+      TestCurve c{1, i + 1, 0.0, {}, {}};
       for (int t = 0; t <= 300; ++t) c.x.push_back(t);
+      // km 0 stands for no transport limit: a coefficient far beyond ka Rmax.
+      c.y = testdata::IntegrateTransport(c.x, concs[i], s.km > 0 ? s.km : 1e15, s.ka, s.kd, s.rmax,
+                                         kStart, kEnd);
       for (double& y : c.y) y += gauss(random);
       curves.push_back(std::move(c));
     }
@@ -113,64 +90,49 @@ class ModelComparisonRunTest : public ::testing::Test {
   Analysis a{host};
 };
 
-TEST_F(ModelComparisonRunTest, VerdictNamesTheSimulatedModel) {
-  struct Case {
-    const char* what;
-    Surface surface;
-    double noise;
-    const char* chosen;
-  };
-  // Transport dominates when ka Rmax is many times km: here eight times.
-  const Case cases[] = {
-      {"1:1", {2e5, 5e-3, 50, 0}, 0.3, "ka kd"},
-      {"transport limited", {5e5, 5e-3, 80, 5e6}, 0.1, "km ka kd"},
-  };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    ASSERT_NO_FATAL_FAILURE(Load(k.surface, k.noise));
-    const FlowCellComparison& c = Compare();
-    ASSERT_GE(c.Result.Verdict.Chosen, 0);
-    EXPECT_EQ(c.Models[static_cast<size_t>(c.Result.Verdict.Chosen)].Name, k.chosen);
-    // Every model that converged was fitted to the same points (on 1:1 data km may run off
-    // towards infinity until the iterations end: that fit is no result and is not scored).
-    const ModelFitSummary& chosen = c.Models[static_cast<size_t>(c.Result.Verdict.Chosen)].Summary;
-    for (size_t i = 0; i < c.Models.size(); ++i)
-      if (c.Models[i].Status == FitOk)
-        EXPECT_EQ(c.Models[i].Summary.Points, chosen.Points);
-      else
-        EXPECT_FALSE(c.Result.Scores[i].Valid) << c.Models[i].Name;
-  }
+// Keeps the status labels it was shown and the ends it was told of.
+struct LabelDisplay final : FitProgressDisplay {
+  void ShowProgress(const FitProgressState& state) override { labels.push_back(state.StatusLabel); }
+  void FitValuesChanged() override {}
+  void FitFinished(int status) override { finished.push_back(status); }
+  std::vector<std::string> labels;
+  std::vector<int> finished;
+};
+
+// The chosen model's rows and every converged fit on the same points; a fit that did not end
+// well is not scored.
+void ExpectVerdict(const FlowCellComparison& c, const char* chosen) {
+  ASSERT_GE(c.Result.Verdict.Chosen, 0);
+  const ComparedModel& named = c.Models[static_cast<size_t>(c.Result.Verdict.Chosen)];
+  EXPECT_EQ(named.Name, chosen);
+  for (size_t i = 0; i < c.Models.size(); ++i)
+    if (c.Models[i].Status == FitOk)
+      EXPECT_EQ(c.Models[i].Summary.Points, named.Summary.Points);
+    else
+      EXPECT_FALSE(c.Result.Scores[i].Valid) << c.Models[i].Name;
 }
 
-TEST_F(ModelComparisonRunTest, TransportInsideOneToOneIsTestedOnItsBoundary) {
-  ASSERT_NO_FATAL_FAILURE(Load({5e5, 5e-3, 80, 5e6}, 0.1));
-  const FlowCellComparison& c = Compare();
-  const int simple = RowOf(c, ModelBinding), complex = RowOf(c, ModelMassTransport);
-  ASSERT_GE(simple, 0);
-  ASSERT_GE(complex, 0);
-  const NestedTest* found = nullptr;
-  for (const NestedTest& t : c.Result.Tests)
-    if (t.Pair.Complex == complex) found = &t;
-  ASSERT_NE(found, nullptr);
-  const NestedTest& t = *found;
-  EXPECT_EQ(t.Pair.Simple, simple);
-  // 1:1 is km at infinity: the F distribution is only approximate there.
-  EXPECT_TRUE(t.Pair.Approximate);
-  ASSERT_TRUE(t.Valid);
-  EXPECT_LT(t.PValue, 1e-6);
-  EXPECT_GT(c.Models[static_cast<size_t>(complex)].Summary.FreeParameters,
-            c.Models[static_cast<size_t>(simple)].Summary.FreeParameters);
-}
-
-TEST_F(ModelComparisonRunTest, LeavesTheFlowCellAsItWas) {
+// On 1:1 data: "ka kd" is chosen, each model's progress is shown and a failed fit (km runs
+// off towards infinity until the iterations end) does not end the comparison, the flow cell
+// is left as it was with no undo step, and no row is adopted once the input changed.
+TEST_F(ModelComparisonRunTest, OneToOneRunIsComparedWithoutChangingTheFlowCell) {
   ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
   const std::vector<TCurveKinetics> before = a.Store.Info().Kinetics;
   const KineticsCellSettings cell = a.Page.Kinetics.Settings(1);
-  const FlowCellComparison& c = Compare();
-  // Every model that binds, none of them twice (no drift here).
-  size_t binding = 0;
+  LabelDisplay display;
+  const FlowCellComparison& c = KeepComparison(a, CompareFlowCellModels(a, 1, &display));
+  ExpectVerdict(c, "ka kd");
+  size_t binding = 0;  // every model that binds, none of them twice (no drift here)
   for (const KineticModelDescription* m : KineticModels()) binding += m->Binds ? 1 : 0;
   ASSERT_EQ(c.Models.size(), binding);
+  ASSERT_EQ(c.Models[static_cast<size_t>(RowOf(c, ModelMassTransport))].Status, FitIterationLimit);
+  EXPECT_TRUE(display.finished.empty());
+  for (const ComparedModel& m : c.Models) {
+    bool named = false;
+    for (const std::string& label : display.labels) named = named || label == m.Name + ": Running";
+    EXPECT_TRUE(named) << m.Name;
+  }
+
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).FitDone, cell.FitDone);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).FittedInput, cell.FittedInput);
@@ -181,42 +143,42 @@ TEST_F(ModelComparisonRunTest, LeavesTheFlowCellAsItWas) {
       EXPECT_EQ(Rec(static_cast<int>(i)).Block(block).Fit, before[i].Block(block).Fit);
     }
   }
-  // Nothing the comparison did is an undo step.
   EXPECT_EQ(a.Undo.Steps(), 0);
+
+  // Other injection times: the compared fits belong to other input.
+  a.Page.Kinetics.Settings(1).CommonEnd = kEnd - 5;
+  a.RunPipeline(StageKinetics);
+  const std::string error = SetControl(a, "CompareModelsGroup", "1:2");
+  EXPECT_NE(error.find("compare them again"), std::string::npos) << error;
+  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
 }
 
-// Keeps the status labels it was shown and the ends it was told of.
-struct LabelDisplay final : FitProgressDisplay {
-  void ShowProgress(const FitProgressState& state) override { labels.push_back(state.StatusLabel); }
-  void FitValuesChanged() override {}
-  void FitFinished(int status) override { finished.push_back(status); }
-  std::vector<std::string> labels;
-  std::vector<int> finished;
-};
-
-TEST_F(ModelComparisonRunTest, ProgressNamesEachModelAndAFailedFitDoesNotEndIt) {
-  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
-  LabelDisplay display;
-  const FlowCellComparison c = CompareFlowCellModels(a, 1, &display);
-  // On 1:1 data km runs off towards infinity until the iterations end.
-  ASSERT_EQ(c.Models[static_cast<size_t>(RowOf(c, ModelMassTransport))].Status, FitIterationLimit);
-  EXPECT_TRUE(display.finished.empty());
-  for (const ComparedModel& m : c.Models) {
-    bool named = false;
-    for (const std::string& label : display.labels) named = named || label == m.Name + ": Running";
-    EXPECT_TRUE(named) << m.Name;
-  }
-}
-
-TEST_F(ModelComparisonRunTest, AdoptingARowIsOneUndoStep) {
+// On a transport-limited run (ka Rmax eight times km): "km ka kd" is chosen, its F test
+// against 1:1 (km at infinity, on the boundary) is marked approximate, and adopting its row
+// is one undo step that Undo takes back and Redo makes again.
+TEST_F(ModelComparisonRunTest, TransportRunIsChosenTestedOnItsBoundaryAndAdopted) {
   ASSERT_NO_FATAL_FAILURE(Load({5e5, 5e-3, 80, 5e6}, 0.1));
   const double ka = Rec(0).Value(BlockKa);
   const FlowCellComparison& c = Compare();
-  const int row = RowOf(c, ModelMassTransport) + 1;
-  const double fittedKm =
-      c.Models[static_cast<size_t>(row - 1)].Fitted.Records[0].second.Value(BlockKm);
-  const int steps = a.Undo.Steps();
+  ExpectVerdict(c, "km ka kd");
+  const int simple = RowOf(c, ModelBinding), complex = RowOf(c, ModelMassTransport);
+  ASSERT_GE(simple, 0);
+  ASSERT_GE(complex, 0);
+  const NestedTest* found = nullptr;
+  for (const NestedTest& t : c.Result.Tests)
+    if (t.Pair.Complex == complex) found = &t;
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->Pair.Simple, simple);
+  EXPECT_TRUE(found->Pair.Approximate);
+  ASSERT_TRUE(found->Valid);
+  EXPECT_LT(found->PValue, 1e-6);
+  EXPECT_GT(c.Models[static_cast<size_t>(complex)].Summary.FreeParameters,
+            c.Models[static_cast<size_t>(simple)].Summary.FreeParameters);
 
+  const int row = complex + 1;
+  const double fittedKm =
+      c.Models[static_cast<size_t>(complex)].Fitted.Records[0].second.Value(BlockKm);
+  const int steps = a.Undo.Steps();
   ASSERT_EQ(SetControl(a, "CompareModelsGroup", "1:" + std::to_string(row)), "");
   EXPECT_EQ(a.Undo.Steps(), steps + 1);
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelMassTransport);
@@ -234,17 +196,6 @@ TEST_F(ModelComparisonRunTest, AdoptingARowIsOneUndoStep) {
   RedoButtonClick(a);
   EXPECT_EQ(Rec(0).ModelType, ModelMassTransport);
   EXPECT_EQ(Rec(0).Value(BlockKm), fittedKm);
-}
-
-TEST_F(ModelComparisonRunTest, AdoptionIsRefusedOnceTheInputChanged) {
-  ASSERT_NO_FATAL_FAILURE(Load({}, 0.3));
-  Compare();
-  // Other injection times: the compared fits belong to other input.
-  a.Page.Kinetics.Settings(1).CommonEnd = kEnd - 5;
-  a.RunPipeline(StageKinetics);
-  const std::string error = SetControl(a, "CompareModelsGroup", "1:2");
-  EXPECT_NE(error.find("compare them again"), std::string::npos) << error;
-  EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);
 }
 
 }  // namespace
