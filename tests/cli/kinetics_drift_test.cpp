@@ -38,31 +38,25 @@ void LoadExample(Session& s) {
   ASSERT_TRUE(s.a.DataLoaded);
 }
 
-TEST(KineticsDrift, TheCheckActsOnTheChosenFlowCellAlone) {
+// The check frees each curve's drift on the chosen flow cell alone, and shows each flow
+// cell's own state; while the flow cell drifts the options dialog's Bulk RI tab has a drift
+// column beside the jump, whose Fix reaches the drifts of the rows' curves.
+TEST(KineticsDrift, TheCheckActsOnTheChosenFlowCellAndTheOptionsFixItsDrifts) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(LoadExample(s));
-  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");  // flow cell 2
+  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");                        // flow cell 2
+  EXPECT_NE(SetControl(s.a, "OptionsFixButton", "BulkGrid[D1:D3]"), "");  // no such column
   ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
   for (const ParameterBlock& b : DriftsOf(s.a, 2)) {
     EXPECT_EQ(b.Fit, 1);
     EXPECT_EQ(b.Value, 0);
   }
   for (const ParameterBlock& b : DriftsOf(s.a, 3)) EXPECT_EQ(b.Fit, 0);
-  // Another flow cell shows its own state, and the first its own again.
   ASSERT_EQ(SetControl(s.a, "KinFcTab", "2"), "");
   EXPECT_EQ(ControlValue(s.a, "KinDriftCheck"), "0");
   ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
   EXPECT_EQ(ControlValue(s.a, "KinDriftCheck"), "1");
-}
 
-// While the flow cell drifts the options dialog's Bulk RI tab has a drift column beside the
-// jump, whose Fix and Float reach the drifts of the rows' curves.
-TEST(KineticsDrift, TheOptionsDialogFixesEachCurvesDrift) {
-  Session s;
-  ASSERT_NO_FATAL_FAILURE(LoadExample(s));
-  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
-  EXPECT_NE(SetControl(s.a, "OptionsFixButton", "BulkGrid[D1:D3]"), "");  // no such column
-  ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
   ASSERT_EQ(SetControl(s.a, "OptionsFixButton", "BulkGrid[D1:D3]"), "");
   int fixed = 0;
   for (const ParameterBlock& b : DriftsOf(s.a, 2)) fixed += b.Fit == 0 ? 1 : 0;
@@ -70,17 +64,33 @@ TEST(KineticsDrift, TheOptionsDialogFixesEachCurvesDrift) {
   EXPECT_EQ(ControlValue(s.a, "KinDriftCheck"), "1");  // the other curves still drift
 }
 
-TEST(KineticsDrift, AMethodFileKeepsTheFittedDrifts) {
+// Fitted drifts: the report gives each drifting curve's drift with its sd, text and interval
+// (nothing of a drift before), a method file keeps them to the bit with the check ticked,
+// and unticking leaves nothing of them to save.
+TEST(KineticsDrift, FittedDriftsAreReportedKeptAndUnticked) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(LoadExample(s));
+  EXPECT_EQ(Report(s, "example").find("\"drift"), std::string::npos);
   ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
   ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
   ASSERT_EQ(RunKineticFits(s.a, 2).size(), 1u);
   const std::vector<ParameterBlock> fitted = DriftsOf(s.a, 2);
-  ASSERT_FALSE(fitted.empty());
   // The blank injections (no concentration) take no model; the others were fitted.
   EXPECT_TRUE(std::any_of(fitted.begin(), fitted.end(),
                           [](const ParameterBlock& b) { return b.Value != 0 && b.Sd > 0; }));
+
+  const std::string report = Report(s, "example");
+  size_t count = 0;
+  for (size_t at = report.find("\"driftSd\": "); at != std::string::npos;
+       at = report.find("\"driftSd\": ", at + 1))
+    ++count;
+  size_t curves = 0;  // one per curve of the table's rows: those with a concentration
+  for (int k = 0; k < KineticSlotCount(s.a); ++k)
+    if (FlowCellAt(s.a, k) == 2 && ConcentrationAt(s.a, k) > 0) ++curves;
+  EXPECT_GT(curves, 0u);
+  EXPECT_EQ(count, curves);
+  for (const char* key : {"\"drifts\": [", "\"driftText\": ", "\"driftCi\": ", "\"curve\": "})
+    EXPECT_NE(report.find(key), std::string::npos) << key;
 
   s.a.Save.SaveAssociatedData = true;
   ScratchFolder folder("delvorin_kinetics_drift");
@@ -100,39 +110,7 @@ TEST(KineticsDrift, AMethodFileKeepsTheFittedDrifts) {
   }
   read.a.Save = s.a.Save;
   EXPECT_EQ(MethodFileText(read.a, kSavedAt), MethodFileText(s.a, kSavedAt));
-}
 
-// The report gives each drifting curve's drift with its sd, text and interval, and nothing
-// of a drift for the flow cells without.
-TEST(KineticsDrift, TheReportGivesEachCurvesDrift) {
-  Session s;
-  ASSERT_NO_FATAL_FAILURE(LoadExample(s));
-  const std::string without = Report(s, "example");
-  EXPECT_EQ(without.find("\"drift"), std::string::npos);
-  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
-  ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
-  ASSERT_EQ(RunKineticFits(s.a, 2).size(), 1u);
-  const std::string report = Report(s, "example");
-  size_t count = 0;
-  for (size_t at = report.find("\"driftSd\": "); at != std::string::npos;
-       at = report.find("\"driftSd\": ", at + 1))
-    ++count;
-  // One per curve of the table's rows: those with a concentration.
-  size_t curves = 0;
-  for (int k = 0; k < KineticSlotCount(s.a); ++k)
-    if (FlowCellAt(s.a, k) == 2 && ConcentrationAt(s.a, k) > 0) ++curves;
-  EXPECT_GT(curves, 0u);
-  EXPECT_EQ(count, curves);
-  for (const char* key : {"\"drifts\": [", "\"driftText\": ", "\"driftCi\": ", "\"curve\": "})
-    EXPECT_NE(report.find(key), std::string::npos) << key;
-}
-
-TEST(KineticsDrift, UntickingLeavesNoDriftToSave) {
-  Session s;
-  ASSERT_NO_FATAL_FAILURE(LoadExample(s));
-  ASSERT_EQ(SetControl(s.a, "KinFcTab", "1"), "");
-  ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "1"), "");
-  ASSERT_EQ(RunKineticFits(s.a, 2).size(), 1u);
   EXPECT_NE(MethodFileText(s.a, kSavedAt).find("\nKinDrift: "), std::string::npos);
   ASSERT_EQ(SetControl(s.a, "KinDriftCheck", "0"), "");
   EXPECT_EQ(MethodFileText(s.a, kSavedAt).find("\nKinDrift: "), std::string::npos);
