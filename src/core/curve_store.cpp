@@ -26,6 +26,7 @@ void CurveInfo::Create(int curves) {
   LocalRmax2.assign(n, 0.0);
   AffinityFlags.assign(n, 0);
   Kinetics.assign(n, TCurveKinetics{});
+  FileSteps.assign(n, StepSchedule{});
 }
 
 void CurveInfo::Clear() {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/stage_id.h"
+#include "fit/injection_steps.h"
 #include "fit/kinetic_record.h"
 
 namespace delvorin {
@@ -74,6 +75,9 @@ struct CurveInfo {
   std::vector<int> AffinityFlags;
   // The kinetic fit: each loaded curve's model record (fit/kinetic_record.h).
   std::vector<TCurveKinetics> Kinetics;
+  // The injection steps a data file gives for each curve, on its raw time axis (empty
+  // schedules for curves the file gives one injection or none).
+  std::vector<StepSchedule> FileSteps;
 
   void Create(int curves);
   void Clear();

@@ -78,6 +78,8 @@ bool CurveStore::MergeRaw() {
         info_.Injection[cc] = fromInfo.Injection[ci] + injectionOffset;
         info_.Concentration[cc] = fromInfo.Concentration[ci];
       }
+      if (ci < fromInfo.FileSteps.size() && cc < info_.FileSteps.size())
+        info_.FileSteps[cc] = fromInfo.FileSteps[ci];
       appendRecord(fromInfo, ci, cc, curveOffset);
     }
   };

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <span>
 
+#include "fit/injection_steps.h"
+
 namespace delvorin {
 
 struct KineticCurves {
@@ -21,6 +23,9 @@ struct KineticCurves {
   // The positions that take part in a fit: empty for all, otherwise one flag per position.
   // A fit of one group of linked curves leaves the other curves of its range untouched.
   std::span<const uint8_t> Include;
+  // The injection steps of each record (indexed by record, as RecordOf gives it): empty when
+  // no curve has steps; a record whose schedule is empty has one injection.
+  std::span<const StepSchedule> Steps;
 
   bool Includes(int k) const { return Include.empty() || Include[static_cast<size_t>(k)] != 0; }
 

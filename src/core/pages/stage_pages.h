@@ -11,6 +11,7 @@
 
 #include "core/cell_table.h"
 #include "core/controls.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "fit/fit_control.h"
 #include "fit/parameter_interval.h"
 
@@ -164,6 +165,8 @@ struct KineticsCellSettings {
   // not at hand (a method read with other data than its fits were made on).
   bool HasFittedInput = false;
   uint64_t FittedInput = 0;
+  // Single cycle: the injection steps of the flow cell's curves.
+  FlowCellSteps Steps;
 };
 
 struct KineticsPage {

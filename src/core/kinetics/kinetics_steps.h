@@ -1,0 +1,50 @@
+// The injection steps of a flow cell's single-cycle curves, as the user sets them (the
+// Kinetics page's "Single cycle", the options dialog's Steps tab) and as the fit reads them.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fit/injection_steps.h"
+
+namespace delvorin {
+
+class Analysis;
+
+// One row of the Steps table: start and end on the aligned time axis (s), and the
+// concentration as typed: a bare number is a fraction of the injection's concentration (the
+// injection table's, the top of the series; the last step is usually 1), a text with a unit
+// ("12.5n", "2 uM") an absolute concentration.
+struct StepRow {
+  double Start = 0;
+  double End = 0;
+  std::string Concentration;
+};
+
+// The steps of one flow cell: one table for every curve ("All"), or one per curve
+// ("Separate", keyed by loaded curve; a curve without its own rows takes the flow cell's).
+struct FlowCellSteps {
+  bool SingleCycle = false;  // "Single cycle"
+  bool ForAll = true;        // "All" (false: "Separate")
+  bool JumpPerStep = false;  // Bulk RI: one bulk jump per step (false: one per curve)
+  std::vector<StepRow> Rows;
+  std::map<int, std::vector<StepRow>> CurveRows;
+
+  const std::vector<StepRow>& RowsOf(int curve) const;
+};
+
+// The concentration (M) of a step row's text for an injection of `top` M; NaN for a text
+// that is neither a fraction nor a concentration.
+double StepConcentration(std::string_view text, double top);
+
+// The schedule of rows for an injection of `top` M: rows in their order, at most kMaxSteps;
+// rows whose end is not after their start, or whose concentration cannot be read, are left
+// out.
+StepSchedule ScheduleOfRows(const std::vector<StepRow>& rows, double top);
+
+// The steps the fit reads for a loaded curve: empty when its flow cell is not single cycle.
+StepSchedule CurveStepSchedule(const Analysis& a, int curve);
+
+}  // namespace delvorin
