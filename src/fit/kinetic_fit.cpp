@@ -78,8 +78,16 @@ int KineticFitEngine::Setup() {
     if (!curves_.Includes(k)) continue;
     TCurveKinetics& record =
         records_[static_cast<size_t>(curves_.RecordOf[static_cast<size_t>(k)])];
-    for (ParameterBlock& block : record.Blocks) block.Sd = 0;
+    // Every uncertainty of the last fit goes: a fit that fails must not leave the earlier
+    // fit's white-noise sds and intervals beside its new values.
+    for (ParameterBlock& block : record.Blocks) {
+      block.Sd = 0;
+      block.SdAsymptotic = 0;
+      block.Ci = {};
+    }
     record.KaKdCovariance = 0;
+    record.KaKdCovarianceAsymptotic = 0;
+    record.KdCi = {};
     record.SecondKDSd = 0;
   }
   PlanCurves();

@@ -134,12 +134,28 @@ TEST(KineticFit, IterationLimitZeroTakesOneStepAndNoSd) {
     return false;
   };
   const double startKa = g.Records[0].Value(BlockKa);
+  // An earlier fit's uncertainties, none of which may survive a fit that gives no sds.
+  for (TCurveKinetics& r : g.Records) {
+    for (ParameterBlock& b : r.Blocks) {
+      b.Sd = b.SdAsymptotic = 1;
+      b.Ci = {0.5, 2, 1, 1, 1};
+    }
+    r.KaKdCovariance = r.KaKdCovarianceAsymptotic = r.SecondKDSd = 1;
+    r.KdCi = {0.5, 2, 1, 1, 1};
+  }
   EXPECT_EQ(RunKineticFit(0, 1, g.View(), progress, control, g.Records), FitIterationLimit);
   // The first trial step (made during initialisation) improved the fit and was kept.
   EXPECT_NE(g.Records[0].Value(BlockKa), startKa);
   for (const TCurveKinetics& r : g.Records) {
-    for (const ParameterBlock& b : r.Blocks) EXPECT_EQ(b.Sd, 0);
+    for (const ParameterBlock& b : r.Blocks) {
+      EXPECT_EQ(b.Sd, 0);
+      EXPECT_EQ(b.SdAsymptotic, 0);
+      EXPECT_EQ(b.Ci.Computed, 0);
+    }
     EXPECT_EQ(r.KaKdCovariance, 0);
+    EXPECT_EQ(r.KaKdCovarianceAsymptotic, 0);
+    EXPECT_EQ(r.SecondKDSd, 0);
+    EXPECT_EQ(r.KdCi.Computed, 0);
   }
   // Initialisation, two chi-squares of two curves, and no iteration or finish report.
   ASSERT_EQ(calls.size(), 5u);
