@@ -4,6 +4,8 @@
 //   2 sites   dR1/dt  = ka C (Rmax - R1) - kd R1,  dR2/dt = ka2 C (Rmax2 - R2) - kd2 R2
 //   2 state   d[AL]/dt = ka C (Rmax - AL - AL*) - kd AL - kf AL + kr AL*,
 //             d[AL*]/dt = kf AL - kr AL*
+//   mass transport  dR/dt = ka Cs (Rmax - R) - kd R = km (C - Cs), Cs the concentration at
+//             the surface
 // C is the concentration from the injection start to its end and 0 outside; nothing is
 // bound before the start. The response is the sum of the bound states, plus a drift
 // d (t - ts) after the injection start when one is given.
@@ -19,12 +21,13 @@
 
 namespace delvorin::simulation {
 
-enum class RateModel { OneToOne, TwoSites, TwoState };
+enum class RateModel { OneToOne, TwoSites, TwoState, MassTransport };
 
 struct RateConstants {
   double Ka = 0, Kd = 0, Rmax = 0;     // 1/(M s), 1/s, RU
   double Ka2 = 0, Kd2 = 0, Rmax2 = 0;  // the second site
   double Kf = 0, Kr = 0;               // the conformational change, 1/s
+  double Km = 0;                       // mass transport, RU/(M s)
   double Drift = 0;                    // RU/s after the injection start
 };
 
@@ -40,6 +43,13 @@ inline constexpr double kRateStepFraction = 0.01;
 // The responses at `times` (ascending).
 std::vector<double> IntegrateResponse(RateModel model, const RateConstants& k,
                                       const InjectionWindow& injection,
+                                      std::span<const double> times);
+
+// The same for a single cycle: the injection steps in time order, each followed by buffer
+// up to the next (the last by buffer to the end); the state carries across. The drift runs
+// from the first step's start.
+std::vector<double> IntegrateResponse(RateModel model, const RateConstants& k,
+                                      std::span<const InjectionWindow> steps,
                                       std::span<const double> times);
 
 }  // namespace delvorin::simulation

@@ -101,5 +101,48 @@ TEST(RateEquations, DriftAndTheStartAddAsTheyShould) {
   }
 }
 
+// A single cycle: the state carries across the steps, each 1:1 phase relaxing towards its
+// own plateau, ka C Rmax / (ka C + kd), with rate ka C + kd (0 and kd in buffer). Mass
+// transport far faster than binding gives the same curve.
+TEST(RateEquations, StepsCarryTheStateAcross) {
+  const RateConstants k{.Ka = 2e5, .Kd = 5e-3, .Rmax = 50};
+  const std::vector<InjectionWindow> steps = {{1e-8, 10, 70}, {4e-8, 100, 160}, {1.6e-7, 190, 250}};
+  std::vector<double> times;
+  for (double t = 0; t <= 600; t += 7.5) times.push_back(t);
+  // The closed form, phase by phase.
+  std::vector<double> expected;
+  double r0 = 0, t0 = 10, c = 0;
+  size_t next = 0;
+  for (double t : times) {
+    while (next < steps.size() && t > steps[next].Start) {
+      const double end = std::min(t, steps[next].Start);
+      const double kk = k.Ka * c + k.Kd, plateau = k.Ka * c * k.Rmax / kk;
+      r0 = plateau + (r0 - plateau) * std::exp(-kk * (end - t0));
+      t0 = end;
+      c = steps[next].Conc;
+      if (t <= steps[next].Stop) break;
+      const double k1 = k.Ka * c + k.Kd, p1 = k.Ka * c * k.Rmax / k1;
+      r0 = p1 + (r0 - p1) * std::exp(-k1 * (steps[next].Stop - t0));
+      t0 = steps[next].Stop;
+      c = 0;
+      ++next;
+    }
+    if (t <= 10) {
+      expected.push_back(0);
+      continue;
+    }
+    const double kk = k.Ka * c + k.Kd, plateau = k.Ka * c * k.Rmax / kk;
+    expected.push_back(plateau + (r0 - plateau) * std::exp(-kk * (t - t0)));
+  }
+  RateConstants fast = k;
+  fast.Km = 1e18;
+  const std::vector<double> r = IntegrateResponse(RateModel::OneToOne, k, steps, times);
+  const std::vector<double> m = IntegrateResponse(RateModel::MassTransport, fast, steps, times);
+  for (size_t i = 0; i < times.size(); ++i) {
+    EXPECT_NEAR(r[i], expected[i], 1e-9 * std::max(expected[i], 1.0)) << "t " << times[i];
+    EXPECT_NEAR(m[i], expected[i], 1e-7 * std::max(expected[i], 1.0)) << "t " << times[i];
+  }
+}
+
 }  // namespace
 }  // namespace delvorin::simulation
