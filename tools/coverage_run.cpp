@@ -58,8 +58,8 @@ double Ramp(double t, double from) {
 // The bound response of a design at concentration c, the injection from `on` for 90 s.
 std::vector<double> Bound(const Design& d, double c, double on, const std::vector<double>& t) {
   if (d.Integrated) {
-    const simulation::RateConstants k{d.Ka,    d.Kd, d.Rmax, d.Ka2,  d.Kd2,
-                                      d.Rmax2, d.Kf, d.Kr,   d.Drift};
+    const simulation::RateConstants k{d.Ka,    d.Kd, d.Rmax, d.Ka2,   d.Kd2,
+                                      d.Rmax2, d.Kf, d.Kr,   d.Drift, d.Km};
     return simulation::IntegrateResponse(d.Truth, k, {c, on, on + kContact}, t);
   }
   TCurveKinetics r;

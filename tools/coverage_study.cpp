@@ -12,10 +12,11 @@
 // automatic one: what the fit gives when the alignment is perfect. With --onsets it only
 // aligns the runs and prints how far the automatic injection times fall from the true
 // ones (see onset_study.h). With --models it runs the model study instead (runs simulated
-// by numerical integration of each model's rate equations, see model_study.h).
+// by numerical integration of each model's rate equations, see model_study.h); with
+// --single-cycle the single-cycle study (single_cycle_study.h).
 //
 //   delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... [--true-starts]
-//                     [--onsets | --models]
+//                     [--onsets | --models | --single-cycle]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "model_study.h"
 #include "onset_study.h"
 #include "sample_statistics.h"
+#include "single_cycle_study.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ int main(int argc, char** argv) {
   int seeds = 100;
   unsigned long long firstSeed = 1;
   std::vector<std::string> only;
-  bool onsets = false, trueStarts = false, models = false;
+  bool onsets = false, trueStarts = false, models = false, singleCycle = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -96,15 +98,19 @@ int main(int argc, char** argv) {
       onsets = true;
     } else if (arg == "--models") {
       models = true;
+    } else if (arg == "--single-cycle") {
+      singleCycle = true;
     } else {
       std::fprintf(stderr,
                    "usage: delvorin-coverage [--seeds N] [--first-seed S] [--design NAME]... "
-                   "[--true-starts] [--onsets | --models]\n");
+                   "[--true-starts] [--onsets | --models | --single-cycle]\n");
       return 2;
     }
   }
   if (onsets) return delvorin::coverage::PrintOnsetStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
   if (models) return delvorin::coverage::PrintModelStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
+  if (singleCycle)
+    return delvorin::coverage::PrintSingleCycleStudy(seeds, firstSeed, only) == 0 ? 0 : 1;
   delvorin::QuietHost host;
   int failures = 0;
   for (const Design& d : delvorin::coverage::StudyDesigns()) {

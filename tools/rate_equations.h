@@ -27,8 +27,8 @@ struct RateConstants {
   double Ka = 0, Kd = 0, Rmax = 0;     // 1/(M s), 1/s, RU
   double Ka2 = 0, Kd2 = 0, Rmax2 = 0;  // the second site
   double Kf = 0, Kr = 0;               // the conformational change, 1/s
-  double Km = 0;                       // mass transport, RU/(M s)
   double Drift = 0;                    // RU/s after the injection start
+  double Km = 0;                       // mass transport, RU/(M s)
 };
 
 struct InjectionWindow {
