@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "fit/curve_levels.h"
+#include "fit/exp_kernel.h"
 #include "fit/gauss_jordan.h"
+#include "fit/lane_clones.h"
 #include "fit/shared_noise.h"
 #include "fit/start_errors.h"
 
@@ -20,6 +23,42 @@ double PooledAutocovariance(std::span<const std::vector<double>> residuals, size
     if (r.size() > lag) count += static_cast<double>(r.size() - lag);
   }
   return count > 0 ? sum / count : 0;
+}
+
+// sum[k] += a r[k] for k < count: four lags at a time in vector lanes, each lane the
+// scalar product and sum.
+DELVORIN_LANE_CLONES
+void AddLagProducts(double a, const double* r, size_t count, double* sum) {
+  size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    Double4 s, b;
+    std::memcpy(&s, sum + k, sizeof s);
+    std::memcpy(&b, r + k, sizeof b);
+    s += a * b;
+    std::memcpy(sum + k, &s, sizeof s);
+  }
+  for (; k < count; ++k) sum[k] += a * r[k];
+}
+
+// The sum of the pooled autocovariances at lags first..last, as PooledAutocovariance gives
+// each. The lags run innermost, each with its own sum: every sum takes its products in the
+// order PooledAutocovariance takes them, while one lag at a time would wait on each
+// addition.
+double SumOfAutocovariances(std::span<const std::vector<double>> residuals, size_t first,
+                            size_t last) {
+  if (last < first) return 0;
+  const size_t lags = last - first + 1;
+  std::vector<double> sum(lags, 0), count(lags, 0);
+  for (const std::vector<double>& r : residuals) {
+    const size_t size = r.size();
+    for (size_t t = 0; t + first < size; ++t)
+      AddLagProducts(r[t], r.data() + t + first, std::min(lags, size - first - t), sum.data());
+    for (size_t k = 0; k < lags && first + k < size; ++k)
+      count[k] += static_cast<double>(size - first - k);
+  }
+  double level = 0;
+  for (size_t k = 0; k < lags; ++k) level += count[k] > 0 ? sum[k] / count[k] : 0;
+  return level;
 }
 
 // sum over the samples of a ⊗ b, the rows of one curve's derivatives, added to m (n x n).
@@ -106,10 +145,8 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   // where the short-range part has died out: started from none, an offset over the whole
   // curve would pass for short-range correlation with rho near 1 and never be seen.
   double levels[3] = {0, 0, 0};
-  double level = 0;
-  int lags = 0;
-  for (size_t lag = length / 4; lag <= length / 2; ++lag, ++lags)
-    level += PooledAutocovariance(fit.Residuals, lag);
+  const int lags = static_cast<int>(length / 2 - length / 4 + 1);
+  double level = SumOfAutocovariances(fit.Residuals, length / 4, length / 2);
   level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
   // The errors in the injection times are smooth over many samples: at short lags they
   // pass for levels, and are taken off the short-range part with them.
