@@ -66,14 +66,17 @@ void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
   }
 }
 
-// Whether every modelled curve of the group is of the exact path, whose derivatives are
-// its own.
+// Whether every modelled curve of the group has analytic derivatives of its own: the
+// closed forms and the models of the exact path (the mass-transport model's are central
+// differences themselves).
 bool ExactGroup(int first, int last, const KineticCurves& curves,
                 std::span<TCurveKinetics> records) {
   bool exact = true;
   ForEachFittedCurve(first, last, curves, records,
                      [&](int, const TCurveKinetics& record, const double*, int, int) {
-                       exact = exact && ModelOf(record)->Path == EvaluationPath::Exact;
+                       const KineticModelDescription* model = ModelOf(record);
+                       exact =
+                           exact && (model->ClosedForm() || model->Path == EvaluationPath::Exact);
                      });
   return exact;
 }
@@ -105,13 +108,20 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
         if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
                                            std::span(steps).first(m), model) != FitOk)
           return;
-        std::array<double, kMaxCurveBlocks> d{};
-        for (int i = begin; i < count; ++i) {
-          double value = 0;
-          CurveGradientAt(model, x[i], value, d.data());
-          for (size_t j = 0; j < n; ++j)
-            if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
-              rows[static_cast<size_t>(i - begin) * n + j] = d[static_cast<size_t>(slot[j])];
+        // Four samples at a time (the last group filled up with its last time), the
+        // numbers of one sample at a time.
+        std::array<double, 4 * kMaxCurveBlocks> d{};
+        for (int i = begin; i < count; i += 4) {
+          double t[4], value[4];
+          for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+          CurveGradientAt4(model, t, value, d.data());
+          for (int l = 0; l < 4 && i + l < count; ++l) {
+            const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+            double* row = rows.data() + static_cast<size_t>(i + l - begin) * n;
+            for (size_t j = 0; j < n; ++j)
+              if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
+                row[j] = dl[static_cast<size_t>(slot[j])];
+          }
         }
       });
   return jac;
