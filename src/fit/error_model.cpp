@@ -36,15 +36,29 @@ void AddLagProducts(const double* r, size_t size, size_t first, size_t lags, dou
     const size_t width = std::min(kBlock, lags - base), lag = first + base;
     size_t t = 0;
     if (width == kBlock && size >= lag + kBlock) {
-      Double4 acc[4];
-      std::memcpy(acc, sum + base, sizeof acc);
+      // Four named accumulators: an array of them would live in memory.
+      Double4 s0, s1, s2, s3;
+      std::memcpy(&s0, sum + base, sizeof s0);
+      std::memcpy(&s1, sum + base + 4, sizeof s1);
+      std::memcpy(&s2, sum + base + 8, sizeof s2);
+      std::memcpy(&s3, sum + base + 12, sizeof s3);
       for (; t + lag + kBlock <= size; ++t) {
         const double a = r[t];
-        Double4 b[4];
-        std::memcpy(b, r + t + lag, sizeof b);
-        for (int j = 0; j < 4; ++j) acc[j] += a * b[j];
+        const double* b = r + t + lag;
+        Double4 b0, b1, b2, b3;
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&b1, b + 4, sizeof b1);
+        std::memcpy(&b2, b + 8, sizeof b2);
+        std::memcpy(&b3, b + 12, sizeof b3);
+        s0 += a * b0;
+        s1 += a * b1;
+        s2 += a * b2;
+        s3 += a * b3;
       }
-      std::memcpy(sum + base, acc, sizeof acc);
+      std::memcpy(sum + base, &s0, sizeof s0);
+      std::memcpy(sum + base + 4, &s1, sizeof s1);
+      std::memcpy(sum + base + 8, &s2, sizeof s2);
+      std::memcpy(sum + base + 12, &s3, sizeof s3);
     }
     for (; t + lag < size; ++t) {
       const size_t reach = std::min(width, size - lag - t);
