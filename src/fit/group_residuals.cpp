@@ -66,17 +66,14 @@ void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
   }
 }
 
-// Whether every modelled curve of the group has analytic derivatives of its own: the
-// closed forms and the models of the exact path (the mass-transport model's are central
-// differences themselves).
+// Whether every modelled curve of the group is of the exact path, whose derivatives are
+// its own.
 bool ExactGroup(int first, int last, const KineticCurves& curves,
                 std::span<TCurveKinetics> records) {
   bool exact = true;
   ForEachFittedCurve(first, last, curves, records,
                      [&](int, const TCurveKinetics& record, const double*, int, int) {
-                       const KineticModelDescription* model = ModelOf(record);
-                       exact =
-                           exact && (model->ClosedForm() || model->Path == EvaluationPath::Exact);
+                       exact = exact && ModelOf(record)->Path == EvaluationPath::Exact;
                      });
   return exact;
 }
