@@ -7,11 +7,12 @@
 // engine, with lmfit and (when built with it) with Ceres Solver on identical data, from
 // identical start values; then a scale line of global fits of 120 to 1,000 curves.
 //
-// Usage: delvorin-bench-kinetic-fit-action [path of kinetic_fit_action_lmfit.py]
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of kinetic_fit_action_lmfit.py]
 // The lmfit side runs through /usr/bin/python3 (Debian's python3-lmfit).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -393,22 +394,40 @@ bool RunScaleLine() {
 
 }  // namespace
 
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of the lmfit script]. With
+// --model, only those models' lines run (no scale line): for profiling one of them.
 int main(int argc, char** argv) {
-  const std::string script =
-      argc > 1 ? argv[1] : std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
+  std::string script = std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
+  std::vector<int> only;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--model" && i + 1 < argc) {
+      only.push_back(std::atoi(argv[++i]));
+    } else {
+      script = argv[i];
+    }
+  }
+  const auto runs = [&](int model) {
+    return only.empty() || std::find(only.begin(), only.end(), model) != only.end();
+  };
   const Series s = Simulate(SeriesDesign{});
   std::printf(
       "Simulated: 3 flow cells (Rmax 40, 80, 120 RU), analyte 1 km 3e8 ka 4e5 kd 2e-3 "
       "(7 injections), analyte 2 km 2e8 ka 1.5e6 kd 8e-3 Rmax x0.6 (6 injections), "
       "0.78-50 nM, noise 0.25 RU\n");
-  bool ok = RunModel(s, ModelBinding, script);
-  ok = RunModel(s, ModelMassTransport, script) && ok;
-  std::printf(
-      "\nSimulated with two sites: the same, each analyte with a second site, ka2 2e6 kd2 2e-2 "
-      "Rmax2 x0.5 and ka2 4e6 kd2 5e-2 Rmax2 x0.3\n");
-  ok = RunModel(Simulate(TwoSiteDesign()), kTwoSiteModel, script) && ok;
-  std::printf("\nSimulated with two states: the same, kf 1e-2 kr 3e-3 and kf 2e-2 kr 1e-2 (1/s)\n");
-  ok = RunModel(Simulate(TwoStateDesign()), kTwoStateModel, script) && ok;
-  ok = RunScaleLine() && ok;
+  bool ok = true;
+  if (runs(ModelBinding)) ok = RunModel(s, ModelBinding, script) && ok;
+  if (runs(ModelMassTransport)) ok = RunModel(s, ModelMassTransport, script) && ok;
+  if (runs(kTwoSiteModel)) {
+    std::printf(
+        "\nSimulated with two sites: the same, each analyte with a second site, ka2 2e6 kd2 "
+        "2e-2 Rmax2 x0.5 and ka2 4e6 kd2 5e-2 Rmax2 x0.3\n");
+    ok = RunModel(Simulate(TwoSiteDesign()), kTwoSiteModel, script) && ok;
+  }
+  if (runs(kTwoStateModel)) {
+    std::printf(
+        "\nSimulated with two states: the same, kf 1e-2 kr 3e-3 and kf 2e-2 kr 1e-2 (1/s)\n");
+    ok = RunModel(Simulate(TwoStateDesign()), kTwoStateModel, script) && ok;
+  }
+  if (only.empty()) ok = RunScaleLine() && ok;
   return ok ? 0 : 1;
 }

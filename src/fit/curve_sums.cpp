@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "fit/drift_term.h"
+#include "fit/exact_sums.h"
 #include "fit/exp_kernel.h"
 #include "fit/fit_status.h"
 #include "fit/lane_clones.h"
@@ -291,6 +292,7 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
 
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums, const KnownModelValues* known) {
+  if (HasExactLanes(model)) return SumExactCurve(model, x, y, count, windowStart, m, sums);
   double ss = 0;
   if (!IsClosedForm(model.Base)) {
     int done = 0;  // the samples of `known` passed

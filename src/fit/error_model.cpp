@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "fit/curve_levels.h"
+#include "fit/exp_kernel.h"
 #include "fit/gauss_jordan.h"
+#include "fit/lane_clones.h"
 #include "fit/shared_noise.h"
 #include "fit/start_errors.h"
 
@@ -20,6 +24,67 @@ double PooledAutocovariance(std::span<const std::vector<double>> residuals, size
     if (r.size() > lag) count += static_cast<double>(r.size() - lag);
   }
   return count > 0 ? sum / count : 0;
+}
+
+// Adds one curve's products r[t] r[t + first + k] to sum[k], k < lags, each sum taking its
+// products in the order of t. Sixteen lags at a time stay in vector lanes over every t at
+// which all sixteen lie within the curve; the remaining products go one at a time.
+DELVORIN_LANE_CLONES
+void AddLagProducts(const double* r, size_t size, size_t first, size_t lags, double* sum) {
+  constexpr size_t kBlock = 16;
+  for (size_t base = 0; base < lags && first + base < size; base += kBlock) {
+    const size_t width = std::min(kBlock, lags - base), lag = first + base;
+    size_t t = 0;
+    if (width == kBlock && size >= lag + kBlock) {
+      // Four named accumulators: an array of them would live in memory.
+      Double4 s0, s1, s2, s3;
+      std::memcpy(&s0, sum + base, sizeof s0);
+      std::memcpy(&s1, sum + base + 4, sizeof s1);
+      std::memcpy(&s2, sum + base + 8, sizeof s2);
+      std::memcpy(&s3, sum + base + 12, sizeof s3);
+      for (; t + lag + kBlock <= size; ++t) {
+        const double a = r[t];
+        const double* b = r + t + lag;
+        Double4 b0, b1, b2, b3;
+        std::memcpy(&b0, b, sizeof b0);
+        std::memcpy(&b1, b + 4, sizeof b1);
+        std::memcpy(&b2, b + 8, sizeof b2);
+        std::memcpy(&b3, b + 12, sizeof b3);
+        s0 += a * b0;
+        s1 += a * b1;
+        s2 += a * b2;
+        s3 += a * b3;
+      }
+      std::memcpy(sum + base, &s0, sizeof s0);
+      std::memcpy(sum + base + 4, &s1, sizeof s1);
+      std::memcpy(sum + base + 8, &s2, sizeof s2);
+      std::memcpy(sum + base + 12, &s3, sizeof s3);
+    }
+    for (; t + lag < size; ++t) {
+      const size_t reach = std::min(width, size - lag - t);
+      for (size_t k = 0; k < reach; ++k) sum[base + k] += r[t] * r[t + lag + k];
+    }
+  }
+}
+
+// The sum of the pooled autocovariances at lags first..last, as PooledAutocovariance gives
+// each. The lags run innermost, each with its own sum: every sum takes its products in the
+// order PooledAutocovariance takes them, while one lag at a time would wait on each
+// addition.
+double SumOfAutocovariances(std::span<const std::vector<double>> residuals, size_t first,
+                            size_t last) {
+  if (last < first) return 0;
+  const size_t lags = last - first + 1;
+  std::vector<double> sum(lags, 0), count(lags, 0);
+  for (const std::vector<double>& r : residuals) {
+    const size_t size = r.size();
+    AddLagProducts(r.data(), size, first, lags, sum.data());
+    for (size_t k = 0; k < lags && first + k < size; ++k)
+      count[k] += static_cast<double>(size - first - k);
+  }
+  double level = 0;
+  for (size_t k = 0; k < lags; ++k) level += count[k] > 0 ? sum[k] / count[k] : 0;
+  return level;
 }
 
 // sum over the samples of a ⊗ b, the rows of one curve's derivatives, added to m (n x n).
@@ -42,24 +107,38 @@ bool Invert(std::vector<double>& m, size_t n) {
   return std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); });
 }
 
+// J'J as the caller gave it, or worked out.
+std::vector<double> GramOf(const GroupFitData& fit) {
+  const size_t n = fit.Params;
+  if (fit.Gram.size() == n * n) return {fit.Gram.begin(), fit.Gram.end()};
+  return Gram(fit.Jacobian, n);
+}
+
 // J' R J for one curve, R the correlation rho^|t - s|: two exponential filters over the
 // samples, one running forward and one backward, give each row's weighted neighbours.
+// `forward` and `backward` are scratch, reused from curve to curve.
 void AddCorrelated(const std::vector<double>& jc, size_t n, double rho, double weight,
-                   std::vector<double>& m) {
+                   std::vector<double>& m, std::vector<double>& forward,
+                   std::vector<double>& backward) {
   const size_t samples = jc.size() / n;
-  std::vector<double> forward(jc.size(), 0), backward(jc.size(), 0);
+  forward.assign(jc.size(), 0);
+  backward.assign(jc.size(), 0);
   for (size_t t = 0; t < samples; ++t)
     for (size_t j = 0; j < n; ++j)
       forward[t * n + j] = jc[t * n + j] + (t > 0 ? rho * forward[(t - 1) * n + j] : 0);
   for (size_t t = samples; t-- > 0;)
     for (size_t j = 0; j < n; ++j)
       backward[t * n + j] = jc[t * n + j] + (t + 1 < samples ? rho * backward[(t + 1) * n + j] : 0);
+  std::vector<double> scaled(n), near(n);
   for (size_t t = 0; t < samples; ++t) {
-    // forward + backward counts the sample itself twice.
+    // forward + backward counts the sample itself twice. Each factor is worked out once per
+    // sample, the same numbers for every product it enters.
+    for (size_t i = 0; i < n; ++i) {
+      scaled[i] = weight * jc[t * n + i];
+      near[i] = forward[t * n + i] + backward[t * n + i] - jc[t * n + i];
+    }
     for (size_t i = 0; i < n; ++i)
-      for (size_t j = 0; j < n; ++j)
-        m[i * n + j] +=
-            weight * jc[t * n + i] * (forward[t * n + j] + backward[t * n + j] - jc[t * n + j]);
+      for (size_t j = 0; j < n; ++j) m[i * n + j] += scaled[i] * near[j];
   }
 }
 
@@ -99,17 +178,15 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   for (const std::vector<double>& r : fit.Residuals) length = std::max(length, r.size());
   const double total = PooledAutocovariance(fit.Residuals, 0);
   if (!(total > 0) || length < 8 || fit.Split.size() != fit.Residuals.size()) return model;
-  std::vector<double> hinv = Gram(fit.Jacobian, fit.Params);
+  std::vector<double> hinv = GramOf(fit);
   if (!Invert(hinv, fit.Params)) return model;
   // The levels and the short-range part each need the other. The first guess of the
   // levels' share is the autocovariance at long lags (a quarter to a half of the curve),
   // where the short-range part has died out: started from none, an offset over the whole
   // curve would pass for short-range correlation with rho near 1 and never be seen.
   double levels[3] = {0, 0, 0};
-  double level = 0;
-  int lags = 0;
-  for (size_t lag = length / 4; lag <= length / 2; ++lag, ++lags)
-    level += PooledAutocovariance(fit.Residuals, lag);
+  const int lags = static_cast<int>(length / 2 - length / 4 + 1);
+  double level = SumOfAutocovariances(fit.Residuals, length / 4, length / 2);
   level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
   // The errors in the injection times are smooth over many samples: at short lags they
   // pass for levels, and are taken off the short-range part with them.
@@ -132,23 +209,43 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   return model;
 }
 
-std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,
-                                    size_t n) {
-  std::vector<double> h = Gram(jacobian, n);
-  if (!Invert(h, n)) return {};
-  for (double& v : h) v *= variance;
-  return h;
+std::vector<double> GramMatrix(std::span<const std::vector<double>> jacobian, size_t n) {
+  return Gram(jacobian, n);
 }
 
-std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
-                                       const GroupFitData& fit) {
+std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,
+                                    size_t n) {
+  return WhiteCovarianceOfGram(variance, Gram(jacobian, n), n);
+}
+
+std::vector<double> WhiteCovarianceOfGram(double variance, std::vector<double> gram, size_t n) {
+  if (gram.size() != n * n || !Invert(gram, n)) return {};
+  for (double& v : gram) v *= variance;
+  return gram;
+}
+
+namespace {
+
+// The parts of J' S J that a model and the same model without levels and start errors have
+// in common (the white and short-range noise), with H^-1; false when J'J is singular.
+bool CommonMeat(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& hinv,
+                std::vector<double>& meat) {
   const size_t n = fit.Params;
-  std::vector<double> hinv = Gram(fit.Jacobian, n);
-  std::vector<double> meat(n * n, 0);
+  hinv = GramOf(fit);
+  meat.assign(n * n, 0);
   for (size_t i = 0; i < n * n; ++i) meat[i] = model.White * hinv[i];
-  if (!Invert(hinv, n)) return {};
+  if (!Invert(hinv, n)) return false;
+  std::vector<double> forward, backward;
   for (const std::vector<double>& jc : fit.Jacobian)
-    if (model.Correlated > 0) AddCorrelated(jc, n, model.Rho, model.Correlated, meat);
+    if (model.Correlated > 0)
+      AddCorrelated(jc, n, model.Rho, model.Correlated, meat, forward, backward);
+  return true;
+}
+
+// variance H^-1 meat H^-1, the rest of the meat added first.
+std::vector<double> Sandwich(const ResidualModel& model, double variance, const GroupFitData& fit,
+                             const std::vector<double>& hinv, std::vector<double> meat) {
+  const size_t n = fit.Params;
   AddLevels(model, fit, meat);
   AddSharedNoise(model, fit.Jacobian, n, meat);
   AddStartErrors(model, fit, meat);
@@ -161,6 +258,28 @@ std::vector<double> SandwichCovariance(const ResidualModel& model, double varian
       for (size_t j = 0; j < n; ++j) cov[i * n + j] += half[i * n + k] * hinv[k * n + j];
   for (double& v : cov) v *= variance;
   return cov;
+}
+
+}  // namespace
+
+std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
+                                       const GroupFitData& fit) {
+  std::vector<double> hinv, meat;
+  if (!CommonMeat(model, fit, hinv, meat)) return {};
+  return Sandwich(model, variance, fit, hinv, std::move(meat));
+}
+
+SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
+                                 const GroupFitData& fit) {
+  std::vector<double> hinv, meat;
+  if (!CommonMeat(model, fit, hinv, meat)) return {};
+  ResidualModel pointwise = model;
+  std::fill(std::begin(pointwise.Levels), std::end(pointwise.Levels), 0.0);
+  pointwise.Start = 0;
+  SandwichPair pair;
+  pair.Pointwise = Sandwich(pointwise, variance, fit, hinv, meat);
+  pair.Honest = Sandwich(model, variance, fit, hinv, std::move(meat));
+  return pair;
 }
 
 }  // namespace delvorin

@@ -53,7 +53,13 @@ struct GroupFitData {
   std::span<const size_t> Split;
   size_t Params = 0;
   std::span<const std::vector<double>> StartSlope = {};
+  // J'J (Params x Params, row-major) when the caller has it (GramMatrix of Jacobian); the
+  // functions below work it out otherwise.
+  std::span<const double> Gram = {};
 };
+
+// J'J of the derivatives (n x n, row-major).
+std::vector<double> GramMatrix(std::span<const std::vector<double>> jacobian, size_t n);
 
 // The model of a group's residuals.
 ResidualModel EstimateResidualModel(const GroupFitData& fit);
@@ -63,8 +69,19 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit);
 std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
                                        const GroupFitData& fit);
 
+// SandwichCovariance of `model` (Honest) and of the same model without its levels and
+// start errors (Pointwise: the noise along the curves alone), sharing the work the two have
+// in common; the numbers of two calls. Both empty when J'J is singular.
+struct SandwichPair {
+  std::vector<double> Honest, Pointwise;
+};
+SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
+                                 const GroupFitData& fit);
+
 // The covariance s^2 (J'J)^-1 of white noise of variance s^2; empty when singular.
 std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,
                                     size_t n);
+// The same from J'J itself (n x n).
+std::vector<double> WhiteCovarianceOfGram(double variance, std::vector<double> gram, size_t n);
 
 }  // namespace delvorin

@@ -105,16 +105,42 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
         if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
                                            std::span(steps).first(m), model) != FitOk)
           return;
-        std::array<double, kMaxCurveBlocks> d{};
-        for (int i = begin; i < count; ++i) {
-          double value = 0;
-          CurveGradientAt(model, x[i], value, d.data());
-          for (size_t j = 0; j < n; ++j)
-            if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
-              rows[static_cast<size_t>(i - begin) * n + j] = d[static_cast<size_t>(slot[j])];
+        // Four samples at a time (the last group filled up with its last time), the
+        // numbers of one sample at a time.
+        std::array<double, 4 * kMaxCurveBlocks> d{};
+        for (int i = begin; i < count; i += 4) {
+          double t[4], value[4];
+          for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+          CurveGradientAt4(model, t, value, d.data());
+          for (int l = 0; l < 4 && i + l < count; ++l) {
+            const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+            double* row = rows.data() + static_cast<size_t>(i + l - begin) * n;
+            for (size_t j = 0; j < n; ++j)
+              if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
+                row[j] = dl[static_cast<size_t>(slot[j])];
+          }
         }
       });
   return jac;
+}
+
+// The residuals of ComputeGroupResiduals alone, into `out` (one vector per curve, resized
+// to the curve's window), for the many evaluations of the central differences: no sum, no
+// split and no allocation once the vectors have their sizes.
+void FillResiduals(int first, int last, const KineticCurves& curves,
+                   std::span<TCurveKinetics> records, std::vector<std::vector<double>>& out) {
+  PropagateLinks(first, last, curves, records);
+  size_t c = 0;
+  ForEachFittedCurve(
+      first, last, curves, records,
+      [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
+        if (c == out.size()) out.emplace_back();
+        std::vector<double>& r = out[c++];
+        r.assign(static_cast<size_t>(count - begin), 0);
+        EvaluateModel(record, count - begin, x + begin, r.data());
+        const double* y = curves.YOf(k) + begin;
+        for (size_t i = 0; i < r.size(); ++i) r[i] = y[i] - r[i];
+      });
 }
 
 }  // namespace
@@ -152,10 +178,11 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
     PropagateLinks(first, last, curves, records);
     return ExactJacobian(first, last, curves, records, params);
   }
-  const GroupResiduals base = ComputeGroupResiduals(first, last, curves, records);
+  std::vector<std::vector<double>> up, down;
+  FillResiduals(first, last, curves, records, up);
   const size_t n = params.size();
-  std::vector<std::vector<double>> jac(base.Curves.size());
-  for (size_t c = 0; c < jac.size(); ++c) jac[c].assign(base.Curves[c].size() * n, 0);
+  std::vector<std::vector<double>> jac(up.size());
+  for (size_t c = 0; c < jac.size(); ++c) jac[c].assign(up[c].size() * n, 0);
   for (size_t j = 0; j < n; ++j) {
     double* value = params[j].Value;
     const double saved = *value;
@@ -165,16 +192,16 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
     const double high =
         params[j].Kind == KindRate ? std::min(control.RateLimit, saved + h) : saved + h;
     *value = high;
-    const GroupResiduals up = ComputeGroupResiduals(first, last, curves, records);
+    FillResiduals(first, last, curves, records, up);
     *value = low;
-    const GroupResiduals down = ComputeGroupResiduals(first, last, curves, records);
+    FillResiduals(first, last, curves, records, down);
     *value = saved;
     const double width = high - low;
     if (!(width > 0)) continue;
     for (size_t c = 0; c < jac.size(); ++c) {
-      for (size_t i = 0; i < base.Curves[c].size(); ++i) {
+      for (size_t i = 0; i < up[c].size(); ++i) {
         // Residuals fall where the model rises.
-        jac[c][i * n + j] = (down.Curves[c][i] - up.Curves[c][i]) / width;
+        jac[c][i * n + j] = (down[c][i] - up[c][i]) / width;
       }
     }
   }

@@ -269,17 +269,15 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   s.Variance = residuals.ChiSquare / s.Freedom;
   s.ParameterFreedom.assign(n, s.Freedom);
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
-  s.White = WhiteCovariance(s.Variance, jacobian, n);
+  const std::vector<double> gram = GramMatrix(jacobian, n);
+  s.White = WhiteCovarianceOfGram(s.Variance, gram, n);
   if (residualModel) {
     const auto slopes = GroupStartSlopes(first, last, curves, records);
-    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes};
+    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes, gram};
     const ResidualModel model = EstimateResidualModel(fit);
-    s.Honest = SandwichCovariance(model, s.Variance, fit);
-    ResidualModel pointwise = model;
-    std::fill(std::begin(pointwise.Levels), std::end(pointwise.Levels), 0.0);
-    pointwise.Start = 0;
-    if (!s.Honest.empty())
-      CurveLevelFreedom(SandwichCovariance(pointwise, s.Variance, fit), residuals.Curves.size(), s);
+    SandwichPair sandwich = SandwichCovariances(model, s.Variance, fit);
+    s.Honest = std::move(sandwich.Honest);
+    if (!s.Honest.empty()) CurveLevelFreedom(sandwich.Pointwise, residuals.Curves.size(), s);
   }
   if (s.Honest.empty()) s.Honest = s.White;
   if (residualModel) WidenByCurveScores(residuals.Curves, jacobian, s);

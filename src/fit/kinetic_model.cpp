@@ -149,6 +149,14 @@ void ValuesOfItems(std::span<const ModelAtFourTimes> items, bool& wFailed) {
     const ModelTerms& m = *item.Terms;
     WForm* f = form + 4 * i;
     if (PathOf(m) != EvaluationPath::LambertW || m.Status == FitMathError) {
+      if (m.Description != nullptr && m.Description->ValuesAt4 != nullptr) {
+        // The model's own lanes: ModelValueAt's numbers, four at a time.
+        m.Description->ValuesAt4(m, item.T, item.Out);
+        AddDriftValues(m.V[BlockDrift], m.V[BlockStart], item.T, item.Out, 4);
+        std::fill(f, f + 4, WForm::kDone);
+        if (item.X != nullptr) std::fill_n(item.X, 4, std::numeric_limits<double>::quiet_NaN());
+        continue;
+      }
       for (int l = 0; l < 4; ++l) {
         item.Out[l] = ModelValueAt(m, item.T[l], wFailed);
         f[l] = WForm::kDone;

@@ -99,6 +99,23 @@ int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int q
       AddDrift(model.Drift, t[k], value[k], d + k * kMaxCurveBlocks);
     return status;
   }
+  if (const KineticModelDescription* m = model.Base.Description;
+      m != nullptr && m->Path == EvaluationPath::Exact && m->GradientsAt4 != nullptr) {
+    // The model's own lanes: CurveGradientAt's numbers, four times at a time.
+    const auto count = static_cast<size_t>(model.Count);
+    const auto blocks = std::span(model.Blocks).first(count);
+    std::array<double, 4 * kMaxCurveBlocks> lanes;
+    for (int q = 0; q < quads; ++q) {
+      const int o = 4 * q;
+      m->GradientsAt4(model.Base, t + o, blocks, value + o, lanes.data());
+      for (int k = o; k < o + 4; ++k) {
+        double* dk = d + k * kMaxCurveBlocks;
+        for (size_t i = 0; i < count; ++i) dk[i] = lanes[4 * i + static_cast<size_t>(k - o)];
+        AddDrift(model.Drift, t[k], value[k], dk);
+      }
+    }
+    return FitOk;
+  }
   int status = FitOk;
   for (int k = 0; k < 4 * quads; ++k) {
     const int s = CurveGradientAt(model, t[k], value[k], d + k * kMaxCurveBlocks);

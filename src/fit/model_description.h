@@ -77,6 +77,14 @@ struct KineticModelDescription {
   // of the model's parameters into d (indexed by block; the others left as they are).
   void (*GradientAt)(const ModelTerms& terms, double t, double& value,
                      std::array<double, kBlockCount>& d) = nullptr;
+  // The exact path in vector lanes, where the model has them (null: a time at a time):
+  // ValueAt at the four times t[0..3] into out[0..3], and GradientAt at the four times, the
+  // values into value[0..3] and the derivative of time l by blocks[i] into d[4 i + l] (a
+  // block's four times side by side, as the fit's lane sums take them); bit for bit the
+  // numbers of ValueAt and GradientAt.
+  void (*ValuesAt4)(const ModelTerms& terms, const double* t, double* out) = nullptr;
+  void (*GradientsAt4)(const ModelTerms& terms, const double* t, std::span<const int> blocks,
+                       double* value, double* d) = nullptr;
   // Replaces the values of the blocks whose estimate flag is set, over every curve of the
   // slot (kinetic_estimates.h); null: the 1:1 estimates.
   bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;

@@ -1,12 +1,16 @@
 // The "2 sites" model (heterogeneous ligand) as the program knows it: two_site_model.h
 // evaluates it; here are its parameters, its table, its estimates and the exact path's
 // entry points.
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <variant>
 
 #include "fit/fit_param.h"
 #include "fit/kinetic_model.h"
 #include "fit/model_description.h"
 #include "fit/one_to_one_start.h"
+#include "fit/two_site_lanes.h"
 #include "fit/two_site_model.h"
 
 namespace delvorin {
@@ -47,6 +51,33 @@ void TwoSiteGradientOf(const ModelTerms& m, double t, double& value,
   TwoSiteGradient g;
   TwoSiteGradientAt(*terms, t, value, g);
   for (int s = 0; s < kTwoSiteSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+}
+
+void TwoSiteValuesOf4(const ModelTerms& m, const double* t, double* out) {
+  const auto* terms = std::get_if<TwoSiteTerms>(&m.Exact);
+  if (terms != nullptr) {
+    TwoSiteValues4(*terms, t, out);
+  } else {
+    std::fill_n(out, 4, 0.0);
+  }
+}
+
+void TwoSiteGradientsOf4(const ModelTerms& m, const double* t, std::span<const int> blocks,
+                         double* value, double* d) {
+  // Each block's slot; a block the model does not move has derivative 0.
+  std::array<int, kMaxCurveBlocks> slots{};
+  const size_t count = std::min(blocks.size(), slots.size());
+  for (size_t i = 0; i < count; ++i) {
+    const int* at = std::find(std::begin(kSlotBlocks), std::end(kSlotBlocks), blocks[i]);
+    slots[i] = at == std::end(kSlotBlocks) ? -1 : static_cast<int>(at - std::begin(kSlotBlocks));
+  }
+  const auto* terms = std::get_if<TwoSiteTerms>(&m.Exact);
+  if (terms != nullptr) {
+    TwoSiteGradients4(*terms, t, std::span(slots).first(count), value, d);
+  } else {
+    std::fill_n(value, 4, 0.0);
+    std::fill_n(d, 4 * count, 0.0);
+  }
 }
 
 bool EstimateTwoSite(const KineticCurves& curves, std::span<TCurveKinetics> records) {
@@ -92,6 +123,8 @@ extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
                                                    .Prepare = PrepareTwoSiteTerms,
                                                    .ValueAt = TwoSiteAt,
                                                    .GradientAt = TwoSiteGradientOf,
+                                                   .ValuesAt4 = TwoSiteValuesOf4,
+                                                   .GradientsAt4 = TwoSiteGradientsOf4,
                                                    .Estimate = EstimateTwoSite};
 
 }  // namespace delvorin

@@ -12,28 +12,38 @@ namespace delvorin {
 
 namespace {
 
-// 64-bit FNV-1a: the digest only has to tell two inputs apart, not resist an adversary.
+// FNV-1a over 64-bit words, each step folding the high half of the state into the low one:
+// the digest only has to tell two inputs apart, not resist an adversary. Every step is a
+// bijection of the state, so a change in any one word always changes the digest. Long runs
+// of numbers (the curves' points) go through four states side by side, which the processor
+// overlaps, and are then folded into the one.
 class Digest {
  public:
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < size; ++i) {
-      hash_ ^= p[i];
-      hash_ *= 0x100000001b3ULL;
-    }
-  }
-  void Int(int64_t v) { Bytes(&v, sizeof v); }
-  void Real(double v) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    Bytes(&bits, sizeof bits);
-  }
+  void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
+  void Real(double v) { Word(Bits(v)); }
   void Reals(std::span<const double> v) {
-    for (double x : v) Real(x);
+    uint64_t lanes[4] = {hash_, ~hash_, hash_ ^ kPrime, hash_ + kPrime};
+    size_t i = 0;
+    for (; i + 4 <= v.size(); i += 4)
+      for (size_t l = 0; l < 4; ++l) lanes[l] = Step(lanes[l], Bits(v[i + l]));
+    for (const uint64_t lane : lanes) Word(lane);
+    for (; i < v.size(); ++i) Real(v[i]);
   }
   uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }
 
  private:
+  static constexpr uint64_t kPrime = 0x100000001b3ULL;
+  static uint64_t Bits(double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+  }
+  static uint64_t Step(uint64_t h, uint64_t w) {
+    h = (h ^ w) * kPrime;
+    return h ^ (h >> 32);
+  }
+  void Word(uint64_t w) { hash_ = Step(hash_, w); }
+
   uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
