@@ -208,8 +208,10 @@ void WriteSolvent(const Analysis& a, JsonWriter& json) {
   json.EndArray();
 }
 
-// One flat record per curve of the bound slot.
+// One flat record per curve of the bound slot (per injection step of a single-cycle curve
+// under "Each step", with its step).
 void WriteBound(const Analysis& a, JsonWriter& json) {
+  if (a.Page.Bound.BoundPerStepCheck.Checked) json.Bool("boundEachStep", true);
   json.BeginArray("bound");
   const StageBuffer& bound = a.Store.Slot(StageBound);
   for (int c = 0; c < bound.CurveCount && bound.Capacity >= 4; ++c) {
@@ -220,6 +222,7 @@ void WriteBound(const Analysis& a, JsonWriter& json) {
     json.Integer("injection", n[1]);
     json.Integer("flowCell", n[3]);
     json.Integer("analyte", n[2]);
+    if (bound.Capacity > 4 && n[4] > 0) json.Integer("step", n[4]);
     json.Number("concentration", x[0]);
     json.Number("response", y[0]);
     json.Number("sd", y[2]);

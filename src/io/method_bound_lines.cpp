@@ -1,5 +1,6 @@
 // The Bound page's lines of the method file: the window and the table of bound responses,
-// whose "X" marks the curves the user left out of the affinity analysis.
+// whose "X" marks the curves the user left out of the affinity analysis, and the
+// "Each step" choice of single-cycle runs.
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -87,6 +88,8 @@ void ReadBoundTable(MethodReadState& s) {
 
 void WriteBoundLines(std::string& out, const Analysis& a) {
   const BoundPage& page = a.Page.Bound;
+  // Written only when on, so that files of runs without steps stay as they were.
+  if (page.BoundPerStepCheck.Checked) out += "BoundEachStep: 1\n";
   // "Calc" stays ticked while a run finds no sample; the next run looks again.
   if (!a.Switch.Bound && !page.BoundCheck.Checked) return;
   AppendF(out, "Bound: %s\t%s\n", page.StartBoundBox.Text.c_str(), page.StopBoundBox.Text.c_str());
@@ -94,6 +97,10 @@ void WriteBoundLines(std::string& out, const Analysis& a) {
 }
 
 void ReadBoundKey(MethodReadState& s, std::string_view line, std::string_view v) {
+  if (line.substr(0, 13) == "BoundEachStep") {
+    s.a.Page.Bound.BoundPerStepCheck.Checked = v.substr(0, 1) != "0";
+    return;
+  }
   std::string_view start;
   std::string_view stop;
   if (SplitFields(v, s.version, start, stop)) {

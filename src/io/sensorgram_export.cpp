@@ -7,7 +7,9 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/kinetics/curve_model.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_graph_spec.h"
 #include "core/result/result_sources.h"
@@ -72,8 +74,10 @@ std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w, const 
   record.Block(BlockStart).Value = 0.0;
   record.Block(BlockJump).Value = 0.0;
   const double* times = a.Store.Slot(StageResult).X(w.Curve).data();
+  // The steps of a single-cycle curve move with it.
+  const StepSchedule steps = ShiftedSchedule(CurveStepSchedule(a, w.Raw), -start);
   // A model that cannot be computed leaves zeros.
-  EvaluateModel(record, n, times, out.data());
+  EvaluateCurveModel(record, steps, n, times, out.data());
   const double rmax = record.Value(BlockRmax);
   const double factor = a.Page.Kinetics.DisplayPercentRmax && rmax > 0 ? 100.0 / rmax : 1.0;
   for (double& v : out) v = std::isfinite(v) ? v * factor : 0.0;

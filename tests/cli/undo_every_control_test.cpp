@@ -139,6 +139,7 @@ const std::vector<Change> kChanges = {
     {PageId::Compound, "AnalyteColorButton", "1"},
     {PageId::Bound, "BoundCheck", "toggle"},
     {PageId::Bound, "StartBoundBox", "50"},
+    {PageId::Bound, "BoundPerStepCheck", "toggle"},
     {PageId::Affinity, "FitCheck", "toggle"},
     {PageId::Affinity, "CalcBoundCheck", "toggle"},
     {PageId::Affinity, "NormalizeAffinityCheck", "toggle"},

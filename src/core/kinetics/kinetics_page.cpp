@@ -10,6 +10,7 @@
 #include "core/cell_checks.h"
 #include "core/concentration_unit.h"
 #include "core/flags.h"
+#include "core/kinetics/curve_model.h"
 #include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
@@ -20,6 +21,7 @@
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/rate_bounds.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -406,7 +408,8 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     const int n = slot.PointCount[At(k)];
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
-    const int status = EvaluateModel(r, n, x.data(), model.data());
+    const StepSchedule steps = CurveStepSchedule(a, slot.RawCurve[At(k)]);
+    const int status = EvaluateCurveModel(r, steps, n, x.data(), model.data());
     if (status != 0) return status;
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
@@ -483,7 +486,7 @@ void ComputeResiduals(Analysis& a) {
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     auto residual = a.Store.KineticResidualY(k);
-    EvaluateModel(r, n, x.data(), model.data());
+    EvaluateCurveModel(r, CurveStepSchedule(a, slot.RawCurve[At(k)]), n, x.data(), model.data());
     const double te = r.Value(BlockStop);
     for (int i = 0; i < n; ++i) {
       const bool before = !description->Binds && x[At(i)] < te;

@@ -31,6 +31,11 @@ struct FlowCellSteps {
   bool JumpPerStep = false;  // Bulk RI: one bulk jump per step (false: one per curve)
   std::vector<StepRow> Rows;
   std::map<int, std::vector<StepRow>> CurveRows;
+  // The row of the Steps table being edited (its selected row; -1: none) and, for
+  // "Separate", the loaded curve whose rows the table shows (-1: the flow cell's). The
+  // kinetics graph lets the user drag that step's start and end lines.
+  int EditedStep = -1;
+  int EditedCurve = -1;
 
   const std::vector<StepRow>& RowsOf(int curve) const;
 };

@@ -80,6 +80,7 @@ struct BoundPage {
   EditBox StartBoundBox;
   EditBox StopBoundBox;
   CheckBox BoundCheck;
+  CheckBox BoundPerStepCheck;  // "Each step": the window at each injection step's end
   EditBox BoundWarningLabel{"", true, false};  // the warning panel: text and visibility
 };
 

@@ -1,6 +1,7 @@
 #include "core/plot/kinetic_model_source.h"
 
-#include "fit/kinetic_model.h"
+#include "core/kinetics/curve_model.h"
+#include "core/kinetics/kinetics_steps.h"
 
 namespace delvorin {
 
@@ -24,7 +25,7 @@ TCurveKinetics RecordForDrawing(const TCurveKinetics& record, const ModelParamet
   return drawn;
 }
 
-ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records) {
+ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records, const Analysis* steps) {
   ModelSource source;
   source.Describe = [records](int raw, ModelParameters& model) {
     const TCurveKinetics* record = RecordOf(records, raw);
@@ -37,14 +38,20 @@ ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records) {
     model.NoBulkJump = false;
     return true;
   };
-  source.Evaluate = [records](int raw, const ModelParameters& model, std::span<const double> t,
-                              std::span<double> response) {
+  source.Evaluate = [records, steps](int raw, const ModelParameters& model,
+                                     std::span<const double> t, std::span<double> response) {
     const TCurveKinetics* record = RecordOf(records, raw);
     // No record: nothing to draw, reported as the model's "nothing to evaluate".
     if (record == nullptr || response.size() < t.size()) return 10;
     const TCurveKinetics drawn = RecordForDrawing(*record, model);
+    // The steps move with the injection start the graph draws from.
+    const StepSchedule schedule =
+        steps == nullptr ? StepSchedule{}
+                         : ShiftedSchedule(CurveStepSchedule(*steps, raw),
+                                           model.InjectionStart - record->Value(BlockStart));
     // Any status but 0 (a failed Lambert W included) leaves the curve without its model.
-    return EvaluateModel(drawn, static_cast<int>(t.size()), t.data(), response.data());
+    return EvaluateCurveModel(drawn, schedule, static_cast<int>(t.size()), t.data(),
+                              response.data());
   };
   return source;
 }

@@ -7,8 +7,10 @@
 
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/pipeline_steps.h"
 #include "core/scheme.h"
+#include "core/stages/bound_steps.h"
 #include "core/stages/reference.h"
 #include "core/stages/stage_support.h"
 #include "core/stages/time_box_edits.h"
@@ -29,6 +31,7 @@ struct BoundRecord {
   int analyte = 0;
   int flowCell = 0;
   int points = 0;
+  int step = 0;  // 1-based injection step of a single-cycle curve; 0: the whole curve
   double response = 0.0;
   double sd = 0.0;
   double sum = 0.0;
@@ -112,6 +115,25 @@ BoundRecord Describe(Analysis& a, const StageBuffer& in, int c) {
   return r;
 }
 
+// One record per injection step of a single-cycle curve, each of the window at that step's
+// end and at the step's concentration. A step without a concentration above 0 gives no
+// affinity point and no record.
+void AppendStepRecords(Analysis& a, int k, const BoundRecord& curve,
+                       const std::vector<BoundWindow>& windows, std::vector<BoundRecord>& records) {
+  for (const BoundWindow& w : windows) {
+    if (!(w.Concentration > 0) || !std::isfinite(w.Concentration)) continue;
+    BoundRecord r = curve;
+    r.step = w.Step;
+    if (!WindowStatistics(a.Store, k, curve.input, w.Start, w.Stop, r)) {
+      ShowWarning(a, "No data points in selected interval.");
+      continue;
+    }
+    r.concentration = w.Concentration;
+    r.logConcentration = std::log10(w.Concentration);
+    records.push_back(r);
+  }
+}
+
 // The sample curves of analytes in the table, each with its window statistics.
 std::vector<BoundRecord> SampleRecords(Analysis& a, int k, int reference, double start, double stop,
                                        bool& anyQualifying) {
@@ -127,6 +149,12 @@ std::vector<BoundRecord> SampleRecords(Analysis& a, int k, int reference, double
       continue;
     anyQualifying = true;
     if (r.analyte > analytes) continue;
+    const StepSchedule steps =
+        a.Page.Bound.BoundPerStepCheck.Checked ? CurveStepSchedule(a, r.raw) : StepSchedule{};
+    if (!steps.Empty()) {
+      AppendStepRecords(a, k, r, StepWindows(steps, start, stop), records);
+      continue;
+    }
     if (!WindowStatistics(a.Store, k, c, start, stop, r)) {
       ShowWarning(a, "No data points in selected interval.");
       continue;
@@ -189,6 +217,7 @@ void WriteRecords(Analysis& a, int k, const std::vector<BoundRecord>& records) {
     flags[1] = r.injection;
     flags[2] = r.analyte;
     flags[3] = r.flowCell;
+    flags[4] = r.step;
     out.PointCount[i] = kBoundRecordSize;
     out.RawCurve[i] = r.raw;
     out.CurveFlags[i] = RecordFlags(a, r, in.CurveFlags[static_cast<size_t>(r.input)]);
@@ -304,6 +333,14 @@ void BoundCheckClick(Analysis& a) {
   if (!Acts(a)) return;
   if (!a.Switch.Bound) a.Store.FreeStagesFrom(StageBound);
   a.RunPipeline(StageBound);
+  a.RefreshActivePage();
+}
+
+void BoundPerStepCheckClick(Analysis& a) {
+  RecordCheck(a, "BoundPerStepCheck", a.Page.Bound.BoundPerStepCheck.Checked, StageBound);
+  a.Tools.SaveMethodEnabled = true;
+  if (!Acts(a)) return;
+  if (a.Switch.Bound) a.RunPipeline(StageBound);
   a.RefreshActivePage();
 }
 

@@ -11,7 +11,8 @@
 //      [5] sum of squares, [6] half of [1], others 0
 //   X: [0] concentration (M), [1] KD estimate of the group, [3] log10 concentration,
 //      [6] = [1], others 0
-//   PointFlags: [0] points in the window, [1] injection, [2] analyte, [3] flow cell
+//   PointFlags: [0] points in the window, [1] injection, [2] analyte, [3] flow cell, [4] the
+//      injection step (1-based) of a single-cycle curve's record under "Each step", else 0
 //   CurveFlags: colour, flow cell - 1 in bits 4..5, bits 8..17 of the input curve, and the
 //      group (analyte - 1) * 4 + (flow cell - 1) from bit 18.
 #pragma once
@@ -30,6 +31,8 @@ inline constexpr int kBoundRecordSize = 9;
 
 // Bound page.
 void BoundCheckClick(Analysis& a);
+// "Each step": single-cycle curves give one record per injection step (bound_steps.h).
+void BoundPerStepCheckClick(Analysis& a);
 void StartBoundBoxChange(Analysis& a);
 void StopBoundBoxChange(Analysis& a);
 void BoundLineDragged(Analysis& a, bool startLine, double t);

@@ -129,6 +129,11 @@ void RegisterBound(ControlRegistry& r) {
         CheckBoxControl(
             "BoundCheck", [](Analysis& a) -> CheckBox& { return a.Page.Bound.BoundCheck; },
             BoundCheckClick));
+  r.Add("BoundPerStepCheck",
+        CheckBoxControl(
+            "BoundPerStepCheck",
+            [](Analysis& a) -> CheckBox& { return a.Page.Bound.BoundPerStepCheck; },
+            BoundPerStepCheckClick));
 }
 
 }  // namespace

@@ -84,4 +84,14 @@ void UndoHistory::RecordControlStep(const std::string& control, PageId page,
   Append(std::make_unique<TUndoControl>(page, control, oldText, newText, merges, undoControl));
 }
 
+void UndoHistory::RecordItem(std::unique_ptr<TUndoItem> item) {
+  TruncateRedo();
+  ++records_;
+  const TUndoItem& i = *item;
+  if (MergeIntoLast(i.control, i.page, i.lastRow, i.lastCol, i.firstRow, i.firstCol, i.newText,
+                    i.stage))
+    return;
+  Append(std::move(item));
+}
+
 }  // namespace delvorin

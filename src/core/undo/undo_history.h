@@ -33,6 +33,10 @@ class UndoHistory {
   void RecordControlStep(const std::string& control, PageId page, const std::string& newText,
                          const std::string& oldText, bool merges, const std::string& undoControl);
 
+  // A step of another kind (its own Undo and Redo): appended, or merged into the open last
+  // step when that matches its control, page, rows, columns and stage.
+  void RecordItem(std::unique_ptr<TUndoItem> item);
+
   // Drops the steps that could be redone.
   void TruncateRedo();
   // Closes the step below the position, so that the next change starts a new step. Called

@@ -166,6 +166,11 @@ BoundPageView::BoundPageView(Analysis& analysis, TPlot& from, TPlot& to)
   row->addWidget(controls_.Edit("StopBoundBox"));
   row->addSpacing(12);
   row->addWidget(controls_.Check("BoundCheck", "Calc"));
+  QCheckBox* perStep = controls_.Check("BoundPerStepCheck", "Each step");
+  perStep->setToolTip(
+      "Single-cycle runs: take the window at the same place before each injection step's end, "
+      "one bound response per step at the step's concentration");
+  row->addWidget(perStep);
   warning_ = WarningLabel("BoundWarningLabel");
   Row()->addWidget(warning_, 1);
   AddWindowNote(StageBound);

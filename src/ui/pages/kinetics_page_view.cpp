@@ -23,6 +23,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/model_adoption.h"
+#include "core/kinetics/step_lines.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/scheme.h"
 #include "fit/fit_status.h"
@@ -58,7 +59,7 @@ KineticsPageView::KineticsPageView(Analysis& analysis, double layoutScale, QWidg
       analysis_(analysis),
       layoutScale_(layoutScale),
       controls_(analysis, this),
-      models_(KineticModelSource(&analysis.Store.Info().Kinetics)) {
+      models_(KineticModelSource(&analysis.Store.Info().Kinetics, &analysis)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   kinSplitter_ = new QSplitter(Qt::Horizontal);
@@ -269,13 +270,14 @@ QWidget* KineticsPageView::BuildGraphs() {
   connect(plotSplitter_, &QSplitter::splitterMoved, this,
           [this](int, int) { PlotSplitterMoved(); });
 
-  // The time lines of the graph are the injection start and end of the flow cell.
+  // The time lines of the graph are the injection start and end of the flow cell, or of the
+  // step being edited of a single-cycle flow cell.
   kineticsPlot_->OnStartChange = [this](PlotGraph*, double t) {
-    KineticsStartLineMoved(analysis_, t);
+    KineticsLineDragged(analysis_, true, t);
     controls_.Refresh();
   };
   kineticsPlot_->OnEndChange = [this](PlotGraph*, double t) {
-    KineticsEndLineMoved(analysis_, t);
+    KineticsLineDragged(analysis_, false, t);
     controls_.Refresh();
   };
   return panel;
@@ -288,15 +290,9 @@ void KineticsPageView::SetDialogs(TKinOptionsDlg* options, TFitProgDialog* progr
 
 void KineticsPageView::ControlChanged(const char* name) {
   const std::string n = name;
-  const KineticsPage& page = analysis_.Page.Kinetics;
-  const KineticsCellSettings& cell = page.Settings(page.FlowCell());
   // Typing a time moves its line now; the display follows after the delay.
-  if (n == "StartKinBox") {
-    kineticsPlot_->SetStartTime(cell.CommonStart);
-    return;
-  }
-  if (n == "EndKinBox") {
-    kineticsPlot_->SetEndTime(cell.CommonEnd);
+  if (n == "StartKinBox" || n == "EndKinBox") {
+    ShowInjectionLines();
     return;
   }
   Show();
@@ -429,10 +425,7 @@ void KineticsPageView::BindGraphs() {
            IsNotShown(data.CurveFlags[static_cast<size_t>(item.Entry.Curve)]);
   });
   kineticsPlot_->SetShowModels(cell.KineticModel != 0);
-  kineticsPlot_->SetStartLine(true);
-  kineticsPlot_->SetEndLine(true);
-  kineticsPlot_->SetStartTime(cell.CommonStart);
-  kineticsPlot_->SetEndTime(cell.CommonEnd);
+  ShowInjectionLines();
 
   // The residual graph: the same curves with the residuals as responses.
   std::span<double> residuals = store.KineticResidualY(0);
@@ -450,6 +443,18 @@ void KineticsPageView::BindGraphs() {
     residualPlot_->SetDataPtrs(res, nullptr);
   }
   InvalidateGraphs();
+}
+
+void KineticsPageView::ShowInjectionLines() {
+  const KineticsLines lines = KineticsGraphLines(analysis_);
+  std::vector<std::pair<double, double>> fixed;
+  for (const StepLine& step : lines.Fixed) fixed.emplace_back(step.Start, step.End);
+  kineticsPlot_->SetStepLines(std::move(fixed));
+  kineticsPlot_->SetStartLine(lines.Draggable);
+  kineticsPlot_->SetEndLine(lines.Draggable);
+  if (!lines.Draggable) return;
+  kineticsPlot_->SetStartTime(lines.Start);
+  kineticsPlot_->SetEndTime(lines.End);
 }
 
 void KineticsPageView::UnbindGraphs() {

@@ -86,6 +86,8 @@ class KineticsPageView final : public QWidget {
   // A key pressed with Ctrl in the table: copy, paste and the injection keys.
   void ControlKey(TDelvorinGrid& grid, int& key);
   void InvalidateGraphs();
+  // The graph's injection lines: the flow cell's start and end, or its steps.
+  void ShowInjectionLines();
   void SizeTable();
   void FitTableWidth(int tableWidth);
   void SizeResidualGraph();

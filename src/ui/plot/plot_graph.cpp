@@ -208,6 +208,12 @@ void PlotGraph::SetEndLine(bool on) {
   if (Store(showEndLine_, on)) Invalidate();
 }
 
+void PlotGraph::SetStepLines(std::vector<std::pair<double, double>> steps) {
+  if (steps == stepLines_) return;
+  stepLines_ = std::move(steps);
+  Invalidate();
+}
+
 // which: 0 start, 1 stop, 2 end. A time outside the axis needs new ranges: repaint all.
 void PlotGraph::MoveLine(double& time, int& px, double t, int which) {
   time = t;
@@ -384,6 +390,7 @@ void PlotGraph::ClearFlags() {
   ShowModels = IsBlanked = ShowAllPoints = IsLogPlot = IsKdPlot = ShowLegend = false;
   ShowLabels = CommonScale = IsTrendPlot = CanSelect = IsSelected = ShowPoints = false;
   showStartLine_ = showStopLine_ = showEndLine_ = false;
+  stepLines_.clear();
   AutoFont = NormalizeModels = ZeroModels = IsNormPlot = IsResidualPlot = false;
   InsetLeft = LegendLeft = LegendTop = false;
   RubberBanding = false;

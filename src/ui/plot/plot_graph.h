@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "core/plot/graph_properties.h"
@@ -129,6 +130,10 @@ class PlotGraph {
   int StartLinePx = -1;
   int StopLinePx = -1;
   int EndLinePx = -1;
+  // Lines at fixed times, drawn dashed and never dragged: the start (first) and end
+  // (second) of each injection step of a single-cycle run other than the one edited.
+  void SetStepLines(std::vector<std::pair<double, double>> steps);
+  const std::vector<std::pair<double, double>>& StepLines() const { return stepLines_; }
 
   // ---- Scales
   void GetMinMax(double& xmin, double& xmax, double& ymin, double& ymax) const;
@@ -287,6 +292,7 @@ class PlotGraph {
   bool showStartLine_ = false;
   bool showStopLine_ = false;
   bool showEndLine_ = false;
+  std::vector<std::pair<double, double>> stepLines_;
 };
 
 }  // namespace delvorin

@@ -389,6 +389,15 @@ void PlotRenderer::DrawVerticalLines(PlotGraph& g, QPainter& p) {
     p.drawLine(Limit(column), Trunc(g.AreaBottom), Limit(column), Trunc(g.AreaTop));
     return column;
   };
+  // The fixed step lines, dashed so that the draggable pair stands out among them.
+  for (const auto& [start, end] : g.stepLines_) {
+    for (const auto& [t, rgb] : {std::pair{start, kStartGreen}, std::pair{end, kTitleBlue}}) {
+      const int column = Trunc(std::floor((t - g.XMin) * g.XScale + g.AreaLeft + 0.5));
+      if (column < g.AreaLeft || column > g.AreaRight) continue;
+      p.setPen(QPen(RgbColour(rgb), 1, Qt::DashLine));
+      p.drawLine(column, Trunc(g.AreaBottom), column, Trunc(g.AreaTop));
+    }
+  }
   if (g.showEndLine_) g.EndLinePx = line(g.EndLineTime, kTitleBlue);
   if (g.showStopLine_) g.StopLinePx = line(g.StopLineTime, kHiddenRed);
   if (g.showStartLine_) g.StartLinePx = line(g.StartLineTime, kStartGreen);

@@ -10,6 +10,7 @@
 #include "core/report/method_details.h"
 #include "core/report/print_dialog_rules.h"
 #include "core/report/report_tables.h"
+#include "core/report/steps_table.h"
 #include "core/stages/affinity_limits.h"
 #include "ui/pages/standard_chart.h"
 #include "ui/plot/plot_graph.h"
@@ -183,6 +184,8 @@ void ReportPrinter::PrintTextReport() {
       if (a_.Page.Kinetics.Settings(fc).KineticModel != 0) {
         const std::string cell = std::to_string(fc);
         y = PrintTable(KineticsReportTable(a_, fc), y, "kinetics table " + cell);
+        // A single-cycle flow cell's injection steps, under its constants.
+        y = PrintTable(StepsReportTable(a_, fc), y, "steps table " + cell);
         // A comparison of the flow cell's models, when one was run, with its verdict.
         const TableText comparison = ModelComparisonReportTable(a_, fc);
         if (comparison.Empty()) continue;
