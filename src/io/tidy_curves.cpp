@@ -17,9 +17,13 @@ bool TidyCurves::StartsCurve(double t, double c, std::string_view cycle,
   return !nextInjection;
 }
 
-void TidyCurves::EndInjection(double t) {
+void TidyCurves::EndInjection(double t, bool byChange) {
   TidyCurve& curve = curves_.back();
   const int k = curve.Injections++;
+  if (k == 0) {
+    curve.FirstInjection = {injectionStart_, t, concentration_};
+    curve.FirstInjectionEnds = byChange;
+  }
   if (k < kMaxSteps)
     curve.Steps.Steps[static_cast<size_t>(k)] = {injectionStart_, t, concentration_};
   curve.TopConcentration = std::max(curve.TopConcentration, concentration_);
@@ -28,7 +32,7 @@ void TidyCurves::EndInjection(double t) {
 // The concentration changes at a row: the injection running ends there, and one at the
 // new concentration starts there unless it is buffer.
 void TidyCurves::Change(double t, double c) {
-  if (concentration_ > 0) EndInjection(t);
+  if (concentration_ > 0) EndInjection(t, true);
   concentration_ = c;
   injectionStart_ = t;
 }
@@ -41,7 +45,7 @@ int TidyCurves::Place(double t, double c, std::string_view cycle, std::string_vi
   if (flowCell.empty()) flowCell = flowCell_;
   if (StartsCurve(t, concentration, cycle, flowCell)) {
     if (static_cast<int>(curves_.size()) >= kMaxTidyCurves) return -1;
-    if (!curves_.empty() && concentration_ > 0) EndInjection(lastTime_);
+    if (!curves_.empty() && concentration_ > 0) EndInjection(lastTime_, false);
     curves_.emplace_back();
     curves_.back().Cycle = cycle;
     curves_.back().FlowCell = flowCell;
@@ -55,7 +59,7 @@ int TidyCurves::Place(double t, double c, std::string_view cycle, std::string_vi
 }
 
 void TidyCurves::Finish() {
-  if (!curves_.empty() && concentration_ > 0) EndInjection(lastTime_);
+  if (!curves_.empty() && concentration_ > 0) EndInjection(lastTime_, false);
   concentration_ = 0;
   for (TidyCurve& curve : curves_) {
     const bool stepped = curve.Injections >= 2 && curve.Injections <= kMaxSteps;

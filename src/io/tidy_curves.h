@@ -19,6 +19,10 @@ struct TidyCurve {
   double TopConcentration = 0;  // M, the highest of its rows
   int Injections = 0;  // stretches of constant non-zero concentration, also beyond kMaxSteps
   StepSchedule Steps;  // the first kMaxSteps of them
+  // The first injection, and whether the concentration fell back (or stepped) before the
+  // curve ended: then it is the injection the table records.
+  InjectionStep FirstInjection;
+  bool FirstInjectionEnds = false;
 };
 
 class TidyCurves {
@@ -37,7 +41,7 @@ class TidyCurves {
  private:
   bool StartsCurve(double t, double c, std::string_view cycle, std::string_view flowCell) const;
   void Change(double t, double c);
-  void EndInjection(double t);
+  void EndInjection(double t, bool byChange);
 
   std::vector<TidyCurve> curves_;
   double lastTime_ = 0;

@@ -105,6 +105,14 @@ bool WalkRows(std::string_view text, size_t from, const TidyHeader& h, Walk walk
 // cycle (or, without a cycle column, the same place on their flow cell) share an injection.
 void FillInfo(const TidyCurves& curves, const TidyHeader& h, ReadContext& context) {
   CurveInfo& info = context.Store.Info();
+  // The injection the table records: the first one that ends before its curve does (the
+  // first step of a single cycle). A constant concentration column records none.
+  for (const TidyCurve& curve : curves.Curves()) {
+    if (!curve.FirstInjectionEnds) continue;
+    if (context.SetInjection)
+      context.SetInjection(curve.FirstInjection.Start, curve.FirstInjection.End);
+    break;
+  }
   std::unordered_map<std::string, int> injectionOf;
   std::unordered_map<std::string, int> placeOnFlowCell;
   for (size_t c = 0; c < curves.Curves().size(); ++c) {

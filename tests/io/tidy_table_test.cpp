@@ -53,7 +53,7 @@ TEST(TidyDetection, LongTablesAreChosenAndPairTablesKeepTheirReaders) {
        ReaderKind::TidyTable},
       {"\xEF\xBB\xBFtime,response,cycle", ReaderKind::TidyTable},
       {"Time (s)\tRU\tFlow cell\r", ReaderKind::TidyTable},
-      {"t,y,FC", ReaderKind::TidyTable},            // "FC" would otherwise choose the titled pairs
+      {"t,y,FC", ReaderKind::TidyTable},  // "FC" would otherwise choose the titled pairs
       // A time, a response and nothing a long table names: no long table.
       {"Time,Signal,Smax", ReaderKind::CommaHeadedPairs},
       {"Time\tResponse\tExtra", ReaderKind::HeadedPairs},
@@ -139,9 +139,15 @@ TEST_F(TidyTable, ConcentrationStepsOnOneTimeAxisGiveTheCurvesSteps) {
       "Time\tResponse\tConc (nM)\n"
       "0\t0\t0\n10\t0.1\t5\n20\t0.2\t\n30\t0.1\t0\n40\t0.3\t20\n50\t0.5\t40\n60\t0.4\t0\n"
       "70\t0.6\t80\n80\t0.7\t80\n";
+  std::vector<std::pair<double, double>> recorded;
+  context.SetInjection = [&recorded](double start, double end) {
+    recorded.emplace_back(start, end);
+  };
   ASSERT_EQ(Load(text), TextReadResult::Read);
   ASSERT_EQ(Curves(), 1);
   EXPECT_EQ(Count(0), 9);
+  // The run's injection is the first step.
+  EXPECT_EQ(recorded, (std::vector<std::pair<double, double>>{{10, 30}}));
   EXPECT_DOUBLE_EQ(store.Info().Concentration[0], 80e-9);
   const StepSchedule& steps = Steps(0);
   ASSERT_EQ(steps.Count, 4);
@@ -152,12 +158,18 @@ TEST_F(TidyTable, ConcentrationStepsOnOneTimeAxisGiveTheCurvesSteps) {
     EXPECT_DOUBLE_EQ(steps.Steps[static_cast<size_t>(k)].Concentration, expected[k][2]) << k;
   }
 
-  // One injection per curve, or a constant column: the curve's concentration, no steps.
+  // A constant column, or one injection per curve: the curve's concentration, no steps; the
+  // first injection that ends before its curve is the run's.
+  recorded.clear();
   ASSERT_EQ(Load("time,signal,conc\n0,0,3\n1,0,3\n0,0,0\n1,0,6\n2,0,0\n"), TextReadResult::Read);
   ASSERT_EQ(Curves(), 2);
   EXPECT_EQ(store.Info().Concentration, (std::vector<double>{3, 6}));
   EXPECT_TRUE(Steps(0).Empty());
   EXPECT_TRUE(Steps(1).Empty());
+  EXPECT_EQ(recorded, (std::vector<std::pair<double, double>>{{1, 2}}));
+  recorded.clear();
+  ASSERT_EQ(Load("time,signal,conc\n0,0,3\n1,0,3\n0,0,6\n1,0,6\n"), TextReadResult::Read);
+  EXPECT_TRUE(recorded.empty());
 }
 
 TEST_F(TidyTable, PeerSingleCycleExcerptIsOneCurveOfEightSteps) {
