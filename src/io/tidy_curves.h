@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fit/injection_steps.h"
@@ -23,31 +24,42 @@ struct TidyCurve {
   // curve ended: then it is the injection the table records.
   InjectionStep FirstInjection;
   bool FirstInjectionEnds = false;
+  // The walk's state: the time and concentration (M, 0 = buffer) of the curve's last row,
+  // and where the injection running then started.
+  double LastTime = 0;
+  double Concentration = 0;
+  double InjectionStart = 0;
 };
 
+// Rows of the same flow cell and cycle belong to one curve as long as their time runs on;
+// the rows of several flow cells may interleave.
 class TidyCurves {
  public:
   // The curve (0-based) of a row with time t (s), concentration c (M; NaN when the row
-  // gives none, which keeps the one before) and the cycle and flow cell cells; -1 when the
-  // row would make more than kMaxTidyCurves curves.
+  // gives none, which keeps the one before) and the cycle and flow cell cells (an empty one
+  // keeps the row before's); -1 when the row would make more than kMaxTidyCurves curves.
   int Place(double t, double c, std::string_view cycle, std::string_view flowCell);
-  // Ends the last curve's last injection at its last time, and keeps the steps of the
-  // curves that have several injections (and no more than kMaxSteps).
+  // Ends every curve's last injection at its last time, and keeps the steps of the curves
+  // that have several injections (and no more than kMaxSteps).
   void Finish();
 
+  // The curve of the last row placed; -1 before any.
+  int Last() const { return last_; }
   std::vector<TidyCurve>& Curves() { return curves_; }
   const std::vector<TidyCurve>& Curves() const { return curves_; }
 
  private:
-  bool StartsCurve(double t, double c, std::string_view cycle, std::string_view flowCell) const;
-  void Change(double t, double c);
-  void EndInjection(double t, bool byChange);
+  int CurveOf(double t, double c);
+  void Change(TidyCurve& curve, double t, double c);
+  void EndInjection(TidyCurve& curve, double t, bool byChange);
 
   std::vector<TidyCurve> curves_;
-  double lastTime_ = 0;
-  double concentration_ = 0;  // of the last row; 0 = buffer
-  double injectionStart_ = 0;
-  std::string cycle_, flowCell_;
+  // The curve that rows of each flow cell and cycle go to, and the last curve of each flow
+  // cell (which a single cycle's next injection continues).
+  std::unordered_map<std::string, int> open_;
+  std::unordered_map<std::string, int> lastOnFlowCell_;
+  std::string cycle_, flowCell_;  // of the row before
+  int last_ = -1;                 // the curve of the row before
 };
 
 }  // namespace delvorin

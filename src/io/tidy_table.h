@@ -7,10 +7,11 @@
 //     from the title: "micromolar"/"µM"/"uM", "nanomolar"/"nM", "picomolar"/"pM",
 //     "millimolar"/"mM", else M), the cycle ("cycle", "curve", "sensor") and the flow cell
 //     ("fc", "flow cell", "channel").
-// A new curve starts where the time goes back, the flow cell changes or the cycle changes;
-// a cycle that opens with a rising concentration right after buffer on the same continuous
-// time axis is the next injection of a single-cycle curve, not a curve of its own (tools
-// number the injections of such a run as cycles). Along one curve, each stretch of constant
+// Rows of one flow cell and cycle make one curve while their time runs on (the rows of
+// several flow cells may interleave); a new curve starts where the time goes back, or at a
+// flow cell or cycle not met before. A cycle that opens with a rising concentration right
+// after buffer on the same continuous time axis is the next injection of a single-cycle
+// curve, not a curve of its own (tools number the injections of such a run as cycles). Along one curve, each stretch of constant
 // non-zero concentration is an injection; a curve with several gets them as its FileSteps,
 // and its concentration is the highest one (that of a constant column otherwise).
 // The reader keeps the contract of the other text readers (text_readers.h): a table whose

@@ -69,7 +69,7 @@ bool WalkRows(std::string_view text, size_t from, const TidyHeader& h, Walk walk
   for (; lines.Next(line); ++i) {
     if (walk == Walk::Store) meter.After(i);
     CellsOf(line.text, h, row);
-    const int current = std::max(0, static_cast<int>(curves.Curves().size()) - 1);
+    const int current = std::max(0, curves.Last());
     double t = 0;
     if (row.time.empty() || IsLabelCell(row.time)) continue;
     if (!ReadDataNumber(row.time, t)) {

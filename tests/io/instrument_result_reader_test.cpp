@@ -505,6 +505,18 @@ TEST_F(ResultFileTest, DISABLED_WriteFuzzSeeds) {
     b.Stream("Labels", std::string(4095, 'F'), c);  // the longest mini stream
     files.emplace_back("sectors", b.Build());
   }
+  {
+    CompoundBuilder b;  // a single cycle of two samples, then a regeneration
+    b.Stream("FileTag", "ConcUnit=nM");
+    const int cycle = b.Storage("_Cycle 1");
+    b.Stream("EventLog",
+             "2\nF100000;33;p;iSample 1\nF160000;34;p\nF400000;33;p;iSample 2\n"
+             "F460000;34;p\nF900000;33;p;iRegeneration 1\nF930000;34;p\n",
+             cycle);
+    Curve(b, cycle, "_Curve 1", "Sensorgram Fc=2",
+          "Sample_1_Sample=A\nSample_1_Conc#=2\nSample_2_Sample=A\nSample_2_Conc#=6\n");
+    files.emplace_back("single-cycle", b.Build());
+  }
   for (const auto& [name, bytes] : files)
     for (const unsigned char selector : {0x00, 0x01, 0x02, 0x04, 0x08, 0x0A, 0x10}) {
       const std::string path = std::string(folder) + "/" + name + "-" + std::to_string(selector);

@@ -113,6 +113,11 @@ TEST_F(TidyTable, CurvesBreakWhereTheTimeGoesBackOrTheFlowCellOrCycleChanges) {
        {2, 1, 2, 1},
        {1, 1, 2, 0},
        {1, 2, 1, 2}},
+      // Rows of two flow cells interleaved, sample by sample.
+      {"time,signal,fc\n0,1,1\n0,2,2\n1,3,1\n1,4,2\n2,5,1\n0,6,2\n",
+       {3, 2, 1},
+       {1, 2, 2},
+       {1, 1, 2}},
       // Without a cycle column the n-th curve of each flow cell shares injection n.
       {"time,signal,channel\n0,1,2\n1,1,2\n0,1,2\n0,1,3\n", {2, 1, 1}, {2, 2, 3}, {1, 2, 1}},
       // Injections numbered as cycles on one time axis, buffer between: one curve...
