@@ -52,6 +52,20 @@ class CountingHost : public QuietHost, public StoreEvents {
   std::string_view note_;
 };
 
+// The injection steps a file gives a curve: none, or from two up to kMaxSteps, each a
+// finite time span with a concentration that is an amount or not known (NaN).
+inline void CheckSteps(const StepSchedule& schedule) {
+  if (schedule.Count < 0 || schedule.Count == 1 || schedule.Count > kMaxSteps)
+    Fail("a step count that is no single cycle");
+  for (int k = 0; k < schedule.Count; ++k) {
+    const InjectionStep& step = schedule.Steps[static_cast<size_t>(k)];
+    if (!std::isfinite(step.Start) || !std::isfinite(step.End) || step.End < step.Start)
+      Fail("a step that is no time span");
+    if (step.Concentration < 0 || std::isinf(step.Concentration))
+      Fail("a step concentration that is no amount");
+  }
+}
+
 // What a reader leaves in StageRaw, whether it succeeded or stopped half way.
 inline void CheckStore(const CurveStore& store) {
   const StageBuffer& raw = store.Raw();
@@ -60,7 +74,7 @@ inline void CheckStore(const CurveStore& store) {
   if (raw.CurveCount < 1 || raw.Capacity < 1) Fail("an empty table allocated");
   const auto n = static_cast<size_t>(raw.CurveCount);
   if (raw.PointCount.size() != n || info.FlowCell.size() != n || info.Injection.size() != n ||
-      info.Concentration.size() != n) {
+      info.Concentration.size() != n || info.FileSteps.size() != n) {
     Fail("curve tables of different lengths");
   }
   for (int c = 0; c < raw.CurveCount; ++c) {
@@ -71,6 +85,7 @@ inline void CheckStore(const CurveStore& store) {
     if (flowCell < 0 || flowCell > 4) Fail("a flow cell the program has not");
     if (!std::isfinite(info.Concentration[static_cast<size_t>(c)]))
       Fail("a concentration that is not a finite number");
+    CheckSteps(info.FileSteps[static_cast<size_t>(c)]);
     for (int32_t j = 0; j < points; ++j) {
       if (!std::isfinite(raw.X(c)[static_cast<size_t>(j)]) ||
           !std::isfinite(raw.Y(c)[static_cast<size_t>(j)])) {

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (build-fuzz) and runs each of them for the given number
 # of seconds (default 60): sh scripts/fuzz.sh [SECONDS] [TARGET...], where a target is the
-# name after "delvorin-fuzz-" (text-readers, compound-document, xml-series); without names,
-# every target. The working corpora live in fuzz-corpus/<target>/, outside git. The text
+# name after "delvorin-fuzz-" (one per fuzz/<name>_fuzz.cpp: text-readers, tidy-table,
+# compound-document, xml-series, ...); without names, every target. The working corpora live
+# in fuzz-corpus/<target>/, outside git. The text
 # reader target is seeded from the hand-made tables in fuzz/seeds, the test data and the
 # example runs, each behind every selector byte so that every reader starts from every
 # layout; every other target from fuzz/seeds-<target>/. Crashing inputs land in

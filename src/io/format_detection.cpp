@@ -1,5 +1,7 @@
 #include "io/format_detection.h"
 
+#include "io/tidy_table.h"
+
 namespace delvorin {
 
 namespace {
@@ -35,6 +37,8 @@ ReaderChoice ChooseReader(std::string_view t) {
     return {ReaderKind::NumberedXmlFiles};
   if (t.substr(0, 6) == "Beta 2") return {ReaderKind::RoiBlocks};
   if (t.substr(0, 5) == "_Data") return {ReaderKind::TwoCellPairs};
+  // Before the pair tables: a long table may name a flow cell column "FC".
+  if (LooksLikeTidyHeader(t)) return {ReaderKind::TidyTable};
   // A title line with commas and no tab cannot pair its columns by tabs: it is the comma
   // form of the same table.
   const bool commas =
@@ -75,6 +79,8 @@ const char* ReaderName(ReaderKind kind) {
       return "ReadCommaTitledPairs";
     case ReaderKind::CommaHeadedPairs:
       return "ReadCommaHeadedPairs";
+    case ReaderKind::TidyTable:
+      return "ReadTidyTable";
   }
   return "";
 }

@@ -18,6 +18,7 @@ enum class ReaderKind {
   HeadedPairs,           // some other letter than an exponent
   CommaTitledPairs,      // as TitledPairs, but cells separated by commas (no tab)
   CommaHeadedPairs,      // as HeadedPairs, but cells separated by commas (no tab)
+  TidyTable,             // a title line naming time, response and columns of a long table
   BarePairs,             // numbers only
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/compound_document.h"
+#include "io/instrument_cycle_steps.h"
 #include "io/instrument_texts.h"
 #include "io/text_scan.h"
 
@@ -29,6 +30,7 @@ struct Curve {
   std::vector<double> x, y;
   int flowCell = 1;
   int injection = 1;
+  StepSchedule steps;  // the cycle's sample injections when it has several
 };
 
 double DoubleAt(std::string_view bytes, size_t pos) {
@@ -92,7 +94,10 @@ class ResultFileReader {
   void ReadRunConditions(int& mode, char& letter);
   struct CycleRecords;
   void NoteCycleRecords(int32_t cycle, const std::vector<Entry>& curves, CycleRecords& records);
-  void TakeSample(std::string_view keywords, int injection, char letter, bool needsConcentration);
+  void TakeSample(std::string_view keywords, int injection, char letter, bool needsConcentration,
+                  int sample = 1);
+  StepSchedule SingleCycleSteps(const Entry& cycle, const std::vector<Entry>& curves, char letter,
+                                int& topSample);
   struct CycleState;
   bool AcceptCurve(int32_t e, int mode, char letter, CycleState& cycle, Curve& curve);
   bool ReadCycleFile(std::vector<Entry> cycles);
@@ -133,10 +138,11 @@ void ResultFileReader::ReadRunConditions(int& mode, char& letter) {
 // parentheses of the assay step), molecular weight. Blanks become "blank" at 0, solvent
 // standards "d". needsConcentration: a sample without a concentration is no analyte.
 void ResultFileReader::TakeSample(std::string_view keywords, int injection, char letter,
-                                  bool needsConcentration) {
+                                  bool needsConcentration, int sample) {
   if (!run_.TakeSamples || !context_.SetSchemeEntry) return;
-  std::string name = KeyValue(keywords, "Sample_1_Sample");
-  std::string concentration = KeyValue(keywords, "Sample_1_Conc#");
+  const std::string key = "Sample_" + std::to_string(sample) + "_";
+  std::string name = KeyValue(keywords, key + "Sample");
+  std::string concentration = KeyValue(keywords, key + "Conc#");
   if (concentration.empty()) {
     const std::string step = KeyValue(keywords, "AssayStep");
     const size_t open = step.find('(');
@@ -144,7 +150,7 @@ void ResultFileReader::TakeSample(std::string_view keywords, int injection, char
     if (close != std::string::npos) concentration = step.substr(open + 1, close - open - 1);
   }
   concentration = ApplyUnitLetter(concentration, letter);
-  const std::string weight = KeyValue(keywords, "Sample_1_MW#");
+  const std::string weight = KeyValue(keywords, key + "MW#");
   // The run's own word for the cycle's purpose marks solvent correction cycles and blanks
   // whatever their sample is called.
   const std::string purpose = KeyValue(keywords, "AssayStepPurpose");
@@ -194,12 +200,32 @@ void ResultFileReader::NoteCycleRecords(int32_t cycle, const std::vector<Entry>&
   }
 }
 
+// The cycle's sample injections when it has several (a single-cycle run), from its event log
+// and the keywords of its first curve that has any.
+StepSchedule ResultFileReader::SingleCycleSteps(const Entry& cycle,
+                                                const std::vector<Entry>& curves, char letter,
+                                                int& topSample) {
+  std::string keywords;
+  for (const Entry& entry : curves) {
+    keywords = StreamIn(entry.number, "_Keywords");
+    if (!keywords.empty()) break;
+  }
+  const instrument::CycleSteps steps =
+      StepsOfCycle(StreamIn(cycle.number, "EventLog"), keywords, letter);
+  if (steps.tooMany)
+    context_.Notes.leftOut.push_back(cycle.name +
+                                     ": more sample injections than a curve can hold; read as one");
+  topSample = steps.topSample;
+  return steps.steps;
+}
+
 // Where one cycle's curves go: its injection number and whether its sample was taken.
 struct ResultFileReader::CycleState {
   size_t n = 0;              // the cycle's place in numeric order, from 0
   int* injection = nullptr;  // the injection counter of spot and four-flow-cell files
   bool counted = false;      // the cycle has its injection number
   bool sampleTaken = false;
+  int topSample = 1;  // the sample the injection table takes: of a single cycle, the highest
 };
 
 // Whether a curve of a cycle is kept, and with which flow cell and injection: spot files
@@ -243,7 +269,7 @@ bool ResultFileReader::AcceptCurve(int32_t e, int mode, char letter, CycleState&
     const std::string keywords = StreamIn(e, "_Keywords");
     if (!KeyValue(keywords, "Sample_1_Sample").empty()) {
       cycle.sampleTaken = true;
-      TakeSample(keywords, curve.injection, letter, true);
+      TakeSample(keywords, curve.injection, letter, true, cycle.topSample);
     }
   }
   curve.flowCell = FlowCellOfLabels(StreamIn(e, "Labels"));
@@ -266,6 +292,7 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
     file_.ListEntriesIn(cycles[n].number, "_Curve", curves);
     SortByName(curves);
     CycleState cycle{n, &injection};
+    const StepSchedule steps = SingleCycleSteps(cycles[n], curves, letter, cycle.topSample);
     NoteCycleRecords(cycles[n].number, curves, records);
     for (const Entry& entry : curves) {
       std::vector<Entry> segments;
@@ -280,6 +307,7 @@ bool ResultFileReader::ReadCycleFile(std::vector<Entry> cycles) {
       const std::string segment = StreamIn(entry.number, "Segment", &found);
       if (!found) continue;
       if (!DecodeSegment(segment, curve)) break;
+      curve.steps = steps;
       kept.push_back(std::move(curve));
     }
     progress.After(static_cast<int64_t>(n));
@@ -398,6 +426,7 @@ bool ResultFileReader::StoreCurves(const std::vector<Curve>& curves, std::string
     raw.PointCount[i] = static_cast<int32_t>(curve.x.size());
     info.FlowCell[i] = curve.flowCell;
     info.Injection[i] = curve.injection;
+    info.FileSteps[i] = curve.steps;
   }
   return true;
 }

@@ -96,6 +96,51 @@ std::optional<std::pair<double, double>> InjectionOfEventLog(std::string_view lo
   return std::nullopt;
 }
 
+namespace {
+
+// The sample number of an injection start record's label field ("iSample 2" gives 2, "iSample"
+// 0); nothing when no field is a sample label.
+std::optional<int> SampleOfRecord(std::string_view record) {
+  for (size_t pos = 0; pos < record.size();) {
+    const size_t semicolon = std::min(record.find(';', pos), record.size());
+    const std::string_view field = record.substr(pos, semicolon - pos);
+    pos = semicolon + 1;
+    if (field.size() < 7 || field[0] != 'i' || !ContainsNoCase(field.substr(1, 6), "sample"))
+      continue;
+    std::string_view number = field.substr(7);
+    while (!number.empty() && number.front() == ' ') number.remove_prefix(1);
+    return WholeNumber(number.substr(0, std::min(number.size(), kMaxField))).value_or(0);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<SampleInjection> SampleInjectionsOfEventLog(std::string_view log) {
+  std::vector<SampleInjection> injections;
+  std::optional<SampleInjection> open;
+  for (size_t pos = 0, next = 0; pos < log.size(); pos = next) {
+    const std::string_view line = LineAt(log, pos, next);
+    if (line.empty() || line.front() != 'F') continue;
+    const size_t first = line.find(';');
+    const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
+    if (second == std::string_view::npos) continue;
+    const std::optional<int> ms = WholeNumber(line.substr(1, first - 1));
+    const std::optional<int> code = WholeNumber(line.substr(first + 1, second - first - 1));
+    if (!ms || !code) continue;
+    const double t = *ms / 1000.0;
+    if (*code == 33) {
+      const std::optional<int> sample = SampleOfRecord(line.substr(second + 1));
+      open = sample ? std::optional<SampleInjection>({t, t, *sample}) : std::nullopt;
+    } else if (*code == 34 && open && t > open->start) {
+      open->end = t;
+      injections.push_back(*open);
+      open.reset();
+    }
+  }
+  return injections;
+}
+
 int ReferenceOfLabels(std::string_view labels) {
   const size_t at = labels.find("Fc=");
   if (at == std::string_view::npos || at + 6 > labels.size()) return 0;

@@ -24,6 +24,17 @@ std::optional<double> EventValue(std::string_view log, int code);
 // ("F109800;33;..." starts at 109.8 s); nothing when the log records no such pair.
 std::optional<std::pair<double, double>> InjectionOfEventLog(std::string_view log);
 
+// One sample injection of a cycle's event log: an injection start record (code 33) whose
+// label field names a sample ("iSample 2"), and the first stop record (code 34) after it.
+struct SampleInjection {
+  double start = 0;  // s
+  double end = 0;    // s
+  int sample = 0;    // the number the label gives the sample ("Sample 2": 2), 0 for none
+};
+// Every sample injection of the log, in order. Injections of anything else (regeneration,
+// the reagents of an immobilisation) carry no sample label and are not among them.
+std::vector<SampleInjection> SampleInjectionsOfEventLog(std::string_view log);
+
 // The reference flow cell of a subtracted curve's "Labels" stream ("Subtracted Fc=4-3"
 // gives 3); 0 for any other label.
 int ReferenceOfLabels(std::string_view labels);

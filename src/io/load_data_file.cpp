@@ -63,9 +63,10 @@ bool WasTextTableWithConcentrations(ReaderKind kind, const CurveInfo& incoming) 
   if (kind == ReaderKind::Version3Table || kind == ReaderKind::KeyedTable ||
       kind == ReaderKind::MultiChannelTable)
     return true;
-  // A comma table whose response titles are amounts (a dilution series) fills the scheme
-  // too; one without leaves the scheme as the user typed it.
-  return kind == ReaderKind::CommaHeadedPairs &&
+  // A comma table whose response titles are amounts (a dilution series), or a long table
+  // with a concentration column, fills the scheme too; one without leaves the scheme as the
+  // user typed it.
+  return (kind == ReaderKind::CommaHeadedPairs || kind == ReaderKind::TidyTable) &&
          std::any_of(incoming.Concentration.begin(), incoming.Concentration.end(),
                      [](double c) { return c > 0; });
 }

@@ -5,6 +5,7 @@
 #include "io/comma_tables.h"
 #include "io/text_readers.h"
 #include "io/text_scan.h"
+#include "io/tidy_table.h"
 
 namespace delvorin {
 
@@ -65,6 +66,8 @@ TextReadResult ReadTextTable(const ReaderChoice& choice, std::string_view text,
       return result(ReadCommaTitledPairsText(text, context));
     case ReaderKind::CommaHeadedPairs:
       return result(ReadCommaHeadedPairsText(text, context));
+    case ReaderKind::TidyTable:
+      return result(ReadTidyTableText(text, context));
     case ReaderKind::MethodFile:
     case ReaderKind::InstrumentResultFile:
     case ReaderKind::NumberedXmlFiles:

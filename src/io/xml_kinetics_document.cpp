@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "core/concentration_unit.h"
+#include "fit/number_text.h"
 #include "io/base64_floats.h"
 
 namespace delvorin::xmlkinetics {
@@ -217,6 +219,56 @@ std::vector<float> StepArray(const XMLElement* step, const char* name, size_t ma
   return DecodeBase64Floats(TextOf(e).value_or(""), maxValues).value_or(std::vector<float>{});
 }
 
+// The first time of a step's arrays; 0 when it has none that is a finite number.
+double FirstTime(const XMLElement* step) {
+  const std::vector<float> start = StepArray(step, "AssayXData", 1);
+  return !start.empty() && std::isfinite(start[0]) ? start[0] : 0.0;
+}
+
+// Whether association step s continues the single cycle of curve: only dissociation and
+// baseline steps since its last association, one of them a dissociation, and room for
+// another step.
+bool ContinuesSingleCycle(const std::vector<const XMLElement*>& steps, const AssayCurve& curve,
+                          size_t s) {
+  if (curve.associations.empty() || curve.associations.size() >= size_t{kMaxSteps}) return false;
+  bool dissociation = false;
+  for (size_t between = curve.associations.back() + 1; between < s; ++between) {
+    if (HasStepType(steps[between], "DISASSOC")) {
+      dissociation = true;
+    } else if (!HasStepType(steps[between], "BASELINE")) {
+      return false;
+    }
+  }
+  return dissociation;
+}
+
+// The concentration of an injection table text in M; NaN for a mass concentration or none.
+double MolarOf(const std::string& text) {
+  if (!MassUnitOfText(text).empty()) return std::numeric_limits<double>::quiet_NaN();
+  const double molar = ParseConcentration(text);
+  return std::isfinite(molar) && molar >= 0 ? molar : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The times of a step's first and last readable data points.
+std::optional<std::pair<double, double>> PointTimes(const XMLElement* step) {
+  std::optional<std::pair<double, double>> times;
+  ForChildren(step, "DataPoint", [&times](const XMLElement* e) {
+    double x = 0, y = 0;
+    if (!ReadDataPoint(e, x, y)) return;
+    if (!times) times = std::pair{x, x};
+    times->second = x;
+  });
+  return times;
+}
+
+// A further association joins the curve; the injection table takes the highest sample.
+void AddAssociation(AssayCurve& curve, size_t s, SampleEntry sample) {
+  curve.associations.push_back(s);
+  const double top = MolarOf(curve.sample.concentration);
+  const double next = MolarOf(sample.concentration);
+  if (std::isnan(top) || std::isnan(next) || next >= top) curve.sample = std::move(sample);
+}
+
 }  // namespace
 
 std::optional<double> AssociationSeconds(const KineticsDocument& doc, const AssayCurve& curve) {
@@ -283,19 +335,70 @@ int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::sp
   return static_cast<int32_t>(i);
 }
 
+StepSchedule DataPointSteps(const KineticsDocument& doc) {
+  StepSchedule schedule;
+  const auto& steps = doc.Steps();
+  AssayCurve chain;  // the association steps met so far, if they form one single cycle
+  for (size_t s = 0; s < steps.size(); ++s) {
+    if (!IsAssociation(steps[s])) continue;
+    if (!chain.associations.empty() && !ContinuesSingleCycle(steps, chain, s)) return {};
+    chain.associations.push_back(s);
+  }
+  if (chain.associations.size() < 2) return schedule;
+  for (const size_t s : chain.associations) {
+    const auto own = PointTimes(steps[s]);
+    const auto after = s + 1 < steps.size() ? PointTimes(steps[s + 1]) : std::nullopt;
+    if (!own) return {};
+    const double start = own->first;
+    const double next = after ? after->first : own->second;
+    if (next < start) return {};
+    SampleEntry sample;
+    ForChildren(steps[s], "CommonData",
+                [&sample](const XMLElement* e) { ReadCommonData(e, sample); });
+    schedule.Steps[static_cast<size_t>(schedule.Count++)] = {start, next,
+                                                             MolarOf(sample.concentration)};
+  }
+  return schedule;
+}
+
 std::vector<AssayCurve> AssayCurves(const KineticsDocument& doc) {
   std::vector<AssayCurve> curves;
   const auto& steps = doc.Steps();
   for (size_t s = 0; s < steps.size(); ++s) {
     if (!IsAssociation(steps[s])) continue;
+    const size_t last = s + 1 < steps.size() && HasStepType(steps[s + 1], "DISASSOC") ? s + 1 : s;
+    if (!curves.empty() && ContinuesSingleCycle(steps, curves.back(), s)) {
+      AddAssociation(curves.back(), s, AssaySample(steps[s]));
+      curves.back().last = last;
+      continue;
+    }
     AssayCurve curve;
     curve.association = s;
     curve.first = s > 0 && HasStepType(steps[s - 1], "BASELINE") ? s - 1 : s;
-    curve.last = s + 1 < steps.size() && HasStepType(steps[s + 1], "DISASSOC") ? s + 1 : s;
+    curve.last = last;
     curve.sample = AssaySample(steps[s]);
+    curve.associations.push_back(s);
     curves.push_back(std::move(curve));
   }
   return curves;
+}
+
+StepSchedule AssaySteps(const KineticsDocument& doc, const AssayCurve& curve) {
+  StepSchedule schedule;
+  if (curve.associations.size() < 2) return schedule;
+  const auto& steps = doc.Steps();
+  const double origin = FirstTime(steps[curve.association]);
+  for (const size_t s : curve.associations) {
+    if (s >= steps.size() || schedule.Count >= kMaxSteps) break;
+    AssayCurve one;
+    one.association = s;
+    InjectionStep& step = schedule.Steps[static_cast<size_t>(schedule.Count++)];
+    step.Start = FirstTime(steps[s]) - origin;
+    step.End = step.Start + AssociationSeconds(doc, one).value_or(0.0);
+    if (!std::isfinite(step.End)) step.End = step.Start;
+    step.Concentration = MolarOf(AssaySample(steps[s]).concentration);
+  }
+  return schedule;
 }
 
 int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve) {

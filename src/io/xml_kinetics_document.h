@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "fit/injection_steps.h"
+
 namespace delvorin::xmlkinetics {
 
 // What an association step tells the injection table. A concentration that the file gives
@@ -63,14 +65,29 @@ int64_t CountDataPoints(const KineticsDocument& doc);
 int32_t ReadDataPoints(const KineticsDocument& doc, std::span<double> x, std::span<double> y,
                        std::vector<SampleEntry>& associations, int64_t* unreadable = nullptr);
 
+// The injections of a data-point file whose association steps form one single cycle (each
+// after the dissociation of the one before, nothing but dissociation and baseline steps
+// between): each from its first time to the first time of the step after it (its own last
+// time for the file's last step), with its concentration in M where the file gives a molar
+// one (NaN otherwise). Empty for a file of one association, or of associations apart.
+StepSchedule DataPointSteps(const KineticsDocument& doc);
+
 // The assay-array layout: one curve per association step, as indices into Steps().
+// Association steps that follow each other, each after the dissociation of the one before
+// (with nothing but dissociation and baseline steps between: no regeneration, no loading),
+// are the injections of one single-cycle curve, up to kMaxSteps of them.
 struct AssayCurve {
-  size_t first = 0;  // the baseline step before the association, or the association
-  size_t association = 0;
-  size_t last = 0;  // the dissociation step after the association, or the association
-  SampleEntry sample;
+  size_t first = 0;        // the baseline step before the association, or the association
+  size_t association = 0;  // the first association step
+  size_t last = 0;         // the dissociation step after the last association, or that association
+  SampleEntry sample;      // the first association's; the highest one's for a single cycle
+  std::vector<size_t> associations;  // every association step of the curve, in order
 };
 std::vector<AssayCurve> AssayCurves(const KineticsDocument& doc);
+// The injections of a single-cycle curve on its time axis (from its first association's
+// start): each association's start and length (as AssociationSeconds), and its concentration
+// in M where the file gives a molar one (NaN otherwise). Empty for a curve of one association.
+StepSchedule AssaySteps(const KineticsDocument& doc, const AssayCurve& curve);
 // Points of the curve's steps: each step gives as many points as both its arrays hold.
 int64_t CountAssayPoints(const KineticsDocument& doc, const AssayCurve& curve);
 // Writes the curve's points (times less the first time of the association step) and

@@ -128,6 +128,7 @@ void ReadDataPointFile(const KineticsDocument& doc, const xmlseries::PlannedCurv
   int64_t unreadable = 0;
   const int32_t n = xmlkinetics::ReadDataPoints(doc, raw.X(c), raw.Y(c), associations, &unreadable);
   SetCurve(context.Store, c, curve.injection, n);
+  context.Store.Info().FileSteps[static_cast<size_t>(c)] = xmlkinetics::DataPointSteps(doc);
   if (unreadable > 0)
     context.Notes.leftOut.push_back(
         Unread(name, unreadable, " without a readable time and response"));
@@ -152,6 +153,7 @@ void ReadAssayCurve(const KineticsDocument& doc, const xmlseries::PlannedCurve& 
   int64_t notFinite = 0;
   SetCurve(context.Store, c, planned.injection,
            xmlkinetics::ReadAssayPoints(doc, curve, raw.X(c), raw.Y(c), &notFinite));
+  context.Store.Info().FileSteps[static_cast<size_t>(c)] = xmlkinetics::AssaySteps(doc, curve);
   if (notFinite > 0)
     context.Notes.leftOut.push_back(
         Unread(name + ", injection " + std::to_string(planned.injection), notFinite,

@@ -2,6 +2,7 @@
 // instrument kind, older curve files, the samples they carry and the files they refuse.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -367,6 +368,87 @@ TEST(InstrumentTexts, EventLogInjectionAndTheReferenceOfSubtractedCurves) {
   EXPECT_EQ(ReferenceOfLabels("Fc=4-"), 0);
 }
 
+TEST(InstrumentTexts, SampleInjectionsOfAnEventLog) {
+  using namespace instrument;
+  const std::string log =
+      "2\nF0;28;f50\nF60000;33;pR2A1;f30;iSample 1\nF120000;34;pR2A1;v60;iSample 1\n"
+      "F300000;33;pR2A2;f30;isample 2\r\nF360500;34;pR2A2;v60\r\n"
+      "F400000;33;pR2A3;f30\nF460000;34;pR2A3\n"                // no label: a reagent, not a sample
+      "F500000;33;pR2A4;iSample\nF500000;34;p\nF560000;34;p\n"  // stops at its start time
+      "F900000;33;pR2A9;iRegeneration 1\nF930000;34;pR2A9;[Index]\n"
+      "F950000;33;pR2B1;iSample 3\n";  // never stopped
+  const std::vector<SampleInjection> injections = SampleInjectionsOfEventLog(log);
+  ASSERT_EQ(injections.size(), 3u);
+  const double expected[3][3] = {{60, 120, 1}, {300, 360.5, 2}, {500, 560, 0}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(injections[i].start, expected[i][0]) << i;
+    EXPECT_EQ(injections[i].end, expected[i][1]) << i;
+    EXPECT_EQ(injections[i].sample, expected[i][2]) << i;
+  }
+}
+
+// A single-cycle cycle: three samples injected one after the other, then a regeneration.
+TEST_F(ResultFileTest, ACycleOfSeveralSampleInjectionsGivesItsCurvesTheSteps) {
+  CompoundBuilder b;
+  b.Stream("FileTag", "ConcUnit=nM");
+  const std::string keywords =
+      "Sample_1_Sample=A\nSample_1_Conc#=2\nSample_2_Sample=A\nSample_2_Conc#=6\n"
+      "Sample_3_Sample=A\nSample_3_Conc#=18\nSample_3_MW#=150000\n";
+  const char* logs[] = {
+      "2\nF100000;33;p;iSample 1\nF160000;34;p\nF400000;33;p;iSample 2\nF460000;34;p\n"
+      "F700000;33;p;iSample 3\nF760000;34;p\nF1500000;33;p;iRegeneration 1\nF1530000;34;p\n",
+      // A cycle of one injection, and one whose labels do not tell the samples apart.
+      "2\nF100000;33;p;iSample 1\nF160000;34;p\n",
+      "2\nF100000;33;p;iSample 1\nF160000;34;p\nF400000;33;p;iSample 1\nF460000;34;p\n",
+  };
+  for (int n = 0; n < 3; ++n) {
+    const int cycle = b.Storage("_Cycle " + std::to_string(n + 1));
+    b.Stream("EventLog", logs[n], cycle);
+    Curve(b, cycle, "_Curve 1", "Sensorgram Fc=1", keywords);
+    Curve(b, cycle, "_Curve 2", "Sensorgram Fc=2", keywords);
+  }
+  ASSERT_TRUE(Read(b));
+  ASSERT_EQ(store.Raw().CurveCount, 6);
+  EXPECT_EQ(store.Info().Injection, (std::vector<int>{1, 1, 2, 2, 3, 3}));
+  for (int c = 0; c < 2; ++c) {
+    const StepSchedule& steps = store.Info().FileSteps[static_cast<size_t>(c)];
+    ASSERT_EQ(steps.Count, 3) << c;
+    const double expected[3][3] = {{100, 160, 2e-9}, {400, 460, 6e-9}, {700, 760, 18e-9}};
+    for (size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(steps.Steps[k].Start, expected[k][0]) << k;
+      EXPECT_EQ(steps.Steps[k].End, expected[k][1]) << k;
+      EXPECT_DOUBLE_EQ(steps.Steps[k].Concentration, expected[k][2]) << k;
+    }
+  }
+  EXPECT_TRUE(store.Info().FileSteps[2].Empty());
+  const StepSchedule& unnamed = store.Info().FileSteps[4];
+  ASSERT_EQ(unnamed.Count, 2);
+  EXPECT_TRUE(std::isnan(unnamed.Steps[0].Concentration));
+  EXPECT_EQ(unnamed.Steps[1].Start, 400);
+  // The injection table takes the top of the single cycle's series; the run's injection is
+  // each cycle's first.
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries[0], (SchemeEntry{1, "A", "150000", "18n"}));
+  EXPECT_EQ(entries[1], (SchemeEntry{2, "A", "", "2n"}));
+  ASSERT_TRUE(run.Injection.has_value());
+  EXPECT_EQ(*run.Injection, std::make_pair(100.0, 160.0));
+}
+
+// The real runs: one sample injection per kinetics cycle (the regeneration is none); the
+// immobilisations inject their reagents without sample labels. No curve has steps.
+TEST_F(ResultFileTest, RealRunsHoldNoSingleCycle) {
+  const std::string folder =
+      std::string(DELVORIN_SOURCE_DIR) + "/examples/real/allotropy-t200-blr/";
+  for (const char* name :
+       {"ED_Fig.1a_B2 binding.blr", "ED_Fig.1a_B3 binding.blr",
+        "Fig.2c_NC_prongs hybridization.blr", "Fig.4b_Her3 immobilization.blr",
+        "ED_Fig.6a_immobilization Her2-Her3.blr", "Fig.5a_HD_immobilization Her2-Her3.blr"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(ReadInstrumentResultFile(folder + name, context, run));
+    for (const StepSchedule& steps : store.Info().FileSteps) EXPECT_TRUE(steps.Empty());
+  }
+}
+
 // Not a test: writes the fuzzer's seeds (small result files of each kind, behind the
 // selector bytes that pick the read) into the folder DELVORIN_FUZZ_SEEDS names:
 //   DELVORIN_FUZZ_SEEDS=fuzz/seeds-compound-document build/tests/delvorin_io_tests
@@ -422,6 +504,18 @@ TEST_F(ResultFileTest, DISABLED_WriteFuzzSeeds) {
     b.Stream("Segment 1", Segment(0, 0.1, y), c);   // ordinary sectors
     b.Stream("Labels", std::string(4095, 'F'), c);  // the longest mini stream
     files.emplace_back("sectors", b.Build());
+  }
+  {
+    CompoundBuilder b;  // a single cycle of two samples, then a regeneration
+    b.Stream("FileTag", "ConcUnit=nM");
+    const int cycle = b.Storage("_Cycle 1");
+    b.Stream("EventLog",
+             "2\nF100000;33;p;iSample 1\nF160000;34;p\nF400000;33;p;iSample 2\n"
+             "F460000;34;p\nF900000;33;p;iRegeneration 1\nF930000;34;p\n",
+             cycle);
+    Curve(b, cycle, "_Curve 1", "Sensorgram Fc=2",
+          "Sample_1_Sample=A\nSample_1_Conc#=2\nSample_2_Sample=A\nSample_2_Conc#=6\n");
+    files.emplace_back("single-cycle", b.Build());
   }
   for (const auto& [name, bytes] : files)
     for (const unsigned char selector : {0x00, 0x01, 0x02, 0x04, 0x08, 0x0A, 0x10}) {

@@ -323,6 +323,76 @@ TEST_F(XmlSeries, RealAssayRunLoadsOneCurvePerSensorAndAssociation) {
     EXPECT_EQ(std::get<3>(e), series[c % 8] + " \xC2\xB5g/ml") << c;
   }
   EXPECT_EQ(rows, 8);
+  // Regeneration and loading between the association steps: no single cycle.
+  for (int c = 0; c < 72; ++c) EXPECT_TRUE(store.Info().FileSteps[static_cast<size_t>(c)].Empty());
+}
+
+TEST_F(XmlSeries, AssociationsWithoutRegenerationBetweenFormOneSingleCycleCurve) {
+  auto step = [](const std::string& type, const std::string& molar, const std::string& extra,
+                 const std::vector<float>& x) {
+    const std::string common = molar.empty() ? std::string()
+                                             : "<CommonData><SampleID>s" + molar +
+                                                   "</SampleID><MolarConcentration>" + molar +
+                                                   "</MolarConcentration><MolarConcUnits>nM"
+                                                   "</MolarConcUnits></CommonData>";
+    return "<Step>" + common + extra + AssayStep(type, x, x).substr(6);
+  };
+  // Baseline, 10 nM, dissociation, a baseline, 20 nM (1.5 s by its ActualTime),
+  // dissociation; then a regeneration, and 5 nM with its dissociation on their own.
+  const std::string document =
+      Document(step("BASELINE", "", "", {0, 1}) + step("ASSOC", "10", "", {2, 3, 4}) +
+               step("DISASSOC", "", "", {5, 6}) + step("BASELINE", "", "", {7}) +
+               step("ASSOC", "20", "<ActualTime>1.5</ActualTime>", {8, 9}) +
+               step("DISASSOC", "", "", {10, 11}) + step("KREGENERATION", "", "", {12}) +
+               step("ASSOC", "5", "", {13, 14}) + step("DISASSOC", "", "", {15}));
+  ASSERT_TRUE(ReadXmlKineticsText(document, context));
+  ASSERT_EQ(store.Raw().CurveCount, 2);
+  EXPECT_EQ(store.Raw().PointCount, (std::vector<int32_t>{12, 3}));
+  EXPECT_EQ(Points(0).front().first, -2);
+  EXPECT_EQ(Points(0).back().first, 9);
+  const StepSchedule& steps = store.Info().FileSteps[0];
+  ASSERT_EQ(steps.Count, 2);
+  EXPECT_EQ(steps.Steps[0].Start, 0);
+  EXPECT_EQ(steps.Steps[0].End, 2);  // the span of its times
+  EXPECT_DOUBLE_EQ(steps.Steps[0].Concentration, 10e-9);
+  EXPECT_EQ(steps.Steps[1].Start, 6);
+  EXPECT_EQ(steps.Steps[1].End, 7.5);
+  EXPECT_DOUBLE_EQ(steps.Steps[1].Concentration, 20e-9);
+  EXPECT_TRUE(store.Info().FileSteps[1].Empty());
+  // The injection table takes the top of the series.
+  EXPECT_EQ(entries, (std::vector<Entry>{{1, "s20", "0", "20n"}, {2, "s5", "0", "5n"}}));
+}
+
+TEST_F(XmlSeries, DataPointFileOfSeveralAssociationsInOneCycleCarriesTheSteps) {
+  auto step = [](const std::string& type, const std::string& molar, std::vector<int> times) {
+    std::string text = "<Step><StepType>" + type + "</StepType>";
+    if (!molar.empty())
+      text += "<CommonData><MolarConcentration>" + molar +
+              "</MolarConcentration><MolarConcUnits>nM</MolarConcUnits></CommonData>";
+    for (const int t : times)
+      text += "<DataPoint><SensorTime>" + std::to_string(t) +
+              "</SensorTime><nshift>1</nshift>"
+              "</DataPoint>";
+    return text + "</Step>";
+  };
+  const std::string cycle = step("BASELINE", "", {0, 1}) + step("ASSOC", "10", {2, 3}) +
+                            step("DISASSOC", "", {4, 5}) + step("ASSOC", "20", {6, 7}) +
+                            step("DISASSOC", "", {8});
+  ASSERT_TRUE(ReadXmlKineticsText(Document(cycle), context));
+  const StepSchedule& steps = store.Info().FileSteps[0];
+  ASSERT_EQ(steps.Count, 2);
+  EXPECT_EQ(steps.Steps[0].Start, 2);
+  EXPECT_EQ(steps.Steps[0].End, 4);  // where the dissociation starts
+  EXPECT_DOUBLE_EQ(steps.Steps[0].Concentration, 10e-9);
+  EXPECT_EQ(steps.Steps[1].Start, 6);
+  EXPECT_EQ(steps.Steps[1].End, 8);
+  EXPECT_DOUBLE_EQ(steps.Steps[1].Concentration, 20e-9);
+  // A regeneration between the associations: two cycles in one file, no steps.
+  const std::string apart = step("ASSOC", "10", {2, 3}) + step("DISASSOC", "", {4}) +
+                            step("KREGENERATION", "", {5}) + step("ASSOC", "20", {6, 7}) +
+                            step("DISASSOC", "", {8});
+  ASSERT_TRUE(ReadXmlKineticsText(Document(apart), context));
+  EXPECT_TRUE(store.Info().FileSteps[0].Empty());
 }
 
 }  // namespace
