@@ -16,8 +16,10 @@
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
+#include "support/kinetic_run.h"
 #include "support/scratch_folder.h"
 #include "support/single_cycle_run.h"
+#include "support/synthetic_run.h"
 
 namespace delvorin::testing {
 namespace {
@@ -87,6 +89,35 @@ TEST(SingleCycleSteps, AScriptFindsTheStepsOnTheAxisItsSettingsAlign) {
   ASSERT_EQ(rows.size(), truth.starts.size());
   EXPECT_NEAR(rows[0].Start, 0, 1.0);
   EXPECT_NEAR(rows[4].Start, truth.starts[4] - truth.starts[0], 1.0);
+}
+
+// A multi-cycle run set single cycle by mistake: one step per curve, its injection (the one
+// the kinetics page fits where the data show no step).
+TEST(SingleCycleSteps, DetectGivesAMultiCycleRunOneStep) {
+  Session s;
+  const KineticRunTruth truth;
+  ASSERT_TRUE(LoadKineticRun(s.a, truth));
+  ASSERT_EQ(SetControl(s.a, "KinkakdButton", "1"), "");
+  ASSERT_EQ(SetControl(s.a, "SingleCycleCheck", "1"), "");
+  // Binding without bulk steps shows no edge: the injection the kinetics page fits.
+  const KineticsCellSettings& fitted = s.a.Page.Kinetics.Settings(1);
+  const std::vector<StepRow>& rows = fitted.Steps.Rows;
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Start, fitted.CommonStart);
+  EXPECT_EQ(rows[0].End, fitted.CommonEnd);
+  EXPECT_EQ(rows[0].Concentration, "1");
+
+  Session flat;
+  ASSERT_TRUE(LoadCurves(flat.a, {SampledCurve(1, 1, -20.0, 1.0, 200, [](double t) {
+                           return t > 0 ? 0.01 * std::min(t, 100.0) : 0.0;
+                         })}));
+  flat.a.RunPipeline(StageRaw);
+  ASSERT_EQ(SetControl(flat.a, "SingleCycleCheck", "1"), "");
+  const KineticsCellSettings& cell = flat.a.Page.Kinetics.Settings(1);
+  ASSERT_EQ(cell.Steps.Rows.size(), 1u);
+  EXPECT_LT(cell.Steps.Rows[0].Start, cell.Steps.Rows[0].End);
+  EXPECT_EQ(cell.Steps.Rows[0].Concentration, "1");
+  EXPECT_FALSE(cell.Steps.CheckConcentrations);
 }
 
 TEST(SingleCycleSteps, EditingAConcentrationEndsTheCheckRequestAndKeepsTheOtherTimesExact) {

@@ -13,12 +13,20 @@ namespace {
 constexpr double kEdgeNoise = 6.0;
 // ... and this share of the largest change of the curve (a noise-free curve has no sd).
 constexpr double kEdgeShare = 0.02;
-// Runs of edge changes of one sense this few samples apart are one edge.
+// ... and three times the data's resolution (the smallest change between samples that is
+// not 0: a response written with one decimal has no noise below it).
+constexpr double kEdgeResolution = 3.0;
+// Runs of edge changes of one sense this few samples apart are one edge. The gap and the
+// windows below grow with the number of samples, so that they span as long a time in a
+// densely sampled curve (where an injection edge ramps over many samples).
 constexpr int kEdgeGap = 3;
 // The levels before and after an edge: the median of this many points, the after level
 // taken this many points past the edge (past a spike or the bulk ramp's end).
 constexpr int kLevelPoints = 5;
 constexpr int kLevelSkip = 2;
+// A step lasts at least three samples and this share of the curve's time span: shorter
+// ones are the glitches of valve switches.
+constexpr double kLeastStepShare = 0.005;
 // An edge changes the level by this many noise sds and this share of the curve's range.
 constexpr double kLevelNoise = 4.0;
 constexpr double kLevelShare = 0.01;
@@ -48,32 +56,44 @@ struct CurveScale {
   double Noise = 0;      // sd of one point, from the spread of the changes
   double Threshold = 0;  // an edge change exceeds this
   double Range = 0;
+  int Gap = kEdgeGap;
+  int LevelPoints = kLevelPoints;
+  int LevelSkip = kLevelSkip;
 };
 
 CurveScale ScaleOf(const CurvePoints& c, const std::vector<double>& d) {
   CurveScale s;
   std::vector<double> spread;
-  double largest = 0;
-  for (double v : d) largest = std::max(largest, std::abs(v));
+  double largest = 0, resolution = 0;
+  for (double v : d) {
+    largest = std::max(largest, std::abs(v));
+    if (v != 0 && (resolution == 0 || std::abs(v) < resolution)) resolution = std::abs(v);
+  }
   const double middle = Median(d);
   for (double v : d) spread.push_back(std::abs(v - middle));
   // The median absolute deviation as an sd, of a difference of two points.
   const double sdOfChange = 1.4826 * Median(spread);
   s.Noise = sdOfChange / std::sqrt(2.0);
-  s.Threshold = std::max(kEdgeNoise * sdOfChange, kEdgeShare * largest);
+  s.Threshold =
+      std::max({kEdgeNoise * sdOfChange, kEdgeShare * largest, kEdgeResolution * resolution});
+  const int n = static_cast<int>(c.y.size());
+  s.Gap = std::max(kEdgeGap, n / 1000);
+  s.LevelPoints = std::max(kLevelPoints, n / 100);
+  s.LevelSkip = std::max(kLevelSkip, n / 1000);
   const auto [lo, hi] = std::minmax_element(c.y.begin(), c.y.end());
   s.Range = *hi - *lo;
   return s;
 }
 
-std::vector<Edge> EdgesOf(const std::vector<double>& d, double threshold) {
+std::vector<Edge> EdgesOf(const std::vector<double>& d, const CurveScale& scale) {
+  const double threshold = scale.Threshold;
   std::vector<Edge> edges;
   const int n = static_cast<int>(d.size());
   for (int j = 0; j < n; ++j) {
     const double v = d[static_cast<size_t>(j)];
     if (!(std::abs(v) > threshold)) continue;
     const int sign = v > 0 ? 1 : -1;
-    if (!edges.empty() && edges.back().Sign == sign && j - edges.back().Last <= kEdgeGap) {
+    if (!edges.empty() && edges.back().Sign == sign && j - edges.back().Last <= scale.Gap) {
       edges.back().Last = j;
       continue;
     }
@@ -92,10 +112,10 @@ std::vector<Edge> EdgesOf(const std::vector<double>& d, double threshold) {
 bool MovesLevel(const CurvePoints& c, const Edge& e, const CurveScale& s) {
   const int n = static_cast<int>(c.y.size());
   std::vector<double> before, after;
-  for (int i = std::max(0, e.First - kLevelPoints + 1); i <= e.First; ++i)
+  for (int i = std::max(0, e.First - s.LevelPoints + 1); i <= e.First; ++i)
     before.push_back(At(c.y, i));
-  const int from = std::min(n - 1, e.Last + 1 + kLevelSkip);
-  for (int i = from; i < std::min(n, from + kLevelPoints); ++i) after.push_back(At(c.y, i));
+  const int from = std::min(n - 1, e.Last + 1 + s.LevelSkip);
+  for (int i = from; i < std::min(n, from + s.LevelPoints); ++i) after.push_back(At(c.y, i));
   const double change = e.Sign * (Median(after) - Median(before));
   return change > std::max(kLevelNoise * s.Noise, kLevelShare * s.Range);
 }
@@ -107,9 +127,14 @@ double EdgeTime(const CurvePoints& c, const Edge& e) {
   return 0.5 * (At(c.x, e.Steepest) + At(c.x, e.Steepest + 1));
 }
 
+// The changes between samples; one across a gap in the data (three sample intervals or
+// more: samples lost) is no edge, and counts as none.
 std::vector<double> ChangesOf(const CurvePoints& c) {
-  std::vector<double> d;
-  for (size_t j = 0; j + 1 < c.y.size(); ++j) d.push_back(c.y[j + 1] - c.y[j]);
+  std::vector<double> d, dx;
+  for (size_t j = 0; j + 1 < c.y.size(); ++j) dx.push_back(c.x[j + 1] - c.x[j]);
+  const double interval = Median(dx);
+  for (size_t j = 0; j + 1 < c.y.size(); ++j)
+    d.push_back(dx[j] < 3 * interval ? c.y[j + 1] - c.y[j] : 0.0);
   return d;
 }
 
@@ -122,17 +147,21 @@ std::vector<FoundStep> FindResponseSteps(const CurvePoints& c) {
   const CurvePoints points{c.x.first(n), c.y.first(n)};
   const std::vector<double> d = ChangesOf(points);
   const CurveScale scale = ScaleOf(points, d);
+  const double span = points.x.back() - points.x.front();
+  const double least = std::max(kLeastStepShare * span, 3 * span / static_cast<double>(n - 1));
   bool open = false;
   FoundStep step;
-  for (const Edge& e : EdgesOf(d, scale.Threshold)) {
+  for (const Edge& e : EdgesOf(d, scale)) {
     if (!MovesLevel(points, e, scale)) continue;
     if (e.Sign > 0 && !open) {
       step.Start = EdgeTime(points, e);
       open = true;
     } else if (e.Sign < 0 && open) {
+      // A fall too soon after the start is a glitch of the injection's start.
       step.End = EdgeTime(points, e);
+      if (step.End - step.Start < least) continue;
       open = false;
-      if (step.End > step.Start) steps.push_back(step);
+      steps.push_back(step);
       if (static_cast<int>(steps.size()) == kMaxSteps) break;
     }
   }
@@ -146,7 +175,7 @@ int FirstStepSegment(const CurvePoints& c, int steepest) {
   const std::vector<double> d = ChangesOf(points);
   const CurveScale scale = ScaleOf(points, d);
   const int sign = d[static_cast<size_t>(steepest)] < 0 ? -1 : 1;
-  for (const Edge& e : EdgesOf(d, scale.Threshold)) {
+  for (const Edge& e : EdgesOf(d, scale)) {
     if (e.First > steepest) break;
     if (e.Sign == sign && MovesLevel(points, e, scale)) return e.Steepest;
   }

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/injection_times.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/kinetics/step_detection.h"
 #include "core/stages/reference.h"
@@ -113,13 +115,34 @@ DetectedStepRows DetectStepRows(const Analysis& a, int fc, int curve,
       times.push_back({file.Steps[Index(i)].Start - shift, file.Steps[Index(i)].End - shift});
     return RowsOf(times, &file, kept);
   }
+  // The steps most curves agree on (a glitch of one curve's injection edge is no step):
+  // those of the first curve that has that many.
+  std::map<size_t, int> counts;
+  std::vector<std::vector<FoundStep>> found;
   for (int c : curves) {
     const int q = StepSource(a, slot, c);
     if (q < 0) continue;
-    const std::vector<FoundStep> times = StepsInSlot(slot, q);
-    if (!times.empty()) return RowsOf(times, nullptr, kept);
+    found.push_back(StepsInSlot(slot, q));
+    ++counts[found.back().size()];
   }
-  return {};
+  size_t agreed = 0;
+  int most = 0;
+  for (const auto& [count, curvesWith] : counts)
+    if (curvesWith > most || (curvesWith == most && count > agreed))
+      agreed = count, most = curvesWith;
+  for (const std::vector<FoundStep>& times : found)
+    if (agreed > 0 && times.size() == agreed) return RowsOf(times, nullptr, kept);
+  // No step stands out of the data (curves referenced and zeroed, whose injection edges are
+  // mere glitches): the curves' one injection at the full
+  // concentration: where the file records it or the run's bulk steps show it, else the
+  // page's times.
+  const KineticsCellSettings& cell = a.Page.Kinetics.Settings(fc);
+  const std::optional<InjectionSpan> injection = InjectionOnInput(a, StageReference);
+  DetectedStepRows one;
+  one.Rows.push_back({injection ? injection->start : cell.CommonStart,
+                      injection ? injection->end : cell.CommonEnd,
+                      kept.empty() || kept[0].Concentration.empty() ? "1" : kept[0].Concentration});
+  return one;
 }
 
 }  // namespace delvorin

@@ -17,12 +17,14 @@ namespace delvorin {
 class Analysis;
 
 struct DetectedStepRows {
-  std::vector<StepRow> Rows;  // empty when no step was found
+  std::vector<StepRow> Rows;  // empty only when the flow cell has no curves
   bool Guessed = false;       // some concentration is a guessed fraction
 };
 
-// The rows for the flow cell's curves (curve -1: the first curve whose steps are found) or
-// for one loaded curve of it. `kept` are the rows shown before, whose texts are kept.
+// The rows for the flow cell's curves (curve -1: the steps most of its curves show) or
+// for one loaded curve of it. `kept` are the rows shown before, whose texts are kept. Where
+// the data show no step, the run's one injection (recorded, or found as the alignment
+// windows find it; else the Kinetics page's "Inj start" and "Inj end").
 DetectedStepRows DetectStepRows(const Analysis& a, int fc, int curve,
                                 const std::vector<StepRow>& kept);
 

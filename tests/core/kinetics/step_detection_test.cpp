@@ -88,6 +88,27 @@ TEST(StepDetection, InventsNoStepsInNoiseOrAMultiCycleCurve) {
       FindResponseSteps(Sample(6, [](double t) { return t > 3 ? 5 : 0; }).Points()).empty());
 }
 
+// A referenced, zeroed curve written with one decimal (no noise below it), densely sampled:
+// slow binding whose injection edges are glitches (a spike at the start, a bump at the end),
+// and a stretch of lost samples across which the level drops. None of it ends a step.
+TEST(StepDetection, GlitchesOfAReferencedCurveAndLostSamplesAreNoSteps) {
+  Sampled s;
+  for (int j = 0; j < 8000; ++j) {
+    const double t = -60 + 0.1 * j;
+    if (t > 400 && t < 418.05) continue;  // lost
+    double y = t > 0 ? 8 * (1 - std::exp(-std::min(t, 180.0) / 300)) : 0;
+    if (t > 180) y *= std::exp(-(t - 180) / 5000);
+    if (t > 0 && t < 0.4) y -= 0.7;       // the spike of the start
+    if (t > 180 && t < 180.8) y += 0.8;   // the bump of the end
+    if (t > 418.05 && t < 430) y -= 0.4;  // a level across the lost samples
+    s.x.push_back(t);
+    s.y.push_back(std::round(10 * y) / 10);
+  }
+  const std::vector<FoundStep> steps = FindResponseSteps(s.Points());
+  EXPECT_TRUE(steps.empty());
+  for (const FoundStep& f : steps) ADD_FAILURE() << f.Start << " " << f.End;
+}
+
 TEST(StepDetection, TheFirstStepSegmentPrecedesASteeperLaterStep) {
   SingleCycleTruth truth;
   truth.bulk = 30;  // the last step's jump is many times the first's
