@@ -277,6 +277,7 @@ TKinOptionsDlg::~TKinOptionsDlg() {
   KineticsOptionsDialog& m = Model(analysis_);
   for (int tab = BeginTab; tab <= LinkTab; ++tab) GridTable(m, tab).OnCellChange = nullptr;
   m.StepGrid.OnCellChange = nullptr;
+  m.StepGrid.OnWordChange = nullptr;
 }
 
 void TKinOptionsDlg::StartHistory() {
@@ -284,13 +285,15 @@ void TKinOptionsDlg::StartHistory() {
   for (int tab = BeginTab; tab <= LinkTab; ++tab)
     GridTable(m, tab).OnCellChange = [this](CellTable&, int, int, const std::string&,
                                             const std::string&) { NoteChange(); };
-  // A typed step is read into the dialog's steps at once: the warning about guessed
+  // A typed step is read into the dialog's steps once written: the warning about guessed
   // concentrations goes as one is edited.
   m.StepGrid.OnCellChange = [this](CellTable&, int, int, const std::string&, const std::string&) {
+    NoteChange();
+  };
+  m.StepGrid.OnWordChange = [this](CellTable&) {
     if (refreshing_) return;
     StoreStepGrid(analysis_);
     Refresh();
-    NoteChange();
   };
   changePending_ = false;
   history_.Start(m);
