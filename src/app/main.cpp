@@ -126,6 +126,7 @@ int main(int argc, char** argv) {
           "                    save a picture of that dialog (kinetics-options,\n"
           "                    compare-models (the shown flow cell's comparison),\n"
           "                    kinetics-options-link (open at its Link tab),\n"
+          "                    kinetics-options-steps (open at its Steps tab),\n"
           "                    save-method, graph-properties, print, reorder, chop,\n"
           "                    hide, title (the splash window) or help:TOPIC, the help\n"
           "                    window at a topic such as help:contents/contents.htm) as\n"
@@ -146,12 +147,13 @@ int main(int argc, char** argv) {
       grabDialog = argv[++i];
       grabDialogFile = argv[++i];
       if (grabDialog != "kinetics-options" && grabDialog != "kinetics-options-link" &&
-          grabDialog != "save-method" && grabDialog != "compare-models" &&
-          grabDialog != "graph-properties" && grabDialog != "print" &&
-          !delvorin::IsDataDialogName(grabDialog) && grabDialog != "title" &&
-          grabDialog.rfind("help:", 0) != 0) {
+          grabDialog != "kinetics-options-steps" && grabDialog != "save-method" &&
+          grabDialog != "compare-models" && grabDialog != "graph-properties" &&
+          grabDialog != "print" && !delvorin::IsDataDialogName(grabDialog) &&
+          grabDialog != "title" && grabDialog.rfind("help:", 0) != 0) {
         std::fprintf(stderr,
                      "delvorin: --grab-dialog knows kinetics-options, kinetics-options-link, "
+                     "kinetics-options-steps, "
                      "compare-models, save-method, graph-properties, print, reorder, chop, "
                      "hide, title and "
                      "help:TOPIC\n");
@@ -298,6 +300,8 @@ int main(int argc, char** argv) {
           delvorin::TKinOptionsDlg* dialog = form.KinOptionsDialog();
           if (grabDialog == "kinetics-options-link")
             form.analysis().Page.KineticsOptions.ActiveTab = delvorin::LinkTab;
+          if (grabDialog == "kinetics-options-steps")
+            form.analysis().Page.KineticsOptions.ActiveTab = delvorin::StepsTab;
           dialog->ShowFilled();
           grabShown(dialog, nullptr);
           return;

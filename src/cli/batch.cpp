@@ -110,6 +110,19 @@ options:
                        ("2 sites"), KinTwoStateButton ("2 state"), NoKinButton
                        --set KinDriftCheck=1   each curve of the flow cell with its
                                      own baseline drift, fitted with the model
+                       --set SingleCycleCheck=1   the flow cell's curves are single
+                                     cycle: several injection steps each (aligned on
+                                     the first); with no steps yet they are detected.
+                                     The options' Steps tab: StepGrid[A1]=60 (A start,
+                                     B end, C concentration: a fraction of the
+                                     injection's or a text such as 12.5n),
+                                     DetectStepsButton=1, StepsAllButton=1,
+                                     StepsSeparateButton=1 with StepsCurveList=N (the
+                                     curve whose rows StepGrid shows), and on Bulk RI
+                                     JumpPerCurveButton=1 or JumpPerStepButton=1;
+                                     --json gives each single-cycle flow cell's
+                                     "steps" (start, end, concentration in M, text)
+                                     and for Separate "curveSteps"
                        --run --set KineticsGrid[B1]=2e5   a start value in the table,
                                      which has its rows once the pipeline ran with the
                                      model (column A holds the row names, B the first

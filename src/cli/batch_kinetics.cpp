@@ -194,6 +194,7 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
     c.Noise = d.Noise;
     c.NoiseRatio = d.NoiseRatio;
     c.Diagnostics = page.DiagnosticsLabel;
+    c.Steps = CollectSteps(a, fc);
     const size_t firstRow = report.Rows.size();
     CollectRows(a, fc, report.Rows);
     for (size_t r = firstRow; r < report.Rows.size(); ++r) report.Rows[r].Stale = c.Stale;
@@ -237,6 +238,7 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
       json.Null("residualSdToNoise");
     }
     json.String("diagnostics", c.Diagnostics);
+    WriteSteps(c.Steps, json);
     json.EndObject();
   }
   json.EndArray();

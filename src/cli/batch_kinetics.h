@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/batch_steps.h"
 #include "core/kinetics/kinetics_fit_run.h"
 #include "fit/parameter_interval.h"
 
@@ -68,6 +69,7 @@ struct KineticsCellReport {
   double Noise = 0;
   double NoiseRatio = 0;
   std::string Diagnostics;
+  FlowCellStepsReport Steps;
 };
 
 struct KineticsReport {

@@ -32,6 +32,7 @@ void ResetKinetics(KineticsPage& k) {
   k.Control = FitControl{};
   k.DisplayPercentRmax = k.ShowZeroConc = k.RestartIfStalled = false;
   k.ShowIntervals = k.KineticsCiCheck.Checked = k.KinDriftCheck.Checked = false;
+  k.SingleCycleCheck.Checked = false;
   k.NoKinButton.Checked = true;
   k.KinkdButton.Checked = k.KinkakdButton.Checked = k.KinkmkakdButton.Checked = false;
   k.KinHetLigandButton.Checked = k.KinTwoStateButton.Checked = false;

@@ -16,6 +16,8 @@ void WriteAffinityBlocks(std::string& out, const Analysis& a);
 // Rows 51 to 55: "Kinetics:" per flow cell with a model, and when there is one, the fit
 // controls, options and the parameter lines of every loaded curve whose record is in use.
 void WriteKineticsLines(std::string& out, const Analysis& a);
+// "Steps:" per single-cycle flow cell and "CurveSteps:" per curve with rows of its own.
+void WriteStepLines(std::string& out, const Analysis& a);
 
 // Reads a line of switches (0 off, anything else on) into `to` in order; a line with fewer
 // notes `problem` and leaves every switch as it was.

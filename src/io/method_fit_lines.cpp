@@ -11,6 +11,7 @@ namespace delvorin {
 void WriteFitLines(std::string& out, const Analysis& a) {
   WriteAffinityBlocks(out, a);
   WriteKineticsLines(out, a);
+  WriteStepLines(out, a);
   // The "95 % CI" choices of the two pages, only when one is ticked: a method that shows
   // no intervals saves as it always has.
   const bool kinetics = a.Page.Kinetics.ShowIntervals;

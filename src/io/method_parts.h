@@ -107,6 +107,9 @@ void ReadKineticBlockKey(MethodReadState&, std::string_view, std::string_view);
 // "KinParam": the tail of the record whose parameter lines were just read (covariance, sum
 // of squares, model type, table row).
 void ReadKineticTailKey(MethodReadState&, std::string_view, std::string_view);
+// method_step_lines.cpp: a single-cycle flow cell's steps, and a curve's own steps.
+void ReadStepsKey(MethodReadState&, std::string_view, std::string_view);
+void ReadCurveStepsKey(MethodReadState&, std::string_view, std::string_view);
 // method_data_lines.cpp
 void ReadHideKey(MethodReadState&, std::string_view, std::string_view);
 // method_compound_lines.cpp

@@ -77,6 +77,8 @@ constexpr MethodKey kKeys[] = {
     {"KinKr", ReadKineticBlockKey},
     {"KinDrift", ReadKineticBlockKey},
     {"KinParam", ReadKineticTailKey},
+    {"Steps", ReadStepsKey},
+    {"CurveSteps", ReadCurveStepsKey},
     {"Hide", ReadHideKey},
     {"Comp", ReadAnalytesKey},
     {"Anal", ReadAnalytesKey},

@@ -19,6 +19,7 @@
 #include "core/help_topics.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/kinetics_page.h"
+#include "core/kinetics/kinetics_steps_tab.h"
 #include "fit/model_description.h"
 #include "ui/grid/delvorin_grid.h"
 #include "ui/help_browser.h"
@@ -99,6 +100,8 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
     QWidget* page = nullptr;
     if (tab == BeginTab || tab == EndTab) {
       page = TimesTab(tab);
+    } else if (tab == BulkTab) {
+      page = BulkPage(grid);
     } else {
       page = new QWidget;
       auto* pageLayout = new QVBoxLayout(page);
@@ -111,6 +114,9 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   QWidget* options = OptionsPage();
   options->setObjectName("OptionsTab");
   tabs_->addTab(options, "Options");
+  QWidget* steps = StepsPage();
+  steps->setObjectName("StepsTab");
+  tabs_->addTab(steps, "Steps");
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (refreshing_ || index < 0) return;
     Model(analysis_).ActiveTab = index;
@@ -270,6 +276,8 @@ void TKinOptionsDlg::Fix(bool fix) {
 TKinOptionsDlg::~TKinOptionsDlg() {
   KineticsOptionsDialog& m = Model(analysis_);
   for (int tab = BeginTab; tab <= LinkTab; ++tab) GridTable(m, tab).OnCellChange = nullptr;
+  m.StepGrid.OnCellChange = nullptr;
+  m.StepGrid.OnWordChange = nullptr;
 }
 
 void TKinOptionsDlg::StartHistory() {
@@ -277,6 +285,16 @@ void TKinOptionsDlg::StartHistory() {
   for (int tab = BeginTab; tab <= LinkTab; ++tab)
     GridTable(m, tab).OnCellChange = [this](CellTable&, int, int, const std::string&,
                                             const std::string&) { NoteChange(); };
+  // A typed step is read into the dialog's steps once written: the warning about guessed
+  // concentrations goes as one is edited.
+  m.StepGrid.OnCellChange = [this](CellTable&, int, int, const std::string&, const std::string&) {
+    NoteChange();
+  };
+  m.StepGrid.OnWordChange = [this](CellTable&) {
+    if (refreshing_) return;
+    StoreStepGrid(analysis_);
+    Refresh();
+  };
   changePending_ = false;
   history_.Start(m);
   SyncUndoButtons();
@@ -317,6 +335,7 @@ void TKinOptionsDlg::Refresh() {
   tabs_->setCurrentIndex(Model(analysis_).ActiveTab);
   FitNameColumns();
   for (TDelvorinGrid* grid : grids_) grid->viewport()->update();
+  stepGrid_->viewport()->update();
   refreshing_ = false;
 }
 
@@ -388,6 +407,7 @@ void TKinOptionsDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void TKinOptionsDlg::accept() {
+  stepGrid_->ClearSelection();
   const std::string error = CheckKineticLinks(analysis_);
   if (!error.empty()) {
     analysis_.host().Message(error, "Link error", Icon::Warning);

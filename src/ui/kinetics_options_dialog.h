@@ -15,6 +15,8 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +46,7 @@ class TKinOptionsDlg final : public QDialog {
 
   QTabWidget* Tabs() const { return tabs_; }
   TDelvorinGrid* Grid(int tab) const { return grids_[static_cast<size_t>(tab)]; }
+  TDelvorinGrid* StepGrid() const { return stepGrid_; }
   QPushButton* OkButton() const { return okButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
   // The dialog's own Undo and Redo (over the changes made since it was filled).
@@ -61,6 +64,11 @@ class TKinOptionsDlg final : public QDialog {
  private:
   QWidget* TimesTab(int tab);
   QWidget* OptionsPage();
+  // The Steps tab and the Bulk RI tab's jump choice (kinetics_options_steps.cpp).
+  QWidget* StepsPage();
+  QWidget* BulkPage(TDelvorinGrid* grid);
+  // A button of the Steps or Bulk RI tab ran its handler: the widgets follow, one step.
+  void StepsChanged();
   QLineEdit* OptionBox(const char* name, std::string* text);
   QCheckBox* OptionCheck(const char* name, const QString& caption, bool* checked);
   void TimesChoice(int tab, bool all);
@@ -84,6 +92,7 @@ class TKinOptionsDlg final : public QDialog {
   std::array<QRadioButton*, 2> separateButtons_{};
   std::array<QLineEdit*, 2> allBoxes_{};
   std::array<QCheckBox*, 2> fitChecks_{};
+  TDelvorinGrid* stepGrid_ = nullptr;
   QPushButton* okButton_ = nullptr;
   QPushButton* cancelButton_ = nullptr;
   QAction* undo_ = nullptr;

@@ -7,6 +7,7 @@
 #include "core/control_builders.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/kinetics_steps_tab.h"
 
 namespace delvorin {
 
@@ -63,6 +64,10 @@ ControlEntry DialogVisit(ControlEntry inner, Reachable reachable) {
     return {};
   };
   return e;
+}
+
+ControlEntry StepsVisit(ControlEntry inner) {
+  return DialogVisit(std::move(inner), Always);
 }
 
 // A control of the dialog's model, for any kind of control.
@@ -136,6 +141,7 @@ void RegisterKineticsOptionsControls(ControlRegistry& r) {
   AddGrid<&Dialog::EndGrid>(r, "EndGrid", EndGridReachable);
   AddGrid<&Dialog::BulkGrid>(r, "BulkGrid");
   AddGrid<&Dialog::LinkGrid>(r, "LinkGrid");
+  RegisterStepsControls(r, StepsVisit);
 
   r.Add("StartKinBox",
         EditBoxControl(PageBox<&KineticsPage::StartKinBox>, UserEdit<StartKinBoxChange>));

@@ -12,6 +12,7 @@
 #include "core/concentration_unit.h"
 #include "core/kinetics/kinetics_drift.h"
 #include "core/kinetics/kinetics_setup.h"
+#include "core/kinetics/kinetics_steps_tab.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/pages/compound_handlers.h"
 #include "core/scheme.h"
@@ -241,6 +242,7 @@ void FillKineticsOptions(Analysis& a) {
   d.EndAllButton.Checked = cell.EndForAll;
   d.EndSeparateButton.Checked = !cell.EndForAll;
   SetAllOrSeparate(d.EndAllBox, d.FitStopCheck, d.EndGridEnabled, cell.EndForAll);
+  FillStepsTab(a);
 }
 
 namespace {
@@ -354,12 +356,13 @@ void ApplyKineticsOptions(Analysis& a) {
       ApplyValueCell(d.BulkGrid, row, r.Block(BlockDrift), true, kDriftCol);
     ApplyLinks(a, row, curve);
   }
+  ApplyStepsTab(a);
   ApplyCommonTimes(a);
 }
 
 void CloseKineticsOptions(Analysis& a) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
-  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
+  for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid, &d.StepGrid})
     grid->ClearSelection();
   a.RunPipeline(StageResult);
 }

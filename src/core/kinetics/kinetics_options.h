@@ -3,15 +3,24 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/cell_table.h"
 #include "core/controls.h"
+#include "core/kinetics/kinetics_steps.h"
 
 namespace delvorin {
 
 class Analysis;
 
-enum KineticsOptionsTab { BeginTab = 0, EndTab = 1, BulkTab = 2, LinkTab = 3, OptionsTab = 4 };
+enum KineticsOptionsTab {
+  BeginTab = 0,
+  EndTab = 1,
+  BulkTab = 2,
+  LinkTab = 3,
+  OptionsTab = 4,
+  StepsTab = 5
+};
 
 struct KineticsOptionsDialog {
   // One row per modelled curve of the flow cell, the same row in every grid. Column 0 holds
@@ -40,6 +49,21 @@ struct KineticsOptionsDialog {
   CheckBox RestartKinCheck;
   CheckBox NormalizeCheck;
   CheckBox ZeroConcKinCheck;
+
+  // The Steps tab (kinetics_steps_tab.h): the dialog's own copy of the flow cell's steps,
+  // applied on OK. StepGrid shows the rows of the flow cell ("All") or of the curve chosen
+  // in StepsCurveList ("Separate"): column 1 start, 2 end, 3 concentration.
+  FlowCellSteps Steps;
+  CellTable StepGrid{4, kMaxSteps + 1};
+  RadioButton StepsAllButton{true};
+  RadioButton StepsSeparateButton;
+  ListBox StepsCurveList;        // the flow cell's curves, "Separate" only
+  std::vector<int> StepsCurves;  // the loaded curve of each item of StepsCurveList
+  int StepsShownCurve = -1;      // the curve whose rows StepGrid shows, -1 the flow cell's
+  EditBox StepsWarningLabel{"", true, false};
+  // Bulk RI: one bulk jump per curve or one per step of a single-cycle curve.
+  RadioButton JumpPerCurveButton{true};
+  RadioButton JumpPerStepButton;
 
   int ActiveTab = BeginTab;
 };

@@ -296,6 +296,7 @@ void KineticsPageShow(Analysis& a) {
   CheckKineticModelButton(page, model);
   page.KineticsCiCheck.Checked = page.ShowIntervals;
   page.KinDriftCheck.Checked = FlowCellDrifts(a, fc);
+  page.SingleCycleCheck.Checked = cell.Steps.SingleCycle;
   const std::vector<std::string> titles = KineticsColumnTitles(model);
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()) + 1, 1);

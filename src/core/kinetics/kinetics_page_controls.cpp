@@ -17,6 +17,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/model_adoption.h"
+#include "core/kinetics/single_cycle_check.h"
 #include "core/scheme.h"
 #include "fit/model_description.h"
 
@@ -135,6 +136,7 @@ void RegisterKineticsPageControls(ControlRegistry& r) {
             [](Analysis& a) -> CheckBox& { return a.Page.Kinetics.KineticsCiCheck; },
             KineticsCiCheckClick));
   r.Add("KinDriftCheck", DriftCheckEntry());
+  r.Add("SingleCycleCheck", SingleCycleCheckControl());
 }
 
 }  // namespace delvorin

@@ -11,6 +11,7 @@
 #include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_support.h"
+#include "core/kinetics/single_cycle_check.h"
 #include "core/scheme.h"
 #include "core/stages/stage_support.h"
 #include "fit/number_text.h"
@@ -83,6 +84,7 @@ std::unique_ptr<PipelineStep> MakeKineticsStep() {
 }
 
 void RunKineticsStage(Analysis& a) {
+  DetectPendingSteps(a);
   CurveStore& store = a.Store;
   KineticsPage& page = a.Page.Kinetics;
   const int input = store.FindInputStage(StageBound);

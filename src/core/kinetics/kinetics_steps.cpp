@@ -49,6 +49,18 @@ StepSchedule ScheduleOfRows(const std::vector<StepRow>& rows, double top) {
   return schedule;
 }
 
+bool IsSingleCycleCurve(const Analysis& a, int curve) {
+  const CurveInfo& info = a.Store.Info();
+  const auto c = static_cast<size_t>(curve);
+  if (curve < 0 || c >= info.FlowCell.size() || c >= info.Injection.size()) return false;
+  if (c < info.FileSteps.size() && info.FileSteps[c].Count > 1) return true;
+  for (size_t k = 0; k < info.FlowCell.size() && k < info.Injection.size(); ++k)
+    if (info.Injection[k] == info.Injection[c] &&
+        a.Page.Kinetics.Settings(info.FlowCell[k]).Steps.SingleCycle)
+      return true;
+  return false;
+}
+
 StepSchedule CurveStepSchedule(const Analysis& a, int curve) {
   const CurveInfo& info = a.Store.Info();
   const auto c = static_cast<size_t>(curve);

@@ -29,6 +29,12 @@ struct FlowCellSteps {
   bool SingleCycle = false;  // "Single cycle"
   bool ForAll = true;        // "All" (false: "Separate")
   bool JumpPerStep = false;  // Bulk RI: one bulk jump per step (false: one per curve)
+  // Detect guessed some rows' concentrations (a two-fold series): the dialog asks the user to
+  // check them until a concentration is edited.
+  bool CheckConcentrations = false;
+  // "Single cycle" was checked by a script, before the pipeline ran on its settings: the
+  // rows are detected when the kinetics stage next runs, on the curves as then aligned.
+  bool DetectPending = false;
   std::vector<StepRow> Rows;
   std::map<int, std::vector<StepRow>> CurveRows;
   // The row of the Steps table being edited (its selected row; -1: none) and, for
@@ -48,6 +54,11 @@ double StepConcentration(std::string_view text, double top);
 // rows whose end is not after their start, or whose concentration cannot be read, are left
 // out.
 StepSchedule ScheduleOfRows(const std::vector<StepRow>& rows, double top);
+
+// Whether a loaded curve is a single-cycle one: its file gives it several steps, or its
+// injection has a curve on a flow cell that is set single cycle (the reference flow cell's
+// curve of that injection is aligned as the sample's is).
+bool IsSingleCycleCurve(const Analysis& a, int curve);
 
 // The steps the fit reads for a loaded curve: empty when its flow cell is not single cycle.
 StepSchedule CurveStepSchedule(const Analysis& a, int curve);

@@ -212,6 +212,7 @@ struct KineticsPage {
   RadioButton KinTwoStateButton;
   CheckBox KineticsCiCheck;
   CheckBox KinDriftCheck;  // "Drift": shows whether the chosen flow cell's curves drift
+  CheckBox SingleCycleCheck;  // "Single cycle": the chosen flow cell's Steps.SingleCycle
   CellTable KineticsGrid{1, 1};
   EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility
   bool NoKinWarnVisible = true;              // NoKinWarnPanel

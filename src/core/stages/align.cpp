@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/curve_halves.h"
+#include "core/kinetics/kinetics_steps.h"
+#include "core/kinetics/step_detection.h"
 #include "core/pipeline_steps.h"
 #include "core/stages/injection_onset.h"
 #include "core/stages/stage_support.h"
@@ -128,6 +131,34 @@ bool OnsetAround(const Values& x, const Values& y, const Flags& flags, int n, in
   return OnsetNearSegment({std::span(px).first(k), std::span(py).first(k)}, j, t);
 }
 
+// The segment of the first injection step of a single-cycle curve, from its steepest
+// segment `at`: the visible points inside the window are searched (later steps are often
+// steeper than the first).
+template <class Values, class Flags>
+int FirstStepAt(const Values& x, const Values& y, const Flags& flags, int n, int at, double start,
+                double stop) {
+  std::vector<double> px, py;
+  std::vector<int> index;
+  int steepest = -1;
+  for (int i = 0; i < n; ++i) {
+    const auto ii = static_cast<size_t>(i);
+    if (HideLevel(flags[ii]) >= kDropLevelAlign || x[ii] < start || x[ii] > stop) continue;
+    if (i == at) steepest = static_cast<int>(index.size());
+    px.push_back(x[ii]);
+    py.push_back(y[ii]);
+    index.push_back(i);
+  }
+  // The steepest segment's second point may lie past the window.
+  if (steepest >= 0 && index.back() == at && at + 1 < n) {
+    px.push_back(x[static_cast<size_t>(at + 1)]);
+    py.push_back(y[static_cast<size_t>(at + 1)]);
+    index.push_back(at + 1);
+  }
+  if (steepest < 0) return at;
+  const int first = FirstStepSegment({px, py}, steepest);
+  return first == steepest ? at : index[static_cast<size_t>(first)];
+}
+
 }  // namespace
 
 std::unique_ptr<PipelineStep> MakeAlignStep() {
@@ -153,6 +184,9 @@ double SteepestSegmentTime(const Analysis& a, int b, int i, double start, double
       at = j;
     }
   }
+  // A single-cycle curve is aligned on its first injection, whichever is the steepest.
+  if (at >= 0 && IsSingleCycleCurve(a, in.RawCurve[static_cast<size_t>(i)]))
+    at = FirstStepAt(x, y, flags, n, at, start, stop);
   double t = 0.0;
   if (at >= 0 && !OnsetAround(x, y, flags, n, at, t))
     t = x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)] / steepest;

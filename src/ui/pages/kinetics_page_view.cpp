@@ -103,6 +103,11 @@ QWidget* KineticsPageView::BuildControls() {
       "Give each curve of this flow cell its own baseline drift, d (t - ts) after the "
       "injection start, fitted beside the model's constants");
   models->addWidget(drift);
+  QCheckBox* singleCycle = controls_.Check("SingleCycleCheck", "Single cycle");
+  singleCycle->setToolTip(
+      "The curves of this flow cell carry several injections of rising concentration in one "
+      "cycle: set their steps on the Steps tab of Options");
+  models->addWidget(singleCycle);
   models->addStretch(1);
   left->addLayout(models);
 
