@@ -172,6 +172,19 @@ void ConnectGrids(Analysis& a) {
   KineticsOptionsDialog& d = a.Page.KineticsOptions;
   for (CellTable* grid : {&d.BeginGrid, &d.EndGrid, &d.BulkGrid, &d.LinkGrid})
     grid->OnSelectionChange = [&a](CellTable&, int, int row) { HighlightRow(a, row); };
+  // The step of a selected StepGrid row is the one whose lines the kinetics graph lets the
+  // user drag (row 1 is the first step).
+  d.StepGrid.OnSelectionChange = [&a](CellTable& grid, int, int row) {
+    KineticsOptionsDialog& dialog = a.Page.KineticsOptions;
+    bool selected = false;
+    for (int col = 0; col < grid.ColCount(); ++col) selected = selected || grid.Selected(col, row);
+    if (selected) {
+      dialog.Steps.EditedStep = row - 1;
+      dialog.Steps.EditedCurve = dialog.StepsShownCurve;
+    } else if (dialog.Steps.EditedStep == row - 1) {
+      dialog.Steps.EditedStep = -1;
+    }
+  };
 }
 
 std::string LinkMessage(const char* text, int v) {
