@@ -39,7 +39,7 @@ void EnsureApplication() {
 bool RenderPng(delvorin::Analysis& a, int k, const std::string& path, std::string& error) {
   EnsureApplication();
   // The kinetics graph draws the fitted models over the curves, as the Kinetics page does.
-  const delvorin::ModelSource models = delvorin::KineticModelSource(&a.Store.Info().Kinetics);
+  const delvorin::ModelSource models = delvorin::KineticModelSource(&a.Store.Info().Kinetics, &a);
   return delvorin::RenderSlotPng(a, k, path, 1000, 600, &error, 0,
                                  k == delvorin::StageKinetics ? &models : nullptr);
 }

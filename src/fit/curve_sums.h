@@ -45,9 +45,11 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
 // for one model evaluation per sample instead of one for each derivative as well. With
 // `values`, `ws` and `xs` (room for count each), the model values of those samples, the
 // W each took and its argument go there, in sample order, for SumGeneralCurve to use.
+// `schedule`: the curve's injection steps (null: one injection).
 // Returns 0 or the status of a model evaluation.
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares, double* values = nullptr,
-                      double* ws = nullptr, double* xs = nullptr);
+                      double* ws = nullptr, double* xs = nullptr,
+                      const StepSchedule* schedule = nullptr);
 
 }  // namespace delvorin

@@ -8,6 +8,7 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_graph_spec.h"
 #include "core/result/result_sources.h"
@@ -73,7 +74,8 @@ std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w, const 
   record.Block(BlockJump).Value = 0.0;
   const double* times = a.Store.Slot(StageResult).X(w.Curve).data();
   // A model that cannot be computed leaves zeros.
-  EvaluateModel(record, n, times, out.data());
+  const StepSchedule steps = CurveStepSchedule(a, w.Raw);
+  EvaluateModel(record, n, times, out.data(), steps.Empty() ? nullptr : &steps);
   const double rmax = record.Value(BlockRmax);
   const double factor = a.Page.Kinetics.DisplayPercentRmax && rmax > 0 ? 100.0 / rmax : 1.0;
   for (double& v : out) v = std::isfinite(v) ? v * factor : 0.0;

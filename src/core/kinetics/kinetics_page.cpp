@@ -20,6 +20,7 @@
 #include "core/kinetics/kinetics_row_status.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/rate_bounds.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -406,7 +407,9 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     const int n = slot.PointCount[At(k)];
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
-    const int status = EvaluateModel(r, n, x.data(), model.data());
+    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+    const int status =
+        EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
     if (status != 0) return status;
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
@@ -483,7 +486,8 @@ void ComputeResiduals(Analysis& a) {
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     auto residual = a.Store.KineticResidualY(k);
-    EvaluateModel(r, n, x.data(), model.data());
+    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+    EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
     const double te = r.Value(BlockStop);
     for (int i = 0; i < n; ++i) {
       const bool before = !description->Binds && x[At(i)] < te;

@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/undo/undo_recording.h"
 #include "fit/model_description.h"
@@ -46,6 +47,25 @@ void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int l
     block.Linked = 0;
     block.LinkTarget = self;
   }
+}
+
+// A single-cycle curve's injection runs from its first step's start to its last step's end:
+// its start and end follow the steps, unless the start is fitted (a common time offset of
+// the steps, which the fit keeps) or the end is (it then stays where the fit left it).
+void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
+  const StepSchedule steps = CurveStepSchedule(a, curve);
+  if (steps.Empty()) return;
+  double first = steps.Steps[0].Start, last = steps.Steps[0].End;
+  for (int i = 1; i < steps.Count; ++i) {
+    const InjectionStep& step = steps.Steps[static_cast<size_t>(i)];
+    if (step.Start < first) first = step.Start;
+    if (step.End > last) last = step.End;
+  }
+  ParameterBlock& start = r.Block(BlockStart);
+  if (start.Fit == 0 && start.Value != first) SetTime(start, first);
+  ParameterBlock& end = r.Block(BlockStop);
+  const double shifted = last + start.Value - first;
+  if (end.Fit == 0 && end.Value != shifted) SetTime(end, shifted);
 }
 
 // The fit flags of the model, leaving the flags the user chose with Fix and Float: a row
@@ -200,6 +220,7 @@ void ApplyKineticDefaults(Analysis& a) {
               c);
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, leader, c);
     ApplyModelFitFlags(r, r.ModelType);
+    FollowSteps(a, c, r);
   }
 }
 
@@ -221,6 +242,7 @@ void ApplyCommonTimes(Analysis& a) {
       ShareTime(r.Block(BlockStart), cell.StartForAll, cell.CommonStart, cell.FitCommonStart, first,
                 c);
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, first, c);
+    FollowSteps(a, c, r);
   }
 }
 

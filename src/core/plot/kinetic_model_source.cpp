@@ -1,5 +1,6 @@
 #include "core/plot/kinetic_model_source.h"
 
+#include "core/kinetics/kinetics_steps.h"
 #include "fit/kinetic_model.h"
 
 namespace delvorin {
@@ -24,7 +25,8 @@ TCurveKinetics RecordForDrawing(const TCurveKinetics& record, const ModelParamet
   return drawn;
 }
 
-ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records) {
+ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records,
+                               const Analysis* analysis) {
   ModelSource source;
   source.Describe = [records](int raw, ModelParameters& model) {
     const TCurveKinetics* record = RecordOf(records, raw);
@@ -37,14 +39,17 @@ ModelSource KineticModelSource(const std::vector<TCurveKinetics>* records) {
     model.NoBulkJump = false;
     return true;
   };
-  source.Evaluate = [records](int raw, const ModelParameters& model, std::span<const double> t,
-                              std::span<double> response) {
+  source.Evaluate = [records, analysis](int raw, const ModelParameters& model,
+                                        std::span<const double> t, std::span<double> response) {
     const TCurveKinetics* record = RecordOf(records, raw);
     // No record: nothing to draw, reported as the model's "nothing to evaluate".
     if (record == nullptr || response.size() < t.size()) return 10;
     const TCurveKinetics drawn = RecordForDrawing(*record, model);
     // Any status but 0 (a failed Lambert W included) leaves the curve without its model.
-    return EvaluateModel(drawn, static_cast<int>(t.size()), t.data(), response.data());
+    const StepSchedule steps =
+        analysis != nullptr ? CurveStepSchedule(*analysis, raw) : StepSchedule{};
+    return EvaluateModel(drawn, static_cast<int>(t.size()), t.data(), response.data(),
+                         steps.Empty() ? nullptr : &steps);
   };
   return source;
 }

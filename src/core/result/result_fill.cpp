@@ -6,6 +6,7 @@
 
 #include "core/affinity_flags.h"
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/plot/plot_data.h"
 #include "core/result/result_plan.h"
 #include "core/result/result_sources.h"
@@ -98,7 +99,8 @@ int WriteSensorgramResidual(const Analysis& a, const PlannedCurve& p, Destinatio
   // The model at all the kept times at once (the same values as one time at a time).
   auto outY = d.out.Y(d.r);
   std::vector<double> model(Idx(n), 0.0);
-  EvaluateModel(*record, n, d.out.X(d.r).data(), model.data());
+  const StepSchedule steps = CurveStepSchedule(a, p.Raw);
+  EvaluateModel(*record, n, d.out.X(d.r).data(), model.data(), steps.Empty() ? nullptr : &steps);
   for (size_t k = 0; k < Idx(n); ++k) outY[k] -= model[k];
   return n;
 }

@@ -58,7 +58,7 @@ KineticsPageView::KineticsPageView(Analysis& analysis, double layoutScale, QWidg
       analysis_(analysis),
       layoutScale_(layoutScale),
       controls_(analysis, this),
-      models_(KineticModelSource(&analysis.Store.Info().Kinetics)) {
+      models_(KineticModelSource(&analysis.Store.Info().Kinetics, &analysis)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
   kinSplitter_ = new QSplitter(Qt::Horizontal);

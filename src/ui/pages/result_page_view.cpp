@@ -58,7 +58,7 @@ QToolButton* ToolButton(const char* name, ToolPicture picture, const char* hint)
 ResultPageView::ResultPageView(Analysis& analysis, QWidget* parent)
     : QWidget(parent),
       analysis_(analysis),
-      models_(KineticModelSource(&analysis.Store.Info().Kinetics)) {
+      models_(KineticModelSource(&analysis.Store.Info().Kinetics, &analysis)) {
   setObjectName("ResultPageView");
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,7 @@ namespace delvorin {
 QImage RenderResultImage(const Analysis& analysis, int g, int width, int height, unsigned options) {
   const auto graphs = static_cast<int>(analysis.Page.Result.Graphs.size());
   if (g < 0 || g >= graphs) return {};
-  const ModelSource models = KineticModelSource(&analysis.Store.Info().Kinetics);
+  const ModelSource models = KineticModelSource(&analysis.Store.Info().Kinetics, &analysis);
   PlotGraph graph;
   BindResultGraph(graph, analysis, g, &models);
   return PaintGraphImage(graph, width, height, options);

@@ -54,7 +54,7 @@ void PrintReport(QWidget* parent, Analysis& a, TPrintPropDialog& dialog,
   ReadExperimentValues(a);
   // The Result graphs exist once the page has been shown.
   if (a.Page.Print.PrintGraphCheck.Checked && !a.Switch.ResultShown) ResultPageShow(a);
-  const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
+  const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics, &a);
   std::vector<std::unique_ptr<PlotGraph>> own;
   std::vector<PlotGraph*> graphs;
   if (pageGraphs) {

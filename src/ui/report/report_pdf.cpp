@@ -55,7 +55,7 @@ bool WriteReportPdf(Analysis& a, const std::vector<PlotGraph*>& graphs, const st
 
 bool WriteResultReportPdf(Analysis& a, const std::string& path, ReportLog& log,
                           std::string& error) {
-  const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics);
+  const ModelSource models = KineticModelSource(&a.Store.Info().Kinetics, &a);
   const auto graphs = MakeResultGraphs(a, &models);
   return WriteReportPdf(a, GraphPointers(graphs), path, log, error);
 }
