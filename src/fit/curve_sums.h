@@ -1,6 +1,7 @@
 // One curve's contribution to chi-square and to the normal equations of the fit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,14 @@ struct CurveSums {
   double SumOfSquares = 0;
   std::array<double, kMaxCurveBlocks> Gradient{};
   std::array<double, kMaxCurveBlocks * kMaxCurveBlocks> Curvature{};
+
+  // Fresh sums for m parameters, clearing no more than they use (the arrays hold the many
+  // blocks of a curve with injection steps, few curves use them all).
+  void Reset(size_t m) {
+    SumOfSquares = 0;
+    std::fill_n(Gradient.begin(), m, 0.0);
+    std::fill_n(Curvature.begin(), m * m, 0.0);
+  }
 };
 
 // The sums for the dissociation-only and 1:1 models, through their linear form (`general`

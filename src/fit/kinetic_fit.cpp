@@ -142,7 +142,8 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   const double* x = curves_.XOf(plan.Position);
   const double* y = curves_.YOf(plan.Position);
   const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
-  CurveSums sums;
+  CurveSums& sums = curveSums_;
+  sums.Reset(m);
   int status = FitOk;
   // The linear form knows nothing of a drift: a drifting curve takes the general path.
   if (!IsClosedForm(model.Base) || model.Drift.On) {

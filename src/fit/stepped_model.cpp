@@ -51,6 +51,13 @@ int PhaseAt(const SteppedTerms& s, double t) {
   return static_cast<int>(std::lower_bound(from, from + s.PhaseCount, t) - from) - 1;
 }
 
+// The block of the bulk jump during phase p, or -1 between the steps.
+int JumpBlockOf(const SteppedTerms& s, int p) {
+  const int step = s.StepOf[static_cast<size_t>(p)];
+  if (step < 0) return -1;
+  return s.JumpPerStep ? StepJumpBlock(step) : BlockJump;
+}
+
 struct PointState {
   int Phase = -1;
   SteppedState State{};
@@ -71,8 +78,8 @@ double SteppedValueAt(const ModelTerms& terms, double t, bool& wFailed) {
   if (s->WFailed) wFailed = true;
   const PointState point = StateAt(*s, t, wFailed);
   if (point.Phase < 0) return 0;
-  const double jump = s->StepOf[static_cast<size_t>(point.Phase)] >= 0 ? terms.V[BlockJump] : 0;
-  return ResponseOf(s->Model, point.State).V + jump;
+  const int jump = JumpBlockOf(*s, point.Phase);
+  return ResponseOf(s->Model, point.State).V + (jump >= 0 ? terms.V[static_cast<size_t>(jump)] : 0);
 }
 
 void SteppedGradientAt(const ModelTerms& terms, double t, double& value,
@@ -85,15 +92,15 @@ void SteppedGradientAt(const ModelTerms& terms, double t, double& value,
   if (point.Phase < 0) return;
   const auto p = static_cast<size_t>(point.Phase);
   const Dual response = ResponseOf(s->Model, point.State);
-  const bool during = s->StepOf[p] >= 0;
-  value = response.V + (during ? terms.V[BlockJump] : 0);
+  const int jump = JumpBlockOf(*s, point.Phase);
+  value = response.V + (jump >= 0 ? terms.V[static_cast<size_t>(jump)] : 0);
   for (int i = 0; i < kDualSlots; ++i) {
     const int block = s->SlotBlock[static_cast<size_t>(i)];
     if (block >= 0) d[static_cast<size_t>(block)] = response.D[static_cast<size_t>(i)];
   }
   // Every step time moves with the start: the curve moves along the time axis.
   d[BlockStart] = -ResponseRate(s->Model, s->P, s->Conc[p], point.State);
-  d[BlockJump] = during ? 1 : 0;
+  if (jump >= 0) d[static_cast<size_t>(jump)] = 1;
 }
 
 std::array<KineticModelDescription, kMaxModelNumber + 1> MakeSteppedDescriptions() {
@@ -161,6 +168,7 @@ std::shared_ptr<const SteppedTerms> PrepareStepped(const ModelTerms& terms,
   const int n = OrderedSteps(schedule, steps);
   if (n == 0) return s;
   const double offset = terms.V[BlockStart] - steps[0].Start;
+  s->JumpPerStep = schedule.JumpPerStep;
   const auto add = [&](double from, double conc, int step) {
     const auto p = static_cast<size_t>(s->PhaseCount++);
     s->From[p] = from + offset;

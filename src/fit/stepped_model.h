@@ -7,8 +7,8 @@
 //
 // The steps' times move together with the curve's "Inj start": every step time moves by
 // V[BlockStart] - Steps[0].Start, so a fitted start is a common time offset. The bulk jump
-// J is added during every step. The drift is added outside, from the first step's start,
-// as for any model. The injection end (BlockStop) plays no part.
+// J is added during every step, or each step's own (StepJumpBlock). The drift is added outside,
+// from the first step's start, as for any model. The injection end (BlockStop) plays no part.
 //
 // The dissociation-only model has no steps: its curve is the decay after the last injection
 // end, which its record's end gives as for any curve.
@@ -44,7 +44,8 @@ struct SteppedTerms {
   // The parameters as duals, and the block of each dual slot (-1: unused).
   std::array<Dual, kBlockCount> P{};
   std::array<int, kDualSlots> SlotBlock{};
-  bool WFailed = false;  // a Lambert W evaluation of the preparation failed
+  bool JumpPerStep = false;  // each step's own jump block, else BlockJump during every step
+  bool WFailed = false;      // a Lambert W evaluation of the preparation failed
 };
 
 // Whether model `modelType` has a stepped form.

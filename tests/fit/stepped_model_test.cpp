@@ -56,10 +56,11 @@ StepSchedule FiveSteps(double top = 20e-9) {
 
 // The response at `times` (ascending) by classic fourth-order Runge-Kutta with steps of at
 // most h, every step time moved by `shift`, each phase's span cut into equal steps so that
-// the concentration changes between steps. The bulk jump during the steps and the drift
-// from the first step's start are added.
+// the concentration changes between steps. The bulk jump during the steps (each step's own
+// from `jumps` when given) and the drift from the first step's start are added.
 std::vector<double> Integrate(int model, const Constants& k, const StepSchedule& steps,
-                              double shift, const std::vector<double>& times, double h) {
+                              double shift, const std::vector<double>& times, double h,
+                              const std::vector<double>& jumps = {}) {
   std::vector<double> edges;  // phase boundaries
   for (int i = 0; i < steps.Count; ++i) {
     edges.push_back(steps.Steps[static_cast<size_t>(i)].Start + shift);
@@ -102,7 +103,8 @@ std::vector<double> Integrate(int model, const Constants& k, const StepSchedule&
     double r = s[0] + s[1];
     for (int i = 0; i < steps.Count; ++i) {
       const InjectionStep& step = steps.Steps[static_cast<size_t>(i)];
-      if (sample > step.Start + shift && sample <= step.End + shift) r += k.Jump;
+      if (sample > step.Start + shift && sample <= step.End + shift)
+        r += jumps.empty() ? k.Jump : jumps[static_cast<size_t>(i)];
     }
     out.push_back(r + k.Drift * (sample - edges.front()));
   }
@@ -210,7 +212,9 @@ TEST(SteppedModel, DerivativesMatchCentralDifferences) {
       for (size_t i = 0; i < blocks.size(); ++i) {
         const int b = blocks[i];
         const double v = r.Value(b);
-        const double h = b == BlockStart ? 1e-3 : b == BlockJump || v == 0 ? 1e-3 : 1e-5 * std::abs(v);
+        const double h = b == BlockStart            ? 1e-3
+                         : b == BlockJump || v == 0 ? 1e-3
+                                                    : 1e-5 * std::abs(v);
         TCurveKinetics up = r, down = r;
         up.Block(b).Value = v + h;
         down.Block(b).Value = v - h;
@@ -225,21 +229,70 @@ TEST(SteppedModel, DerivativesMatchCentralDifferences) {
   }
 }
 
+// With one jump per step each step takes its own jump block, whose derivative is 1 during
+// that step alone; the jump of the curve then counts for the first step only.
+TEST(SteppedModel, EachStepTakesItsOwnJump) {
+  StepSchedule steps = FiveSteps();
+  steps.JumpPerStep = true;
+  const Constants k{.Ka = 2e5, .Kd = 2e-3, .Rmax = 80};
+  TCurveKinetics r = RecordOf(ModelBinding, k, 60);
+  std::vector<double> jumps;
+  for (int step = 0; step < 5; ++step) {
+    jumps.push_back(1.5 * step - 2);
+    r.Block(StepJumpBlock(step)).Value = jumps.back();
+  }
+  const std::vector<double> t = SampleTimes();
+  std::vector<double> model(t.size());
+  EvaluateModel(r, static_cast<int>(t.size()), t.data(), model.data(), &steps);
+  const std::vector<double> truth = Integrate(ModelBinding, k, steps, 0, t, 0.05, jumps);
+  for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(model[i], truth[i], 1e-7) << t[i];
+  std::vector<int> blocks;
+  for (int step = 0; step < 5; ++step) blocks.push_back(StepJumpBlock(step));
+  const std::vector<double> unused(blocks.size(), 0);
+  CurveGradientModel g;
+  ASSERT_EQ(PrepareCurveGradient(r, blocks, unused, g, &steps), FitOk);
+  for (double time : {100.5, 200.5, 350.5, 900.0, 1100.5, 1500.5}) {
+    double value = 0;
+    std::array<double, kMaxCurveBlocks> d{};
+    CurveGradientAt(g, time, value, d.data());
+    for (int step = 0; step < 5; ++step) {
+      const InjectionStep& s = steps.Steps[static_cast<size_t>(step)];
+      EXPECT_EQ(d[static_cast<size_t>(step)], time > s.Start && time <= s.End ? 1 : 0)
+          << "step " << step << " at " << time;
+    }
+  }
+}
+
 // Two single-cycle curves of the same analyte (top concentrations 20 and 60 nM) simulated by
 // integration, fitted from the estimates with the constants shared.
 TEST(SteppedModel, FitRecoversTheConstantsOfNoiseFreeRuns) {
   const Constants oneToOne{.Ka = 2e5, .Kd = 2e-3, .Rmax = 80};
   const Constants transport{.Km = 2e7, .Ka = 2e5, .Kd = 2e-3, .Rmax = 80};
-  const std::pair<int, Constants> runs[] = {{ModelBinding, oneToOne},
-                                            {ModelMassTransport, transport}};
+  struct Run {
+    int Model;
+    Constants K;
+    bool JumpPerStep;
+  };
+  const Run runs[] = {{ModelBinding, oneToOne, false},
+                      {ModelMassTransport, transport, false},
+                      {ModelBinding, oneToOne, true}};
   const std::vector<double> t = testdata::Seconds(0, 1800);
-  for (const auto& [model, k] : runs) {
-    SCOPED_TRACE(model);
+  // Each step's bulk jump, different on each curve.
+  const auto jumpsOf = [](size_t curve) {
+    std::vector<double> j;
+    for (int i = 0; i < 5; ++i) j.push_back(0.8 * i - 1.5 + static_cast<double>(curve));
+    return j;
+  };
+  for (const auto& [model, k, perStep] : runs) {
+    SCOPED_TRACE(::testing::Message() << model << (perStep ? " with a jump per step" : ""));
     testdata::CurveGroup g;
     std::vector<StepSchedule> schedules;
     for (double top : {20e-9, 60e-9}) {
       schedules.push_back(FiveSteps(top));
-      g.Add(t, Integrate(model, k, schedules.back(), 0, t, 0.05));
+      schedules.back().JumpPerStep = perStep;
+      const std::vector<double> jumps =
+          perStep ? jumpsOf(schedules.size() - 1) : std::vector<double>{};
+      g.Add(t, Integrate(model, k, schedules.back(), 0, t, 0.05, jumps));
     }
     for (size_t i = 0; i < g.Records.size(); ++i) {
       TCurveKinetics& r = g.Records[i];
@@ -255,6 +308,9 @@ TEST(SteppedModel, FitRecoversTheConstantsOfNoiseFreeRuns) {
       g.LinkAll(b, 0);
       for (TCurveKinetics& r : g.Records) r.Block(b).Estimate = 1;
     }
+    if (perStep) {
+      for (int step = 0; step < 5; ++step) g.FitAll(StepJumpBlock(step));
+    }
     KineticCurves curves = g.View();
     curves.Steps = schedules;
     ASSERT_TRUE(EstimateParameters(curves, g.Records));
@@ -266,6 +322,12 @@ TEST(SteppedModel, FitRecoversTheConstantsOfNoiseFreeRuns) {
     for (const auto& [b, value] : truth) {
       if (std::find(fitted.begin(), fitted.end(), b) == fitted.end()) continue;
       EXPECT_NEAR(g.Records[0].Value(b), value, 1e-4 * value) << "block " << b;
+    }
+    for (size_t curve = 0; perStep && curve < g.Records.size(); ++curve) {
+      for (int step = 0; step < 5; ++step)
+        EXPECT_NEAR(g.Records[curve].Value(StepJumpBlock(step)),
+                    jumpsOf(curve)[static_cast<size_t>(step)], 1e-4)
+            << "curve " << curve << " step " << step;
     }
     EXPECT_LT(g.Records[0].SumOfSquares, 1e-8);
   }

@@ -428,6 +428,7 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     for (const ModelParameter& p : description->Parameters)
       used += fitted(p.Block, p.Kind != KindTime && p.Block != BlockJump);
     used += fitted(BlockDrift, true);  // each curve's own, with any model
+    for (int step = 1; step < kMaxSteps; ++step) used += fitted(StepJumpBlock(step), true);
     r.ParametersUsed = used;
   }
   return 0;

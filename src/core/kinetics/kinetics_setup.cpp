@@ -68,6 +68,22 @@ void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
   if (end.Fit == 0 && end.Value != shifted) SetTime(end, shifted);
 }
 
+// The bulk jumps of a single-cycle curve's later steps: with one jump per step (and a
+// model that binds) each step's own is fitted, as the first step's, unless the user fixed
+// or freed the jump on the Bulk RI tab, which every step's jump then follows; with one jump
+// per curve, or without steps, they are fixed and play no part.
+void ApplyStepJumpFlags(const Analysis& a, int curve, TCurveKinetics& r) {
+  const StepSchedule steps = CurveStepSchedule(a, curve);
+  const KineticModelDescription* model = ModelOf(r);
+  const bool perStep = steps.JumpPerStep && !steps.Empty() && model != nullptr && model->Binds;
+  ParameterBlock& jump = r.Block(BlockJump);
+  if (perStep && !jump.FitSetByUser) jump.Fit = 1;
+  for (int step = 1; step < kMaxSteps; ++step) {
+    ParameterBlock& b = r.Block(StepJumpBlock(step));
+    b.Fit = perStep && step < steps.Count ? jump.Fit : 0;
+  }
+}
+
 // The fit flags of the model, leaving the flags the user chose with Fix and Float: a row
 // constant of another model is fixed, the model's parameters take their defaults.
 void ApplyModelFitFlags(TCurveKinetics& r, int model) {
@@ -221,6 +237,7 @@ void ApplyKineticDefaults(Analysis& a) {
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, leader, c);
     ApplyModelFitFlags(r, r.ModelType);
     FollowSteps(a, c, r);
+    ApplyStepJumpFlags(a, c, r);
   }
 }
 
