@@ -257,9 +257,9 @@ int ForWindowGroups(const double* x, int count, double windowStart, Visit visit)
 
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares, double* values, double* ws,
-                      double* xs) {
+                      double* xs, const StepSchedule* schedule) {
   sumOfSquares = 0;
-  ModelTerms model = PrepareModel(record);
+  ModelTerms model = PrepareModel(record, schedule);
   if (model.Status == FitMathError) return FitMathError;
   // The values kept for SumGeneralCurve are the model's alone, as its base model gives
   // them; the drift enters the residuals.

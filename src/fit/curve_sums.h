@@ -1,6 +1,7 @@
 // One curve's contribution to chi-square and to the normal equations of the fit.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,14 @@ struct CurveSums {
   double SumOfSquares = 0;
   std::array<double, kMaxCurveBlocks> Gradient{};
   std::array<double, kMaxCurveBlocks * kMaxCurveBlocks> Curvature{};
+
+  // Fresh sums for m parameters, clearing no more than they use (the arrays hold the many
+  // blocks of a curve with injection steps, few curves use them all).
+  void Reset(size_t m) {
+    SumOfSquares = 0;
+    std::fill_n(Gradient.begin(), m, 0.0);
+    std::fill_n(Curvature.begin(), m * m, 0.0);
+  }
 };
 
 // The sums for the dissociation-only and 1:1 models, through their linear form (`general`
@@ -45,9 +54,11 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
 // for one model evaluation per sample instead of one for each derivative as well. With
 // `values`, `ws` and `xs` (room for count each), the model values of those samples, the
 // W each took and its argument go there, in sample order, for SumGeneralCurve to use.
+// `schedule`: the curve's injection steps (null: one injection).
 // Returns 0 or the status of a model evaluation.
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares, double* values = nullptr,
-                      double* ws = nullptr, double* xs = nullptr);
+                      double* ws = nullptr, double* xs = nullptr,
+                      const StepSchedule* schedule = nullptr);
 
 }  // namespace delvorin

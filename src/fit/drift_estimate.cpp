@@ -21,7 +21,10 @@ bool EstimateDrifts(const KineticCurves& curves, std::span<TCurveKinetics> recor
     TCurveKinetics bare = r;
     bare.Block(BlockDrift).Value = 0;
     model.assign(static_cast<size_t>(n), 0.0);
-    if (n < 2 || EvaluateModel(bare, n, curves.XOf(k), model.data()) == FitMathError) continue;
+    if (n < 2 ||
+        EvaluateModel(bare, n, curves.XOf(k), model.data(),
+                      curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)])) == FitMathError)
+      continue;
     const double start = r.Value(BlockStart);
     const double from = r.Value(description->FitFrom());
     double sxy = 0, sxx = 0;

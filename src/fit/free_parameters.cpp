@@ -5,6 +5,7 @@
 
 #include "fit/drift_terms.h"
 #include "fit/model_description.h"
+#include "fit/step_jumps.h"
 
 namespace delvorin {
 bool FollowsOtherCurve(const TCurveKinetics& record, int block, int curve, size_t recordCount) {
@@ -20,11 +21,14 @@ bool FreeHere(const TCurveKinetics& record, int block, int curve, size_t recordC
   return record.Block(block).Fit != 0 && !FollowsOtherCurve(record, block, curve, recordCount);
 }
 
-// Calls add(parameter) for each parameter of the record's model, then for its drift.
+// Calls add(parameter) for each parameter of the record's model, then for its drift and,
+// for a model that binds, the bulk jumps of the injection steps after the first.
 template <class Add>
 void ForEachParameter(const KineticModelDescription& model, Add add) {
   for (const ModelParameter& entry : model.Parameters) add(entry);
   add(kDriftParameter);
+  if (!model.Binds) return;
+  for (const ModelParameter& entry : StepJumpParameters()) add(entry);
 }
 
 }  // namespace

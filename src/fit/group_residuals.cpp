@@ -9,6 +9,7 @@
 #include "fit/kinetic_model.h"
 #include "fit/model_derivatives.h"
 #include "fit/model_description.h"
+#include "fit/stepped_model.h"
 
 namespace delvorin {
 namespace {
@@ -42,12 +43,19 @@ int WindowBegin(const TCurveKinetics& record, const double* x, int count) {
 }
 
 // The model of `record` at `count` samples with the injection moved by `shift`.
-std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count, const double* x) {
+std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count, const double* x,
+                                 const StepSchedule* steps) {
   record.Block(BlockStart).Value += shift;
   record.Block(BlockStop).Value += shift;
   std::vector<double> model(static_cast<size_t>(count), 0);
-  EvaluateModel(record, count, x, model.data());
+  EvaluateModel(record, count, x, model.data(), steps);
   return model;
+}
+
+// Whether the curve at position k is evaluated across injection steps.
+bool SteppedCurve(const KineticCurves& curves, int k, const TCurveKinetics& record) {
+  return HasSteppedForm(record.ModelType) &&
+         curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]) != nullptr;
 }
 
 // Calls visit(k, record, x, count, begin) for each included curve of positions first..last
@@ -72,8 +80,9 @@ bool ExactGroup(int first, int last, const KineticCurves& curves,
                 std::span<TCurveKinetics> records) {
   bool exact = true;
   ForEachFittedCurve(first, last, curves, records,
-                     [&](int, const TCurveKinetics& record, const double*, int, int) {
-                       exact = exact && ModelOf(record)->Path == EvaluationPath::Exact;
+                     [&](int k, const TCurveKinetics& record, const double*, int, int) {
+                       exact = exact && (ModelOf(record)->Path == EvaluationPath::Exact ||
+                                         SteppedCurve(curves, k, record));
                      });
   return exact;
 }
@@ -102,8 +111,9 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
         }
         std::vector<double>& rows = jac.emplace_back(static_cast<size_t>(count - begin) * n, 0.0);
         CurveGradientModel model;
-        if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
-                                           std::span(steps).first(m), model) != FitOk)
+        if (m == 0 ||
+            PrepareCurveGradient(record, std::span(blocks).first(m), std::span(steps).first(m),
+                                 model, curves.StepsOf(curve)) != FitOk)
           return;
         // Four samples at a time (the last group filled up with its last time), the
         // numbers of one sample at a time.
@@ -155,10 +165,11 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const double* y = curves.YOf(k);
         model.assign(static_cast<size_t>(count - begin), 0);
-        const int status = EvaluateModel(record, count - begin, x + begin, model.data());
+        const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
+        const int status = EvaluateModel(record, count - begin, x + begin, model.data(), steps);
         if (status != 0 && out.Status == 0) out.Status = status;
         size_t split = 0;
-        const double stop = record.Value(BlockStop);
+        const double stop = InjectionEnd(record, steps);
         while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
         out.Split.push_back(split);
         std::vector<double>& r = out.Curves.emplace_back(model.size());
@@ -217,9 +228,12 @@ std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const Kin
   std::vector<std::vector<double>> slopes;
   ForEachFittedCurve(
       first, last, curves, records,
-      [&](int, const TCurveKinetics& record, const double* x, int count, int begin) {
-        const std::vector<double> late = ShiftedModel(record, kStep, count - begin, x + begin);
-        const std::vector<double> early = ShiftedModel(record, -kStep, count - begin, x + begin);
+      [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
+        const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
+        const std::vector<double> late =
+            ShiftedModel(record, kStep, count - begin, x + begin, steps);
+        const std::vector<double> early =
+            ShiftedModel(record, -kStep, count - begin, x + begin, steps);
         std::vector<double>& slope = slopes.emplace_back(late.size());
         for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
       });

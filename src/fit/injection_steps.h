@@ -21,6 +21,9 @@ struct InjectionStep {
 struct StepSchedule {
   int32_t Count = 0;  // 0: no steps, the curve has one injection
   std::array<InjectionStep, kMaxSteps> Steps{};
+  // One bulk jump per step (the record's jump blocks of the steps, StepJumpBlock); else the
+  // record's one jump during every step.
+  bool JumpPerStep = false;
 
   bool Empty() const { return Count <= 0; }
 };

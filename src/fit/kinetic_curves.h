@@ -27,6 +27,13 @@ struct KineticCurves {
   // no curve has steps; a record whose schedule is empty has one injection.
   std::span<const StepSchedule> Steps;
 
+  // The steps of a record, or null when it has one injection.
+  const StepSchedule* StepsOf(int record) const {
+    if (record < 0 || static_cast<size_t>(record) >= Steps.size()) return nullptr;
+    const StepSchedule& s = Steps[static_cast<size_t>(record)];
+    return s.Empty() ? nullptr : &s;
+  }
+
   bool Includes(int k) const { return Include.empty() || Include[static_cast<size_t>(k)] != 0; }
 
   int Count() const { return static_cast<int>(PointCount.size()); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fit/free_parameters.h"
+#include "fit/stepped_model.h"
 
 namespace delvorin {
 namespace {
@@ -103,9 +104,16 @@ class GroupEstimator {
 
   int CurveAt(int k) const { return curves_.RecordOf[static_cast<size_t>(k)]; }
   TCurveKinetics& Record(int k) { return records_[static_cast<size_t>(CurveAt(k))]; }
+  // The record of position k as one injection: a single-cycle curve's last step, whose
+  // association and the final dissociation give the estimates.
+  TCurveKinetics Injection(int k) {
+    const StepSchedule* steps = curves_.StepsOf(CurveAt(k));
+    if (steps == nullptr || !HasSteppedForm(Record(k).ModelType)) return Record(k);
+    return LastStepRecord(Record(k), *steps);
+  }
   double Window(int k) {
     return WindowAverage(curves_.XOf(k), curves_.YOf(k), curves_.PointCount[static_cast<size_t>(k)],
-                         Record(k));
+                         Injection(k));
   }
   void Write(const std::vector<int>& group, int block, double value) {
     for (int k : group) {
@@ -125,8 +133,11 @@ bool EstimateParameters(const KineticCurves& curves, std::span<TCurveKinetics> r
   if (!curves.Consistent(0, curves.Count() - 1, records.size())) return false;
   GroupEstimator groups(curves, records);
   for (int k = 0; k < curves.Count(); ++k) {
+    TCurveKinetics injection = groups.Injection(k);
     EstimateDecay(curves.XOf(k), curves.YOf(k), curves.PointCount[static_cast<size_t>(k)],
-                  groups.Record(k));
+                  injection);
+    for (int block : {BlockKd, BlockA0})
+      groups.Record(k).Block(block).Value = injection.Value(block);
   }
   groups.ForEachGroup(BlockKd, [&](const std::vector<int>& group) {
     double sum = 0;
@@ -148,7 +159,7 @@ bool EstimateParameters(const KineticCurves& curves, std::span<TCurveKinetics> r
     for (int k : group) {
       const double equilibrium = groups.Window(k);
       if (!(equilibrium > 0)) continue;
-      const TCurveKinetics& record = groups.Record(k);
+      const TCurveKinetics record = groups.Injection(k);
       const double e = record.Value(BlockConc) * (record.Value(BlockRmax) / equilibrium - 1);
       if (e > 0) sum += record.Value(BlockKd) / e, ++n;
     }

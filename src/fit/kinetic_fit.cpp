@@ -12,13 +12,16 @@
 #include "fit/model_description.h"
 #include "fit/second_kd.h"
 #include "fit/site_order.h"
+#include "fit/stepped_model.h"
 
 namespace delvorin {
 namespace {
 
-// Whether the record's model is one of the exponential closed forms, whose sums are cheap.
-bool ClosedFormRecord(const TCurveKinetics& record) {
+// Whether the record's model is one of the exponential closed forms, whose sums are cheap;
+// across injection steps (`steps` not null) none is.
+bool ClosedFormRecord(const TCurveKinetics& record, const StepSchedule* steps) {
   const KineticModelDescription* model = ModelOf(record);
+  if (model != nullptr && steps != nullptr && HasSteppedForm(model->Number)) return false;
   return model == nullptr || model->ClosedForm();
 }
 
@@ -92,7 +95,8 @@ int KineticFitEngine::Setup() {
   }
   PlanCurves();
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
-    return !ClosedFormRecord(records_[static_cast<size_t>(plan.Record)]);
+    return !ClosedFormRecord(records_[static_cast<size_t>(plan.Record)],
+                             curves_.StepsOf(plan.Record));
   });
   if (chiSquareFirst_) {
     windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
@@ -136,8 +140,9 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   const KineticModelDescription* description = ModelOf(record);
   if (description == nullptr) return FitOk;
   const auto m = static_cast<size_t>(plan.Count);
-  const int prepared = PrepareCurveGradient(record, std::span(plan.Block).first(m),
-                                            std::span(plan.Step).first(m), gradientModel_);
+  const int prepared =
+      PrepareCurveGradient(record, std::span(plan.Block).first(m), std::span(plan.Step).first(m),
+                           gradientModel_, curves_.StepsOf(plan.Record));
   if (prepared != FitOk) return prepared;
   const CurveGradientModel& model = gradientModel_;
   // The dissociation-only model is fitted from the injection end, the others from its start.
@@ -145,10 +150,11 @@ int KineticFitEngine::AccumulateCurve(const CurvePlan& plan, std::span<double> c
   const double* x = curves_.XOf(plan.Position);
   const double* y = curves_.YOf(plan.Position);
   const int count = curves_.PointCount[static_cast<size_t>(plan.Position)];
-  CurveSums sums;
+  CurveSums& sums = curveSums_;
+  sums.Reset(m);
   int status = FitOk;
   // The linear form knows nothing of a drift: a drifting curve takes the general path.
-  if (!description->ClosedForm() || model.Drift.On) {
+  if (!IsClosedForm(model.Base) || model.Drift.On) {
     status = SumGeneralCurve(model, x, y, count, windowStart, m, sums, known);
   } else {
     const LinearCurveForm form = MakeLinearForm(model.Base, model.Slopes, plan.Block.data(), m);
@@ -181,7 +187,8 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   for (size_t p = 0; p < plans_.size(); ++p) {
     if (report) Report(-1, plans_[p].Position, 0, 0);
     const bool known =
-        afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)]);
+        afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)],
+                                            curves_.StepsOf(plans_[p].Record));
     const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
                                        known ? &values : nullptr);
@@ -218,7 +225,8 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     Report(-1, plan.Position, 0, 0);
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
     double& sumOfSquares = sumsOfSquares_[p];
-    if (ClosedFormRecord(record)) {
+    const StepSchedule* steps = curves_.StepsOf(plan.Record);
+    if (ClosedFormRecord(record, steps)) {
       // The closed-form models' sums cost little: taken whole, into scratch matrices.
       settleMatrix_.assign(n * n, 0);
       settleStep_.assign(n, 0);
@@ -230,7 +238,7 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     const int status = CurveSumOfSquares(
         record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
         curves_.PointCount[static_cast<size_t>(plan.Position)], record.Value(BlockStart),
-        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p));
+        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p), steps);
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }

@@ -55,6 +55,7 @@
 #include <span>
 #include <vector>
 
+#include "fit/curve_sums.h"
 #include "fit/fit_control.h"
 #include "fit/fit_param.h"
 #include "fit/gauss_jordan.h"
@@ -180,7 +181,8 @@ class KineticFitEngine {
   std::vector<int32_t> sampleScratch_;             // two sample lists of one curve
   GaussJordanWorkspace gaussJordan_;
   CurveGradientModel gradientModel_;
-  double lambda_ = -1;  // < 0 before the first step, 0 for the final one
+  CurveSums curveSums_;  // one curve's sums, reused from curve to curve
+  double lambda_ = -1;   // < 0 before the first step, 0 for the final one
   int lambdaExponent_ = 0;
   double best_ = 0;
   bool accepted_ = false;  // the last trial step lowered chi-square and was kept

@@ -13,6 +13,7 @@
 #include "fit/model_description.h"
 #include "fit/model_lanes.h"
 #include "fit/safe_exp.h"
+#include "fit/stepped_model.h"
 
 namespace delvorin {
 namespace {
@@ -206,20 +207,27 @@ void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool&
   ModelValuesAtMany(std::span(&item, 1), wFailed);
 }
 
-ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values) {
+ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values,
+                        const StepSchedule* steps) {
   ModelTerms m;
   m.Model = modelType;
   m.V = values;
   m.Description = FindKineticModel(modelType);
   m.K = values[BlockConc] * values[BlockKa] + values[BlockKd];
+  if (steps != nullptr && !steps->Empty() && m.Description != nullptr &&
+      HasSteppedForm(modelType)) {
+    m.Description = SteppedDescription(modelType);
+    m.Stepped = PrepareStepped(m, *steps);
+    return m;
+  }
   if (m.Description != nullptr && m.Description->Prepare != nullptr) m.Description->Prepare(m);
   return m;
 }
 
-ModelTerms PrepareModel(const TCurveKinetics& record) {
+ModelTerms PrepareModel(const TCurveKinetics& record, const StepSchedule* steps) {
   std::array<double, kBlockCount> values;
   for (int b = 0; b < kBlockCount; ++b) values[static_cast<size_t>(b)] = record.Value(b);
-  return PrepareModel(record.ModelType, values);
+  return PrepareModel(record.ModelType, values, steps);
 }
 
 double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed) {
@@ -229,9 +237,10 @@ double ModelValueAt(const ModelTerms& terms, double t, bool& wFailed) {
   return drift != 0 ? value + DriftValue(drift, terms.V[BlockStart], t) : value;
 }
 
-int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out) {
+int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out,
+                  const StepSchedule* steps) {
   if (count < 1 || !HasModel(record)) return FitOk;
-  ModelTerms terms = PrepareModel(record);
+  ModelTerms terms = PrepareModel(record, steps);
   // The model alone, its drift added at the end.
   const double drift = std::exchange(terms.V[BlockDrift], 0.0);
   const auto n = static_cast<size_t>(count);

@@ -19,15 +19,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <variant>
 
+#include "fit/injection_steps.h"
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
 #include "fit/two_site_model.h"
 #include "fit/two_state_model.h"
 
 namespace delvorin {
+
+struct SteppedTerms;
 
 // The constants of one record's model, worked out once and then evaluated at many times.
 struct ModelTerms {
@@ -49,6 +53,8 @@ struct ModelTerms {
   int Status = 0;         // 10: a zero denominator (nothing to evaluate); 6: Re's W failed
   // The exact path's models: their constants, worked out once per curve.
   std::variant<std::monostate, TwoSiteTerms, TwoStateTerms> Exact;
+  // A single-cycle curve's phases (stepped_model.h); null for one injection.
+  std::shared_ptr<const SteppedTerms> Stepped;
 };
 
 // The path that evaluates the terms' model; null terms (no model) take the generic path,
@@ -61,8 +67,11 @@ inline bool IsClosedForm(const ModelTerms& terms) {
   return terms.Description != nullptr && terms.Description->ClosedForm();
 }
 
-ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values);
-ModelTerms PrepareModel(const TCurveKinetics& record);
+// With a schedule of steps (not empty) a model that has a stepped form is evaluated across
+// the steps (stepped_model.h), on the exact path; without, as one injection.
+ModelTerms PrepareModel(int32_t modelType, const std::array<double, kBlockCount>& values,
+                        const StepSchedule* steps = nullptr);
+ModelTerms PrepareModel(const TCurveKinetics& record, const StepSchedule* steps = nullptr);
 
 // The model at time t, with the curve's drift (V[BlockDrift], drift_terms.h) added after ts
 // when it is not 0; ModelValuesAtMany and EvaluateModel add it too. Sets wFailed when a Lambert W
@@ -97,6 +106,8 @@ void ModelValuesAt4(const ModelTerms& terms, const double* t, double* out, bool&
 // Lambert W evaluation failed; its responses are computed with W = 0 and every time is
 // still written) or 10 (a zero denominator of the mass-transport model; out is filled with
 // 0). With count < 1 or no model it writes nothing and returns 0.
-int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out);
+// `steps`: the curve's injection steps, as PrepareModel takes them.
+int EvaluateModel(const TCurveKinetics& record, int count, const double* times, double* out,
+                  const StepSchedule* steps = nullptr);
 
 }  // namespace delvorin

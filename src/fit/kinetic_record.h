@@ -36,20 +36,34 @@ enum KineticBlock : int {
   BlockKf = 12,     // forward rate of a conformational change (1/s)
   BlockKr = 13,     // its reverse rate (1/s)
   BlockDrift = 14,  // baseline drift after the injection start (RU/s)
+  // With one bulk jump per injection step, the jump during the second step (the first step's
+  // is BlockJump), the third's at BlockStepJump2 + 1, and so on to the twentieth (RU).
+  BlockStepJump2 = 15,
 };
-inline constexpr int kBlockCount = 15;
+// The steps that carry a jump block of their own: all but the first.
+inline constexpr int kStepJumpBlocks = 19;
+inline constexpr int kBlockCount = BlockStepJump2 + kStepJumpBlocks;
+// The bulk jump block of injection step `step` (0 for the first).
+inline constexpr int StepJumpBlock(int step) {
+  return step <= 0 ? BlockJump : BlockStepJump2 + step - 1;
+}
 // The blocks every record in use writes, 0 .. kOriginalBlockCount - 1.
 inline constexpr int kOriginalBlockCount = 9;
 
 // Method-file keys of the blocks, in block order.
 inline constexpr std::array<const char*, kBlockCount> kBlockKeys = {
-    "KinConc", "KinKm",  "KinKa",  "KinKd",    "KinRmax", "KinStart", "KinStop", "KinJump",
-    "KinA0",   "KinKa2", "KinKd2", "KinRmax2", "KinKf",   "KinKr",    "KinDrift"};
+    "KinConc",   "KinKm",     "KinKa",     "KinKd",     "KinRmax",   "KinStart",  "KinStop",
+    "KinJump",   "KinA0",     "KinKa2",    "KinKd2",    "KinRmax2",  "KinKf",     "KinKr",
+    "KinDrift",  "KinJump2",  "KinJump3",  "KinJump4",  "KinJump5",  "KinJump6",  "KinJump7",
+    "KinJump8",  "KinJump9",  "KinJump10", "KinJump11", "KinJump12", "KinJump13", "KinJump14",
+    "KinJump15", "KinJump16", "KinJump17", "KinJump18", "KinJump19", "KinJump20"};
 
 // Short lower-case names of the blocks, in block order, as reports name the parameters.
 inline constexpr std::array<const char*, kBlockCount> kBlockShortNames = {
-    "conc", "km",  "ka",  "kd",    "rmax", "start", "stop", "jump",
-    "a0",   "ka2", "kd2", "rmax2", "kf",   "kr",    "drift"};
+    "conc",   "km",     "ka",     "kd",     "rmax",   "start",  "stop",   "jump",   "a0",
+    "ka2",    "kd2",    "rmax2",  "kf",     "kr",     "drift",  "jump2",  "jump3",  "jump4",
+    "jump5",  "jump6",  "jump7",  "jump8",  "jump9",  "jump10", "jump11", "jump12", "jump13",
+    "jump14", "jump15", "jump16", "jump17", "jump18", "jump19", "jump20"};
 inline const char* BlockShortName(int block) {
   return block >= 0 && block < kBlockCount ? kBlockShortNames[static_cast<std::size_t>(block)]
                                            : "?";

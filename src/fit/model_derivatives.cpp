@@ -129,8 +129,9 @@ int CurveGradientAt4(const CurveGradientModel& model, const double* t, double* v
 }
 
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
-                         std::span<const double> steps, CurveGradientModel& model) {
-  model.Base = PrepareModel(record);
+                         std::span<const double> steps, CurveGradientModel& model,
+                         const StepSchedule* schedule) {
+  model.Base = PrepareModel(record, schedule);
   model.Drift = TakeDrift(model.Base.V, blocks);
   if (PathOf(model.Base) == EvaluationPath::Binding) model.Slopes = MakeBindingSlopes(model.Base);
   model.Count = static_cast<int>(std::min(blocks.size(), model.Blocks.size()));
@@ -195,8 +196,8 @@ int CurveGradientAt(const CurveGradientModel& model, double t, double& value, do
   return status;
 }
 
-int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics& record,
-                     double t) {
+int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics& record, double t,
+                     const StepSchedule* schedule) {
   // The distinct blocks that some parameter moves in this curve's model, each with the step
   // of the first such parameter.
   std::array<int, kMaxCurveBlocks> blocks{};
@@ -218,7 +219,7 @@ int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics
   if (count == 0) return FitOk;
   CurveGradientModel model;
   const int prepared = PrepareCurveGradient(record, std::span(blocks).first(count),
-                                            std::span(steps).first(count), model);
+                                            std::span(steps).first(count), model, schedule);
   if (prepared != FitOk) return prepared;
   double value = 0;
   std::array<double, kMaxCurveBlocks> d{};

@@ -39,10 +39,12 @@ struct CurveGradientModel {
 };
 
 // Prepares `model` for the record's model and the given blocks; steps[i] is the derivative
-// step of blocks[i] (read by the mass-transport model only). Returns 0 or 10 (a zero
-// denominator of the mass-transport model, also for a moved parameter).
+// step of blocks[i] (read by the mass-transport model only); `schedule`, the curve's
+// injection steps (null or empty: one injection). Returns 0 or 10 (a zero denominator of
+// the mass-transport model, also for a moved parameter).
 int PrepareCurveGradient(const TCurveKinetics& record, std::span<const int> blocks,
-                         std::span<const double> steps, CurveGradientModel& model);
+                         std::span<const double> steps, CurveGradientModel& model,
+                         const StepSchedule* schedule = nullptr);
 
 // The model at t into value, and its derivative with respect to model.Blocks[i] into d[i].
 // Returns 0 or 6 (a Lambert W evaluation failed).
@@ -69,6 +71,7 @@ int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int q
 // Fills the Derivative of every parameter for the record of loaded curve `curve` at time
 // t: the model's derivative when the parameter acts on the curve (ActsOnCurve), else 0.
 // Returns 0 or the status of a model evaluation (6 or 10).
-int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics& record, double t);
+int ModelDerivatives(std::span<FitParam> params, int curve, const TCurveKinetics& record, double t,
+                     const StepSchedule* schedule = nullptr);
 
 }  // namespace delvorin

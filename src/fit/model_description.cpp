@@ -75,9 +75,9 @@ std::span<const KineticModelDescription* const> KineticModels() {
 }
 
 bool RegisterKineticModel(const KineticModelDescription* m) {
-  // A curve's drift takes one more block beside the model's parameters.
+  // A curve's drift and step jumps take more blocks beside the model's parameters.
   if (m == nullptr || m->Number < 1 || m->Number > kMaxModelNumber ||
-      m->Parameters.size() + 1 > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr ||
+      m->Parameters.size() + 1 + kStepJumpBlocks > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr ||
       (m->Path == EvaluationPath::Exact && m->GradientAt == nullptr))
     return false;
   const KineticModelDescription*& slot = gByNumber[static_cast<size_t>(m->Number)];

@@ -106,9 +106,12 @@ struct KineticModelDescription {
   int FitFrom() const { return Binds ? BlockStart : BlockStop; }
 };
 
-// The most parameters a model may list: the fit's per-curve arrays hold that many blocks.
-// A model with more raises it (the fit's scratch arrays grow with it).
-inline constexpr int kMaxCurveBlocks = 10;
+// The most parameters a model may list, with the drift and the step jumps: the fit's
+// per-curve arrays hold that many blocks. A model with more raises it (the fit's scratch
+// arrays grow with it).
+// A curve takes its drift and, across injection steps, a bulk jump for each step after the
+// first beside them.
+inline constexpr int kMaxCurveBlocks = 10 + kStepJumpBlocks;
 
 // Model numbers run from 1 to kMaxModelNumber; 0 is no model.
 inline constexpr int kMaxModelNumber = 15;

@@ -72,7 +72,7 @@ std::vector<double> ModelValues(const Analysis& a, const WrittenCurve& w, const 
   const double start = record.Value(BlockStart);
   record.Block(BlockStop).Value = record.Value(BlockStop) - start;
   record.Block(BlockStart).Value = 0.0;
-  record.Block(BlockJump).Value = 0.0;
+  for (int step = 0; step < kMaxSteps; ++step) record.Block(StepJumpBlock(step)).Value = 0.0;
   const double* times = a.Store.Slot(StageResult).X(w.Curve).data();
   // The steps of a single-cycle curve move with it.
   const StepSchedule steps = ShiftedSchedule(CurveStepSchedule(a, w.Raw), -start);

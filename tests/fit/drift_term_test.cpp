@@ -120,16 +120,17 @@ double Nothing(const ModelTerms&, double, bool&) {
   return 0;
 }
 
-// A model lists at most one parameter fewer than a curve's blocks: the drift needs the last.
+// A model lists at most as many parameters as a curve's blocks leave beside the drift and
+// the jumps of the injection steps after the first.
 TEST(CurveDrift, AModelLeavesABlockForTheDrift) {
   std::vector<ModelParameter> parameters(kMaxCurveBlocks);
   for (int i = 0; i < kMaxCurveBlocks; ++i) parameters[static_cast<size_t>(i)].Block = i;
   KineticModelDescription model;
   model.Number = kMaxModelNumber;
   model.ValueAt = Nothing;
-  model.Parameters = parameters;
+  model.Parameters = std::span(parameters).first(kMaxCurveBlocks - kStepJumpBlocks);
   EXPECT_FALSE(RegisterKineticModel(&model));
-  model.Parameters = std::span(parameters).first(kMaxCurveBlocks - 1);
+  model.Parameters = std::span(parameters).first(kMaxCurveBlocks - 1 - kStepJumpBlocks);
   EXPECT_TRUE(RegisterKineticModel(&model));
   UnregisterKineticModel(kMaxModelNumber);
 }

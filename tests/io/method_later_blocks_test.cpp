@@ -44,6 +44,11 @@ TEST_F(MethodLinesTest, LaterBlocksAreWrittenOnlyWhereUsedAndReadBackExactly) {
        BlockDrift,
        {"KinKa2", "KinKd2", "KinRmax2", "KinDrift"}},
       {"2 state", ModelTwoState, BlockKf, {"KinKf", "KinKr"}},
+      {"1:1 record with a fifth step's jump", ModelBinding, StepJumpBlock(4), {"KinJump5"}},
+      {"2 state with a twentieth step's jump",
+       ModelTwoState,
+       StepJumpBlock(19),
+       {"KinKf", "KinKr", "KinJump20"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -106,12 +111,15 @@ TEST_F(MethodLinesTest, EachLaterKeyReadsItsOwnBlock) {
       "KinKf: 1 0.125 0 0 0 0 0 0 f\n"
       "KinKr: 1 0.0625 0 0 0 0 0 0 g\n"
       "KinDrift: 1 -0.01 0 0 0 0 0 0 h\n"
+      "KinJump2: 1 1.5 0 0 0 0 0 0 i\n"
+      "KinJump20: 1 -2.5 0 0 0 0 0 0 j\n"
       "KinParam: 0 0 0 0\n";
   EXPECT_TRUE(Read(text).empty());
   const TCurveKinetics& r = a.Store.Info().Kinetics[1];
   const std::vector<std::pair<int, double>> want = {
-      {BlockKa, 1000},  {BlockKa2, 2000}, {BlockKd2, 0.5},   {BlockKd, 0.25},
-      {BlockRmax2, 30}, {BlockKf, 0.125}, {BlockKr, 0.0625}, {BlockDrift, -0.01}};
+      {BlockKa, 1000},         {BlockKa2, 2000},          {BlockKd2, 0.5},   {BlockKd, 0.25},
+      {BlockRmax2, 30},        {BlockKf, 0.125},          {BlockKr, 0.0625}, {BlockDrift, -0.01},
+      {StepJumpBlock(1), 1.5}, {StepJumpBlock(19), -2.5}, {BlockJump, 0}};
   for (const auto& [block, value] : want) EXPECT_EQ(r.Value(block), value) << block;
   EXPECT_EQ(r.Value(BlockRmax), 0);
 }

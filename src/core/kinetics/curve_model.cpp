@@ -8,10 +8,9 @@ namespace delvorin {
 
 int EvaluateCurveModel(const TCurveKinetics& record, const StepSchedule& steps, int count,
                        const double* times, double* out) {
-  // The stepped evaluation of the models receives `steps` here, the single call that
-  // changes when it arrives; until then a curve is evaluated with its one injection.
-  static_cast<void>(steps);
-  return EvaluateModel(record, count, times, out);
+  // The steps move with the record's injection start (the fitted first step's start), so a
+  // schedule already moved with the drawn times lands in the same place.
+  return EvaluateModel(record, count, times, out, steps.Empty() ? nullptr : &steps);
 }
 
 StepSchedule ShiftedSchedule(StepSchedule steps, double shift) {

@@ -138,7 +138,8 @@ struct FlowCellFit {
   // where the first stalled.
   void FitGroup(FitGroupResult& group, bool whole) {
     KineticsPage& page = a.Page.Kinetics;
-    const KineticCurves curves = KineticSlotCurves(a.Store);
+    std::vector<StepSchedule> steps;
+    const KineticCurves curves = KineticSlotCurves(a, steps);
     std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
     const FitProgressFunction progress = [this](int pa, int pb, double x, double) {
       return Progress(pa, pb, x);
@@ -171,7 +172,8 @@ struct FlowCellFit {
   }
 
   void FitGroups(FitRunResult& result) {
-    const KineticCurves curves = KineticSlotCurves(a.Store);
+    std::vector<StepSchedule> steps;
+    const KineticCurves curves = KineticSlotCurves(a, steps);
     std::vector<std::vector<int>> positions =
         KineticFitGroups(first, last, curves, a.Store.Info().Kinetics);
     for (int k = first; k <= last; ++k) RecordAt(a, k).GroupFitted = 0;
@@ -266,8 +268,10 @@ void EstimateActionExecute(Analysis& a) {
   const KineticModelDescription* description = FindKineticModel(model);
   const auto estimate =
       description != nullptr && description->Estimate ? description->Estimate : EstimateParameters;
-  estimate(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
-  EstimateDrifts(KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
+  std::vector<StepSchedule> steps;
+  const KineticCurves curves = KineticSlotCurves(a, steps);
+  estimate(curves, a.Store.Info().Kinetics);
+  EstimateDrifts(curves, a.Store.Info().Kinetics);
   for (int k = 0; k < count; ++k) {
     if (FlowCellAt(a, k) != fc) continue;
     TCurveKinetics& r = RecordAt(a, k);

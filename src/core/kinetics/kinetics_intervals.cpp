@@ -16,8 +16,9 @@ namespace delvorin {
 bool IntervalsCheap(const Analysis& a, int fc) {
   int first = 0, last = 0;
   if (!KineticsFlowCellRange(a, fc, first, last)) return true;
+  std::vector<StepSchedule> steps;
   const double cost =
-      EstimateIntervalCost(first, last, KineticSlotCurves(a.Store), a.Store.Info().Kinetics);
+      EstimateIntervalCost(first, last, KineticSlotCurves(a, steps), a.Store.Info().Kinetics);
   return cost <= a.Page.Kinetics.IntervalCostLimit;
 }
 
@@ -48,7 +49,8 @@ FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
   if (display) display->ShowProgress(state);
   // A group whose own fit failed keeps what its fit left: its values are no minimum to
   // measure uncertainties at.
-  KineticCurves curves = KineticSlotCurves(a.Store);
+  std::vector<StepSchedule> steps;
+  KineticCurves curves = KineticSlotCurves(a, steps);
   std::vector<uint8_t> include(static_cast<size_t>(curves.Count()), 1);
   for (int k = first; k <= last; ++k) {
     const TCurveKinetics& r = RecordAt(a, k);

@@ -10,7 +10,6 @@
 #include "core/cell_checks.h"
 #include "core/concentration_unit.h"
 #include "core/flags.h"
-#include "core/kinetics/curve_model.h"
 #include "core/kinetics/derived_columns.h"
 #include "core/kinetics/kinetic_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
@@ -409,8 +408,9 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     const int n = slot.PointCount[At(k)];
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
-    const StepSchedule steps = CurveStepSchedule(a, slot.RawCurve[At(k)]);
-    const int status = EvaluateCurveModel(r, steps, n, x.data(), model.data());
+    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+    const int status =
+        EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
     if (status != 0) return status;
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
@@ -429,6 +429,7 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     for (const ModelParameter& p : description->Parameters)
       used += fitted(p.Block, p.Kind != KindTime && p.Block != BlockJump);
     used += fitted(BlockDrift, true);  // each curve's own, with any model
+    for (int step = 1; step < kMaxSteps; ++step) used += fitted(StepJumpBlock(step), true);
     r.ParametersUsed = used;
   }
   return 0;
@@ -487,7 +488,8 @@ void ComputeResiduals(Analysis& a) {
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     auto residual = a.Store.KineticResidualY(k);
-    EvaluateCurveModel(r, CurveStepSchedule(a, slot.RawCurve[At(k)]), n, x.data(), model.data());
+    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+    EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
     const double te = r.Value(BlockStop);
     for (int i = 0; i < n; ++i) {
       const bool before = !description->Binds && x[At(i)] < te;

@@ -7,6 +7,7 @@
 
 #include "core/analysis.h"
 #include "core/flags.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/undo/undo_recording.h"
 #include "fit/model_description.h"
@@ -45,6 +46,41 @@ void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int l
   } else {
     block.Linked = 0;
     block.LinkTarget = self;
+  }
+}
+
+// A single-cycle curve's injection runs from its first step's start to its last step's end:
+// its start and end follow the steps, unless the start is fitted (a common time offset of
+// the steps, which the fit keeps) or the end is (it then stays where the fit left it).
+void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
+  const StepSchedule steps = CurveStepSchedule(a, curve);
+  if (steps.Empty()) return;
+  double first = steps.Steps[0].Start, last = steps.Steps[0].End;
+  for (int i = 1; i < steps.Count; ++i) {
+    const InjectionStep& step = steps.Steps[static_cast<size_t>(i)];
+    if (step.Start < first) first = step.Start;
+    if (step.End > last) last = step.End;
+  }
+  ParameterBlock& start = r.Block(BlockStart);
+  if (start.Fit == 0 && start.Value != first) SetTime(start, first);
+  ParameterBlock& end = r.Block(BlockStop);
+  const double shifted = last + start.Value - first;
+  if (end.Fit == 0 && end.Value != shifted) SetTime(end, shifted);
+}
+
+// The bulk jumps of a single-cycle curve's later steps: with one jump per step (and a
+// model that binds) each step's own is fitted, as the first step's, unless the user fixed
+// or freed the jump on the Bulk RI tab, which every step's jump then follows; with one jump
+// per curve, or without steps, they are fixed and play no part.
+void ApplyStepJumpFlags(const Analysis& a, int curve, TCurveKinetics& r) {
+  const StepSchedule steps = CurveStepSchedule(a, curve);
+  const KineticModelDescription* model = ModelOf(r);
+  const bool perStep = steps.JumpPerStep && !steps.Empty() && model != nullptr && model->Binds;
+  ParameterBlock& jump = r.Block(BlockJump);
+  if (perStep && !jump.FitSetByUser) jump.Fit = 1;
+  for (int step = 1; step < kMaxSteps; ++step) {
+    ParameterBlock& b = r.Block(StepJumpBlock(step));
+    b.Fit = perStep && step < steps.Count ? jump.Fit : 0;
   }
 }
 
@@ -200,6 +236,8 @@ void ApplyKineticDefaults(Analysis& a) {
               c);
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, leader, c);
     ApplyModelFitFlags(r, r.ModelType);
+    FollowSteps(a, c, r);
+    ApplyStepJumpFlags(a, c, r);
   }
 }
 
@@ -221,6 +259,7 @@ void ApplyCommonTimes(Analysis& a) {
       ShareTime(r.Block(BlockStart), cell.StartForAll, cell.CommonStart, cell.FitCommonStart, first,
                 c);
     ShareTime(r.Block(BlockStop), cell.EndForAll, cell.CommonEnd, cell.FitCommonEnd, first, c);
+    FollowSteps(a, c, r);
   }
 }
 

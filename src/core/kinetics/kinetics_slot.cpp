@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "core/kinetics/kinetics_support.h"
 #include "core/scheme.h"
 #include "fit/number_text.h"
@@ -30,6 +31,20 @@ KineticCurves KineticSlotCurves(const CurveStore& store) {
   curves.PointCount = std::span<const int32_t>(s.PointCount).first(n);
   curves.RecordOf = std::span<const int32_t>(s.RawCurve).first(n);
   curves.Capacity = s.Capacity;
+  return curves;
+}
+
+KineticCurves KineticSlotCurves(const Analysis& a, std::vector<StepSchedule>& steps) {
+  KineticCurves curves = KineticSlotCurves(a.Store);
+  steps.clear();
+  const size_t records = a.Store.Info().Kinetics.size();
+  for (size_t r = 0; r < records; ++r) {
+    StepSchedule schedule = CurveStepSchedule(a, static_cast<int>(r));
+    if (schedule.Empty()) continue;
+    steps.resize(records);
+    steps[r] = schedule;
+  }
+  curves.Steps = steps;
   return curves;
 }
 

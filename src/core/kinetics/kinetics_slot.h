@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/kinetics/kinetics_support.h"
 #include "fit/kinetic_curves.h"
@@ -16,6 +17,9 @@ class CurveStore;
 // The point tables of StageKinetics as the fit and the estimates read them (empty when
 // the slot does not exist).
 KineticCurves KineticSlotCurves(const CurveStore& store);
+// The same with the injection steps of every record (single-cycle flow cells), which
+// `steps` holds for as long as the curves are read; steps stays empty when no curve has any.
+KineticCurves KineticSlotCurves(const Analysis& a, std::vector<StepSchedule>& steps);
 
 // Curve k of StageKinetics: its loaded curve, flow cell, analyte number and concentration.
 int LoadedCurveAt(const Analysis& a, int k);

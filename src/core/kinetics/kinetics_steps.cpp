@@ -67,7 +67,10 @@ StepSchedule CurveStepSchedule(const Analysis& a, int curve) {
   if (curve < 0 || c >= info.FlowCell.size() || c >= info.Kinetics.size()) return {};
   const KineticsCellSettings& cell = a.Page.Kinetics.Settings(info.FlowCell[c]);
   if (!cell.Steps.SingleCycle) return {};
-  return ScheduleOfRows(cell.Steps.RowsOf(curve), info.Kinetics[c].Value(BlockConc));
+  StepSchedule schedule =
+      ScheduleOfRows(cell.Steps.RowsOf(curve), info.Kinetics[c].Value(BlockConc));
+  schedule.JumpPerStep = cell.Steps.JumpPerStep;
+  return schedule;
 }
 
 }  // namespace delvorin

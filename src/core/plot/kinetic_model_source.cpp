@@ -21,7 +21,9 @@ TCurveKinetics RecordForDrawing(const TCurveKinetics& record, const ModelParamet
   drawn.Block(BlockStop).Value = model.InjectionEnd;
   drawn.Block(BlockA0).Value = model.A0;
   drawn.Block(BlockRmax).Value = model.Rmax;
-  if (model.NoBulkJump) drawn.Block(BlockJump).Value = 0.0;
+  // Without the bulk jump means without every step's jump too.
+  if (model.NoBulkJump)
+    for (int step = 0; step < kMaxSteps; ++step) drawn.Block(StepJumpBlock(step)).Value = 0.0;
   return drawn;
 }
 

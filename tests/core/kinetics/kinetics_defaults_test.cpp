@@ -57,6 +57,39 @@ TEST_F(KineticDefaults, LeadersPerFlowCellAndAnalyteAndBlanks) {
   EXPECT_EQ(Link(1, BlockKd), 0);
 }
 
+// A single-cycle curve's injection runs from its first step's start to its last step's end;
+// with one bulk jump per step each step it has takes its own free jump.
+TEST_F(KineticDefaults, SingleCycleCurvesFollowTheirSteps) {
+  SetupTwoCells();
+  Model(1, 2);
+  Cell(1).CommonStart = 5;
+  Cell(1).CommonEnd = 300;
+  KineticsCellSettings& cell = Cell(1);
+  cell.Steps.SingleCycle = true;
+  cell.Steps.Rows = {{60, 90, "0.25"}, {10, 40, "0.125"}, {110, 140, "1"}};
+  struct Case {
+    int Model;
+    bool PerStep;
+    std::string Jumps;  // the fit flags of the jumps of steps 1 to 4
+  };
+  for (const Case& c : {Case{2, true, "1110"}, Case{2, false, "0000"}, Case{3, true, "1110"},
+                        Case{1, true, "0000"}}) {
+    SCOPED_TRACE(::testing::Message() << c.Model << (c.PerStep ? " per step" : " per curve"));
+    Model(1, c.Model);
+    cell.Steps.JumpPerStep = c.PerStep;
+    Block(2, BlockJump).Fit = 0;
+    Run();
+    EXPECT_DOUBLE_EQ(Block(2, BlockStart).Value, 10);
+    EXPECT_DOUBLE_EQ(Block(2, BlockStop).Value, 140);
+    std::string jumps;
+    for (int step = 0; step < 4; ++step)
+      jumps += Block(2, StepJumpBlock(step)).Fit != 0 ? '1' : '0';
+    EXPECT_EQ(jumps, c.Jumps);
+    // The other flow cell has no steps: its times are its own.
+    EXPECT_EQ(Block(6, StepJumpBlock(1)).Fit, 0);
+  }
+}
+
 TEST_F(KineticDefaults, SharedOrSeparateTimes) {
   SetupTwoCells();
   Model(1, 2);
