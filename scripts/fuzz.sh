@@ -6,7 +6,7 @@
 # reader target is seeded from the hand-made tables in fuzz/seeds, the test data and the
 # example runs, each behind every selector byte so that every reader starts from every
 # layout; every other target from fuzz/seeds-<target>/. Crashing inputs land in
-# fuzz-corpus/artifacts/.
+# fuzz-corpus/artifacts/. The targets fuzz side by side, as many at once as there are cores.
 set -eu
 cd "$(dirname "$0")/.."
 RUN_SECONDS="${1:-60}"
@@ -77,12 +77,10 @@ failed=""
 running=""
 finish_running() {
   for entry in $running; do
-    pid="${entry%%:*}"
-    target="${entry#*:}"
     status=0
-    wait "$pid" || status=$?
-    cat "fuzz-corpus/$target.log"
-    [ "$status" -eq 0 ] || failed="$failed $target"
+    wait "${entry%%:*}" || status=$?
+    cat "fuzz-corpus/${entry#*:}.log"
+    [ "$status" -eq 0 ] || failed="$failed ${entry#*:}"
   done
   running=""
 }
