@@ -12,11 +12,11 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 # this build about a third longer. The test programs compile at -O1 with precompiled headers
 # (tests/CMakeLists.txt; a build folder made before they had them would keep its setting).
 # The libraries compile in batches (cmake/UnityBuild.cmake): in this build from scratch they
-# took 272 s of processor time instead of about 560 s (GCC 12, files one by one: fit/ 47 s,
-# core/ 214 s, io/ about 120 s; batched 27, 110 and 55 s). -DDELVORIN_UNITY=OFF in a build
-# folder turns batching off again. The longest tests start first (COST, tests/test_costs.cmake
-# and tools/CMakeLists.txt): listed last, the model study kept one core busy for a minute after
-# the other tests had ended.
+# took 272 s of processor time instead of about 630 s (GCC 12, files one by one: fit/ 47 s,
+# core/ 214 s, io/ about 120, cli/ about 35, ui/ about 220; batched 27, 110, 55, 8 and 72 s).
+# -DDELVORIN_UNITY=OFF in a build folder turns batching off again. The longest tests start
+# first (COST, tests/test_costs.cmake and tools/CMakeLists.txt): listed last, the model study
+# kept one core busy for about a minute after the other tests had ended.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DDELVORIN_PCH=ON -DDELVORIN_UNITY=ON
 cmake --build build -j "$JOBS"
@@ -38,5 +38,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 # A short run of each reader target (clang, libFuzzer, ASan and UBSan; build-fuzz): it
 # catches a reader that crashes on the seeds or near them; sh scripts/fuzz.sh runs longer.
-# The targets fuzz side by side, one per core.
+# The targets fuzz side by side, one per core. Batched, the fuzz build's libraries took 283 s
+# of processor time (clang 14; a sample of fit/ took 46 % less than file by file).
 DELVORIN_UNITY=ON sh scripts/fuzz.sh 20
