@@ -7,7 +7,7 @@
 # reader target is seeded from the hand-made tables in fuzz/seeds, the test data and the
 # example runs, each behind every selector byte so that every reader starts from every
 # layout; every other target from fuzz/seeds-<target>/. Crashing inputs land in
-# fuzz-corpus/artifacts/.
+# fuzz-corpus/artifacts/. The targets fuzz side by side, as many at once as there are cores.
 set -eu
 cd "$(dirname "$0")/.."
 RUN_SECONDS="${1:-60}"
@@ -15,10 +15,12 @@ RUN_SECONDS="${1:-60}"
 JOBS="$(nproc 2>/dev/null || echo 2)"
 
 # Line tables (-g1) give a crash's stack with files, lines and inlined calls. No precompiled
-# headers: this build has not been tried with them.
+# headers: this build has not been tried with them. DELVORIN_UNITY=ON in the environment
+# compiles the libraries in batches (the test command's build from scratch).
 cmake -S . -B build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
-  -DDELVORIN_PCH=OFF -DDELVORIN_FUZZ=ON -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF
+  -DDELVORIN_PCH=OFF -DDELVORIN_FUZZ=ON -DDELVORIN_BUILD_UI=OFF -DDELVORIN_BENCH=OFF \
+  -DDELVORIN_UNITY="${DELVORIN_UNITY:-OFF}"
 TARGETS="$*"
 if [ -z "$TARGETS" ]; then
   TARGETS="$(for f in fuzz/*_fuzz.cpp; do basename "$f" _fuzz.cpp | tr _ -; done)"
@@ -48,7 +50,9 @@ seed_text_readers() {
     done
 }
 
-for target in $TARGETS; do
+# fuzz_target TARGET: seeds the target's corpus and fuzzes it for RUN_SECONDS.
+fuzz_target() {
+  target="$1"
   corpus="fuzz-corpus/$target"
   seeds="fuzz-corpus/$target-seeds"
   rm -rf "$seeds"
@@ -66,4 +70,30 @@ for target in $TARGETS; do
   "./build-fuzz/fuzz/delvorin-fuzz-$target" $extra -rss_limit_mb=2048 -timeout=10 \
     -max_total_time="$RUN_SECONDS" -print_final_stats=1 \
     -artifact_prefix=fuzz-corpus/artifacts/ "$corpus" "$seeds"
+}
+
+# A fuzzer runs on one core: as many targets fuzz at once as there are cores, each for the
+# full time, each writing to its own log (fuzz-corpus/TARGET.log), shown when it ends.
+failed=""
+running=""
+finish_running() {
+  for entry in $running; do
+    status=0
+    wait "${entry%%:*}" || status=$?
+    cat "fuzz-corpus/${entry#*:}.log"
+    [ "$status" -eq 0 ] || failed="$failed ${entry#*:}"
+  done
+  running=""
+}
+started=0
+for target in $TARGETS; do
+  fuzz_target "$target" >"fuzz-corpus/$target.log" 2>&1 &
+  running="$running $!:$target"
+  started=$((started + 1))
+  if [ $((started % JOBS)) -eq 0 ]; then finish_running; fi
 done
+finish_running
+if [ -n "$failed" ]; then
+  echo "Fuzzing failed:$failed (crashing inputs in fuzz-corpus/artifacts/)" >&2
+  exit 1
+fi
