@@ -114,6 +114,9 @@ std::array<KineticModelDescription, kMaxModelNumber + 1> MakeSteppedDescriptions
     d.Prepare = nullptr;
     d.ValueAt = SteppedValueAt;
     d.GradientAt = SteppedGradientAt;
+    // A model's own lanes know one injection only: a stepped curve goes one time at a time.
+    d.ValuesAt4 = nullptr;
+    d.GradientsAt4 = nullptr;
   }
   return table;
 }
