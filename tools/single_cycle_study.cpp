@@ -143,6 +143,7 @@ std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
 // The design's constants of a fitted flow cell: ka, kd, KD, Rmax and their sds.
 struct Constants {
   bool Converged = false;
+  int Status = -1;
   double Value[4] = {}, Sd[4] = {};
 };
 
@@ -150,6 +151,7 @@ Constants FitCell(Analysis& a, int fc) {
   Constants out;
   const FitRunResult fit = FitFlowCell(a, fc, nullptr);
   out.Converged = fit.Status == 0;
+  out.Status = fit.Status;
   int first = 0, last = 0;
   if (!KineticsFlowCellRange(a, fc, first, last)) return out;
   int k = first;
@@ -222,7 +224,15 @@ int PrintSingleCycleStudy(int seeds, uint64_t firstSeed, const std::vector<std::
         ++fitted;
         const Constants c = FitCell(single, fc);
         const CellOutcome& m = cells[static_cast<size_t>(fc - 2)];
-        if (!c.Converged || !m.Converged) continue;
+        if (!c.Converged || !m.Converged) {
+          std::fprintf(stderr,
+                       "%s seed %llu flow cell %d: single cycle status %d (ka %.4g kd %.4g Rmax "
+                       "%.4g), multi-cycle %s\n",
+                       d.Name.c_str(), static_cast<unsigned long long>(seed), fc, c.Status,
+                       c.Value[0], c.Value[1], c.Value[3],
+                       m.Converged ? "converged" : "not converged");
+          continue;
+        }
         ++converged;
         for (int i = 0; i < 4; ++i) {
           if (c.Sd[i] > 0) z[i].push_back((c.Value[i] - truth[i]) / c.Sd[i]);
