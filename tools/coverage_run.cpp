@@ -14,6 +14,7 @@
 #include "fit/kinetic_intervals.h"
 #include "fit/kinetic_model.h"
 #include "fit/model_description.h"
+#include "simulated_noise.h"
 
 namespace delvorin::coverage {
 namespace {
@@ -26,34 +27,6 @@ constexpr double kNoise = 0.15;  // RU per sample and flow cell
 // dilution position n (1 the stock).
 constexpr int kCycles[] = {0, 1, 2, 0, 3, 4, 0, 5, 6, 0, 7, 0};
 constexpr int kCycleCount = static_cast<int>(sizeof kCycles / sizeof kCycles[0]);
-
-// splitmix64 with the sum of twelve uniforms for normal deviates.
-class Generator {
- public:
-  // The seed is scrambled first: splitmix64 states of consecutive seeds would otherwise
-  // run through the same sequence one step apart.
-  explicit Generator(uint64_t seed) : state_(Mix(seed ^ 0x6A09E667F3BCC909ull)) {}
-  double Uniform() {
-    return static_cast<double>(Mix(state_ += 0x9E3779B97F4A7C15ull) >> 11) * 0x1.0p-53;
-  }
-  double Normal() {
-    double s = -6;
-    for (int i = 0; i < 12; ++i) s += Uniform();
-    return s;
-  }
-
- private:
-  static uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint64_t state_;
-};
-
-double Ramp(double t, double from) {
-  return std::clamp((t - from) / 1.5, 0.0, 1.0);
-}
 
 // The bound response of a design at concentration c, the injection from `on` for 90 s.
 std::vector<double> Bound(const Design& d, double c, double on, const std::vector<double>& t) {
@@ -78,7 +51,7 @@ std::vector<double> Bound(const Design& d, double c, double on, const std::vecto
 
 // Simulates the run and returns each curve's true injection start.
 std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
-  Generator random(seed);
+  Generator random(seed, 0x6A09E667F3BCC909ull);
   const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
   CurveStore& store = a.Store;
   store.FreeStagesFrom(StageRaw);
@@ -134,9 +107,7 @@ std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
     add("SchemeGrid[" + CellName(InjectionCell(n, a.Page.Data.Rows())) + "]",
         std::to_string(kCycles[n - 1]));
   if (d.Processed) {
-    for (const char* line :
-         {"StartZeroBox=-25", "StopZeroBox=-5", "ZeroCheck=1", "StartAlignBox=-10",
-          "StopAlignBox=10", "AlignCheck=1", "Ref1Button=1", "BlankClosestButton=1"}) {
+    for (const char* line : kProcessingSettings) {
       const std::string text = line;
       add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
     }

@@ -13,6 +13,7 @@
 #include "fit/model_description.h"
 #include "rate_equations.h"
 #include "sample_statistics.h"
+#include "simulated_noise.h"
 
 namespace delvorin::coverage {
 namespace {
@@ -25,32 +26,6 @@ constexpr double kNoise = 0.15;                    // RU per sample and flow cel
 // A buffer single cycle before and after the sample's: 0 a blank, 1 the sample.
 constexpr int kCycles[] = {0, 1, 0};
 constexpr int kCycleCount = static_cast<int>(sizeof kCycles / sizeof kCycles[0]);
-
-// splitmix64, with the sum of twelve uniforms for normal deviates (as the coverage runs).
-class Generator {
- public:
-  explicit Generator(uint64_t seed) : state_(Mix(seed ^ 0xBB67AE8584CAA73Bull)) {}
-  double Uniform() {
-    return static_cast<double>(Mix(state_ += 0x9E3779B97F4A7C15ull) >> 11) * 0x1.0p-53;
-  }
-  double Normal() {
-    double s = -6;
-    for (int i = 0; i < 12; ++i) s += Uniform();
-    return s;
-  }
-
- private:
-  static uint64_t Mix(uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint64_t state_;
-};
-
-double Ramp(double t, double from) {
-  return std::clamp((t - from) / 1.5, 0.0, 1.0);
-}
 
 // The design's binding over the steps moved to start at `on`.
 std::vector<double> Bound(const Design& d, double on, const std::vector<double>& t) {
@@ -66,7 +41,7 @@ std::vector<double> Bound(const Design& d, double on, const std::vector<double>&
 }
 
 void Simulate(Analysis& a, const Design& d, uint64_t seed) {
-  Generator random(seed);
+  Generator random(seed, 0xBB67AE8584CAA73Bull);
   const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
   CurveStore& store = a.Store;
   store.FreeStagesFrom(StageRaw);
@@ -124,9 +99,7 @@ std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
   for (int n = 1; n <= kCycleCount; ++n)
     add("SchemeGrid[" + CellName(InjectionCell(n, a.Page.Data.Rows())) + "]",
         std::to_string(kCycles[n - 1]));
-  for (const char* line :
-       {"StartZeroBox=-25", "StopZeroBox=-5", "ZeroCheck=1", "StartAlignBox=-10", "StopAlignBox=10",
-        "AlignCheck=1", "Ref1Button=1", "BlankClosestButton=1"}) {
+  for (const char* line : kProcessingSettings) {
     const std::string text = line;
     add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
   }
