@@ -1,14 +1,16 @@
 // Another open tool's single-cycle simulation (eight steps of exact 1:1 data on one time
 // axis, an excerpt of every 20 s) read by the long-table reader, its steps taken by Detect
-// from the file and fitted with "ka kd": the tool's own test asserts KD = 0.5 uM.
+// from the file and fitted with "ka kd": the tool's own test asserts KD = 0.5 uM. The fit
+// knows the steps it was made on.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "cli/method_session.h"
 #include "core/analysis.h"
-#include "core/kinetics/kinetics_fit_run.h"
 #include "core/control_registry.h"
+#include "core/kinetics/kinetics_fit_run.h"
+#include "core/kinetics/kinetics_fit_stamp.h"
 #include "io/load_data_file.h"
 
 namespace delvorin::testing {
@@ -30,6 +32,10 @@ TEST(SingleCyclePeerFit, RecoversTheToolsConstants) {
   EXPECT_NEAR(r.Value(BlockKd) / r.Value(BlockKa), 0.5e-6, 0.005e-6);
   EXPECT_NEAR(r.Value(BlockKd), 0.01, 1e-4);
   EXPECT_NEAR(r.Value(BlockRmax), 5, 0.05);
+  // The fit was made on these steps: another step concentration makes it stale.
+  EXPECT_FALSE(KineticsFitStale(s.a, 1));
+  s.a.Page.Kinetics.Settings(1).Steps.Rows.back().Concentration = "90n";
+  EXPECT_TRUE(KineticsFitStale(s.a, 1));
 }
 
 }  // namespace

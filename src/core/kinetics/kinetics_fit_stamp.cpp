@@ -7,6 +7,7 @@
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/kinetics_steps.h"
 
 namespace delvorin {
 
@@ -61,6 +62,20 @@ void AddRecord(Digest& d, const TCurveKinetics& r) {
   }
 }
 
+// The injection steps the fit read (nothing for a curve with one injection, whose digest
+// stays as it was before curves had steps).
+void AddSteps(Digest& d, const StepSchedule& steps) {
+  if (steps.Empty()) return;
+  d.Int(steps.Count);
+  d.Int(steps.JumpPerStep);
+  for (int i = 0; i < steps.Count && i < kMaxSteps; ++i) {
+    const InjectionStep& step = steps.Steps[static_cast<size_t>(i)];
+    d.Real(step.Start);
+    d.Real(step.End);
+    d.Real(step.Concentration);
+  }
+}
+
 void AddSettings(Digest& d, const KineticsPage& page, const KineticsCellSettings& cell) {
   d.Int(cell.KineticModel);
   d.Real(cell.CommonStart);
@@ -86,7 +101,10 @@ uint64_t KineticsInputDigest(const Analysis& a, int fc) {
     d.Int(static_cast<int64_t>(n));
     d.Reals(slot.X(k).first(n));
     d.Reals(slot.Y(k).first(n));
-    if (LoadedCurveAt(a, k) >= 0) AddRecord(d, RecordAt(a, k));
+    if (LoadedCurveAt(a, k) >= 0) {
+      AddRecord(d, RecordAt(a, k));
+      AddSteps(d, CurveStepSchedule(a, LoadedCurveAt(a, k)));
+    }
   }
   return d.Value();
 }
