@@ -4,6 +4,7 @@
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "core/kinetics/kinetics_options.h"
 #include "core/undo/undo_buttons.h"
 #include "kinetics_fixture.h"
 
@@ -106,6 +107,24 @@ TEST_F(StepLines, SeparateRowsTakeTheDragAndNoEditedStepChangesNothing) {
   EXPECT_EQ(Steps().CurveRows[1][0].Start, 12.0);
   EXPECT_EQ(Steps().Rows[0].Start, 10.0);
   EXPECT_EQ(Cell(2).CommonStart, 5.0);
+}
+
+// Selecting a row of the options dialog's StepGrid makes its step the edited one once the
+// dialog is applied; taking the selection off the row leaves no step edited.
+TEST_F(StepLines, TheSelectedStepGridRowIsTheEditedStep) {
+  Steps().SingleCycle = true;
+  Steps().Rows = {{10, 20, "0.1"}, {30, 40, "0.3"}, {50, 60, "1"}};
+  FillKineticsOptions(a);
+  CellTable& grid = a.Page.KineticsOptions.StepGrid;
+  grid.SetSelected(2, 2, true);
+  ApplyKineticsOptions(a);
+  EXPECT_EQ(Steps().EditedStep, 1);
+  EXPECT_TRUE(KineticsGraphLines(a).Draggable);
+  FillKineticsOptions(a);
+  a.Page.KineticsOptions.StepGrid.SetSelected(2, 2, true);
+  a.Page.KineticsOptions.StepGrid.SetSelected(2, 2, false);
+  ApplyKineticsOptions(a);
+  EXPECT_EQ(Steps().EditedStep, -1);
 }
 
 }  // namespace
