@@ -10,6 +10,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/kinetics_steps.h"
 #include "fit/drift_terms.h"
 #include "fit/fit_status.h"
 #include "fit/model_description.h"
@@ -83,6 +84,14 @@ void CollectRows(Analysis& a, int fc, std::vector<KineticsRowReport>& rows) {
       if (Drifts(rec)) {
         r.DriftCurves.push_back(LoadedCurveAt(a, k));
         r.Drifts.push_back(BlockValue(a, fc, rec, BlockDrift));
+      }
+      const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+      if (steps.JumpPerStep && steps.Count > 1) {
+        r.StepJumpCurves.push_back(LoadedCurveAt(a, k));
+        std::vector<KineticValue> jumps;
+        for (int step = 0; step < steps.Count && step < kMaxSteps; ++step)
+          jumps.push_back(BlockValue(a, fc, rec, StepJumpBlock(step)));
+        r.StepJumps.push_back(std::move(jumps));
       }
       s += rec.SumOfSquares;
       d += rec.PointsUsed - rec.ParametersUsed;
@@ -265,6 +274,22 @@ void WriteKinetics(const KineticsReport& report, JsonWriter& json) {
         json.BeginObject();
         json.Integer("curve", r.DriftCurves[i]);
         WriteValue(r.Drifts[i], json);
+        json.EndObject();
+      }
+      json.EndArray();
+    }
+    if (!r.StepJumps.empty()) {
+      json.BeginArray("stepJumps");
+      for (size_t i = 0; i < r.StepJumps.size(); ++i) {
+        json.BeginObject();
+        json.Integer("curve", r.StepJumpCurves[i]);
+        json.BeginArray("jumps");
+        for (const KineticValue& v : r.StepJumps[i]) {
+          json.BeginObject();
+          WriteValue(v, json);
+          json.EndObject();
+        }
+        json.EndArray();
         json.EndObject();
       }
       json.EndArray();

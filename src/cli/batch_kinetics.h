@@ -46,6 +46,9 @@ struct KineticsRowReport {
   // Each curve's own drift ("drift"), beside Curves, when the curves drift; else empty.
   std::vector<KineticValue> Drifts;
   std::vector<int> DriftCurves;
+  // With one bulk jump per injection step: each such curve's jumps, step by step.
+  std::vector<std::vector<KineticValue>> StepJumps;
+  std::vector<int> StepJumpCurves;
   double ResidualSd = 0;
   std::string ResidualSdText;
   bool Stale = false;     // the values are an earlier fit's, of other curves or settings

@@ -38,5 +38,31 @@ TEST(SingleCyclePeerFit, RecoversTheToolsConstants) {
   EXPECT_TRUE(KineticsFitStale(s.a, 1));
 }
 
+// One bulk jump per step: every step's jump is fitted (0 on exact data, KD unchanged) and
+// --json lists them per curve.
+TEST(SingleCyclePeerFit, JumpsPerStepAreFittedAndReported) {
+  Session s;
+  const std::string file = std::string(DELVORIN_TEST_DATA) + "/tidy/single_cycle_excerpt.csv";
+  ASSERT_TRUE(LoadChosenFile(s.a, file));
+  for (const char* set : {"KinFcTab=0", "KinkakdButton=1", "SingleCycleCheck=1",
+                          "DetectStepsButton=1", "JumpPerStepButton=1"}) {
+    const std::string text = set;
+    const size_t eq = text.find('=');
+    ASSERT_EQ(SetControl(s.a, text.substr(0, eq), text.substr(eq + 1)), "") << set;
+  }
+  s.a.RunPipeline(StageKinetics);  // the set-up that frees the jumps, as the batch runs it
+  ASSERT_EQ(FitFlowCell(s.a, 1, nullptr).Status, 0);
+  const TCurveKinetics& r = s.a.Store.Info().Kinetics[0];
+  EXPECT_NEAR(r.Value(BlockKd) / r.Value(BlockKa), 0.5e-6, 0.005e-6);
+  for (int step = 0; step < 8; ++step) {
+    EXPECT_EQ(r.Block(StepJumpBlock(step)).Fit, 1) << step;
+    EXPECT_NEAR(r.Value(StepJumpBlock(step)), 0, 1e-4) << step;
+  }
+  const std::string json = Report(s, file);
+  EXPECT_NE(json.find("\"stepJumps\""), std::string::npos);
+  EXPECT_NE(json.find("\"jump8\""), std::string::npos);
+  EXPECT_EQ(json.find("\"jump9\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace delvorin::testing
