@@ -95,23 +95,10 @@ std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
 }
 
 std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
-  std::vector<ControlSetting> s;
+  std::vector<ControlSetting> s = RunSettings(a, d.Stock, kCycles, d.Processed, "coverage");
   auto add = [&s](std::string name, std::string value) {
     s.push_back({std::move(name), std::move(value), "coverage"});
   };
-  char stock[32];
-  std::snprintf(stock, sizeof stock, "%gn", d.Stock * 1e9);
-  add("StockConcBox", stock);
-  add("DilutionBox", "2");
-  for (int n = 1; n <= kCycleCount; ++n)
-    add("SchemeGrid[" + CellName(InjectionCell(n, a.Page.Data.Rows())) + "]",
-        std::to_string(kCycles[n - 1]));
-  if (d.Processed) {
-    for (const char* line : kProcessingSettings) {
-      const std::string text = line;
-      add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
-    }
-  }
   const KineticModelDescription* model = FindKineticModel(d.Model);
   for (int fc = 2; fc <= kFlowCells; ++fc) {
     add("KinFcTab", std::to_string(fc - 1));
@@ -155,6 +142,26 @@ CellOutcome Outcome(Analysis& a, int fc, bool converged) {
 }
 
 }  // namespace
+
+std::vector<ControlSetting> RunSettings(const Analysis& a, double stockM,
+                                        std::span<const int> cycles, bool processed,
+                                        const char* origin) {
+  std::vector<ControlSetting> s;
+  auto add = [&s, origin](std::string name, std::string value) {
+    s.push_back({std::move(name), std::move(value), origin});
+  };
+  char stock[32];
+  std::snprintf(stock, sizeof stock, "%gn", stockM * 1e9);
+  add("StockConcBox", stock);
+  add("DilutionBox", "2");
+  for (size_t n = 1; n <= cycles.size(); ++n)
+    add("SchemeGrid[" + CellName(InjectionCell(static_cast<int>(n), a.Page.Data.Rows())) + "]",
+        std::to_string(cycles[n - 1]));
+  if (!processed) return s;
+  for (const std::string line : kProcessingSettings)
+    add(line.substr(0, line.find('=')), line.substr(line.find('=') + 1));
+  return s;
+}
 
 std::vector<Design> StudyDesigns() {
   return {

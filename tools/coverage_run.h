@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/settings_script.h"
 #include "rate_equations.h"
 
 namespace delvorin::coverage {
@@ -27,6 +29,13 @@ struct Design {
   double Drift = 0;       // RU/s on every sample curve of flow cells 2-4 from its start
   bool FitDrift = false;  // the Kinetics page's drift check on
 };
+
+// The settings of a simulated run's injection table (the stock, a two-fold dilution and each
+// cycle's dilution position, 0 a blank) and, when `processed`, of its processing (zero,
+// align, reference flow cell 1, the closest blank), as a user would make them.
+std::vector<ControlSetting> RunSettings(const Analysis& a, double stockM,
+                                        std::span<const int> cycles, bool processed,
+                                        const char* origin);
 
 // The designs of the study: a moderate 1:1 binder, a fast one sampled twice a second, a
 // transport-limited one, and the moderate one on white noise without processing.

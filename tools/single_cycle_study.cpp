@@ -88,21 +88,10 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
 }
 
 std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
-  std::vector<ControlSetting> s;
+  std::vector<ControlSetting> s = RunSettings(a, d.Stock, kCycles, true, "single cycle");
   auto add = [&s](std::string name, std::string value) {
     s.push_back({std::move(name), std::move(value), "single cycle"});
   };
-  char stock[32];
-  std::snprintf(stock, sizeof stock, "%gn", d.Stock * 1e9);
-  add("StockConcBox", stock);
-  add("DilutionBox", "2");
-  for (int n = 1; n <= kCycleCount; ++n)
-    add("SchemeGrid[" + CellName(InjectionCell(n, a.Page.Data.Rows())) + "]",
-        std::to_string(kCycles[n - 1]));
-  for (const char* line : kProcessingSettings) {
-    const std::string text = line;
-    add(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
-  }
   const KineticModelDescription* model = FindKineticModel(d.Model);
   for (int fc = 2; fc <= kFlowCells; ++fc) {
     add("KinFcTab", std::to_string(fc - 1));

@@ -78,20 +78,37 @@ std::optional<double> EventValue(std::string_view log, int code) {
   return std::nullopt;
 }
 
+namespace {
+
+// A record of the event log, "F<ms>;<code>;<rest>": its time in s, its code and the rest.
+struct EventRecord {
+  double Time = 0;
+  int Code = 0;
+  std::string_view Rest;
+};
+
+std::optional<EventRecord> EventRecordOf(std::string_view line) {
+  if (line.empty() || line.front() != 'F') return std::nullopt;
+  const size_t first = line.find(';');
+  const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  const std::optional<int> ms = WholeNumber(line.substr(1, first - 1));
+  const std::optional<int> code = WholeNumber(line.substr(first + 1, second - first - 1));
+  if (!ms || !code) return std::nullopt;
+  return EventRecord{*ms / 1000.0, *code, line.substr(second + 1)};
+}
+
+}  // namespace
+
 std::optional<std::pair<double, double>> InjectionOfEventLog(std::string_view log) {
   std::optional<double> start;
   for (size_t pos = 0, next = 0; pos < log.size(); pos = next) {
-    const std::string_view line = LineAt(log, pos, next);
-    if (line.empty() || line.front() != 'F') continue;
-    const size_t first = line.find(';');
-    const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
-    if (second == std::string_view::npos) continue;
-    const std::optional<int> ms = WholeNumber(line.substr(1, first - 1));
-    const std::optional<int> code = WholeNumber(line.substr(first + 1, second - first - 1));
-    if (!ms || !code) continue;
-    const double t = *ms / 1000.0;
-    if (*code == 33 && !start) start = t;
-    if (*code == 34 && start && t > *start) return std::pair{*start, t};
+    const std::optional<EventRecord> record = EventRecordOf(LineAt(log, pos, next));
+    if (!record) continue;
+    const double t = record->Time;
+    const int code = record->Code;
+    if (code == 33 && !start) start = t;
+    if (code == 34 && start && t > *start) return std::pair{*start, t};
   }
   return std::nullopt;
 }
@@ -120,19 +137,14 @@ std::vector<SampleInjection> SampleInjectionsOfEventLog(std::string_view log) {
   std::vector<SampleInjection> injections;
   std::optional<SampleInjection> open;
   for (size_t pos = 0, next = 0; pos < log.size(); pos = next) {
-    const std::string_view line = LineAt(log, pos, next);
-    if (line.empty() || line.front() != 'F') continue;
-    const size_t first = line.find(';');
-    const size_t second = first == std::string_view::npos ? first : line.find(';', first + 1);
-    if (second == std::string_view::npos) continue;
-    const std::optional<int> ms = WholeNumber(line.substr(1, first - 1));
-    const std::optional<int> code = WholeNumber(line.substr(first + 1, second - first - 1));
-    if (!ms || !code) continue;
-    const double t = *ms / 1000.0;
-    if (*code == 33) {
-      const std::optional<int> sample = SampleOfRecord(line.substr(second + 1));
+    const std::optional<EventRecord> record = EventRecordOf(LineAt(log, pos, next));
+    if (!record) continue;
+    const double t = record->Time;
+    const int code = record->Code;
+    if (code == 33) {
+      const std::optional<int> sample = SampleOfRecord(record->Rest);
       open = sample ? std::optional<SampleInjection>({t, t, *sample}) : std::nullopt;
-    } else if (*code == 34 && open && t > open->start) {
+    } else if (code == 34 && open && t > open->start) {
       open->end = t;
       injections.push_back(*open);
       open.reset();
