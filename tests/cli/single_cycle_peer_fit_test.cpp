@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cli/method_session.h"
 #include "core/analysis.h"
@@ -16,19 +17,28 @@
 namespace delvorin::testing {
 namespace {
 
+const std::string kExcerpt = std::string(DELVORIN_TEST_DATA) + "/tidy/single_cycle_excerpt.csv";
+
+// Loads the excerpt, sets single cycle with Detect and "ka kd" (and `more`), runs the set-up
+// and fits flow cell 1; its one record.
+const TCurveKinetics& Fitted(Session& s, std::vector<std::string> more = {}) {
+  EXPECT_TRUE(LoadChosenFile(s.a, kExcerpt));
+  std::vector<std::string> sets = {"KinFcTab=0", "KinkakdButton=1", "SingleCycleCheck=1",
+                                   "DetectStepsButton=1"};
+  sets.insert(sets.end(), more.begin(), more.end());
+  for (const std::string& text : sets) {
+    const size_t eq = text.find('=');
+    EXPECT_EQ(SetControl(s.a, text.substr(0, eq), text.substr(eq + 1)), "") << text;
+  }
+  s.a.RunPipeline(StageKinetics);  // the set-up that frees the jumps, as the batch runs it
+  EXPECT_EQ(s.a.Page.Kinetics.Settings(1).Steps.Rows.size(), 8u);
+  EXPECT_EQ(FitFlowCell(s.a, 1, nullptr).Status, 0);
+  return s.a.Store.Info().Kinetics[0];
+}
+
 TEST(SingleCyclePeerFit, RecoversTheToolsConstants) {
   Session s;
-  ASSERT_TRUE(
-      LoadChosenFile(s.a, std::string(DELVORIN_TEST_DATA) + "/tidy/single_cycle_excerpt.csv"));
-  for (const char* set :
-       {"KinFcTab=0", "KinkakdButton=1", "SingleCycleCheck=1", "DetectStepsButton=1"}) {
-    const std::string text = set;
-    const size_t eq = text.find('=');
-    ASSERT_EQ(SetControl(s.a, text.substr(0, eq), text.substr(eq + 1)), "") << set;
-  }
-  ASSERT_EQ(s.a.Page.Kinetics.Settings(1).Steps.Rows.size(), 8u);
-  ASSERT_EQ(FitFlowCell(s.a, 1, nullptr).Status, 0);
-  const TCurveKinetics& r = s.a.Store.Info().Kinetics[0];
+  const TCurveKinetics& r = Fitted(s);
   EXPECT_NEAR(r.Value(BlockKd) / r.Value(BlockKa), 0.5e-6, 0.005e-6);
   EXPECT_NEAR(r.Value(BlockKd), 0.01, 1e-4);
   EXPECT_NEAR(r.Value(BlockRmax), 5, 0.05);
@@ -42,23 +52,13 @@ TEST(SingleCyclePeerFit, RecoversTheToolsConstants) {
 // --json lists them per curve.
 TEST(SingleCyclePeerFit, JumpsPerStepAreFittedAndReported) {
   Session s;
-  const std::string file = std::string(DELVORIN_TEST_DATA) + "/tidy/single_cycle_excerpt.csv";
-  ASSERT_TRUE(LoadChosenFile(s.a, file));
-  for (const char* set : {"KinFcTab=0", "KinkakdButton=1", "SingleCycleCheck=1",
-                          "DetectStepsButton=1", "JumpPerStepButton=1"}) {
-    const std::string text = set;
-    const size_t eq = text.find('=');
-    ASSERT_EQ(SetControl(s.a, text.substr(0, eq), text.substr(eq + 1)), "") << set;
-  }
-  s.a.RunPipeline(StageKinetics);  // the set-up that frees the jumps, as the batch runs it
-  ASSERT_EQ(FitFlowCell(s.a, 1, nullptr).Status, 0);
-  const TCurveKinetics& r = s.a.Store.Info().Kinetics[0];
+  const TCurveKinetics& r = Fitted(s, {"JumpPerStepButton=1"});
   EXPECT_NEAR(r.Value(BlockKd) / r.Value(BlockKa), 0.5e-6, 0.005e-6);
   for (int step = 0; step < 8; ++step) {
     EXPECT_EQ(r.Block(StepJumpBlock(step)).Fit, 1) << step;
     EXPECT_NEAR(r.Value(StepJumpBlock(step)), 0, 1e-4) << step;
   }
-  const std::string json = Report(s, file);
+  const std::string json = Report(s, kExcerpt);
   EXPECT_NE(json.find("\"stepJumps\""), std::string::npos);
   EXPECT_NE(json.find("\"jump8\""), std::string::npos);
   EXPECT_EQ(json.find("\"jump9\""), std::string::npos);

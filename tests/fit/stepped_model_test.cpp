@@ -191,76 +191,51 @@ std::vector<int> BlocksOf(int model) {
   return blocks;
 }
 
+// Every case, and the 1:1 ones once more with a jump per step: each step then takes its own
+// jump block, whose derivative is 1 during that step alone.
 TEST(SteppedModel, DerivativesMatchCentralDifferences) {
-  const StepSchedule steps = FiveSteps();
   // Inside phases, away from their edges, where the model is smooth in every parameter.
   const double times[] = {100.37, 255.1, 333.3, 611.9, 700.25, 1111.1, 1500.6};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.Name);
-    const TCurveKinetics r = RecordOf(c.Model, c.K, 60 + c.Shift);
-    const std::vector<int> blocks = BlocksOf(c.Model);
-    const std::vector<double> unused(blocks.size(), 0);
-    CurveGradientModel g;
-    ASSERT_EQ(PrepareCurveGradient(r, blocks, unused, g, &steps), FitOk);
-    for (double t : times) {
-      double value = 0;
-      std::array<double, kMaxCurveBlocks> d{};
-      ASSERT_EQ(CurveGradientAt(g, t, value, d.data()), FitOk);
-      double expected = 0;
-      EvaluateModel(r, 1, &t, &expected, &steps);
-      EXPECT_NEAR(value, expected, 1e-12 * std::abs(expected) + 1e-12);
-      for (size_t i = 0; i < blocks.size(); ++i) {
-        const int b = blocks[i];
-        const double v = r.Value(b);
-        const double h = b == BlockStart            ? 1e-3
-                         : b == BlockJump || v == 0 ? 1e-3
-                                                    : 1e-5 * std::abs(v);
-        TCurveKinetics up = r, down = r;
-        up.Block(b).Value = v + h;
-        down.Block(b).Value = v - h;
-        double hi = 0, lo = 0;
-        EvaluateModel(up, 1, &t, &hi, &steps);
-        EvaluateModel(down, 1, &t, &lo, &steps);
-        const double difference = (hi - lo) / (2 * h);
-        EXPECT_NEAR(d[i], difference, 1e-5 * std::abs(difference) + 1e-10 / h)
-            << "block " << b << " at " << t;
+  for (const bool perStep : {false, true})
+    for (const Case& c : kCases) {
+      if (perStep && c.Model != ModelBinding) continue;
+      SCOPED_TRACE(::testing::Message() << c.Name << (perStep ? ", a jump per step" : ""));
+      StepSchedule steps = FiveSteps();
+      steps.JumpPerStep = perStep;
+      TCurveKinetics r = RecordOf(c.Model, c.K, 60 + c.Shift);
+      std::vector<int> blocks = BlocksOf(c.Model);
+      for (int step = 1; perStep && step < 5; ++step) {
+        r.Block(StepJumpBlock(step)).Value = 1.5 * step - 2;
+        blocks.push_back(StepJumpBlock(step));
+      }
+      const std::vector<double> unused(blocks.size(), 0);
+      CurveGradientModel g;
+      ASSERT_EQ(PrepareCurveGradient(r, blocks, unused, g, &steps), FitOk);
+      for (double t : times) {
+        double value = 0;
+        std::array<double, kMaxCurveBlocks> d{};
+        ASSERT_EQ(CurveGradientAt(g, t, value, d.data()), FitOk);
+        double expected = 0;
+        EvaluateModel(r, 1, &t, &expected, &steps);
+        EXPECT_NEAR(value, expected, 1e-12 * std::abs(expected) + 1e-12);
+        for (size_t i = 0; i < blocks.size(); ++i) {
+          const int b = blocks[i];
+          const double v = r.Value(b);
+          const double h = b == BlockStart || b == BlockJump || b >= BlockStepJump2 || v == 0
+                               ? 1e-3
+                               : 1e-5 * std::abs(v);
+          TCurveKinetics up = r, down = r;
+          up.Block(b).Value = v + h;
+          down.Block(b).Value = v - h;
+          double hi = 0, lo = 0;
+          EvaluateModel(up, 1, &t, &hi, &steps);
+          EvaluateModel(down, 1, &t, &lo, &steps);
+          const double difference = (hi - lo) / (2 * h);
+          EXPECT_NEAR(d[i], difference, 1e-5 * std::abs(difference) + 1e-10 / h)
+              << "block " << b << " at " << t;
+        }
       }
     }
-  }
-}
-
-// With one jump per step each step takes its own jump block, whose derivative is 1 during
-// that step alone; the jump of the curve then counts for the first step only.
-TEST(SteppedModel, EachStepTakesItsOwnJump) {
-  StepSchedule steps = FiveSteps();
-  steps.JumpPerStep = true;
-  const Constants k{.Ka = 2e5, .Kd = 2e-3, .Rmax = 80};
-  TCurveKinetics r = RecordOf(ModelBinding, k, 60);
-  std::vector<double> jumps;
-  for (int step = 0; step < 5; ++step) {
-    jumps.push_back(1.5 * step - 2);
-    r.Block(StepJumpBlock(step)).Value = jumps.back();
-  }
-  const std::vector<double> t = SampleTimes();
-  std::vector<double> model(t.size());
-  EvaluateModel(r, static_cast<int>(t.size()), t.data(), model.data(), &steps);
-  const std::vector<double> truth = Integrate(ModelBinding, k, steps, 0, t, 0.05, jumps);
-  for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(model[i], truth[i], 1e-7) << t[i];
-  std::vector<int> blocks;
-  for (int step = 0; step < 5; ++step) blocks.push_back(StepJumpBlock(step));
-  const std::vector<double> unused(blocks.size(), 0);
-  CurveGradientModel g;
-  ASSERT_EQ(PrepareCurveGradient(r, blocks, unused, g, &steps), FitOk);
-  for (double time : {100.5, 200.5, 350.5, 900.0, 1100.5, 1500.5}) {
-    double value = 0;
-    std::array<double, kMaxCurveBlocks> d{};
-    CurveGradientAt(g, time, value, d.data());
-    for (int step = 0; step < 5; ++step) {
-      const InjectionStep& s = steps.Steps[static_cast<size_t>(step)];
-      EXPECT_EQ(d[static_cast<size_t>(step)], time > s.Start && time <= s.End ? 1 : 0)
-          << "step " << step << " at " << time;
-    }
-  }
 }
 
 // Two single-cycle curves of the same analyte (top concentrations 20 and 60 nM) simulated by

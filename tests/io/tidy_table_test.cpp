@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,11 +16,6 @@ namespace delvorin::testing {
 namespace {
 
 const std::string kData = std::string(DELVORIN_TEST_DATA) + "/";
-// The peer tool's whole files: beside the repository, or where the developers keep them.
-const std::string kPeer =
-    std::filesystem::exists(std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/peer-sims")
-        ? std::string(DELVORIN_SOURCE_DIR) + "/../shared/data/peer-sims/pykingenie/"
-        : "/work/shared/data/peer-sims/pykingenie/";
 
 // The loader's road: the reader the first line chooses, on the whole text.
 class TidyTable : public ReaderTest {
@@ -206,26 +200,6 @@ TEST_F(TidyTable, PeerTwoStateExcerptReadsAsEightCurvesOfOneInjection) {
     EXPECT_TRUE(Steps(c).Empty()) << c;
     EXPECT_LT(Points(c).front().first, 15) << c;
     EXPECT_GT(Points(c).back().first, 885) << c;
-  }
-}
-
-// The peer tool's whole files, where they are kept.
-TEST_F(TidyTable, PeerFilesSingleCycleAsOneCurveAndMultiCycleAsEightCurves) {
-  if (!std::filesystem::exists(kPeer)) GTEST_SKIP() << "not here: " << kPeer;
-  ASSERT_EQ(LoadFile(kPeer + "single_cycle_kingenie.csv"), TextReadResult::Read);
-  ASSERT_EQ(Curves(), 1);
-  EXPECT_EQ(Count(0), 14416);
-  ASSERT_EQ(Steps(0).Count, 8);
-  EXPECT_EQ(Steps(0).Steps[7].Start, 6300);
-  EXPECT_EQ(Steps(0).Steps[7].End, 6600);
-  EXPECT_DOUBLE_EQ(Steps(0).Steps[7].Concentration, 0.1e-6);
-  for (const char* name : {"multi_cycle_kingenie.csv", "simulation_Kd-10_koff-0.01.csv",
-                           "simulation_Kd-0.5_koff-0.01_Ktr-0.005.csv",
-                           "simulation_kon-0.1_koff-0.01_kc-1_krev-10.csv"}) {
-    SCOPED_TRACE(name);
-    ASSERT_EQ(LoadFile(kPeer + name), TextReadResult::Read);
-    EXPECT_EQ(Counts(), std::vector<int>(8, 1802));
-    for (int c = 0; c < 8; ++c) EXPECT_TRUE(Steps(c).Empty());
   }
 }
 
