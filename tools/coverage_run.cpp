@@ -82,15 +82,10 @@ std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
         x[j] = t[j];
         y[j] = drift + bulk * bulkFactor[f] * shape + bound[j] + kNoise * random.Normal();
       }
-      raw.PointCount[static_cast<size_t>(curve)] = points;
-      store.Info().FlowCell[static_cast<size_t>(curve)] = f + 1;
-      store.Info().Injection[static_cast<size_t>(curve)] = n + 1;
-      store.Info().SampleInterval[static_cast<size_t>(curve)] = d.Interval;
+      FileSimulatedCurve(a, curve, points, f + 1, n + 1, d.Interval);
     }
   }
-  a.DataLoaded = true;
-  a.Tools.AllPointEnabled = true;
-  LayoutScheme(a);
+  FinishSimulatedRun(a);
   return onsets;
 }
 
@@ -142,6 +137,21 @@ CellOutcome Outcome(Analysis& a, int fc, bool converged) {
 }
 
 }  // namespace
+
+void FileSimulatedCurve(Analysis& a, int curve, int points, int flowCell, int injection,
+                        double interval) {
+  const auto c = static_cast<size_t>(curve);
+  a.Store.Raw().PointCount[c] = points;
+  a.Store.Info().FlowCell[c] = flowCell;
+  a.Store.Info().Injection[c] = injection;
+  a.Store.Info().SampleInterval[c] = interval;
+}
+
+void FinishSimulatedRun(Analysis& a) {
+  a.DataLoaded = true;
+  a.Tools.AllPointEnabled = true;
+  LayoutScheme(a);
+}
 
 std::vector<ControlSetting> RunSettings(const Analysis& a, double stockM,
                                         std::span<const int> cycles, bool processed,

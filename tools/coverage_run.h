@@ -30,6 +30,14 @@ struct Design {
   bool FitDrift = false;  // the Kinetics page's drift check on
 };
 
+// Files a simulated curve of `points` samples (its points already in the raw slot): its flow
+// cell, injection and sampling interval.
+void FileSimulatedCurve(Analysis& a, int curve, int points, int flowCell, int injection,
+                        double interval);
+// The simulated run is in: the analysis takes it as loaded data and lays out its injection
+// table.
+void FinishSimulatedRun(Analysis& a);
+
 // The settings of a simulated run's injection table (the stock, a two-fold dilution and each
 // cycle's dilution position, 0 a blank) and, when `processed`, of its processing (zero,
 // align, reference flow cell 1, the closest blank), as a user would make them.

@@ -76,15 +76,10 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
         x[j] = t[j];
         y[j] = drift + shape * bulkFactor[f] + bound[j] + kNoise * random.Normal();
       }
-      raw.PointCount[static_cast<size_t>(curve)] = points;
-      store.Info().FlowCell[static_cast<size_t>(curve)] = f + 1;
-      store.Info().Injection[static_cast<size_t>(curve)] = n + 1;
-      store.Info().SampleInterval[static_cast<size_t>(curve)] = d.Interval;
+      FileSimulatedCurve(a, curve, points, f + 1, n + 1, d.Interval);
     }
   }
-  a.DataLoaded = true;
-  a.Tools.AllPointEnabled = true;
-  LayoutScheme(a);
+  FinishSimulatedRun(a);
 }
 
 std::vector<ControlSetting> Settings(const Analysis& a, const Design& d) {
