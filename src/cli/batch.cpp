@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
+#include <utility>
 
 #include "cli/batch_export.h"
 #include "cli/batch_host.h"
@@ -250,9 +252,10 @@ bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, s
   return true;
 }
 
-// One analysis from its files to its outputs. data: the data file of a --method run.
-int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
-           const BatchHooks& hooks) {
+// One analysis from its files to its outputs, printed to out and err; the outputs gathered
+// over all the files go into result. data: the data file of a --method run.
+int AnalyseOne(const BatchOptions& o, const std::string& data, const BatchHooks& hooks,
+               std::ostream& out, std::ostream& err, [[maybe_unused]] BatchFileResult& result) {
   const bool several = o.files.size() > 1 && !o.method.empty();
   const bool compact = !o.method.empty();  // one line per data file
   BatchHost host(err, several ? data + ": " : std::string());
@@ -338,6 +341,16 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
 
 }  // namespace
 
+BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data,
+                             const BatchHooks& hooks) {
+  BatchFileResult result;
+  std::ostringstream out, err;
+  result.status = AnalyseOne(o, data, hooks, out, err, result);
+  result.out = std::move(out).str();
+  result.err = std::move(err).str();
+  return result;
+}
+
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const BatchHooks& hooks) {
   BatchOptions options;
@@ -350,12 +363,24 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << BatchUsage();
     return kBatchOk;
   }
-  if (options.method.empty()) return RunOne(options, {}, out, err, hooks);
-  // Every data file on its own, from a fresh analysis and a fresh reading of the method; the
-  // exit status is the worst of them.
+  // Without a method the files make one analysis; with one, every data file is analysed on its
+  // own, from a fresh analysis and a fresh reading of the method.
+  const std::vector<std::string> runs =
+      options.method.empty() ? std::vector<std::string>(1) : options.files;
+  std::vector<BatchFileResult> results;
+  results.reserve(runs.size());
   int status = kBatchOk;
-  for (const std::string& data : options.files)
-    status = std::max(status, RunOne(options, data, out, err, hooks));
+  for (const std::string& data : runs) {
+    BatchFileResult result = RunBatchFile(options, data, hooks);
+    // Printed in the order of the files; the exit status is the worst of them.
+    err << result.err;
+    out << result.out;
+    status = std::max(status, result.status);
+    result.out.clear();
+    result.err.clear();
+    results.push_back(std::move(result));
+  }
+  // The outputs gathered over all the files are written here, from results in file order.
   return status;
 }
 
