@@ -6,10 +6,13 @@
 #include <utility>
 
 #include "cli/batch_export.h"
+#include "cli/batch_folder.h"
 #include "cli/batch_host.h"
+#include "cli/batch_jobs.h"
 #include "cli/batch_kinetics.h"
 #include "cli/batch_model_comparison.h"
 #include "cli/batch_options.h"
+#include "cli/batch_progress.h"
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
 #include "core/analysis.h"
@@ -76,7 +79,23 @@ loading and saving:
                      result of a file never depends on the other files or their order: it
                      is the same as running the files one at a time, so a folder can be
                      split over several machines. The exit status is the worst of the
-                     files'. --save, --out and --png take a single DATA file here
+                     files'. --save, --out, --png, --png-result, --report and --export take
+                     a single DATA file here (several would write over each other).
+                     A folder given as DATA stands for its data files in name order (byte
+                     by byte), not those of its subfolders: the files named *.txt, *.csv,
+                     *.blr, *.ble, *.frd or *.xml (any case) that are not hidden (.name)
+                     and whose first line the loader's format detection does not take for
+                     a method file; of a numbered XML series only its first file, which
+                     reads the series. A file that cannot be opened is kept, so that its
+                     failure shows in its place
+  --jobs N           with --method: analyse N data files at once, each in a worker process
+                     of its own (default: one per processor core this command may use; 1
+                     analyses them one after the other in this process). Whatever N, the
+                     output is that of --jobs 1: the --json lines, the messages and the
+                     exit status in the order of the files, whichever ends first. While
+                     several files run and standard error is a terminal, a line there
+                     counts the files done, those that failed and the time left; it is
+                     wiped at the end
   --save F.dlv       write the method file F once everything else has run (--fit
                      included), as the Save method button writes it
   --save-data        with --save: the option "Save associated data" (the curves go into
@@ -204,8 +223,9 @@ the settings before it):
          R"(
 Messages that the window would show in a box are printed to standard error (with
 --method and several DATA files, each behind the name of its data file).
-exit status: 0 success, 1 the file could not be read, 2 usage error (unknown option or
-control, a value a control cannot take, an output that cannot be written).
+exit status: 0 success, 1 the file could not be read (or its analysis stopped, or a folder
+holds no data file), 2 usage error (unknown option or control, a value a control cannot take,
+an output that cannot be written).
 )";
 }
 
@@ -365,21 +385,47 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   // Without a method the files make one analysis; with one, every data file is analysed on its
   // own, from a fresh analysis and a fresh reading of the method.
-  const std::vector<std::string> runs =
-      options.method.empty() ? std::vector<std::string>(1) : options.files;
+  std::vector<std::string> runs(1);
+  int status = kBatchOk;
+  if (!options.method.empty()) {
+    DataExpansion data = ExpandDataFolders(options.files);
+    options.files = std::move(data.files);
+    if (!CheckOutputsOfOneFile(options, error)) {
+      err << "delvorin-batch: " << error << '\n';
+      return kBatchUsage;
+    }
+    for (const std::string& problem : data.problems) err << "delvorin-batch: " << problem << '\n';
+    if (!data.problems.empty()) status = kBatchUnreadable;
+    runs = options.files;
+  }
   std::vector<BatchFileResult> results;
   results.reserve(runs.size());
-  int status = kBatchOk;
-  for (const std::string& data : runs) {
-    BatchFileResult result = RunBatchFile(options, data, hooks);
-    // Printed in the order of the files; the exit status is the worst of them.
-    err << result.err;
-    out << result.out;
-    status = std::max(status, result.status);
-    result.out.clear();
-    result.err.clear();
-    results.push_back(std::move(result));
-  }
+  BatchProgressLine progress(err, hooks.progress, runs.size());
+  BatchJobCalls calls;
+  calls.analyse = [&](size_t i) { return RunBatchFile(options, runs[i], hooks); };
+  calls.ended = [&](const BatchFileResult& r) { progress.Ended(r.status != kBatchOk); };
+  calls.lost = [&](size_t i, const std::string& why) {
+    BatchFileResult r;
+    r.err = "delvorin-batch: " + runs[i] + ": the analysis " + why + "\n";
+    r.status = kBatchUnreadable;
+    return r;
+  };
+  calls.take = [&](size_t, BatchFileResult&& r) {
+    // Printed in the order of the files, whichever ended first; the exit status is the
+    // worst of them.
+    progress.Clear();
+    err << r.err;
+    out << r.out << std::flush;
+    progress.Show();
+    status = std::max(status, r.status);
+    r.out.clear();
+    r.err.clear();
+    results.push_back(std::move(r));
+  };
+  const int workers =
+      options.method.empty() ? 1 : BatchWorkers(options.jobs, runs.size(), AvailableCores());
+  RunInWorkers(runs.size(), workers, calls);
+  progress.Clear();
   // The outputs gathered over all the files are written here, from results in file order.
   return status;
 }

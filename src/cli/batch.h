@@ -24,6 +24,8 @@ struct BatchHooks {
       renderResultPng;
   // Writes the printed report into a PDF file (--report).
   ReportWriter writeReport;
+  // Draw the progress line of several data files on the error stream (it is a terminal).
+  bool progress = false;
 };
 
 inline constexpr int kBatchOk = 0;

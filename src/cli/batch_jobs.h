@@ -1,0 +1,47 @@
+// The analyses of a batch spread over worker processes. Each worker is forked from the
+// command once its options are read, runs one analysis and sends its result back through a
+// pipe; the command hands the results on in the order of the files. Processes rather than
+// threads: an analysis keeps state that outlives it in statics (the undo steps' switches),
+// starts helper threads of its own and was written for one analysis per process, and a
+// worker that dies takes only its own file with it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/batch_file_result.h"
+
+namespace delvorin {
+
+// The processors this process may run on (its affinity mask where the system has one), at
+// least 1.
+int AvailableCores();
+
+// The number of workers for count analyses: requested, or the cores when requested is 0;
+// never more than the analyses, at least 1.
+int BatchWorkers(int requested, size_t count, int cores);
+
+struct BatchJobCalls {
+  // Runs analysis i (in a worker process, or in this one when there is one worker).
+  std::function<BatchFileResult(size_t i)> analyse;
+  // Receives the result of analysis i, in the order of i: as soon as it and every analysis
+  // before it have ended.
+  std::function<void(size_t i, BatchFileResult&& result)> take;
+  // Called as each analysis ends, in the order they end (the progress line).
+  std::function<void(const BatchFileResult& result)> ended;
+  // The result of analysis i whose worker ended without handing one over; why says how.
+  std::function<BatchFileResult(size_t i, const std::string& why)> lost;
+};
+
+// Runs analyses 0 to count - 1 with at most workers of them at once.
+void RunInWorkers(size_t count, int workers, const BatchJobCalls& calls);
+
+// A result as the bytes a worker sends, and back; nothing when the bytes are not a whole
+// result (a worker that died while sending).
+std::string EncodeBatchFileResult(const BatchFileResult& result);
+std::optional<BatchFileResult> DecodeBatchFileResult(std::string_view bytes);
+
+}  // namespace delvorin
