@@ -11,6 +11,7 @@
 #if defined(__unix__) || defined(__APPLE__)
 #define DELVORIN_BATCH_FORK 1
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -106,28 +107,57 @@ void RunHere(size_t i, const BatchJobCalls& calls, InOrder& order) {
 
 #ifdef DELVORIN_BATCH_FORK
 
+// A worker process: it reads the number of an analysis from its socket, runs it and sends
+// the result back, framed by its length, until the socket closes. One process serves many
+// analyses, as the command alone would, so that a file costs no process start and no fresh
+// pages of memory.
 struct Worker {
-  size_t index = 0;
   pid_t pid = -1;
-  int fd = -1;  // the read end of the worker's pipe
-  std::string bytes;
+  int fd = -1;                 // this end of the worker's socket pair
+  std::optional<size_t> busy;  // the analysis it runs
+  std::string bytes;           // what it has sent of the result so far
 };
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    // MSG_NOSIGNAL: a worker that has died is noticed on reading, not by a signal here.
+    const ssize_t n = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    done += static_cast<size_t>(n);
+    bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
 }
 
-// Forks the worker of analysis i; nothing when the system cannot start one.
-std::optional<Worker> StartWorker(size_t i, const BatchJobCalls& calls) {
+bool ReadWord(int fd, uint64_t& value) {
+  char word[8];
+  size_t got = 0;
+  while (got < sizeof word) {
+    const ssize_t n = read(fd, word + got, sizeof word - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    got += static_cast<size_t>(n);
+  }
+  std::string_view view(word, sizeof word);
+  return TakeWord(view, value);
+}
+
+[[noreturn]] void ServeAnalyses(int fd, const BatchJobCalls& calls) {
+  uint64_t i = 0;
+  while (ReadWord(fd, i)) {
+    const std::string result = EncodeBatchFileResult(calls.analyse(static_cast<size_t>(i)));
+    std::string frame;
+    PutWord(frame, result.size());
+    if (!WriteAll(fd, frame) || !WriteAll(fd, result)) break;
+  }
+  // It leaves without the exit handlers and stream flushes that belong to the command.
+  _exit(0);
+}
+
+// Forks a worker; nothing when the system cannot start one.
+std::optional<Worker> StartWorker(const std::vector<Worker>& others, const BatchJobCalls& calls) {
   int ends[2];
-  if (pipe(ends) != 0) return std::nullopt;
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return std::nullopt;
   const pid_t pid = fork();
   if (pid < 0) {
     close(ends[0]);
@@ -135,18 +165,31 @@ std::optional<Worker> StartWorker(size_t i, const BatchJobCalls& calls) {
     return std::nullopt;
   }
   if (pid == 0) {
-    // The worker: its result goes to the pipe, and it leaves without running the exit
-    // handlers and stream flushes that belong to the command.
+    // The other workers' sockets stay with the command alone, so that each worker ends as
+    // soon as the command closes its socket.
+    for (const Worker& w : others) close(w.fd);
     close(ends[0]);
-    const bool sent = WriteAll(ends[1], EncodeBatchFileResult(calls.analyse(i)));
-    _exit(sent ? 0 : 1);
+    ServeAnalyses(ends[1], calls);
   }
   close(ends[1]);
-  return Worker{i, pid, ends[0], {}};
+  Worker w;
+  w.pid = pid;
+  w.fd = ends[0];
+  return w;
+}
+
+bool Give(Worker& w, size_t i) {
+  std::string word;
+  PutWord(word, i);
+  w.busy = i;
+  return WriteAll(w.fd, word);
 }
 
 // How a worker that handed over no result ended.
-std::string HowItEnded(int waitStatus) {
+std::string HowItEnded(pid_t pid) {
+  int waitStatus = 0;
+  while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
   if (WIFSIGNALED(waitStatus)) {
     const int signal = WTERMSIG(waitStatus);
     const char* name = strsignal(signal);
@@ -157,54 +200,85 @@ std::string HowItEnded(int waitStatus) {
   return "ended";
 }
 
-// Reads what the worker sent; true once it has closed its end (or the read failed).
-bool ReadFrom(Worker& w) {
+// Reads what the worker sent and hands on the result once whole. False when the worker has
+// gone: its analysis is lost and its process reaped.
+bool ReadFrom(Worker& w, const BatchJobCalls& calls, InOrder& order) {
   char buffer[65536];
   const ssize_t n = read(w.fd, buffer, sizeof buffer);
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (n > 0) {
-    w.bytes.append(buffer, static_cast<size_t>(n));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
+  if (n <= 0) {
+    close(w.fd);
+    order.Ended(*w.busy, calls.lost(*w.busy, HowItEnded(w.pid)));
     return false;
   }
+  w.bytes.append(buffer, static_cast<size_t>(n));
+  std::string_view view(w.bytes);
+  uint64_t size = 0;
+  if (!TakeWord(view, size) || view.size() < size) return true;
+  std::optional<BatchFileResult> result = DecodeBatchFileResult(view.substr(0, size));
+  const size_t i = *w.busy;
+  w.busy.reset();
+  w.bytes.clear();
+  order.Ended(i, result ? std::move(*result) : calls.lost(i, "sent a damaged result"));
   return true;
 }
 
-void FinishWorker(Worker& w, const BatchJobCalls& calls, InOrder& order) {
+// Closes a worker's socket and waits for it to leave; it is then removed from the list.
+void Retire(Worker& w) {
   close(w.fd);
-  int waitStatus = 0;
-  while (waitpid(w.pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
   }
-  std::optional<BatchFileResult> result = DecodeBatchFileResult(w.bytes);
-  const bool clean = WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0;
-  if (result && clean)
-    order.Ended(w.index, std::move(*result));
-  else
-    order.Ended(w.index, calls.lost(w.index, HowItEnded(waitStatus)));
+  w.pid = -1;
 }
 
-void RunForked(size_t count, size_t workers, const BatchJobCalls& calls, InOrder& order) {
-  std::vector<Worker> running;
-  size_t next = 0;
-  while (next < count || !running.empty()) {
-    while (next < count && running.size() < workers) {
-      std::optional<Worker> w = StartWorker(next, calls);
-      // Without a worker (no process or pipe to be had) the analysis runs here.
-      if (w)
-        running.push_back(std::move(*w));
-      else
-        RunHere(next, calls, order);
+// Keeps every worker busy while analyses are left, starting workers up to wanted (a new one
+// for one that has gone); an idle worker with nothing left to do leaves. When no worker can
+// be had at all, the analysis runs here.
+void Dispatch(std::vector<Worker>& workers, size_t wanted, size_t count, size_t& next,
+              const BatchJobCalls& calls, InOrder& order) {
+  for (Worker& w : workers) {
+    if (w.busy) continue;
+    if (next < count && Give(w, next))
       ++next;
-    }
-    if (running.empty()) continue;
-    std::vector<pollfd> fds;
-    for (const Worker& w : running) fds.push_back({w.fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR: poll again
-    for (size_t k = running.size(); k-- > 0;)
-      if (fds[k].revents != 0 && ReadFrom(running[k])) {
-        FinishWorker(running[k], calls, order);
-        running.erase(running.begin() + static_cast<std::ptrdiff_t>(k));
-      }
+    else
+      Retire(w);
   }
+  std::erase_if(workers, [](const Worker& w) { return w.pid < 0; });
+  while (next < count && workers.size() < wanted) {
+    std::optional<Worker> w = StartWorker(workers, calls);
+    if (!w) {
+      if (!workers.empty()) return;  // the others carry on
+      RunHere(next++, calls, order);
+      continue;
+    }
+    workers.push_back(std::move(*w));
+    if (Give(workers.back(), next)) {
+      ++next;
+    } else {  // a worker that cannot take work as it starts: no use starting another
+      Retire(workers.back());
+      workers.pop_back();
+      RunHere(next++, calls, order);
+    }
+  }
+}
+
+void RunForked(size_t count, size_t wanted, const BatchJobCalls& calls, InOrder& order) {
+  std::vector<Worker> workers;
+  size_t next = 0;
+  for (;;) {
+    Dispatch(workers, wanted, count, next, calls, order);
+    if (workers.empty()) break;
+    std::vector<pollfd> fds;
+    for (const Worker& w : workers)
+      if (w.busy) fds.push_back({w.fd, POLLIN, 0});
+    if (poll(fds.data(), fds.size(), -1) < 0) continue;  // EINTR: poll again
+    for (size_t k = 0, f = 0; k < workers.size(); ++k) {
+      if (!workers[k].busy) continue;
+      if (fds[f++].revents != 0 && !ReadFrom(workers[k], calls, order)) workers[k].pid = -1;
+    }
+    std::erase_if(workers, [](const Worker& w) { return w.pid < 0; });
+  }
+  // Nothing is left to run: Dispatch has closed every worker's socket, and each has left.
 }
 
 #endif

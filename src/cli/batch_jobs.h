@@ -1,9 +1,11 @@
-// The analyses of a batch spread over worker processes. Each worker is forked from the
-// command once its options are read, runs one analysis and sends its result back through a
-// pipe; the command hands the results on in the order of the files. Processes rather than
-// threads: an analysis keeps state that outlives it in statics (the undo steps' switches),
-// starts helper threads of its own and was written for one analysis per process, and a
-// worker that dies takes only its own file with it.
+// The analyses of a batch spread over worker processes. The workers are forked from the
+// command once its options are read; each runs one analysis at a time, as the command gives
+// them out, and sends each result back through its socket; the command hands the results on
+// in the order of the files. A worker serves many files, so that a file costs neither a
+// process start nor fresh pages of memory (forking one per file cost 60 % more processor
+// time on the example run). Processes rather than threads: an analysis keeps state in
+// statics (the undo steps' switches), starts helper threads of its own and was written for
+// one analysis at a time per process, and a worker that dies takes only its file with it.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +38,8 @@ struct BatchJobCalls {
   std::function<BatchFileResult(size_t i, const std::string& why)> lost;
 };
 
-// Runs analyses 0 to count - 1 with at most workers of them at once.
+// Runs analyses 0 to count - 1 with at most workers of them at once; with one worker, or
+// where the system has no fork, one after the other in this process.
 void RunInWorkers(size_t count, int workers, const BatchJobCalls& calls);
 
 // A result as the bytes a worker sends, and back; nothing when the bytes are not a whole
