@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <thread>
 #include <vector>
@@ -20,6 +21,12 @@
 #endif
 
 namespace delvorin {
+
+// A member of the result that kBatchFileTexts does not list would not cross from a worker to
+// the command: --jobs N would drop what --jobs 1 writes.
+static_assert(sizeof(BatchFileResult) ==
+                  std::size(kBatchFileTexts) * sizeof(std::string) + alignof(std::string),
+              "list every text of BatchFileResult in kBatchFileTexts (and encode other members)");
 
 namespace {
 
