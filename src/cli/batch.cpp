@@ -88,8 +88,8 @@ loading and saving:
                      a method file; of a numbered XML series only its first file, which
                      reads the series. A file that cannot be opened is kept, so that its
                      failure shows in its place
-  --jobs N           with --method: analyse N data files at once, each in a worker process
-                     of its own (default: one per processor core this command may use; 1
+  --jobs N           with --method: analyse the data files N at a time, in N worker
+                     processes (default: one per processor core this command may use; 1
                      analyses them one after the other in this process). Whatever N, the
                      output is that of --jobs 1: the --json lines, the messages and the
                      exit status in the order of the files, whichever ends first. While
