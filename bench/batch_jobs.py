@@ -7,7 +7,10 @@ the folder with the example run's method (examples/example_run.dlv) at each --jo
 command and its workers, and the peak memory: the largest resident set of any one process,
 and the resident sets of the command and its workers added up, sampled every 5 ms (an upper
 bound: the pages of the libraries, which the processes share, are counted in each). Processor time is that of the command and its workers
-(the script's waited-for children).
+(the script's waited-for children); the busiest process' own processor time (sampled, so
+a little short) is what the wall-clock time comes down to on otherwise idle cores: on a
+machine shared with other work, whose scheduler gives each session its share of the
+processors, several workers cannot take more than that share.
 
 The outputs of every --jobs must be byte for byte those of the first (standard output,
 standard error, exit status); the script exits with 1 when they are not. It is a tool to run
@@ -31,6 +34,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 PAGE = os.sysconf("SC_PAGE_SIZE")
+TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def descendants(pid):
@@ -68,13 +72,24 @@ def high_water_bytes(pid):
     return 0
 
 
-class TreeMemory(threading.Thread):
-    """Samples a process tree until stopped: the peak of its summed resident sets, and the
-    largest resident set of any one of its processes."""
+def processor_seconds(pid):
+    """The processor time the process has had so far (user and system)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / TICKS
+    except (OSError, IndexError, ValueError):
+        return 0.0
+
+
+class TreeSampler(threading.Thread):
+    """Samples a process tree until stopped: the peak of its summed resident sets, the
+    largest resident set of any one of its processes, and the processor time of each."""
 
     def __init__(self, pid):
         super().__init__(daemon=True)
         self.pid, self.peak, self.largest = pid, 0, 0
+        self.seconds = {}
         self.stop = threading.Event()
 
     def run(self):
@@ -82,6 +97,8 @@ class TreeMemory(threading.Thread):
             tree = descendants(self.pid)
             self.peak = max(self.peak, sum(resident_bytes(p) for p in tree))
             self.largest = max([self.largest] + [high_water_bytes(p) for p in tree])
+            for p in tree:
+                self.seconds[p] = max(self.seconds.get(p, 0.0), processor_seconds(p))
             time.sleep(0.005)
 
 
@@ -89,7 +106,7 @@ def run_once(batch, args):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)  # processor time only
     start = time.perf_counter()
     proc = subprocess.Popen([batch] + args, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    sampler = TreeMemory(proc.pid)
+    sampler = TreeSampler(proc.pid)
     sampler.start()
     out, err = proc.communicate()
     wall = time.perf_counter() - start
@@ -97,7 +114,9 @@ def run_once(batch, args):
     sampler.join()
     after = resource.getrusage(resource.RUSAGE_CHILDREN)
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return {"wall": wall, "cpu": cpu, "tree": sampler.peak, "largest": sampler.largest,
+    busiest = max(sampler.seconds.values(), default=0.0)
+    return {"wall": wall, "cpu": cpu, "busiest": busiest, "tree": sampler.peak,
+            "largest": sampler.largest,
             "output": (out, err, proc.returncode)}
 
 
@@ -127,10 +146,12 @@ def main():
             runs = [run_once(o.batch, args) for _ in range(o.repeat)]
             wall = [r["wall"] for r in runs]
             cpu = [r["cpu"] for r in runs]
+            busiest = [r["busiest"] for r in runs]
             tree = max(r["tree"] for r in runs)
             largest = max(r["largest"] for r in runs)
             print(f"--jobs {n}: {statistics.median(wall):6.2f} s wall ({min(wall):.2f}), "
-                  f"{statistics.median(cpu):6.2f} s processor, "
+                  f"{statistics.median(cpu):6.2f} s processor, busiest process "
+                  f"{statistics.median(busiest):5.2f} s, "
                   f"{statistics.median(wall) / o.copies * 1000:5.1f} ms per file; peak memory "
                   f"{tree / 2**20:5.1f} MiB all processes, {largest / 2**20:5.1f} MiB largest")
             for r in runs:
