@@ -418,8 +418,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << r.out << std::flush;
     progress.Show();
     status = std::max(status, r.status);
-    r.out.clear();
-    r.err.clear();
+    // Their memory goes with them (clear() would keep it): a batch of thousands of files keeps
+    // only what is gathered over them.
+    r.out = std::string();
+    r.err = std::string();
     results.push_back(std::move(r));
   };
   const int workers =
