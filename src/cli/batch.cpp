@@ -418,10 +418,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << r.out << std::flush;
     progress.Show();
     status = std::max(status, r.status);
-    // Their memory goes with them (clear() would keep it): a batch of thousands of files keeps
-    // only what is gathered over them.
-    r.out = std::string();
-    r.err = std::string();
+    // Their memory goes with them (clear(), or assigning an empty string, keeps it): a batch of
+    // thousands of files keeps only what is gathered over them.
+    std::string().swap(r.out);
+    std::string().swap(r.err);
     results.push_back(std::move(r));
   };
   const int workers =
