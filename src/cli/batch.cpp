@@ -16,6 +16,7 @@
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
 #include "core/analysis.h"
+#include "core/build_info.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
@@ -216,6 +217,8 @@ options:
                      with each curve's concentration (and the fitted model with
                      ShowModelButton), 2 the titled pair table of flow cells and injections
   --help             this text
+  --version          the program's name and version (with the source revision it was
+                     built from)
 
 actions (each runs in its place among the --set options, on the pipeline's result of
 the settings before it):
@@ -381,6 +384,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   if (options.help) {
     out << BatchUsage();
+    return kBatchOk;
+  }
+  if (options.version) {
+    out << VersionLine("delvorin-batch") << '\n';
     return kBatchOk;
   }
   // Without a method the files make one analysis; with one, every data file is analysed on its

@@ -85,6 +85,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
     };
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--json") {
       o.json = true;
     } else if (arg == "--associated") {
@@ -202,7 +204,7 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       o.files.push_back(arg);
     }
   }
-  if (o.help) return true;
+  if (o.help || o.version) return true;
   CheckCombinations(o, error);
   for (const std::vector<ControlSetting>& group : o.settings)
     for (const ControlSetting& s : group) {

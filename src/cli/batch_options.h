@@ -43,6 +43,7 @@ struct BatchOptions {
   std::string exportFolder;
   int exportType = 1;
   bool help = false;
+  bool version = false;  // --version: print the name and version, nothing else
   bool fit = false;
   int fitCell = 0;        // 0: every flow cell with a model
   bool intervals = true;  // the fits' 95 % intervals, whatever they cost
