@@ -6,7 +6,7 @@ set -eu
 # Fonts: the graphs and tables ask for "Arial", which fontconfig maps to the metric-compatible
 # Liberation Sans; DejaVu Sans is Qt's fallback for everything else.
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libtinyxml2-dev ccache clang libclang-rt-14-dev xvfb xauth locales-all \
+libbenchmark-dev libtinyxml2-dev nlohmann-json3-dev python3-jsonschema ccache clang libclang-rt-14-dev xvfb xauth locales-all \
 fontconfig fonts-dejavu-core fonts-liberation2"
 [ "$#" -gt 0 ] && PACKAGES="$*"
 missing=""

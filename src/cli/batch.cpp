@@ -12,6 +12,7 @@
 #include "cli/batch_result.h"
 #include "core/analysis.h"
 #include "core/settings_script.h"
+#include "io/asm_document.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
 #include "io/titled_pairs_writer.h"
@@ -183,6 +184,16 @@ options:
                        ExperimentText (lines with \n, "Temp: 25" and "Flow rate: 30"
                        set the run's temperature and flow rate)
                      With --json, "report" lists each page's sections.
+  --asm F.json       write the analysis as one Allotrope Simple Model document (the
+                     binding affinity analyzer schema) into F: per data file one
+                     measurement document per loaded curve (cycle and flow cell: flow
+                     rate, contact time, temperature where the file gives them, the
+                     sample with its concentration and role, the loaded sensorgram, the
+                     Bound page's responses as report points) and one processed data
+                     document per fitted result (kon, koff, KD, Rmax, their errors,
+                     chi-square, status, intervals, residual sd / noise, the processing
+                     stages and their settings). With --method and several DATA files,
+                     one document of every file in the order of the files
   --export DIR       write the data behind every graph of the Result page into the folder
                      DIR (created when missing), one text file per graph, as the page's
                      save-data button writes them; the names say the graph's place, kind
@@ -250,9 +261,15 @@ bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, s
   return true;
 }
 
+// What one analysis leaves for the outputs that gather every file's.
+struct RunOutput {
+  int index = 1;  // the file's place among the files (from 1)
+  AsmRun asmRun;  // with --asm, its part of the document
+};
+
 // One analysis from its files to its outputs. data: the data file of a --method run.
 int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
-           const BatchHooks& hooks) {
+           const BatchHooks& hooks, RunOutput& output) {
   const bool several = o.files.size() > 1 && !o.method.empty();
   const bool compact = !o.method.empty();  // one line per data file
   BatchHost host(err, several ? data + ": " : std::string());
@@ -319,6 +336,7 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
   }
+  if (!o.asmFile.empty()) output.asmRun = MakeAsmRun(analysis, {o.method, output.index});
   if (!saved || !exported) return kBatchUsage;
   if (o.out.slot >= 0 && !WriteSlot(analysis, o.out, err)) return kBatchUsage;
   for (const SlotOutput& png : o.pngs) {
@@ -336,6 +354,21 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
   return kBatchOk;
 }
 
+// --asm: one document of every file's part, in the order of the files. A batch whose files
+// all failed to load has nothing to write (their status says so already).
+int WriteAsmOutput(const BatchOptions& o, const std::vector<RunOutput>& outputs,
+                   std::ostream& err) {
+  if (o.asmFile.empty()) return kBatchOk;
+  std::vector<AsmRun> runs;
+  for (const RunOutput& output : outputs) runs.push_back(output.asmRun);
+  std::string error;
+  if (WriteAsmFile(o.asmFile, runs, o.method, error)) return kBatchOk;
+  err << "delvorin-batch: --asm: " << error << '\n';
+  const bool loaded =
+      std::any_of(runs.begin(), runs.end(), [](const AsmRun& r) { return r.document != nullptr; });
+  return loaded ? kBatchUsage : kBatchOk;
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -350,13 +383,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << BatchUsage();
     return kBatchOk;
   }
-  if (options.method.empty()) return RunOne(options, {}, out, err, hooks);
-  // Every data file on its own, from a fresh analysis and a fresh reading of the method; the
-  // exit status is the worst of them.
   int status = kBatchOk;
-  for (const std::string& data : options.files)
-    status = std::max(status, RunOne(options, data, out, err, hooks));
-  return status;
+  std::vector<RunOutput> outputs;
+  if (options.method.empty()) {
+    outputs.resize(1);
+    status = RunOne(options, {}, out, err, hooks, outputs.front());
+  } else {
+    // Every data file on its own, from a fresh analysis and a fresh reading of the method;
+    // the exit status is the worst of them.
+    outputs.resize(options.files.size());
+    for (size_t i = 0; i < options.files.size(); ++i) {
+      outputs[i].index = static_cast<int>(i) + 1;
+      status = std::max(status, RunOne(options, options.files[i], out, err, hooks, outputs[i]));
+    }
+  }
+  return std::max(status, WriteAsmOutput(options, outputs, err));
 }
 
 }  // namespace delvorin
