@@ -66,6 +66,7 @@ void PutUncertainty(Json& custom, const ResultValue& v, const std::string& name,
 }
 
 void PutValues(Json& doc, Json& custom, const ResultRow& row, const std::string& massUnit) {
+  const bool results = row.Converged && !row.Stale;
   // An affinity fit whose Rmax the analytes share has no "rmax" of its own: the shared one
   // is the row's Rmax.
   const bool sharedRmax = row.Find("rmax") == nullptr;
@@ -73,8 +74,12 @@ void PutValues(Json& doc, Json& custom, const ResultRow& row, const std::string&
     const std::string key = sharedRmax && v.Key == "globalRmax" ? "rmax" : v.Key;
     const std::string name = ValueName(key);
     // A run in mass units has its KD and ka in that unit: they stay among the custom fields.
+    // So do the numbers of a fit that did not converge or whose curves changed since: a
+    // reader that takes the schema's fields as results must not find them there.
     const StandardField* f = StandardFieldOf(key);
-    if (f && (massUnit.empty() || AsmUnit(v.Unit) == kPerSecond || v.Unit == kResponseUnits)) {
+    const bool molar =
+        massUnit.empty() || AsmUnit(v.Unit) == kPerSecond || v.Unit == kResponseUnits;
+    if (f && molar && results) {
       PutQuantity(doc, f->field, v.Value, f->unit);
       PutUncertainty(custom, v, name, f->errorName);
     } else {

@@ -3,7 +3,8 @@
 // the schema's own fields; their sds in the custom fields other readers of binding results
 // know ("ka error", "kd error", "KD error", "Rmax error", "kinetics chi squared"), and the
 // rest (model, status, intervals, residual sd / noise, links and windows) in custom fields
-// of clear names. A number the fit did not give (NaN) is left out.
+// of clear names. A number the fit did not give (NaN) is left out; the constants of a fit
+// that did not converge, or that is stale, go among the custom fields under their own names.
 #pragma once
 
 #include <string>

@@ -93,7 +93,7 @@ TEST_F(AsmExample, EveryResultRowIsOneFitDocumentNamingItsCurves) {
     const Json& fit = *fits[id];
     EXPECT_EQ(fit["custom information document"]["model"], row.Model);
     const ResultValue* kd = row.Find("KD");
-    if (kd && std::isfinite(kd->Value)) {
+    if (kd && std::isfinite(kd->Value) && row.Converged && !row.Stale) {
       EXPECT_EQ(fit["equilibrium dissociation constant (KD)"]["value"].get<double>(), kd->Value);
     }
     // The fit sits in the measurement document of the first curve it names, and every curve

@@ -35,11 +35,12 @@ struct ValueCase {
   const char* name;
   const char* model;  // "ka kd" or "affinity"
   ResultValue value;
-  const char* massUnit;  // "" for a molar run
-  const char* field;     // where the value goes: a field of the document or of its custom part
-  bool standard;         // in the document itself (a schema field), else a custom field
-  const char* unit;      // the unit it carries
-  const char* error;     // the custom field of its sd ("" when the sd is not a number)
+  const char* massUnit;   // "" for a molar run
+  const char* field;      // where the value goes: a field of the document or of its custom part
+  bool standard;          // in the document itself (a schema field), else a custom field
+  const char* unit;       // the unit it carries
+  const char* error;      // the custom field of its sd ("" when the sd is not a number)
+  bool converged = true;  // the fit ended "Fit OK"
 };
 
 const ValueCase kValueCases[] = {
@@ -67,6 +68,10 @@ const ValueCase kValueCases[] = {
      "1/(\u00b5g/ml s)", "ka error"},
     {"mass-unit kd", "ka kd", Value("kd", "1/s", 1e-3, 1e-5), "\u00b5g/ml",
      "binding off rate measurement datum (koff)", true, "s^-1", "kd error"},
+    {"not converged", "ka kd", Value("ka", "1/(M s)", 1e10, NAN), "", "ka", false, "M-1s-1", "",
+     false},
+    {"not converged Rmax", "affinity", Value("rmax", "RU", 4298, 12), "", "Rmax", false, "RU",
+     "Rmax error", false},
 };
 
 TEST(AsmFit, EachValueGoesToItsFieldInTheSchemaUnits) {
@@ -75,6 +80,7 @@ TEST(AsmFit, EachValueGoesToItsFieldInTheSchemaUnits) {
     ResultRow row;
     row.FlowCell = 2;
     row.Model = k.model;
+    row.Converged = k.converged;
     row.Values = {k.value};
     const Json doc = asm_json::FitDocument(row, "id", {}, k.massUnit);
     const Json& custom = doc["custom information document"];
