@@ -9,8 +9,8 @@ set -eu
 # method files by their MIME type (update-mime-database, gio) and render the manual pages
 # (groff).
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-libbenchmark-dev libtinyxml2-dev ccache clang libclang-rt-14-dev xvfb xauth locales-all \
-fontconfig fonts-dejavu-core fonts-liberation2 \
+libbenchmark-dev libtinyxml2-dev nlohmann-json3-dev python3-jsonschema ccache clang \
+libclang-rt-14-dev xvfb xauth locales-all fontconfig fonts-dejavu-core fonts-liberation2 \
 desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base"
 [ "$#" -gt 0 ] && PACKAGES="$*"
 missing=""

@@ -30,3 +30,6 @@ set_tests_properties(
   AtomicFileTest.TwoSavesAtOnceNeverReportASaveThatLostItsContent
   ErrorModel.SandwichMatchesAMonteCarloOfTheFit
   PROPERTIES COST 6)
+# The schema check of the batch command's Allotrope documents (tests/asm_schema_test.sh):
+# about 5 s of processor time, mostly the validator walking the sensorgram cubes.
+set_tests_properties(asm_schema_validation PROPERTIES COST 20)

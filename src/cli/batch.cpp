@@ -18,6 +18,7 @@
 #include "core/analysis.h"
 #include "core/build_info.h"
 #include "core/settings_script.h"
+#include "io/asm_document.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
 #include "io/titled_pairs_writer.h"
@@ -205,6 +206,16 @@ options:
                        ExperimentText (lines with \n, "Temp: 25" and "Flow rate: 30"
                        set the run's temperature and flow rate)
                      With --json, "report" lists each page's sections.
+  --asm F.json       write the analysis as one Allotrope Simple Model document (the
+                     binding affinity analyzer schema) into F: per data file one
+                     measurement document per loaded curve (cycle and flow cell: flow
+                     rate, contact time, temperature where the file gives them, the
+                     sample with its concentration and role, the loaded sensorgram, the
+                     Bound page's responses as report points) and one processed data
+                     document per fitted result (kon, koff, KD, Rmax, their errors,
+                     chi-square, status, intervals, residual sd / noise, the processing
+                     stages and their settings). With --method and several DATA files,
+                     one document of every file in the order of the files
   --export DIR       write the data behind every graph of the Result page into the folder
                      DIR (created when missing), one text file per graph, as the page's
                      save-data button writes them; the names say the graph's place, kind
@@ -276,9 +287,10 @@ bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, s
 }
 
 // One analysis from its files to its outputs, printed to out and err; the outputs gathered
-// over all the files go into result. data: the data file of a --method run.
-int AnalyseOne(const BatchOptions& o, const std::string& data, const BatchHooks& hooks,
-               std::ostream& out, std::ostream& err, [[maybe_unused]] BatchFileResult& result) {
+// over all the files go into result. data: the data file of a --method run, index its place
+// among the files (from 1).
+int AnalyseOne(const BatchOptions& o, const std::string& data, int index, const BatchHooks& hooks,
+               std::ostream& out, std::ostream& err, BatchFileResult& result) {
   const bool several = o.files.size() > 1 && !o.method.empty();
   const bool compact = !o.method.empty();  // one line per data file
   BatchHost host(err, several ? data + ": " : std::string());
@@ -345,6 +357,11 @@ int AnalyseOne(const BatchOptions& o, const std::string& data, const BatchHooks&
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
   }
+  if (!o.asmFile.empty()) {
+    const AsmRun part = MakeAsmRun(analysis, {o.method, index});
+    result.asmPart = AsmRunText(part);
+    result.asmDataFile = part.dataFile;
+  }
   if (!saved || !exported) return kBatchUsage;
   if (o.out.slot >= 0 && !WriteSlot(analysis, o.out, err)) return kBatchUsage;
   for (const SlotOutput& png : o.pngs) {
@@ -362,13 +379,28 @@ int AnalyseOne(const BatchOptions& o, const std::string& data, const BatchHooks&
   return kBatchOk;
 }
 
+// --asm: one document of every file's part, in the order of the files. A batch whose files
+// all failed to load has nothing to write (their status says so already).
+int WriteAsmOutput(const BatchOptions& o, const std::vector<BatchFileResult>& results,
+                   std::ostream& err) {
+  if (o.asmFile.empty()) return kBatchOk;
+  std::vector<AsmRun> runs;
+  for (const BatchFileResult& r : results) runs.push_back(AsmRunOfText(r.asmPart, r.asmDataFile));
+  std::string error;
+  if (WriteAsmFile(o.asmFile, runs, o.method, error)) return kBatchOk;
+  err << "delvorin-batch: --asm: " << error << '\n';
+  const bool loaded =
+      std::any_of(runs.begin(), runs.end(), [](const AsmRun& r) { return r.document != nullptr; });
+  return loaded ? kBatchUsage : kBatchOk;
+}
+
 }  // namespace
 
-BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data,
+BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data, int index,
                              const BatchHooks& hooks) {
   BatchFileResult result;
   std::ostringstream out, err;
-  result.status = AnalyseOne(o, data, hooks, out, err, result);
+  result.status = AnalyseOne(o, data, index, hooks, out, err, result);
   result.out = std::move(out).str();
   result.err = std::move(err).str();
   return result;
@@ -409,7 +441,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   results.reserve(runs.size());
   BatchProgressLine progress(err, hooks.progress, runs.size());
   BatchJobCalls calls;
-  calls.analyse = [&](size_t i) { return RunBatchFile(options, runs[i], hooks); };
+  calls.analyse = [&](size_t i) {
+    return RunBatchFile(options, runs[i], static_cast<int>(i) + 1, hooks);
+  };
   calls.ended = [&](const BatchFileResult& r) { progress.Ended(r.status != kBatchOk); };
   calls.lost = [&](size_t i, const std::string& why) {
     BatchFileResult r;
@@ -436,7 +470,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   RunInWorkers(runs.size(), workers, calls);
   progress.Clear();
   // The outputs gathered over all the files are written here, from results in file order.
-  return status;
+  return std::max(status, WriteAsmOutput(options, results, err));
 }
 
 }  // namespace delvorin

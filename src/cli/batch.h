@@ -39,9 +39,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 struct BatchOptions;
 
-// One analysis of the command (data: the data file of a --method run, empty without one),
-// its printed outputs kept in the result rather than printed.
-BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data,
+// One analysis of the command (data: the data file of a --method run, empty without one;
+// index: its place among the files, from 1), its printed outputs kept in the result rather
+// than printed.
+BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data, int index,
                              const BatchHooks& hooks);
 
 // The --help text.

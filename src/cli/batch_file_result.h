@@ -12,6 +12,9 @@ struct BatchFileResult {
   std::string out;  // what the analysis prints on standard output (its --json line)
   std::string err;  // what it prints on standard error (messages, errors), in their order
   int status = 0;   // its exit status (kBatchOk, kBatchUnreadable, kBatchUsage)
+  // With --asm: the file's part of the document (AsmRunText) and the data file it names.
+  std::string asmPart;
+  std::string asmDataFile;
   // Outputs gathered over all the files (table rows, parts of one document) go here as
   // further members, each a text. A worker process hands its result over as the texts of
   // kBatchFileTexts: a member added here is listed there too.
@@ -21,6 +24,8 @@ struct BatchFileResult {
 inline constexpr std::string BatchFileResult::*kBatchFileTexts[] = {
     &BatchFileResult::out,
     &BatchFileResult::err,
+    &BatchFileResult::asmPart,
+    &BatchFileResult::asmDataFile,
 };
 
 }  // namespace delvorin

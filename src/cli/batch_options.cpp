@@ -177,6 +177,10 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       const std::string* path = next("a PDF file");
       if (!path) return false;
       o.report = *path;
+    } else if (arg == "--asm") {
+      const std::string* path = next("a JSON file");
+      if (!path) return false;
+      o.asmFile = *path;
     } else if (arg == "--export") {
       const std::string* folder = next("a folder");
       if (!folder) return false;

@@ -38,7 +38,8 @@ struct BatchOptions {
   std::vector<SlotOutput> pngs;
   // --png-result K FILE: the K-th graph of the Result page (from 1), in slot.
   std::vector<SlotOutput> resultPngs;
-  std::string report;  // --report FILE.pdf
+  std::string report;   // --report FILE.pdf
+  std::string asmFile;  // --asm F.json: the analysis as one Allotrope JSON document
   // --export DIR: every Result graph's data; --export-type: the sensorgrams' layout.
   std::string exportFolder;
   int exportType = 1;

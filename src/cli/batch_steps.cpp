@@ -3,37 +3,10 @@
 #include <cmath>
 
 #include "cli/json_writer.h"
-#include "core/analysis.h"
-#include "core/kinetics/kinetics_steps.h"
-#include "core/kinetics/kinetics_support.h"
 
 namespace delvorin {
 
 namespace {
-
-// The flow cell's curves of the kinetics slot.
-std::vector<int> CurvesOf(const Analysis& a, int fc) {
-  const CurveInfo& info = a.Store.Info();
-  const StageBuffer& slot = a.Store.Slot(StageKinetics);
-  std::vector<int> curves;
-  for (int q = 0; slot.Allocated() && q < slot.CurveCount; ++q) {
-    const int c = LoadedCurveAt(slot, info, q);
-    if (c >= 0 && FlowCellOf(info, c) == fc) curves.push_back(c);
-  }
-  return curves;
-}
-
-std::vector<StepRowReport> RowsOf(const std::vector<StepRow>& rows, double top) {
-  std::vector<StepRowReport> out;
-  for (const StepRow& row : rows)
-    out.push_back(
-        {row.Start, row.End, StepConcentration(row.Concentration, top), row.Concentration});
-  return out;
-}
-
-double TopOf(const Analysis& a, int c) {
-  return c >= 0 ? a.Store.Info().Kinetics[Index(c)].Value(BlockConc) : NAN;
-}
 
 void WriteRows(const char* key, const std::vector<StepRowReport>& rows, JsonWriter& json) {
   json.BeginArray(key);
@@ -52,21 +25,6 @@ void WriteRows(const char* key, const std::vector<StepRowReport>& rows, JsonWrit
 }
 
 }  // namespace
-
-FlowCellStepsReport CollectSteps(const Analysis& a, int fc) {
-  const FlowCellSteps& steps = a.Page.Kinetics.Settings(fc).Steps;
-  FlowCellStepsReport out;
-  out.SingleCycle = steps.SingleCycle;
-  if (!steps.SingleCycle) return out;
-  out.ForAll = steps.ForAll;
-  out.JumpPerStep = steps.JumpPerStep;
-  out.CheckConcentrations = steps.CheckConcentrations;
-  const std::vector<int> curves = CurvesOf(a, fc);
-  out.Rows = RowsOf(steps.Rows, TopOf(a, curves.empty() ? -1 : curves.front()));
-  if (!steps.ForAll)
-    for (int c : curves) out.Curves.push_back({c, RowsOf(steps.RowsOf(c), TopOf(a, c))});
-  return out;
-}
 
 void WriteSteps(const FlowCellStepsReport& steps, JsonWriter& json) {
   if (!steps.SingleCycle) return;

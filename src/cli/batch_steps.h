@@ -1,38 +1,12 @@
-// The steps of the single-cycle flow cells in the --json summary: each row's start, end,
-// concentration (M, for the injection of the flow cell's first curve, or of each curve for
-// "Separate") and its text as typed.
+// The steps of the single-cycle flow cells in the --json summary (core/results/steps_report.h
+// gathers them).
 #pragma once
 
-#include <string>
-#include <vector>
+#include "core/results/steps_report.h"
 
 namespace delvorin {
 
-class Analysis;
 class JsonWriter;
-
-struct StepRowReport {
-  double Start = 0;
-  double End = 0;
-  double Concentration = 0;  // NaN: the text reads as neither a fraction nor a concentration
-  std::string Text;
-};
-
-struct CurveStepsReport {
-  int Curve = 0;  // loaded curve, from 0
-  std::vector<StepRowReport> Rows;
-};
-
-struct FlowCellStepsReport {
-  bool SingleCycle = false;
-  bool ForAll = true;
-  bool JumpPerStep = false;
-  bool CheckConcentrations = false;
-  std::vector<StepRowReport> Rows;
-  std::vector<CurveStepsReport> Curves;  // "Separate" only
-};
-
-FlowCellStepsReport CollectSteps(const Analysis& a, int fc);
 
 // While the flow cell is single cycle: "singleCycle", its options and "steps" (and
 // "curveSteps" for "Separate"), into the object being written; nothing otherwise.

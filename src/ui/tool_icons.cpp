@@ -70,6 +70,22 @@ void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       }
       break;
     }
+    case ToolPicture::SaveAsm: {  // a structured document, in braces, going onto a disk
+      p.setBrush(ink.accent);
+      p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(15, 12, 10, 5));
+      p.setBrush(ink.fill);
+      p.drawRect(QRectF(3, 3, 14, 14));
+      p.setPen(QPen(ink.line, 1.4));
+      p.setBrush(Qt::NoBrush);
+      const QPointF left[] = {{8, 5}, {6.5, 6}, {6.5, 9}, {5, 10}, {6.5, 11}, {6.5, 14}, {8, 15}};
+      const QPointF right[] = {{12, 5},    {13.5, 6},  {13.5, 9}, {15, 10},
+                               {13.5, 11}, {13.5, 14}, {12, 15}};
+      p.drawPolyline(left, 7);
+      p.drawPolyline(right, 7);
+      break;
+    }
     case ToolPicture::ShowLigand:
     case ToolPicture::ShowAnalyte: {  // four small graphs, or one per analyte in colours
       const bool ligand = picture == ToolPicture::ShowLigand;

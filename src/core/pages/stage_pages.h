@@ -104,6 +104,13 @@ struct AffinityCellSettings {
     std::array<double, 4> SdAsymptotic{};
     bool Fitted = false;
     int Status = 0;
+    // The fit of the analyte's group (the analytes a fitted global Rmax joins): its
+    // chi-square over the individual responses (RU^2), residual sd, and the injections and
+    // responses it took.
+    double ChiSquare = 0;
+    double ResidualSd = 0;
+    int Injections = 0;
+    int Responses = 0;
   };
   std::vector<AnalyteFit> AnalyteFits;
   ParameterInterval GlobalRmaxCi;
@@ -211,7 +218,7 @@ struct KineticsPage {
   RadioButton KinHetLigandButton;
   RadioButton KinTwoStateButton;
   CheckBox KineticsCiCheck;
-  CheckBox KinDriftCheck;  // "Drift": shows whether the chosen flow cell's curves drift
+  CheckBox KinDriftCheck;     // "Drift": shows whether the chosen flow cell's curves drift
   CheckBox SingleCycleCheck;  // "Single cycle": the chosen flow cell's Steps.SingleCycle
   CellTable KineticsGrid{1, 1};
   EditBox KinWarningLabel{"", true, false};  // KinWarnPanel: text and visibility

@@ -337,7 +337,16 @@ std::string FitGroups(Analysis& a, int fc, const FitData& data, AffinitySlots& s
       if (!r.Converged && warning.empty())
         warning = FlowCellWarning("Fit failed for flowcell ", fc);
     }
-    for (const int g : group.Analytes) cell.AnalyteFits[At(g - 1)].Status = r.Status;
+    double responses = 0;
+    for (const int q : group.Data) responses += data.responses[At(q)].Count;
+    for (const int g : group.Analytes) {
+      AffinityCellSettings::AnalyteFit& fit = cell.AnalyteFits[At(g - 1)];
+      fit.Status = r.Status;
+      fit.ChiSquare = r.ChiSquare;
+      fit.ResidualSd = r.ResidualSd;
+      fit.Injections = static_cast<int>(group.Data.size());
+      fit.Responses = static_cast<int>(responses);
+    }
     if (!r.Converged) continue;
     for (size_t j = 0; j < group.Slots.size(); ++j) {
       merged.Value[At(group.Slots[j])] = r.Value[j];

@@ -11,6 +11,7 @@
 #include "core/plot/kinetic_model_source.h"
 #include "core/result/result_events.h"
 #include "core/result/result_layout.h"
+#include "ui/asm_export.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/plot/plot_popup.h"
 #include "ui/plot/result_graph_binding.h"
@@ -100,6 +101,11 @@ QWidget* ResultPageView::BuildToolBar() {
   connect(saveDataButton_, &QToolButton::clicked, this,
           [this] { SaveDataButtonClick(this, analysis_, GraphList()); });
   column->addWidget(saveDataButton_);
+  saveAsmButton_ =
+      ToolButton("SaveAsmButton", ToolPicture::SaveAsm, "Save as Allotrope JSON\u2026");
+  connect(saveAsmButton_, &QToolButton::clicked, this,
+          [this] { SaveAsmButtonClick(this, analysis_); });
+  column->addWidget(saveAsmButton_);
   column->addSpacing(8);
   for (const SwitchButtonSpec& spec : kSwitchButtons) {
     QToolButton* button = ToolButton(spec.name, spec.picture, spec.hint);
