@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "fit/closed_form_rows.h"
 #include "fit/fit_status.h"
 #include "fit/free_parameters.h"
 #include "fit/kinetic_model.h"
@@ -74,15 +75,22 @@ void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
   }
 }
 
-// Whether every modelled curve of the group is of the exact path, whose derivatives are
-// its own.
-bool ExactGroup(int first, int last, const KineticCurves& curves,
-                std::span<TCurveKinetics> records) {
+// Whether the derivatives of every modelled curve of the group are the model's own: the
+// exact path's, across injection steps, or the closed forms' analytic ones. A free injection
+// time keeps the central differences on a closed form: its step of a thousandth of a second
+// sees the model's jump at a sample that lies on the injection's start or end, where the
+// analytic derivative of either side does not.
+bool ExactGroup(int first, int last, const KineticCurves& curves, std::span<TCurveKinetics> records,
+                std::span<const FitParam> params) {
+  const bool times = std::any_of(params.begin(), params.end(),
+                                 [](const FitParam& p) { return p.Kind == KindTime; });
   bool exact = true;
   ForEachFittedCurve(first, last, curves, records,
                      [&](int k, const TCurveKinetics& record, const double*, int, int) {
-                       exact = exact && (ModelOf(record)->Path == EvaluationPath::Exact ||
-                                         SteppedCurve(curves, k, record));
+                       const KineticModelDescription* model = ModelOf(record);
+                       exact = exact &&
+                               (model->Path == EvaluationPath::Exact ||
+                                (model->ClosedForm() && !times) || SteppedCurve(curves, k, record));
                      });
   return exact;
 }
@@ -115,6 +123,10 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
             PrepareCurveGradient(record, std::span(blocks).first(m), std::span(steps).first(m),
                                  model, curves.StepsOf(curve)) != FitOk)
           return;
+        if (HasClosedFormRows(model)) {
+          ClosedFormRows(model, x + begin, count - begin, slot, rows.data());
+          return;
+        }
         // Four samples at a time (the last group filled up with its last time), the
         // numbers of one sample at a time.
         std::array<double, 4 * kMaxCurveBlocks> d{};
@@ -185,7 +197,7 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
                                                std::span<TCurveKinetics> records,
                                                std::span<const FitParam> params,
                                                const FitControl& control) {
-  if (ExactGroup(first, last, curves, records)) {
+  if (ExactGroup(first, last, curves, records, params)) {
     PropagateLinks(first, last, curves, records);
     return ExactJacobian(first, last, curves, records, params);
   }
