@@ -16,39 +16,42 @@
 namespace delvorin {
 namespace {
 
+// Eight doubles: one 512-bit register, or two or four narrower ones.
+using Double8 = double __attribute__((vector_size(64)));
+
 // Adds one curve's products r[t] r[t + first + k] to sum[k], k < lags, each sum taking its
-// products in the order of t. Sixteen lags at a time stay in vector lanes over every t at
-// which all sixteen lie within the curve; the remaining products go one at a time.
-DELVORIN_LANE_CLONES
+// products in the order of t. Thirty-two lags at a time stay in vector lanes over every t
+// at which all of them lie within the curve; the remaining products go one at a time.
+DELVORIN_WIDE_LANE_CLONES
 void AddLagProducts(const double* r, size_t size, size_t first, size_t lags, double* sum) {
-  constexpr size_t kBlock = 16;
+  constexpr size_t kBlock = 32;
   for (size_t base = 0; base < lags && first + base < size; base += kBlock) {
     const size_t width = std::min(kBlock, lags - base), lag = first + base;
     size_t t = 0;
     if (width == kBlock && size >= lag + kBlock) {
       // Four named accumulators: an array of them would live in memory.
-      Double4 s0, s1, s2, s3;
+      Double8 s0, s1, s2, s3;
       std::memcpy(&s0, sum + base, sizeof s0);
-      std::memcpy(&s1, sum + base + 4, sizeof s1);
-      std::memcpy(&s2, sum + base + 8, sizeof s2);
-      std::memcpy(&s3, sum + base + 12, sizeof s3);
+      std::memcpy(&s1, sum + base + 8, sizeof s1);
+      std::memcpy(&s2, sum + base + 16, sizeof s2);
+      std::memcpy(&s3, sum + base + 24, sizeof s3);
       for (; t + lag + kBlock <= size; ++t) {
         const double a = r[t];
         const double* b = r + t + lag;
-        Double4 b0, b1, b2, b3;
+        Double8 b0, b1, b2, b3;
         std::memcpy(&b0, b, sizeof b0);
-        std::memcpy(&b1, b + 4, sizeof b1);
-        std::memcpy(&b2, b + 8, sizeof b2);
-        std::memcpy(&b3, b + 12, sizeof b3);
+        std::memcpy(&b1, b + 8, sizeof b1);
+        std::memcpy(&b2, b + 16, sizeof b2);
+        std::memcpy(&b3, b + 24, sizeof b3);
         s0 += a * b0;
         s1 += a * b1;
         s2 += a * b2;
         s3 += a * b3;
       }
       std::memcpy(sum + base, &s0, sizeof s0);
-      std::memcpy(sum + base + 4, &s1, sizeof s1);
-      std::memcpy(sum + base + 8, &s2, sizeof s2);
-      std::memcpy(sum + base + 12, &s3, sizeof s3);
+      std::memcpy(sum + base + 8, &s1, sizeof s1);
+      std::memcpy(sum + base + 16, &s2, sizeof s2);
+      std::memcpy(sum + base + 24, &s3, sizeof s3);
     }
     for (; t + lag < size; ++t) {
       const size_t reach = std::min(width, size - lag - t);
@@ -106,18 +109,51 @@ void AddCorrelatedRows(const double* jc, size_t samples, size_t count, double rh
   }
 }
 
-// AddCorrelatedRows with the usual parameter counts known at compile time.
+// AddCorrelatedRows for N <= 8 parameters with the columns in vector lanes (four per
+// register): F, K and each row of the half in W registers, every product the scalar loop's
+// and every sum taking them in sample order, so the numbers are the scalar loop's.
+template <size_t N>
+void AddCorrelatedLanes(const double* jc, size_t samples, double rho, double* half) {
+  constexpr size_t W = (N + 3) / 4;
+  Double4 filtered[W] = {}, acc[N][W] = {};
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j) acc[i][j / 4][j % 4] = half[i * N + j];
+  for (size_t t = 0; t < samples; ++t) {
+    const double* row = jc + t * N;
+    Double4 lanes[W] = {}, k[W];
+    for (size_t j = 0; j < N; ++j) lanes[j / 4][j % 4] = row[j];
+    for (size_t w = 0; w < W; ++w) {
+      filtered[w] = lanes[w] + rho * filtered[w];
+      k[w] = filtered[w] - 0.5 * lanes[w];
+    }
+    for (size_t i = 0; i < N; ++i)
+      for (size_t w = 0; w < W; ++w) acc[i][w] += row[i] * k[w];
+  }
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j) half[i * N + j] = acc[i][j / 4][j % 4];
+}
+
+// The correlated part of one curve, in lanes for the usual parameter counts.
+DELVORIN_LANE_CLONES
 void AddCorrelatedCurve(const double* jc, size_t samples, size_t n, double rho, double* half,
                         double* filtered, double* k) {
   switch (n) {
+    case 1:
+      return AddCorrelatedLanes<1>(jc, samples, rho, half);
+    case 2:
+      return AddCorrelatedLanes<2>(jc, samples, rho, half);
     case 3:
-      return AddCorrelatedRows<3>(jc, samples, n, rho, half, filtered, k);
+      return AddCorrelatedLanes<3>(jc, samples, rho, half);
     case 4:
-      return AddCorrelatedRows<4>(jc, samples, n, rho, half, filtered, k);
+      return AddCorrelatedLanes<4>(jc, samples, rho, half);
     case 5:
-      return AddCorrelatedRows<5>(jc, samples, n, rho, half, filtered, k);
+      return AddCorrelatedLanes<5>(jc, samples, rho, half);
     case 6:
-      return AddCorrelatedRows<6>(jc, samples, n, rho, half, filtered, k);
+      return AddCorrelatedLanes<6>(jc, samples, rho, half);
+    case 7:
+      return AddCorrelatedLanes<7>(jc, samples, rho, half);
+    case 8:
+      return AddCorrelatedLanes<8>(jc, samples, rho, half);
     default:
       return AddCorrelatedRows<0>(jc, samples, n, rho, half, filtered, k);
   }

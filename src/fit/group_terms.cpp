@@ -173,6 +173,28 @@ void GatherCurve(const GroupFitData& fit, size_t c, bool slopes, std::vector<dou
   if (slopes) terms.SlopeScore = std::move(slopeScore);
 }
 
+// SlopeNeighbours of up to four curves side by side, one per lane (a curve's lane reads
+// zeros past its end, which add nothing): each lane the numbers of the curve alone, four
+// filters' dependent chains overlapping.
+DELVORIN_LANE_CLONES
+void FilterLanes(std::span<const std::vector<double>> curves, size_t length, double rho,
+                 double* out) {
+  Double4 neighbours = {}, filtered = {};
+  const double* d[4] = {nullptr, nullptr, nullptr, nullptr};
+  size_t size[4] = {0, 0, 0, 0};
+  for (size_t l = 0; l < curves.size() && l < 4; ++l) {
+    d[l] = curves[l].data();
+    size[l] = curves[l].size();
+  }
+  for (size_t t = 0; t < length; ++t) {
+    Double4 v;
+    for (size_t l = 0; l < 4; ++l) v[l] = t < size[l] ? d[l][t] : 0.0;
+    neighbours += 2 * v * filtered;
+    filtered = rho * (filtered + v);
+  }
+  for (size_t l = 0; l < 4; ++l) out[l] = neighbours[l];
+}
+
 // The upper triangle of J'J mirrored into the lower.
 void Mirror(std::vector<double>& gram, size_t n) {
   for (size_t i = 0; i < n; ++i)
@@ -205,12 +227,21 @@ std::vector<double> GroupGram(std::span<const std::vector<double>> jacobian, siz
 }
 
 double SlopeNeighbours(const std::vector<double>& d, double rho) {
-  double neighbours = 0, filtered = 0;
-  for (const double v : d) {
-    neighbours += 2 * v * filtered;
-    filtered = rho * (filtered + v);
+  return SlopeNeighboursOfCurves(std::span(&d, 1), rho)[0];
+}
+
+std::vector<double> SlopeNeighboursOfCurves(std::span<const std::vector<double>> slopes,
+                                            double rho) {
+  std::vector<double> out(slopes.size(), 0);
+  for (size_t c = 0; c < slopes.size(); c += 4) {
+    const size_t used = std::min<size_t>(4, slopes.size() - c);
+    size_t length = 0;
+    for (size_t l = 0; l < used; ++l) length = std::max(length, slopes[c + l].size());
+    double lanes[4];
+    FilterLanes(slopes.subspan(c, used), length, rho, lanes);
+    std::copy_n(lanes, used, out.begin() + static_cast<long>(c));
   }
-  return neighbours;
+  return out;
 }
 
 }  // namespace delvorin

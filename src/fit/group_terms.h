@@ -51,5 +51,8 @@ std::vector<double> GroupGram(std::span<const std::vector<double>> jacobian, siz
 // sum over s < t of rho^(t - s) d_s d_t, times two: the correlated neighbours' share of
 // d' R d for one curve's start slopes.
 double SlopeNeighbours(const std::vector<double>& d, double rho);
+// SlopeNeighbours of every curve, the same numbers, four curves side by side.
+std::vector<double> SlopeNeighboursOfCurves(std::span<const std::vector<double>> slopes,
+                                            double rho);
 
 }  // namespace delvorin

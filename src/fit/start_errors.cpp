@@ -84,9 +84,10 @@ double EstimateStartVariance(const GroupTerms& group,
   const size_t g = group.Curves.size();
   if (!group.Slopes || !group.Residuals || solvedSlopes.size() != g || slopes.size() != g) return 0;
   std::vector<SlopeTerms> terms(g);
+  const std::vector<double> neighbours = SlopeNeighboursOfCurves(slopes, rho);
   for (size_t c = 0; c < g; ++c) {
     terms[c].Solved = solvedSlopes[c];
-    terms[c].Neighbours = SlopeNeighbours(slopes[c], rho);
+    terms[c].Neighbours = neighbours[c];
   }
   const bool correlates = rho > 0 && rho < 1;
   const double kappa = 1 + (correlates ? 2 * correlated * rho / (1 - rho) : 0);

@@ -156,11 +156,8 @@ TEST(GroupTerms, CorrelatedAndSharedNoiseFromForwardFiltersMatchEveryPair) {
   const struct {
     double white, correlated, rho, share;
     size_t n, shorter;
-  } cases[] = {{0.4, 0.6, 0.7, 0, 3, 0},
-               {0.4, 0.6, 0.7, 0.4, 3, 4},
-               {1, 0, 0, 0.5, 6, 0},
-               {0.1, 0.9, 0.95, 0.3, 6, 2},
-               {0.5, 0.5, 0.2, 0.2, 7, 0}};
+  } cases[] = {{0.4, 0.6, 0.7, 0, 3, 0},    {0.4, 0.6, 0.7, 0.4, 3, 4}, {1, 0, 0, 0.5, 6, 0},
+               {0.1, 0.9, 0.95, 0.3, 6, 2}, {0.5, 0.5, 0.2, 0.2, 7, 0}, {0.3, 0.7, 0.8, 0, 9, 1}};
   for (const auto& k : cases) {
     const std::string what = "rho " + std::to_string(k.rho) + ", share " + std::to_string(k.share) +
                              ", n " + std::to_string(k.n);
@@ -205,6 +202,31 @@ TEST(GroupTerms, ChanceOfSharedNoiseIsThatOfEachPairAlone) {
     dd += residuals[3][t] * residuals[3][t];
   }
   EXPECT_EQ(shares[0 * 4 + 3], std::min(cd / std::sqrt(cc * dd), 1.0));
+}
+
+TEST(GroupTerms, SlopeNeighboursSideBySideAreThoseOfEachCurveAlone) {
+  // Counts of curves that fill four lanes, leave some empty, and lengths that differ.
+  for (const size_t curves : {1, 3, 4, 6, 9}) {
+    std::vector<std::vector<double>> slopes;
+    for (size_t c = 0; c < curves; ++c) {
+      std::vector<double> d(25 + 7 * (c % 3));
+      for (size_t t = 0; t < d.size(); ++t)
+        d[t] = std::exp(-0.1 * static_cast<double>(t)) * std::cos(static_cast<double>(t + c));
+      slopes.push_back(d);
+    }
+    for (const double rho : {0.0, 0.4, 0.97}) {
+      const std::vector<double> together = SlopeNeighboursOfCurves(slopes, rho);
+      ASSERT_EQ(together.size(), curves);
+      for (size_t c = 0; c < curves; ++c) {
+        double alone = 0, filtered = 0;
+        for (const double v : slopes[c]) {
+          alone += 2 * v * filtered;
+          filtered = rho * (filtered + v);
+        }
+        EXPECT_EQ(together[c], alone) << curves << " curves, rho " << rho << ", curve " << c;
+      }
+    }
+  }
 }
 
 TCurveKinetics Record(int model, std::vector<double> values) {
