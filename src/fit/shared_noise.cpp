@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "fit/error_model.h"
+#include "fit/exp_kernel.h"
+#include "fit/lane_clones.h"
 
 namespace delvorin {
 namespace {
@@ -82,11 +85,26 @@ struct ChanceCache {
   }
 };
 
+// sum over i < m of a_i b_i, four lanes of partial sums (sample i in lane i mod 4) folded
+// at the end: the products of every pair of curves, in a quarter of the dependent additions.
+DELVORIN_LANE_CLONES
+double DotUpTo(const double* a, const double* b, size_t m) {
+  Double4 lanes = {};
+  size_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    Double4 x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    lanes += x * y;
+  }
+  double tail = 0;
+  for (; i < m; ++i) tail += a[i] * b[i];
+  return (((lanes[0] + lanes[1]) + lanes[2]) + lanes[3]) + tail;
+}
+
 // sum over i < m of r_i^2.
 double SquaresUpTo(const std::vector<double>& r, size_t m) {
-  double s = 0;
-  for (size_t i = 0; i < m; ++i) s += r[i] * r[i];
-  return s;
+  return DotUpTo(r.data(), r.data(), m);
 }
 
 }  // namespace
@@ -105,8 +123,7 @@ std::vector<double> EstimateSharedNoise(std::span<const std::vector<double>> res
     for (size_t d = c + 1; d < g; ++d) {
       const size_t m = std::min(residuals[c].size(), residuals[d].size());
       if (m < 8) continue;
-      double cd = 0;
-      for (size_t i = 0; i < m; ++i) cd += residuals[c][i] * residuals[d][i];
+      const double cd = DotUpTo(residuals[c].data(), residuals[d].data(), m);
       const double cc = m == residuals[c].size() ? squares[c] : SquaresUpTo(residuals[c], m);
       const double dd = m == residuals[d].size() ? squares[d] : SquaresUpTo(residuals[d], m);
       if (!(cc > 0 && dd > 0)) continue;

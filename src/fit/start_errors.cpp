@@ -83,13 +83,15 @@ double EstimateStartVariance(const GroupTerms& group,
                              double correlated, double rho, const double (&levels)[3]) {
   const size_t g = group.Curves.size();
   if (!group.Slopes || !group.Residuals || solvedSlopes.size() != g || slopes.size() != g) return 0;
+  const bool correlates = rho > 0 && rho < 1;
   std::vector<SlopeTerms> terms(g);
-  const std::vector<double> neighbours = SlopeNeighboursOfCurves(slopes, rho);
+  // The neighbours count only where the short-range noise correlates.
+  const std::vector<double> neighbours =
+      correlates ? SlopeNeighboursOfCurves(slopes, rho) : std::vector<double>(g, 0.0);
   for (size_t c = 0; c < g; ++c) {
     terms[c].Solved = solvedSlopes[c];
     terms[c].Neighbours = neighbours[c];
   }
-  const bool correlates = rho > 0 && rho < 1;
   const double kappa = 1 + (correlates ? 2 * correlated * rho / (1 - rho) : 0);
   double weight = 0, rhs = 0, chanceVariance = 0;
   for (size_t c = 0; c < g; ++c) {

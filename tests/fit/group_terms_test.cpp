@@ -201,7 +201,7 @@ TEST(GroupTerms, ChanceOfSharedNoiseIsThatOfEachPairAlone) {
     cc += residuals[0][t] * residuals[0][t];
     dd += residuals[3][t] * residuals[3][t];
   }
-  EXPECT_EQ(shares[0 * 4 + 3], std::min(cd / std::sqrt(cc * dd), 1.0));
+  EXPECT_NEAR(shares[0 * 4 + 3], cd / std::sqrt(cc * dd), 1e-14);
 }
 
 TEST(GroupTerms, SlopeNeighboursSideBySideAreThoseOfEachCurveAlone) {
