@@ -53,6 +53,54 @@ std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count,
   return model;
 }
 
+// Small against a sample interval, large against rounding of the model's values: the step
+// of the start slopes' central differences.
+constexpr double kStartStep = 1e-3;
+
+// The start slopes of `count` samples by central differences of the model with the
+// injection moved by kStartStep either way.
+void DifferenceSlopes(const TCurveKinetics& record, const double* x, int count,
+                      const StepSchedule* steps, double* slope) {
+  const std::vector<double> late = ShiftedModel(record, kStartStep, count, x, steps);
+  const std::vector<double> early = ShiftedModel(record, -kStartStep, count, x, steps);
+  for (size_t i = 0; i < late.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStartStep);
+}
+
+// The start slopes from the model's own derivatives by the injection's start and end, where
+// the model has them (the closed forms and the exact path, over one injection): their sum
+// is the slope of the injection moved as a whole. The few samples within two steps of the
+// start or end keep the central differences, whose moved models fall on either side of the
+// change of phase there (a jump, a kink) where the derivatives see one side only; elsewhere
+// the two agree but for the differences' truncation, (k step)^2 / 6 relative. False where
+// the model has no derivatives of its own.
+bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, const double* x,
+                    int count, double* slope) {
+  const KineticModelDescription* description = ModelOf(record);
+  if (description == nullptr || steps != nullptr) return false;
+  const bool exact = description->Path == EvaluationPath::Exact && description->Has(BlockStart) &&
+                     description->Has(BlockStop);
+  if (!description->ClosedForm() && !exact) return false;
+  const std::array<int, 2> blocks{BlockStart, BlockStop};
+  const std::array<double, 2> stepsOfBlocks{kStartStep, kStartStep};
+  CurveGradientModel model;
+  if (PrepareCurveGradient(record, blocks, stepsOfBlocks, model) != FitOk) return false;
+  std::array<double, 4 * kMaxCurveBlocks> d{};
+  for (int i = 0; i < count; i += 4) {
+    double t[4], value[4];
+    for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+    if (CurveGradientAt4(model, t, value, d.data()) != FitOk) return false;
+    for (int l = 0; l < 4 && i + l < count; ++l) {
+      const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+      slope[i + l] = dl[0] + dl[1];
+    }
+  }
+  const double ts = record.Value(BlockStart), te = record.Value(BlockStop);
+  for (int i = 0; i < count; ++i)
+    if (std::fabs(x[i] - ts) <= 2 * kStartStep || std::fabs(x[i] - te) <= 2 * kStartStep)
+      DifferenceSlopes(record, x + i, 1, nullptr, slope + i);
+  return true;
+}
+
 // Whether the curve at position k is evaluated across injection steps.
 bool SteppedCurve(const KineticCurves& curves, int k, const TCurveKinetics& record) {
   return HasSteppedForm(record.ModelType) &&
@@ -235,19 +283,14 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
 std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const KineticCurves& curves,
                                                   std::span<TCurveKinetics> records) {
   PropagateLinks(first, last, curves, records);
-  // Small against a sample interval, large against rounding of the model's values.
-  constexpr double kStep = 1e-3;
   std::vector<std::vector<double>> slopes;
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
-        const std::vector<double> late =
-            ShiftedModel(record, kStep, count - begin, x + begin, steps);
-        const std::vector<double> early =
-            ShiftedModel(record, -kStep, count - begin, x + begin, steps);
-        std::vector<double>& slope = slopes.emplace_back(late.size());
-        for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
+        std::vector<double>& slope = slopes.emplace_back(static_cast<size_t>(count - begin));
+        if (!OwnStartSlopes(record, steps, x + begin, count - begin, slope.data()))
+          DifferenceSlopes(record, x + begin, count - begin, steps, slope.data());
       });
   return slopes;
 }

@@ -69,7 +69,7 @@ void AddRows(const double* jc, const double* r, const double* d, size_t samples,
   }
 }
 
-double Fold(const Double4& v) {
+double FoldLanes(const Double4& v) {
   return ((v[0] + v[1]) + v[2]) + v[3];
 }
 
@@ -107,12 +107,12 @@ void AddRowLanes(const double* jc, const double* r, const double* d, size_t samp
   }
   size_t k = 0;
   for (size_t i = 0; i < N; ++i) {
-    sums.Part[0][i] += Fold(before[i]);
-    sums.Part[1][i] += Fold(after[i]);
-    sums.Score[i] += Fold(score[i]);
-    if (d != nullptr) sums.SlopeScore[i] += Fold(slope[i]);
+    sums.Part[0][i] += FoldLanes(before[i]);
+    sums.Part[1][i] += FoldLanes(after[i]);
+    sums.Score[i] += FoldLanes(score[i]);
+    if (d != nullptr) sums.SlopeScore[i] += FoldLanes(slope[i]);
     sums.Acts[i] |= (acts[i][0] | acts[i][1] | acts[i][2] | acts[i][3]) != 0 ? 1 : 0;
-    for (size_t j = i; j < N; ++j) sums.Gram[i * N + j] += Fold(gram[k++]);
+    for (size_t j = i; j < N; ++j) sums.Gram[i * N + j] += FoldLanes(gram[k++]);
   }
 }
 
