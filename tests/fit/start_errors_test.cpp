@@ -204,8 +204,8 @@ TEST(StartErrors, OwnDerivativesGiveTheSlopesOfCentralDifferences) {
        {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKf, 1e-2}, {BlockKr, 3e-3}, {BlockRmax, 50}}},
   };
   const double h = 1e-3;
-  // Samples every 0.5 s, two of them on the injection's start (12) and end (150).
-  const std::vector<double> t = testdata::Seconds(0, 300);
+  // Samples every 0.5 s up to 300 s, two of them on the injection's start (12) and end (150).
+  const std::vector<double> t = testdata::Seconds(0, 600);
   std::vector<double> x;
   for (double v : t) x.push_back(0.5 * v);
   for (const auto& c : cases) {
