@@ -8,34 +8,6 @@
 namespace delvorin {
 namespace {
 
-// Per curve and part (index 2 c + p): the samples, the sum of the derivatives' rows and
-// H^-1 times that sum.
-struct Parts {
-  std::vector<double> Count;
-  std::vector<std::vector<double>> Sum, Solved;
-};
-
-Parts CollectParts(const GroupFitData& fit, const std::vector<double>& hinv) {
-  const size_t n = fit.Params, g = fit.Jacobian.size();
-  Parts parts;
-  parts.Count.assign(2 * g, 0);
-  parts.Sum.assign(2 * g, std::vector<double>(n, 0));
-  parts.Solved.assign(2 * g, std::vector<double>(n, 0));
-  for (size_t c = 0; c < g; ++c) {
-    const std::vector<double>& jc = fit.Jacobian[c];
-    const size_t samples = jc.size() / n;
-    for (size_t t = 0; t < samples; ++t) {
-      const size_t i = 2 * c + (t >= fit.Split[c] ? 1 : 0);
-      parts.Count[i] += 1;
-      for (size_t j = 0; j < n; ++j) parts.Sum[i][j] += jc[t * n + j];
-    }
-  }
-  for (size_t i = 0; i < 2 * g; ++i)
-    for (size_t a = 0; a < n; ++a)
-      for (size_t b = 0; b < n; ++b) parts.Solved[i][a] += hinv[a * n + b] * parts.Sum[i][b];
-  return parts;
-}
-
 double Dot(const std::vector<double>& a, const std::vector<double>& b) {
   double s = 0;
   for (size_t i = 0; i < a.size(); ++i) s += a[i] * b[i];
@@ -66,19 +38,11 @@ struct LevelSystem {
   std::vector<double> A, Rhs, Chance;
 };
 
-LevelSystem BuildSystem(const GroupFitData& fit, const Parts& parts, double shortVariance,
-                        double correlated, double rho) {
-  const size_t g = fit.Jacobian.size();
-  // The residual of a part's level after the fit: (I - P) z; gamma(i, k) = z_i' (I - P) z_k.
-  std::vector<double> table(4 * g * g);
-  for (size_t i = 0; i < 2 * g; ++i)
-    for (size_t k = 0; k < 2 * g; ++k)
-      table[i * 2 * g + k] = (i == k ? parts.Count[i] : 0) - Dot(parts.Sum[i], parts.Solved[k]);
-  const auto gamma = [&](size_t i, size_t k) { return table[i * 2 * g + k]; };
-  std::vector<double> y(2 * g, 0);
-  for (size_t c = 0; c < g; ++c)
-    for (size_t t = 0; t < fit.Residuals[c].size(); ++t)
-      y[2 * c + (t >= fit.Split[c] ? 1 : 0)] += fit.Residuals[c][t];
+LevelSystem BuildSystem(const LevelParts& parts, double shortVariance, double correlated,
+                        double rho) {
+  const size_t g = parts.Count.size() / 2;
+  const auto gamma = [&](size_t i, size_t k) { return parts.Gamma[i * 2 * g + k]; };
+  const std::vector<double>& y = parts.Residual;
   const bool correlates = rho > 0 && rho < 1;
   const double kappa = 1 + (correlates ? 2 * correlated * rho / (1 - rho) : 0);
   bool present[2] = {false, false};
@@ -121,7 +85,15 @@ void EstimateLevels(const GroupFitData& fit, const std::vector<double>& hinv, do
   levels[0] = levels[1] = levels[2] = 0;
   const size_t g = fit.Jacobian.size(), n = fit.Params;
   if (g == 0 || n == 0 || fit.Split.size() != g || hinv.size() != n * n) return;
-  LevelSystem sys = BuildSystem(fit, CollectParts(fit, hinv), shortVariance, correlated, rho);
+  EstimateLevels(MakeLevelParts(GatherGroupTerms(fit), hinv), shortVariance, correlated, rho,
+                 levels);
+}
+
+void EstimateLevels(const LevelParts& parts, double shortVariance, double correlated, double rho,
+                    double (&levels)[3]) {
+  levels[0] = levels[1] = levels[2] = 0;
+  if (parts.Count.empty()) return;
+  LevelSystem sys = BuildSystem(parts, shortVariance, correlated, rho);
   const size_t k = sys.Unknowns.size();
   std::vector<double> diagonal(k);
   for (size_t u = 0; u < k; ++u) diagonal[u] = sys.A[u * k + u];
@@ -144,9 +116,15 @@ void EstimateLevels(const GroupFitData& fit, const std::vector<double>& hinv, do
 void AddLevels(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& meat) {
   const size_t g = fit.Jacobian.size(), n = fit.Params;
   if (fit.Split.size() != g || n == 0) return;
+  if (model.Levels[0] == 0 && model.Levels[1] == 0) return;
+  AddLevels(model, GatherGroupTerms(fit), meat);
+}
+
+void AddLevels(const ResidualModel& model, const GroupTerms& terms, std::vector<double>& meat) {
+  const size_t g = terms.Curves.size(), n = terms.Params;
+  if (n == 0) return;
   const double* theta = model.Levels;
   if (theta[0] == 0 && theta[1] == 0) return;
-  const Parts parts = CollectParts(fit, std::vector<double>(n * n, 0));
   const bool shared = model.Shared.size() == g * g;
   for (size_t c = 0; c < g; ++c)
     for (size_t d = 0; d < g; ++d) {
@@ -156,12 +134,38 @@ void AddLevels(const ResidualModel& model, const GroupFitData& fit, std::vector<
         for (size_t q = 0; q < 2; ++q) {
           const double w = share * theta[p == q ? p : 2];
           if (w == 0) continue;
-          const std::vector<double>& u = parts.Sum[2 * c + p];
-          const std::vector<double>& v = parts.Sum[2 * d + q];
+          const std::vector<double>& u = terms.Curves[c].PartRows[p];
+          const std::vector<double>& v = terms.Curves[d].PartRows[q];
           for (size_t i = 0; i < n; ++i)
             for (size_t j = 0; j < n; ++j) meat[i * n + j] += w * u[i] * v[j];
         }
     }
+}
+
+LevelParts MakeLevelParts(const GroupTerms& terms, const std::vector<double>& hinv) {
+  const size_t n = terms.Params, g = terms.Curves.size();
+  LevelParts parts;
+  if (g == 0 || n == 0 || hinv.size() != n * n) return parts;
+  parts.Count.assign(2 * g, 0);
+  parts.Residual.assign(2 * g, 0);
+  parts.Sum.assign(2 * g, std::vector<double>(n, 0));
+  parts.Solved.assign(2 * g, std::vector<double>(n, 0));
+  for (size_t c = 0; c < g; ++c)
+    for (size_t p = 0; p < 2; ++p) {
+      parts.Count[2 * c + p] = terms.Curves[c].PartCount[p];
+      parts.Residual[2 * c + p] = terms.Curves[c].PartResidual[p];
+      parts.Sum[2 * c + p] = terms.Curves[c].PartRows[p];
+    }
+  for (size_t i = 0; i < 2 * g; ++i)
+    for (size_t a = 0; a < n; ++a)
+      for (size_t b = 0; b < n; ++b) parts.Solved[i][a] += hinv[a * n + b] * parts.Sum[i][b];
+  // The residual of a part's level after the fit: (I - P) z; gamma(i, k) = z_i' (I - P) z_k.
+  parts.Gamma.assign(4 * g * g, 0);
+  for (size_t i = 0; i < 2 * g; ++i)
+    for (size_t k = 0; k < 2 * g; ++k)
+      parts.Gamma[i * 2 * g + k] =
+          (i == k ? parts.Count[i] : 0) - Dot(parts.Sum[i], parts.Solved[k]);
+  return parts;
 }
 
 }  // namespace delvorin

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fit/error_model.h"
+#include "fit/group_terms.h"
 
 namespace delvorin {
 
@@ -25,8 +26,23 @@ namespace delvorin {
 void EstimateLevels(const GroupFitData& fit, const std::vector<double>& hinv, double shortVariance,
                     double correlated, double rho, double (&levels)[3]);
 
+// The parts' sums of a group (index 2 c + p, p = 0 the association part): their samples,
+// the sums of the derivatives' rows and of the residuals, H^-1 times the rows' sums, and
+// gamma(i, k) = z_i' (I - P) z_k (2G x 2G), what the fit leaves of the parts' levels. They
+// do not change from one round of the estimates to the next: made once per group.
+struct LevelParts {
+  std::vector<double> Count, Residual, Gamma;
+  std::vector<std::vector<double>> Sum, Solved;
+};
+LevelParts MakeLevelParts(const GroupTerms& terms, const std::vector<double>& hinv);
+
+// EstimateLevels from the parts made once.
+void EstimateLevels(const LevelParts& parts, double shortVariance, double correlated, double rho,
+                    double (&levels)[3]);
+
 // Adds the levels' part of J' S J (and, with model.Shared, that of curves sharing noise)
 // to `meat` (n x n), without the variance factor.
 void AddLevels(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& meat);
+void AddLevels(const ResidualModel& model, const GroupTerms& terms, std::vector<double>& meat);
 
 }  // namespace delvorin

@@ -8,6 +8,7 @@
 #include "fit/curve_levels.h"
 #include "fit/exp_kernel.h"
 #include "fit/gauss_jordan.h"
+#include "fit/group_terms.h"
 #include "fit/lane_clones.h"
 #include "fit/shared_noise.h"
 #include "fit/start_errors.h"
@@ -15,50 +16,42 @@
 namespace delvorin {
 namespace {
 
-// The autocovariance of the residuals at `lag`, pooled over the curves.
-double PooledAutocovariance(std::span<const std::vector<double>> residuals, size_t lag) {
-  double sum = 0;
-  double count = 0;
-  for (const std::vector<double>& r : residuals) {
-    for (size_t t = 0; t + lag < r.size(); ++t) sum += r[t] * r[t + lag];
-    if (r.size() > lag) count += static_cast<double>(r.size() - lag);
-  }
-  return count > 0 ? sum / count : 0;
-}
+// Eight doubles: one 512-bit register, or two or four narrower ones.
+using Double8 = double __attribute__((vector_size(64)));
 
 // Adds one curve's products r[t] r[t + first + k] to sum[k], k < lags, each sum taking its
-// products in the order of t. Sixteen lags at a time stay in vector lanes over every t at
-// which all sixteen lie within the curve; the remaining products go one at a time.
-DELVORIN_LANE_CLONES
+// products in the order of t. Thirty-two lags at a time stay in vector lanes over every t
+// at which all of them lie within the curve; the remaining products go one at a time.
+DELVORIN_WIDE_LANE_CLONES
 void AddLagProducts(const double* r, size_t size, size_t first, size_t lags, double* sum) {
-  constexpr size_t kBlock = 16;
+  constexpr size_t kBlock = 32;
   for (size_t base = 0; base < lags && first + base < size; base += kBlock) {
     const size_t width = std::min(kBlock, lags - base), lag = first + base;
     size_t t = 0;
     if (width == kBlock && size >= lag + kBlock) {
       // Four named accumulators: an array of them would live in memory.
-      Double4 s0, s1, s2, s3;
+      Double8 s0, s1, s2, s3;
       std::memcpy(&s0, sum + base, sizeof s0);
-      std::memcpy(&s1, sum + base + 4, sizeof s1);
-      std::memcpy(&s2, sum + base + 8, sizeof s2);
-      std::memcpy(&s3, sum + base + 12, sizeof s3);
+      std::memcpy(&s1, sum + base + 8, sizeof s1);
+      std::memcpy(&s2, sum + base + 16, sizeof s2);
+      std::memcpy(&s3, sum + base + 24, sizeof s3);
       for (; t + lag + kBlock <= size; ++t) {
         const double a = r[t];
         const double* b = r + t + lag;
-        Double4 b0, b1, b2, b3;
+        Double8 b0, b1, b2, b3;
         std::memcpy(&b0, b, sizeof b0);
-        std::memcpy(&b1, b + 4, sizeof b1);
-        std::memcpy(&b2, b + 8, sizeof b2);
-        std::memcpy(&b3, b + 12, sizeof b3);
+        std::memcpy(&b1, b + 8, sizeof b1);
+        std::memcpy(&b2, b + 16, sizeof b2);
+        std::memcpy(&b3, b + 24, sizeof b3);
         s0 += a * b0;
         s1 += a * b1;
         s2 += a * b2;
         s3 += a * b3;
       }
       std::memcpy(sum + base, &s0, sizeof s0);
-      std::memcpy(sum + base + 4, &s1, sizeof s1);
-      std::memcpy(sum + base + 8, &s2, sizeof s2);
-      std::memcpy(sum + base + 12, &s3, sizeof s3);
+      std::memcpy(sum + base + 8, &s1, sizeof s1);
+      std::memcpy(sum + base + 16, &s2, sizeof s2);
+      std::memcpy(sum + base + 24, &s3, sizeof s3);
     }
     for (; t + lag < size; ++t) {
       const size_t reach = std::min(width, size - lag - t);
@@ -87,19 +80,6 @@ double SumOfAutocovariances(std::span<const std::vector<double>> residuals, size
   return level;
 }
 
-// sum over the samples of a ⊗ b, the rows of one curve's derivatives, added to m (n x n).
-void AddOuter(const double* a, const double* b, size_t n, double weight, std::vector<double>& m) {
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = 0; j < n; ++j) m[i * n + j] += weight * a[i] * b[j];
-}
-
-std::vector<double> Gram(std::span<const std::vector<double>> jacobian, size_t n) {
-  std::vector<double> h(n * n, 0);
-  for (const std::vector<double>& jc : jacobian)
-    for (size_t i = 0; i * n < jc.size(); ++i) AddOuter(&jc[i * n], &jc[i * n], n, 1, h);
-  return h;
-}
-
 bool Invert(std::vector<double>& m, size_t n) {
   std::vector<double> rhs(n, 0);
   GaussJordanWorkspace work;
@@ -107,47 +87,94 @@ bool Invert(std::vector<double>& m, size_t n) {
   return std::all_of(m.begin(), m.end(), [](double v) { return std::isfinite(v); });
 }
 
-// J'J as the caller gave it, or worked out.
-std::vector<double> GramOf(const GroupFitData& fit) {
-  const size_t n = fit.Params;
-  if (fit.Gram.size() == n * n) return {fit.Gram.begin(), fit.Gram.end()};
-  return Gram(fit.Jacobian, n);
-}
-
-// J' R J for one curve, R the correlation rho^|t - s|: two exponential filters over the
-// samples, one running forward and one backward, give each row's weighted neighbours.
-// `forward` and `backward` are scratch, reused from curve to curve.
-void AddCorrelated(const std::vector<double>& jc, size_t n, double rho, double weight,
-                   std::vector<double>& m, std::vector<double>& forward,
-                   std::vector<double>& backward) {
-  const size_t samples = jc.size() / n;
-  forward.assign(jc.size(), 0);
-  backward.assign(jc.size(), 0);
-  for (size_t t = 0; t < samples; ++t)
-    for (size_t j = 0; j < n; ++j)
-      forward[t * n + j] = jc[t * n + j] + (t > 0 ? rho * forward[(t - 1) * n + j] : 0);
-  for (size_t t = samples; t-- > 0;)
-    for (size_t j = 0; j < n; ++j)
-      backward[t * n + j] = jc[t * n + j] + (t + 1 < samples ? rho * backward[(t + 1) * n + j] : 0);
-  std::vector<double> scaled(n), near(n);
+// Adds weight J' R J to m, R the correlation rho^|t - s| within each curve. With F_t the
+// forward filter sum over s <= t of rho^(t - s) J_s, the pairs s >= t are the transpose of
+// the pairs s <= t, so J' R J = M + M' - J'J, M = sum_t J_t F_t': one filter running
+// forward, in registers, in place of a forward and a backward pass over stored rows.
+template <size_t N>
+void AddCorrelatedRows(const double* jc, size_t samples, size_t count, double rho,
+                       double* __restrict half, double* __restrict filtered, double* __restrict k) {
+  const size_t n = N > 0 ? N : count;
+  std::fill(filtered, filtered + n, 0.0);
   for (size_t t = 0; t < samples; ++t) {
-    // forward + backward counts the sample itself twice. Each factor is worked out once per
-    // sample, the same numbers for every product it enters.
-    for (size_t i = 0; i < n; ++i) {
-      scaled[i] = weight * jc[t * n + i];
-      near[i] = forward[t * n + i] + backward[t * n + i] - jc[t * n + i];
+    const double* row = jc + t * n;
+    // K_t = F_t - J_t / 2: M - J'J / 2 = sum_t J_t K_t', and J' R J its sum with its
+    // transpose.
+    for (size_t j = 0; j < n; ++j) {
+      filtered[j] = row[j] + rho * filtered[j];
+      k[j] = filtered[j] - 0.5 * row[j];
     }
     for (size_t i = 0; i < n; ++i)
-      for (size_t j = 0; j < n; ++j) m[i * n + j] += scaled[i] * near[j];
+      for (size_t j = 0; j < n; ++j) half[i * n + j] += row[i] * k[j];
   }
+}
+
+// AddCorrelatedRows for N <= 8 parameters with the columns in vector lanes (four per
+// register): F, K and each row of the half in W registers, every product the scalar loop's
+// and every sum taking them in sample order, so the numbers are the scalar loop's.
+template <size_t N>
+void AddCorrelatedLanes(const double* jc, size_t samples, double rho, double* half) {
+  constexpr size_t W = (N + 3) / 4;
+  Double4 filtered[W] = {}, acc[N][W] = {};
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j) acc[i][j / 4][j % 4] = half[i * N + j];
+  for (size_t t = 0; t < samples; ++t) {
+    const double* row = jc + t * N;
+    Double4 lanes[W] = {}, k[W];
+    for (size_t j = 0; j < N; ++j) lanes[j / 4][j % 4] = row[j];
+    for (size_t w = 0; w < W; ++w) {
+      filtered[w] = lanes[w] + rho * filtered[w];
+      k[w] = filtered[w] - 0.5 * lanes[w];
+    }
+    for (size_t i = 0; i < N; ++i)
+      for (size_t w = 0; w < W; ++w) acc[i][w] += row[i] * k[w];
+  }
+  for (size_t i = 0; i < N; ++i)
+    for (size_t j = 0; j < N; ++j) half[i * N + j] = acc[i][j / 4][j % 4];
+}
+
+// The correlated part of one curve, in lanes for the usual parameter counts.
+DELVORIN_LANE_CLONES
+void AddCorrelatedCurve(const double* jc, size_t samples, size_t n, double rho, double* half,
+                        double* filtered, double* k) {
+  switch (n) {
+    case 1:
+      return AddCorrelatedLanes<1>(jc, samples, rho, half);
+    case 2:
+      return AddCorrelatedLanes<2>(jc, samples, rho, half);
+    case 3:
+      return AddCorrelatedLanes<3>(jc, samples, rho, half);
+    case 4:
+      return AddCorrelatedLanes<4>(jc, samples, rho, half);
+    case 5:
+      return AddCorrelatedLanes<5>(jc, samples, rho, half);
+    case 6:
+      return AddCorrelatedLanes<6>(jc, samples, rho, half);
+    case 7:
+      return AddCorrelatedLanes<7>(jc, samples, rho, half);
+    case 8:
+      return AddCorrelatedLanes<8>(jc, samples, rho, half);
+    default:
+      return AddCorrelatedRows<0>(jc, samples, n, rho, half, filtered, k);
+  }
+}
+
+void AddCorrelated(std::span<const std::vector<double>> jacobian, size_t n, double rho,
+                   double weight, std::vector<double>& m) {
+  std::vector<double> half(n * n, 0), filtered(n), k(n);
+  for (const std::vector<double>& jc : jacobian)
+    AddCorrelatedCurve(jc.data(), n > 0 ? jc.size() / n : 0, n, rho, half.data(), filtered.data(),
+                       k.data());
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j) m[i * n + j] += weight * (half[i * n + j] + half[j * n + i]);
 }
 
 // The short-range part from the autocovariances at lags 1 and 2 (the levels' share taken
 // off): rho and the variance a of the correlated part, into `model` unscaled.
-void EstimateShortRange(std::span<const std::vector<double>> residuals, double level,
-                        double shortVariance, ResidualModel& model) {
-  const double g1 = PooledAutocovariance(residuals, 1) - level;
-  const double g2 = PooledAutocovariance(residuals, 2) - level;
+void EstimateShortRange(const GroupTerms& terms, double level, double shortVariance,
+                        ResidualModel& model) {
+  const double g1 = terms.Lag[1] - level;
+  const double g2 = terms.Lag[2] - level;
   model.Rho = 0;
   model.Correlated = 0;
   if (!(g1 > 0) || !(shortVariance > 0)) return;
@@ -173,12 +200,16 @@ double MeanLevel(const GroupFitData& fit, const double (&levels)[3]) {
 }  // namespace
 
 ResidualModel EstimateResidualModel(const GroupFitData& fit) {
+  return EstimateResidualModel(fit, GatherGroupTerms(fit));
+}
+
+ResidualModel EstimateResidualModel(const GroupFitData& fit, const GroupTerms& terms) {
   ResidualModel model;
   size_t length = 0;
   for (const std::vector<double>& r : fit.Residuals) length = std::max(length, r.size());
-  const double total = PooledAutocovariance(fit.Residuals, 0);
+  const double total = terms.Lag[0];
   if (!(total > 0) || length < 8 || fit.Split.size() != fit.Residuals.size()) return model;
-  std::vector<double> hinv = GramOf(fit);
+  std::vector<double> hinv = terms.Gram;
   if (!Invert(hinv, fit.Params)) return model;
   // The levels and the short-range part each need the other. The first guess of the
   // levels' share is the autocovariance at long lags (a quarter to a half of the curve),
@@ -188,17 +219,21 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
   const int lags = static_cast<int>(length / 2 - length / 4 + 1);
   double level = SumOfAutocovariances(fit.Residuals, length / 4, length / 2);
   level = std::clamp(lags > 0 ? level / lags : 0.0, 0.0, 0.95 * total);
+  // What the rounds below read of the derivatives does not change from round to round.
+  const LevelParts parts = MakeLevelParts(terms, hinv);
+  const std::vector<std::vector<double>> solvedSlopes = SolveStartSlopes(terms, hinv);
   // The errors in the injection times are smooth over many samples: at short lags they
   // pass for levels, and are taken off the short-range part with them.
   double start = 0, startShare = 0;
   for (int round = 0; round < 2; ++round) {
     const double shortVariance = std::max(total - level - startShare, 0.05 * total);
-    EstimateShortRange(fit.Residuals, level + startShare, shortVariance, model);
+    EstimateShortRange(terms, level + startShare, shortVariance, model);
     const double correlated = model.Correlated / shortVariance;
-    EstimateLevels(fit, hinv, shortVariance, correlated, model.Rho, levels);
+    EstimateLevels(parts, shortVariance, correlated, model.Rho, levels);
     for (double& v : levels) v = std::clamp(v, -total, total);
     level = std::min(MeanLevel(fit, levels), 0.95 * total);
-    start = EstimateStartVariance(fit, hinv, shortVariance, correlated, model.Rho, levels);
+    start = EstimateStartVariance(terms, solvedSlopes, fit.StartSlope, shortVariance, correlated,
+                                  model.Rho, levels);
     startShare = std::min(StartShare(fit, start), 0.95 * total - level);
   }
   model.Correlated = std::max(std::min(model.Correlated, total - level - startShare), 0.0) / total;
@@ -210,12 +245,12 @@ ResidualModel EstimateResidualModel(const GroupFitData& fit) {
 }
 
 std::vector<double> GramMatrix(std::span<const std::vector<double>> jacobian, size_t n) {
-  return Gram(jacobian, n);
+  return GroupGram(jacobian, n);
 }
 
 std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,
                                     size_t n) {
-  return WhiteCovarianceOfGram(variance, Gram(jacobian, n), n);
+  return WhiteCovarianceOfGram(variance, GroupGram(jacobian, n), n);
 }
 
 std::vector<double> WhiteCovarianceOfGram(double variance, std::vector<double> gram, size_t n) {
@@ -227,28 +262,26 @@ std::vector<double> WhiteCovarianceOfGram(double variance, std::vector<double> g
 namespace {
 
 // The parts of J' S J that a model and the same model without levels and start errors have
-// in common (the white and short-range noise), with H^-1; false when J'J is singular.
-bool CommonMeat(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& hinv,
-                std::vector<double>& meat) {
+// in common (the white and short-range noise, and that of the noise curves share), with
+// H^-1; false when J'J is singular.
+bool CommonMeat(const ResidualModel& model, const GroupFitData& fit, const GroupTerms& terms,
+                std::vector<double>& hinv, std::vector<double>& meat) {
   const size_t n = fit.Params;
-  hinv = GramOf(fit);
+  hinv = terms.Gram;
   meat.assign(n * n, 0);
   for (size_t i = 0; i < n * n; ++i) meat[i] = model.White * hinv[i];
   if (!Invert(hinv, n)) return false;
-  std::vector<double> forward, backward;
-  for (const std::vector<double>& jc : fit.Jacobian)
-    if (model.Correlated > 0)
-      AddCorrelated(jc, n, model.Rho, model.Correlated, meat, forward, backward);
+  if (model.Correlated > 0) AddCorrelated(fit.Jacobian, n, model.Rho, model.Correlated, meat);
+  AddSharedNoise(model, fit.Jacobian, n, meat);
   return true;
 }
 
 // variance H^-1 meat H^-1, the rest of the meat added first.
-std::vector<double> Sandwich(const ResidualModel& model, double variance, const GroupFitData& fit,
+std::vector<double> Sandwich(const ResidualModel& model, double variance, const GroupTerms& terms,
                              const std::vector<double>& hinv, std::vector<double> meat) {
-  const size_t n = fit.Params;
-  AddLevels(model, fit, meat);
-  AddSharedNoise(model, fit.Jacobian, n, meat);
-  AddStartErrors(model, fit, meat);
+  const size_t n = terms.Params;
+  AddLevels(model, terms, meat);
+  AddStartErrors(model, terms, meat);
   std::vector<double> half(n * n, 0), cov(n * n, 0);
   for (size_t i = 0; i < n; ++i)
     for (size_t k = 0; k < n; ++k)
@@ -264,21 +297,27 @@ std::vector<double> Sandwich(const ResidualModel& model, double variance, const 
 
 std::vector<double> SandwichCovariance(const ResidualModel& model, double variance,
                                        const GroupFitData& fit) {
+  const GroupTerms terms = GatherGroupTerms(fit);
   std::vector<double> hinv, meat;
-  if (!CommonMeat(model, fit, hinv, meat)) return {};
-  return Sandwich(model, variance, fit, hinv, std::move(meat));
+  if (!CommonMeat(model, fit, terms, hinv, meat)) return {};
+  return Sandwich(model, variance, terms, hinv, std::move(meat));
 }
 
 SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
                                  const GroupFitData& fit) {
+  return SandwichCovariances(model, variance, fit, GatherGroupTerms(fit));
+}
+
+SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
+                                 const GroupFitData& fit, const GroupTerms& terms) {
   std::vector<double> hinv, meat;
-  if (!CommonMeat(model, fit, hinv, meat)) return {};
+  if (!CommonMeat(model, fit, terms, hinv, meat)) return {};
   ResidualModel pointwise = model;
   std::fill(std::begin(pointwise.Levels), std::end(pointwise.Levels), 0.0);
   pointwise.Start = 0;
   SandwichPair pair;
-  pair.Pointwise = Sandwich(pointwise, variance, fit, hinv, meat);
-  pair.Honest = Sandwich(model, variance, fit, hinv, std::move(meat));
+  pair.Pointwise = Sandwich(pointwise, variance, terms, hinv, meat);
+  pair.Honest = Sandwich(model, variance, terms, hinv, std::move(meat));
   return pair;
 }
 

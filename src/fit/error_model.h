@@ -61,8 +61,12 @@ struct GroupFitData {
 // J'J of the derivatives (n x n, row-major).
 std::vector<double> GramMatrix(std::span<const std::vector<double>> jacobian, size_t n);
 
-// The model of a group's residuals.
+struct GroupTerms;
+
+// The model of a group's residuals; with the group's terms (group_terms.h) when the caller
+// has them.
 ResidualModel EstimateResidualModel(const GroupFitData& fit);
+ResidualModel EstimateResidualModel(const GroupFitData& fit, const GroupTerms& terms);
 
 // The covariance (n x n, row-major) of the estimates of the fit's parameters under `model`
 // scaled by `variance`. Empty when J'J is singular.
@@ -77,6 +81,8 @@ struct SandwichPair {
 };
 SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
                                  const GroupFitData& fit);
+SandwichPair SandwichCovariances(const ResidualModel& model, double variance,
+                                 const GroupFitData& fit, const GroupTerms& terms);
 
 // The covariance s^2 (J'J)^-1 of white noise of variance s^2; empty when singular.
 std::vector<double> WhiteCovariance(double variance, std::span<const std::vector<double>> jacobian,

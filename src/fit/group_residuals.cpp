@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "fit/closed_form_rows.h"
 #include "fit/fit_status.h"
 #include "fit/free_parameters.h"
 #include "fit/kinetic_model.h"
@@ -52,6 +53,54 @@ std::vector<double> ShiftedModel(TCurveKinetics record, double shift, int count,
   return model;
 }
 
+// Small against a sample interval, large against rounding of the model's values: the step
+// of the start slopes' central differences.
+constexpr double kStartStep = 1e-3;
+
+// The start slopes of `count` samples by central differences of the model with the
+// injection moved by kStartStep either way.
+void DifferenceSlopes(const TCurveKinetics& record, const double* x, int count,
+                      const StepSchedule* steps, double* slope) {
+  const std::vector<double> late = ShiftedModel(record, kStartStep, count, x, steps);
+  const std::vector<double> early = ShiftedModel(record, -kStartStep, count, x, steps);
+  for (size_t i = 0; i < late.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStartStep);
+}
+
+// The start slopes from the model's own derivatives by the injection's start and end, where
+// the model has them (the closed forms and the exact path, over one injection): their sum
+// is the slope of the injection moved as a whole. The few samples within two steps of the
+// start or end keep the central differences, whose moved models fall on either side of the
+// change of phase there (a jump, a kink) where the derivatives see one side only; elsewhere
+// the two agree but for the differences' truncation, (k step)^2 / 6 relative. False where
+// the model has no derivatives of its own.
+bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, const double* x,
+                    int count, double* slope) {
+  const KineticModelDescription* description = ModelOf(record);
+  if (description == nullptr || steps != nullptr) return false;
+  const bool exact = description->Path == EvaluationPath::Exact && description->Has(BlockStart) &&
+                     description->Has(BlockStop);
+  if (!description->ClosedForm() && !exact) return false;
+  const std::array<int, 2> blocks{BlockStart, BlockStop};
+  const std::array<double, 2> stepsOfBlocks{kStartStep, kStartStep};
+  CurveGradientModel model;
+  if (PrepareCurveGradient(record, blocks, stepsOfBlocks, model) != FitOk) return false;
+  std::array<double, 4 * kMaxCurveBlocks> d{};
+  for (int i = 0; i < count; i += 4) {
+    double t[4], value[4];
+    for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+    if (CurveGradientAt4(model, t, value, d.data()) != FitOk) return false;
+    for (int l = 0; l < 4 && i + l < count; ++l) {
+      const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+      slope[i + l] = dl[0] + dl[1];
+    }
+  }
+  const double ts = record.Value(BlockStart), te = record.Value(BlockStop);
+  for (int i = 0; i < count; ++i)
+    if (std::fabs(x[i] - ts) <= 2 * kStartStep || std::fabs(x[i] - te) <= 2 * kStartStep)
+      DifferenceSlopes(record, x + i, 1, nullptr, slope + i);
+  return true;
+}
+
 // Whether the curve at position k is evaluated across injection steps.
 bool SteppedCurve(const KineticCurves& curves, int k, const TCurveKinetics& record) {
   return HasSteppedForm(record.ModelType) &&
@@ -74,15 +123,22 @@ void ForEachFittedCurve(int first, int last, const KineticCurves& curves,
   }
 }
 
-// Whether every modelled curve of the group is of the exact path, whose derivatives are
-// its own.
-bool ExactGroup(int first, int last, const KineticCurves& curves,
-                std::span<TCurveKinetics> records) {
+// Whether the derivatives of every modelled curve of the group are the model's own: the
+// exact path's, across injection steps, or the closed forms' analytic ones. A free injection
+// time keeps the central differences on a closed form: its step of a thousandth of a second
+// sees the model's jump at a sample that lies on the injection's start or end, where the
+// analytic derivative of either side does not.
+bool ExactGroup(int first, int last, const KineticCurves& curves, std::span<TCurveKinetics> records,
+                std::span<const FitParam> params) {
+  const bool times = std::any_of(params.begin(), params.end(),
+                                 [](const FitParam& p) { return p.Kind == KindTime; });
   bool exact = true;
   ForEachFittedCurve(first, last, curves, records,
                      [&](int k, const TCurveKinetics& record, const double*, int, int) {
-                       exact = exact && (ModelOf(record)->Path == EvaluationPath::Exact ||
-                                         SteppedCurve(curves, k, record));
+                       const KineticModelDescription* model = ModelOf(record);
+                       exact = exact &&
+                               (model->Path == EvaluationPath::Exact ||
+                                (model->ClosedForm() && !times) || SteppedCurve(curves, k, record));
                      });
   return exact;
 }
@@ -115,6 +171,10 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
             PrepareCurveGradient(record, std::span(blocks).first(m), std::span(steps).first(m),
                                  model, curves.StepsOf(curve)) != FitOk)
           return;
+        if (HasClosedFormRows(model)) {
+          ClosedFormRows(model, x + begin, count - begin, slot, rows.data());
+          return;
+        }
         // Four samples at a time (the last group filled up with its last time), the
         // numbers of one sample at a time.
         std::array<double, 4 * kMaxCurveBlocks> d{};
@@ -185,7 +245,7 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
                                                std::span<TCurveKinetics> records,
                                                std::span<const FitParam> params,
                                                const FitControl& control) {
-  if (ExactGroup(first, last, curves, records)) {
+  if (ExactGroup(first, last, curves, records, params)) {
     PropagateLinks(first, last, curves, records);
     return ExactJacobian(first, last, curves, records, params);
   }
@@ -223,19 +283,14 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
 std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const KineticCurves& curves,
                                                   std::span<TCurveKinetics> records) {
   PropagateLinks(first, last, curves, records);
-  // Small against a sample interval, large against rounding of the model's values.
-  constexpr double kStep = 1e-3;
   std::vector<std::vector<double>> slopes;
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
-        const std::vector<double> late =
-            ShiftedModel(record, kStep, count - begin, x + begin, steps);
-        const std::vector<double> early =
-            ShiftedModel(record, -kStep, count - begin, x + begin, steps);
-        std::vector<double>& slope = slopes.emplace_back(late.size());
-        for (size_t i = 0; i < slope.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStep);
+        std::vector<double>& slope = slopes.emplace_back(static_cast<size_t>(count - begin));
+        if (!OwnStartSlopes(record, steps, x + begin, count - begin, slope.data()))
+          DifferenceSlopes(record, x + begin, count - begin, steps, slope.data());
       });
   return slopes;
 }

@@ -11,6 +11,7 @@
 #include "fit/fit_groups.h"
 #include "fit/free_parameters.h"
 #include "fit/group_residuals.h"
+#include "fit/group_terms.h"
 #include "fit/kinetic_fit.h"
 #include "fit/profile_search.h"
 #include "fit/second_kd.h"
@@ -196,23 +197,15 @@ ParameterInterval ProfileKd(GroupContext& g, int kaRecord, int kdRecord, double 
 // jackknife). Where it exceeds the residual model's variance of a parameter that acts on
 // at least three curves, the sd takes it: the covariance is rescaled row and column by the
 // ratio of the sds, keeping its correlations.
-void WidenByCurveScores(const std::vector<std::vector<double>>& residuals,
-                        const std::vector<std::vector<double>>& jacobian, GroupStatistics& s) {
+void WidenByCurveScores(const GroupTerms& terms, GroupStatistics& s) {
   const size_t n = s.Params.size();
-  const size_t curves = residuals.size();
-  if (curves < 3 || s.White.empty() || !(s.Variance > 0)) return;
-  std::vector<double> robust(n * n, 0), score(n), u(n);
+  const size_t curves = terms.Curves.size();
+  if (curves < 3 || s.White.empty() || !(s.Variance > 0) || terms.Params != n) return;
+  std::vector<double> robust(n * n, 0), u(n);
   std::vector<int> reach(n, 0);
-  for (size_t c = 0; c < curves; ++c) {
-    std::fill(score.begin(), score.end(), 0.0);
-    std::vector<bool> acts(n, false);
-    for (size_t t = 0; t < residuals[c].size(); ++t)
-      for (size_t j = 0; j < n; ++j) {
-        const double d = jacobian[c][t * n + j];
-        score[j] += d * residuals[c][t];
-        if (d != 0) acts[j] = true;
-      }
-    for (size_t j = 0; j < n; ++j) reach[j] += acts[j] ? 1 : 0;
+  for (const CurveTerms& curve : terms.Curves) {
+    const std::vector<double>& score = curve.Score;
+    for (size_t j = 0; j < n; ++j) reach[j] += curve.Acts[j] ? 1 : 0;
     for (size_t a = 0; a < n; ++a) {
       u[a] = 0;
       for (size_t b = 0; b < n; ++b) u[a] += s.White[a * n + b] / s.Variance * score[b];
@@ -269,18 +262,22 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   s.Variance = residuals.ChiSquare / s.Freedom;
   s.ParameterFreedom.assign(n, s.Freedom);
   const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
-  const std::vector<double> gram = GramMatrix(jacobian, n);
-  s.White = WhiteCovarianceOfGram(s.Variance, gram, n);
-  if (residualModel) {
-    const auto slopes = GroupStartSlopes(first, last, curves, records);
-    const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes, gram};
-    const ResidualModel model = EstimateResidualModel(fit);
-    SandwichPair sandwich = SandwichCovariances(model, s.Variance, fit);
-    s.Honest = std::move(sandwich.Honest);
-    if (!s.Honest.empty()) CurveLevelFreedom(sandwich.Pointwise, residuals.Curves.size(), s);
+  if (!residualModel) {
+    s.White = WhiteCovarianceOfGram(s.Variance, GramMatrix(jacobian, n), n);
+    s.Honest = s.White;
+    return s;
   }
+  const auto slopes = GroupStartSlopes(first, last, curves, records);
+  const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes};
+  // J'J, the curves' scores and the error model's sums, in one pass over the group.
+  const GroupTerms terms = GatherGroupTerms(fit);
+  s.White = WhiteCovarianceOfGram(s.Variance, terms.Gram, n);
+  const ResidualModel model = EstimateResidualModel(fit, terms);
+  SandwichPair sandwich = SandwichCovariances(model, s.Variance, fit, terms);
+  s.Honest = std::move(sandwich.Honest);
+  if (!s.Honest.empty()) CurveLevelFreedom(sandwich.Pointwise, residuals.Curves.size(), s);
   if (s.Honest.empty()) s.Honest = s.White;
-  if (residualModel) WidenByCurveScores(residuals.Curves, jacobian, s);
+  WidenByCurveScores(terms, s);
   return s;
 }
 

@@ -7,6 +7,11 @@
 #if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
     !defined(__SANITIZE_ADDRESS__)
 #define DELVORIN_LANE_CLONES __attribute__((target_clones("avx2", "default"), flatten))
+// Loops over eight-double vectors gain from the 512-bit registers where the processor has
+// them.
+#define DELVORIN_WIDE_LANE_CLONES \
+  __attribute__((target_clones("avx512f", "avx2", "default"), flatten))
 #else
 #define DELVORIN_LANE_CLONES
+#define DELVORIN_WIDE_LANE_CLONES
 #endif

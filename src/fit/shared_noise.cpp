@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "fit/error_model.h"
+#include "fit/exp_kernel.h"
+#include "fit/lane_clones.h"
 
 namespace delvorin {
 namespace {
@@ -42,29 +46,65 @@ std::vector<size_t> ActiveColumns(const std::vector<double>& jc, size_t n) {
   return active;
 }
 
-// For the first m rows of a curve's derivatives, W J(t) + C sum_s rho^|t - s| J(s) on the
-// columns `active` (m x active, row-major): what each sample's neighbours on the other curve
-// weigh under the within-curve covariance. Two exponential filters, forward and backward,
-// give the neighbour sums.
-std::vector<double> Neighbours(const std::vector<double>& jc, size_t n, size_t m,
-                               const std::vector<size_t>& active, const ResidualModel& model) {
-  const size_t k = active.size();
-  std::vector<double> forward(m * k), backward(m * k), out(m * k);
-  for (size_t t = 0; t < m; ++t)
-    for (size_t a = 0; a < k; ++a)
-      forward[t * k + a] =
-          jc[t * n + active[a]] + (t > 0 ? model.Rho * forward[(t - 1) * k + a] : 0);
-  for (size_t t = m; t-- > 0;)
-    for (size_t a = 0; a < k; ++a)
-      backward[t * k + a] =
-          jc[t * n + active[a]] + (t + 1 < m ? model.Rho * backward[(t + 1) * k + a] : 0);
-  for (size_t t = 0; t < m; ++t)
-    for (size_t a = 0; a < k; ++a) {
-      const double own = jc[t * n + active[a]];
-      out[t * k + a] =
-          model.White * own + model.Correlated * (forward[t * k + a] + backward[t * k + a] - own);
+// sum over t, s < m of J_c(t) S(t, s) J_d(s)' on the columns active on each curve (ka x kb,
+// row-major), S the within-curve covariance W [t = s] + C rho^|t - s|. With forward filters
+// F(t) = sum over s <= t of rho^(t - s) J(s), the pairs s > t are those of J_c F_d' and the
+// pairs s < t those of F_c J_d', so one pass forward gives
+//   (W - C) sum J_c J_d' + C sum (J_c F_d' + F_c J_d').
+std::vector<double> PairCovariance(const std::vector<double>& jc, const std::vector<size_t>& ac,
+                                   const std::vector<double>& jd, const std::vector<size_t>& ad,
+                                   size_t n, size_t m, const ResidualModel& model) {
+  const size_t ka = ac.size(), kb = ad.size();
+  std::vector<double> x(ka * kb, 0), fc(ka, 0), fd(kb, 0), u(kb), a(ka), v(ka);
+  const double rho = model.Rho, own = model.White - model.Correlated, c = model.Correlated;
+  for (size_t t = 0; t < m; ++t) {
+    for (size_t i = 0; i < ka; ++i) {
+      a[i] = jc[t * n + ac[i]];
+      fc[i] = a[i] + rho * fc[i];
+      v[i] = c * fc[i];
     }
-  return out;
+    for (size_t j = 0; j < kb; ++j) {
+      const double b = jd[t * n + ad[j]];
+      fd[j] = b + rho * fd[j];
+      u[j] = own * b + c * fd[j];
+    }
+    for (size_t i = 0; i < ka; ++i)
+      for (size_t j = 0; j < kb; ++j) x[i * kb + j] += a[i] * u[j] + v[i] * jd[t * n + ad[j]];
+  }
+  return x;
+}
+
+// The chance variance of ChanceVariance for each length met, worked out once.
+struct ChanceCache {
+  const ResidualModel& Within;
+  std::vector<std::pair<size_t, double>> Known;
+  double operator()(size_t m) {
+    for (const auto& [length, variance] : Known)
+      if (length == m) return variance;
+    return Known.emplace_back(m, ChanceVariance(Within, m)).second;
+  }
+};
+
+// sum over i < m of a_i b_i, four lanes of partial sums (sample i in lane i mod 4) folded
+// at the end: the products of every pair of curves, in a quarter of the dependent additions.
+DELVORIN_LANE_CLONES
+double DotUpTo(const double* a, const double* b, size_t m) {
+  Double4 lanes = {};
+  size_t i = 0;
+  for (; i + 4 <= m; i += 4) {
+    Double4 x, y;
+    std::memcpy(&x, a + i, sizeof x);
+    std::memcpy(&y, b + i, sizeof y);
+    lanes += x * y;
+  }
+  double tail = 0;
+  for (; i < m; ++i) tail += a[i] * b[i];
+  return (((lanes[0] + lanes[1]) + lanes[2]) + lanes[3]) + tail;
+}
+
+// sum over i < m of r_i^2.
+double SquaresUpTo(const std::vector<double>& r, size_t m) {
+  return DotUpTo(r.data(), r.data(), m);
 }
 
 }  // namespace
@@ -75,19 +115,20 @@ std::vector<double> EstimateSharedNoise(std::span<const std::vector<double>> res
   std::vector<double> shares(g * g, 0);
   for (size_t c = 0; c < g; ++c) shares[c * g + c] = 1;
   bool any = false;
+  // Each curve's sum of squares over its whole length, for the pairs of equal lengths.
+  std::vector<double> squares(g);
+  for (size_t c = 0; c < g; ++c) squares[c] = SquaresUpTo(residuals[c], residuals[c].size());
+  ChanceCache chance{within, {}};
   for (size_t c = 0; c < g; ++c)
     for (size_t d = c + 1; d < g; ++d) {
       const size_t m = std::min(residuals[c].size(), residuals[d].size());
       if (m < 8) continue;
-      double cd = 0, cc = 0, dd = 0;
-      for (size_t i = 0; i < m; ++i) {
-        cd += residuals[c][i] * residuals[d][i];
-        cc += residuals[c][i] * residuals[c][i];
-        dd += residuals[d][i] * residuals[d][i];
-      }
+      const double cd = DotUpTo(residuals[c].data(), residuals[d].data(), m);
+      const double cc = m == residuals[c].size() ? squares[c] : SquaresUpTo(residuals[c], m);
+      const double dd = m == residuals[d].size() ? squares[d] : SquaresUpTo(residuals[d], m);
       if (!(cc > 0 && dd > 0)) continue;
       const double correlation = cd / std::sqrt(cc * dd);
-      if (!(correlation > kChanceLimit * std::sqrt(ChanceVariance(within, m)))) continue;
+      if (!(correlation > kChanceLimit * std::sqrt(chance(m)))) continue;
       shares[c * g + d] = shares[d * g + c] = std::min(correlation, 1.0);
       any = true;
     }
@@ -108,15 +149,14 @@ void AddSharedNoise(const ResidualModel& model, std::span<const std::vector<doub
       const double share = model.Shared[c * g + d];
       if (share == 0 || active[c].empty() || active[d].empty()) continue;
       const size_t m = std::min(jacobian[c].size(), jacobian[d].size()) / n;
-      const std::vector<double> near = Neighbours(jacobian[d], n, m, active[d], model);
+      const std::vector<double> x =
+          PairCovariance(jacobian[c], active[c], jacobian[d], active[d], n, m, model);
       const size_t k = active[d].size();
-      for (const size_t i : active[c])
+      for (size_t a = 0; a < active[c].size(); ++a)
         for (size_t b = 0; b < k; ++b) {
-          const size_t j = active[d][b];
-          double x = 0;
-          for (size_t t = 0; t < m; ++t) x += jacobian[c][t * n + i] * near[t * k + b];
-          meat[i * n + j] += share * x;
-          meat[j * n + i] += share * x;
+          const size_t i = active[c][a], j = active[d][b];
+          meat[i * n + j] += share * x[a * k + b];
+          meat[j * n + i] += share * x[a * k + b];
         }
     }
 }

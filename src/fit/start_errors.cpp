@@ -15,39 +15,18 @@ double Dot(const std::vector<double>& a, const std::vector<double>& b) {
   return s;
 }
 
-// Per curve: J_c' d_c, H^-1 J_c' d_c, the sums of the derivatives' rows over each part and
-// of d_c over each part, d_c' d_c, d_c' r_c and the correlated neighbours' share of d_c' R d_c.
-struct CurveTerms {
-  std::vector<double> Score, Solved, PartRows[2];
-  double PartSlope[2] = {0, 0};
-  double Norm = 0, Projection = 0, Neighbours = 0;
+// Per curve: H^-1 J_c' d_c, and the correlated neighbours' share of d_c' R d_c; the rest of
+// its sums are those of the group's terms.
+struct SlopeTerms {
+  std::vector<double> Solved;
+  double Neighbours = 0;
 };
 
-CurveTerms Collect(const GroupFitData& fit, const std::vector<double>& hinv, size_t c, double rho) {
-  const size_t n = fit.Params;
-  const std::vector<double>& d = fit.StartSlope[c];
-  const std::vector<double>& jc = fit.Jacobian[c];
-  CurveTerms terms;
-  terms.Score.assign(n, 0);
+SlopeTerms SolveSlope(const CurveTerms& curve, const std::vector<double>& hinv, size_t n) {
+  SlopeTerms terms;
   terms.Solved.assign(n, 0);
-  terms.PartRows[0].assign(n, 0);
-  terms.PartRows[1].assign(n, 0);
-  double filtered = 0;
-  for (size_t t = 0; t < d.size(); ++t) {
-    const size_t p = t >= fit.Split[c] ? 1 : 0;
-    terms.PartSlope[p] += d[t];
-    terms.Norm += d[t] * d[t];
-    terms.Projection += d[t] * fit.Residuals[c][t];
-    // sum over s < t of rho^(t - s) d_s, run forward.
-    terms.Neighbours += 2 * d[t] * filtered;
-    filtered = rho * (filtered + d[t]);
-    for (size_t j = 0; j < n; ++j) {
-      terms.Score[j] += jc[t * n + j] * d[t];
-      terms.PartRows[p][j] += jc[t * n + j];
-    }
-  }
   for (size_t a = 0; a < n; ++a)
-    for (size_t b = 0; b < n; ++b) terms.Solved[a] += hinv[a * n + b] * terms.Score[b];
+    for (size_t b = 0; b < n; ++b) terms.Solved[a] += hinv[a * n + b] * curve.SlopeScore[b];
   return terms;
 }
 
@@ -65,12 +44,14 @@ bool Usable(const GroupFitData& fit, bool residuals) {
 
 // The levels' share of E[y_c^2]: the levels of every curve e reach y_c through
 // d_c' (I - P) z_e,p, z_e,p the indicator of part p of curve e.
-double LevelShare(const std::vector<CurveTerms>& terms, size_t c, const double (&levels)[3]) {
+double LevelShare(const GroupTerms& group, const std::vector<SlopeTerms>& solved, size_t c,
+                  const double (&levels)[3]) {
   double share = 0;
-  for (size_t e = 0; e < terms.size(); ++e) {
+  for (size_t e = 0; e < group.Curves.size(); ++e) {
     double g[2];
     for (size_t p = 0; p < 2; ++p)
-      g[p] = (c == e ? terms[c].PartSlope[p] : 0) - Dot(terms[c].Solved, terms[e].PartRows[p]);
+      g[p] = (c == e ? group.Curves[c].PartSlope[p] : 0) -
+             Dot(solved[c].Solved, group.Curves[e].PartRows[p]);
     share += levels[0] * g[0] * g[0] + levels[1] * g[1] * g[1] + 2 * levels[2] * g[0] * g[1];
   }
   return share;
@@ -82,21 +63,47 @@ double EstimateStartVariance(const GroupFitData& fit, const std::vector<double>&
                              double shortVariance, double correlated, double rho,
                              const double (&levels)[3]) {
   if (!Usable(fit, true) || hinv.size() != fit.Params * fit.Params) return 0;
-  const size_t g = fit.Residuals.size();
-  std::vector<CurveTerms> terms;
-  for (size_t c = 0; c < g; ++c) terms.push_back(Collect(fit, hinv, c, rho));
+  const GroupTerms group = GatherGroupTerms(fit);
+  return EstimateStartVariance(group, SolveStartSlopes(group, hinv), fit.StartSlope, shortVariance,
+                               correlated, rho, levels);
+}
+
+std::vector<std::vector<double>> SolveStartSlopes(const GroupTerms& group,
+                                                  const std::vector<double>& hinv) {
+  std::vector<std::vector<double>> solved;
+  const size_t n = group.Params;
+  if (!group.Slopes || hinv.size() != n * n) return solved;
+  for (const CurveTerms& curve : group.Curves) solved.push_back(SolveSlope(curve, hinv, n).Solved);
+  return solved;
+}
+
+double EstimateStartVariance(const GroupTerms& group,
+                             std::span<const std::vector<double>> solvedSlopes,
+                             std::span<const std::vector<double>> slopes, double shortVariance,
+                             double correlated, double rho, const double (&levels)[3]) {
+  const size_t g = group.Curves.size();
+  if (!group.Slopes || !group.Residuals || solvedSlopes.size() != g || slopes.size() != g) return 0;
   const bool correlates = rho > 0 && rho < 1;
+  std::vector<SlopeTerms> terms(g);
+  // The neighbours count only where the short-range noise correlates.
+  const std::vector<double> neighbours =
+      correlates ? SlopeNeighboursOfCurves(slopes, rho) : std::vector<double>(g, 0.0);
+  for (size_t c = 0; c < g; ++c) {
+    terms[c].Solved = solvedSlopes[c];
+    terms[c].Neighbours = neighbours[c];
+  }
   const double kappa = 1 + (correlates ? 2 * correlated * rho / (1 - rho) : 0);
   double weight = 0, rhs = 0, chanceVariance = 0;
   for (size_t c = 0; c < g; ++c) {
-    const CurveTerms& tc = terms[c];
+    const CurveTerms& tc = group.Curves[c];
     for (size_t e = 0; e < g; ++e) {
-      const double gamma = (c == e ? tc.Norm : 0) - Dot(tc.Solved, terms[e].Score);
+      const double gamma =
+          (c == e ? tc.SlopeNorm : 0) - Dot(terms[c].Solved, group.Curves[e].SlopeScore);
       weight += gamma * gamma;
     }
-    const double own = tc.Norm + (correlates ? correlated * tc.Neighbours : 0);
-    const double chance = shortVariance * (own - kappa * Dot(tc.Solved, tc.Score));
-    rhs += tc.Projection * tc.Projection - chance - LevelShare(terms, c, levels);
+    const double own = tc.SlopeNorm + (correlates ? correlated * terms[c].Neighbours : 0);
+    const double chance = shortVariance * (own - kappa * Dot(terms[c].Solved, tc.SlopeScore));
+    rhs += tc.SlopeProjection * tc.SlopeProjection - chance - LevelShare(group, terms, c, levels);
     chanceVariance += 2 * chance * chance;
   }
   if (!(weight > 0)) return 0;
@@ -113,6 +120,17 @@ void AddStartErrors(const ResidualModel& model, const GroupFitData& fit,
     const std::vector<double>& d = fit.StartSlope[c];
     for (size_t t = 0; t < d.size(); ++t)
       for (size_t j = 0; j < n; ++j) score[j] += fit.Jacobian[c][t * n + j] * d[t];
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = 0; j < n; ++j) meat[i * n + j] += model.Start * score[i] * score[j];
+  }
+}
+
+void AddStartErrors(const ResidualModel& model, const GroupTerms& group,
+                    std::vector<double>& meat) {
+  if (!(model.Start > 0) || !group.Slopes) return;
+  const size_t n = group.Params;
+  for (const CurveTerms& curve : group.Curves) {
+    const std::vector<double>& score = curve.SlopeScore;
     for (size_t i = 0; i < n; ++i)
       for (size_t j = 0; j < n; ++j) meat[i * n + j] += model.Start * score[i] * score[j];
   }

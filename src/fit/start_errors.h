@@ -13,9 +13,11 @@
 // leave in the projections by chance.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "fit/error_model.h"
+#include "fit/group_terms.h"
 
 namespace delvorin {
 
@@ -25,8 +27,19 @@ double EstimateStartVariance(const GroupFitData& fit, const std::vector<double>&
                              double shortVariance, double correlated, double rho,
                              const double (&levels)[3]);
 
+// H^-1 J_c' d_c of each curve (empty when the group has no start slopes): the same in
+// every round of the estimates, made once per group.
+std::vector<std::vector<double>> SolveStartSlopes(const GroupTerms& group,
+                                                  const std::vector<double>& hinv);
+// EstimateStartVariance from the group's terms, those slopes solved and the slopes
+// themselves (for their neighbours' share at rho).
+double EstimateStartVariance(const GroupTerms& group,
+                             std::span<const std::vector<double>> solvedSlopes,
+                             std::span<const std::vector<double>> slopes, double shortVariance,
+                             double correlated, double rho, const double (&levels)[3]);
 // Adds model.Start sum_c (J_c' d_c)(J_c' d_c)' to `meat` (n x n).
 void AddStartErrors(const ResidualModel& model, const GroupFitData& fit, std::vector<double>& meat);
+void AddStartErrors(const ResidualModel& model, const GroupTerms& group, std::vector<double>& meat);
 
 // The mean share of a sample's variance that errors of variance `start` leave.
 double StartShare(const GroupFitData& fit, double start);

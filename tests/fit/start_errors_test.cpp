@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "fit/error_model.h"
 #include "fit/group_residuals.h"
+#include "fit/kinetic_model.h"
+#include "fit/model_description.h"
 #include "kinetic_test_data.h"
 #include "linear_fit_noise.h"
 
@@ -169,6 +173,70 @@ TEST(StartErrors, SlopesFollowTheInjectionMovedAsAWhole) {
             << c.name << " curve " << k << " t " << window[i];
       }
     }
+  }
+}
+
+// Where the model gives its own derivatives by the injection's start and end, the slopes
+// are their sum, the samples next to the start and end by central differences: the
+// numbers of central differences throughout (step 1e-3 s), but for their truncation.
+TEST(StartErrors, OwnDerivativesGiveTheSlopesOfCentralDifferences) {
+  const struct {
+    const char* name;
+    int model;
+    std::vector<std::pair<int, double>> values;
+  } cases[] = {
+      {"1:1", ModelBinding, {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockRmax, 60}, {BlockJump, 2}}},
+      {"1:1 with drift",
+       ModelBinding,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockRmax, 60}, {BlockDrift, 0.01}}},
+      {"dissociation", ModelDissociation, {{BlockKd, 0.02}, {BlockA0, 30}, {BlockJump, 1}}},
+      {"2 sites",
+       ModelTwoSite,
+       {{BlockKa, 3e5},
+        {BlockKd, 4e-3},
+        {BlockRmax, 40},
+        {BlockKa2, 2e6},
+        {BlockKd2, 2e-2},
+        {BlockRmax2, 20},
+        {BlockJump, 1.5}}},
+      {"2 state",
+       ModelTwoState,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKf, 1e-2}, {BlockKr, 3e-3}, {BlockRmax, 50}}},
+  };
+  const double h = 1e-3;
+  // Samples every 0.5 s up to 300 s, two of them on the injection's start (12) and end (150).
+  const std::vector<double> t = testdata::Seconds(0, 600);
+  std::vector<double> x;
+  for (double v : t) x.push_back(0.5 * v);
+  for (const auto& c : cases) {
+    testdata::CurveGroup g;
+    g.Add(x, x);
+    TCurveKinetics& r = g.Records[0];
+    r.ModelType = c.model;
+    r.Block(BlockConc).Value = 2e-8;
+    r.Block(BlockStart).Value = 12;
+    r.Block(BlockStop).Value = 150;
+    for (const auto& [block, value] : c.values) r.Block(block).Value = value;
+    const auto slopes = GroupStartSlopes(0, 0, g.View(), g.Records);
+    ASSERT_EQ(slopes.size(), 1U) << c.name;
+    const double from = r.Value(ModelOf(r)->FitFrom());
+    std::vector<double> window;
+    for (double v : x)
+      if (v >= from) window.push_back(v);
+    ASSERT_EQ(slopes[0].size(), window.size()) << c.name;
+    std::vector<double> late(window.size()), early(window.size());
+    TCurveKinetics moved = r;
+    for (const auto& [shift, out] : {std::pair{h, &late}, std::pair{-h, &early}}) {
+      moved.Block(BlockStart).Value = 12 + shift;
+      moved.Block(BlockStop).Value = 150 + shift;
+      EvaluateModel(moved, static_cast<int>(window.size()), window.data(), out->data());
+    }
+    double scale = 0;
+    for (size_t i = 0; i < window.size(); ++i)
+      scale = std::max(scale, std::fabs((late[i] - early[i]) / (2 * h)));
+    for (size_t i = 0; i < window.size(); ++i)
+      EXPECT_NEAR(slopes[0][i], (late[i] - early[i]) / (2 * h), 1e-7 * scale)
+          << c.name << " t " << window[i];
   }
 }
 

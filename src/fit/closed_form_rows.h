@@ -1,0 +1,24 @@
+// The derivatives of a closed-form curve (the dissociation-only and 1:1 models) at every
+// sample of its window, as the error model reads them: the fit's linear form of the curve
+// (gradient_kernels.h) evaluated four samples at a time.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "fit/model_derivatives.h"
+
+namespace delvorin {
+
+// Whether ClosedFormRows serves the prepared curve: a closed form without a drift.
+bool HasClosedFormRows(const CurveGradientModel& model);
+
+// Row i of `rows` (n wide) takes the derivatives at x[i], i < count: column j the derivative
+// by model.Blocks[slot[j]], or left as it is where slot[j] < 0. During the injection a
+// derivative is A (1 - Ea) + B tau Ea + C Ea + D, after it (E + F (te - t)) Ed, the
+// combination the fit's sums take; a sample whose decay exponent the model clamps takes
+// the general kernel.
+void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
+                    std::span<const int> slot, double* rows);
+
+}  // namespace delvorin
