@@ -98,4 +98,15 @@ double SteppedValue(int kind, double value, double step, const FitControl& contr
   }
 }
 
+bool StepMeetsBound(int kind, double value, double step) {
+  return kind == KindRate && value + step < 0;
+}
+
+double ShortenedValue(int kind, double value, double step, const FitControl& control) {
+  // Short of the bound the rate keeps a tenth of its value: a rate at 0 can take a model into
+  // a corner it does not leave (a two-state model whose kd is 0 no longer sees kf and kr).
+  const double taken = StepMeetsBound(kind, value, step) ? -0.9 * value : step;
+  return SteppedValue(kind, value, taken, control);
+}
+
 }  // namespace delvorin

@@ -40,4 +40,11 @@ void PropagateLinks(int first, int last, const KineticCurves& curves,
 // time moves by at most kMaxTimeStep either way, a response takes the step as it is.
 double SteppedValue(int kind, double value, double step, const FitControl& control);
 
+// Whether the step would take a rate below 0, where SteppedValue stops it at 0.
+bool StepMeetsBound(int kind, double value, double step);
+
+// SteppedValue, but a rate that the step would take below 0 falls to a tenth of its value
+// instead.
+double ShortenedValue(int kind, double value, double step, const FitControl& control);
+
 }  // namespace delvorin
