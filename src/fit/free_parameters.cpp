@@ -33,6 +33,13 @@ void ForEachParameter(const KineticModelDescription& model, Add add) {
 
 }  // namespace
 
+double StepScheduleShift(const KineticCurves& curves, int record, int target) {
+  const StepSchedule* own = curves.StepsOf(record);
+  const StepSchedule* theirs = curves.StepsOf(target);
+  if (own == nullptr || theirs == nullptr) return 0;
+  return own->Steps[0].Start - theirs->Steps[0].Start;
+}
+
 bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount) {
   const KineticModelDescription* model = ModelOf(record);
   if (model == nullptr) return false;
@@ -78,8 +85,9 @@ void PropagateLinks(int first, int last, const KineticCurves& curves,
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
     for (int b = 0; b < kBlockCount; ++b) {
       if (!FollowsOtherCurve(record, b, curve, records.size())) continue;
-      const auto target = static_cast<size_t>(record.Block(b).LinkTarget);
-      record.Block(b).Value = records[target].Value(b);
+      const int target = record.Block(b).LinkTarget;
+      record.Block(b).Value = records[static_cast<size_t>(target)].Value(b);
+      if (b == BlockStart) record.Block(b).Value += StepScheduleShift(curves, curve, target);
     }
   }
 }

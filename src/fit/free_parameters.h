@@ -32,9 +32,15 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
                                               const FitControl& control);
 
 // Copies into every linked block of the records at positions first..last the value of the
-// same block of its target.
+// same block of its target. A linked start of a curve with steps shares its target's time
+// offset, not its time: it is the target's start moved by StepScheduleShift, so that each
+// curve's steps stay where its own schedule puts them relative to its start.
 void PropagateLinks(int first, int last, const KineticCurves& curves,
                     std::span<TCurveKinetics> records);
+
+// How far the first step of record `record` starts after that of record `target`: 0 unless
+// both have steps.
+double StepScheduleShift(const KineticCurves& curves, int record, int target);
 
 // The value after a step: a rate is kept within [0, RateLimit], a capacity at 0 or above, a
 // time moves by at most kMaxTimeStep either way, a response takes the step as it is.

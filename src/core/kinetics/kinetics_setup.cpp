@@ -52,7 +52,8 @@ void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int l
 
 // A single-cycle curve's injection runs from its first step's start to its last step's end:
 // its start and end follow the steps, unless the start is fitted (a common time offset of
-// the steps, which the fit keeps) or the end is (it then stays where the fit left it).
+// the steps, which the fit keeps and its followers share) or the end is (it then stays where
+// the fit left it).
 // The earliest step start and the latest step end of a schedule that has steps.
 std::pair<double, double> StepSpan(const StepSchedule& steps) {
   double first = steps.Steps[0].Start, last = steps.Steps[0].End;
@@ -71,12 +72,29 @@ double SteppedEnd(const StepSchedule& steps, const TCurveKinetics& r) {
   return last + r.Value(BlockStart) - first;
 }
 
+// A fitted start that follows another curve's is that curve's time offset from its first
+// step applied to this curve's own first step (as the fit links them), so that each curve
+// keeps its own schedule.
+void FollowOffset(const Analysis& a, int curve, const StepSchedule& steps, ParameterBlock& start) {
+  const std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+  const int target = start.LinkTarget;
+  if (start.Linked == 0 || target == curve || target < 0 ||
+      static_cast<size_t>(target) >= records.size())
+    return;
+  const StepSchedule theirs = CurveStepSchedule(a, target);
+  if (theirs.Empty()) return;
+  const double value = records[static_cast<size_t>(target)].Value(BlockStart) +
+                       steps.Steps[0].Start - theirs.Steps[0].Start;
+  if (start.Value != value) SetTime(start, value);
+}
+
 void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
   const StepSchedule steps = CurveStepSchedule(a, curve);
   if (steps.Empty()) return;
   ParameterBlock& start = r.Block(BlockStart);
   const double first = StepSpan(steps).first;
   if (start.Fit == 0 && start.Value != first) SetTime(start, first);
+  if (start.Fit != 0) FollowOffset(a, curve, steps, start);
   ParameterBlock& end = r.Block(BlockStop);
   const double shifted = SteppedEnd(steps, r);
   if (end.Fit == 0 && end.Value != shifted) SetTime(end, shifted);

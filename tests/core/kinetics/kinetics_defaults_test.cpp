@@ -115,6 +115,33 @@ TEST_F(KineticDefaults, InjEndOfASingleCycleFlowCellIsItsLastStepsEnd) {
   }
 }
 
+// With "Separate" steps and one start for all curves, a follower shares the leader's time
+// offset of its steps (fitted or not), not its start: its own steps stay where they are.
+TEST_F(KineticDefaults, SeparateStepsKeepTheirOwnStartsUnderOneStart) {
+  SetupTwoCells();
+  Model(1, 2);
+  Cell(1).OwnTimes = true;
+  Cell(1).Steps.SingleCycle = true;
+  Cell(1).Steps.ForAll = false;
+  Cell(1).Steps.CurveRows[1] = {{10, 40, "0.5"}, {60, 90, "1"}};
+  Cell(1).Steps.CurveRows[2] = {{25, 55, "0.5"}, {75, 105, "1"}};
+  const struct {
+    bool FitStart;
+    double CommonStart, LeaderEnd, FollowerStart, FollowerEnd;
+  } cases[] = {{false, 10, 90, 25, 105}, {true, 12.5, 92.5, 27.5, 107.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FitStart ? "fitted start" : "fixed start");
+    Cell(1).FitCommonStart = c.FitStart;
+    Cell(1).CommonStart = c.CommonStart;
+    Run();
+    EXPECT_EQ(Link(2, BlockStart), 1);
+    EXPECT_DOUBLE_EQ(Block(1, BlockStart).Value, c.CommonStart);
+    EXPECT_DOUBLE_EQ(Block(1, BlockStop).Value, c.LeaderEnd);
+    EXPECT_DOUBLE_EQ(Block(2, BlockStart).Value, c.FollowerStart);
+    EXPECT_DOUBLE_EQ(Block(2, BlockStop).Value, c.FollowerEnd);
+  }
+}
+
 TEST_F(KineticDefaults, SharedOrSeparateTimes) {
   SetupTwoCells();
   Model(1, 2);
