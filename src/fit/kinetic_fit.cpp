@@ -511,8 +511,7 @@ int RunKineticFit(int first, int last, const KineticCurves& curves,
     // A fit that stopped a rate at 0 with a kept step and then failed is tried once more
     // from the same start, with steps that leave every rate short of 0. The values of a fit
     // that never met the bound, or converged after it, are those of the first run.
-    if (!clamped.MetBound || clamped.Status == FitOk ||
-        clamped.Status == FitUserBreak) {
+    if (!clamped.MetBound || clamped.Status == FitOk || clamped.Status == FitUserBreak) {
       return clamped.Status;
     }
     const std::vector<TCurveKinetics> failed(records.begin(), records.end());
