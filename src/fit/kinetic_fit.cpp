@@ -500,6 +500,12 @@ FitAttempt AttemptFit(int first, int last, const KineticCurves& curves,
   return attempt;
 }
 
+// A fit that ended without reaching its minimum, rather than failing on its model: a rate
+// that has no effect any more says so ("Parameter has no effect") and stays as it is.
+bool StalledStatus(int status) {
+  return status == FitIterationLimit || status == FitLimitExceeded;
+}
+
 }  // namespace
 
 int RunKineticFit(int first, int last, const KineticCurves& curves,
@@ -508,12 +514,10 @@ int RunKineticFit(int first, int last, const KineticCurves& curves,
   try {
     const std::vector<TCurveKinetics> start(records.begin(), records.end());
     const FitAttempt clamped = AttemptFit(first, last, curves, progress, control, records, false);
-    // A fit that stopped a rate at 0 with a kept step and then failed is tried once more
-    // from the same start, with steps that leave every rate short of 0. The values of a fit
-    // that never met the bound, or converged after it, are those of the first run.
-    if (!clamped.MetBound || clamped.Status == FitOk || clamped.Status == FitUserBreak) {
-      return clamped.Status;
-    }
+    // A fit that stopped a rate at 0 with a kept step and then stalled (its iteration or
+    // lambda limit) is tried once more from the same start, with steps that leave every rate
+    // short of 0. Every other fit's values are those of its one run.
+    if (!clamped.MetBound || !StalledStatus(clamped.Status)) return clamped.Status;
     const std::vector<TCurveKinetics> failed(records.begin(), records.end());
     std::copy(start.begin(), start.end(), records.begin());
     const FitAttempt shortened = AttemptFit(first, last, curves, progress, control, records, true);

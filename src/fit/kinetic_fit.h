@@ -32,13 +32,14 @@
 // tenfold changes alone make slow progress there.
 //
 // Bounds. A step that would take a rate below 0 stops it at 0. Some fits never leave that
-// corner (kd at 0 in a single-cycle mass-transport fit, where the long dissociation cannot
-// pull it back; kd at 0 in a two-state fit, where kf and kr then have no effect): a fit that
-// kept such a step and then failed is run once more from its start, with a rate that a step
-// would take below 0 falling to a tenth of its value instead. The second run's result is
-// kept when it converges to a chi-square no higher than the first's (or is stopped by the
-// user); otherwise the first's stands. A fit that never meets the bound, or converges after
-// meeting it, runs once, exactly as before.
+// corner (kd at 0 in a single-cycle mass-transport fit, which then crawls to its iteration
+// limit): a fit that kept such a step and then stalled (status 1 or 2) is run once more from
+// its start, with a rate that a step would take below 0 falling to a tenth of its value
+// instead (ShortenAtBound). The second run's result is kept when it converges to a
+// chi-square no higher than the first's (or is stopped by the user); otherwise the first's
+// stands. A fit that never meets the bound, converges after meeting it, or fails otherwise
+// ("Parameter has no effect" where the rate at 0 leaves others without effect) runs once,
+// exactly as before.
 //
 // Convergence. The fit ends with status 0 at the minimum of chi-square, which it recognises
 // in two ways: a kept step changed chi-square by no more than EndChisqChange (relatively)

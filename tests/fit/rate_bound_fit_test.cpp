@@ -1,6 +1,6 @@
 // Fits whose steps meet the lower bound of a rate: a rate that a step would take below 0
-// stops at 0, and where the model then loses a parameter (a two-state model without kd no
-// longer sees kf and kr) the fit is run again with the rate kept short of 0.
+// stops at 0, or with ShortenAtBound falls to a tenth of its value, which keeps a two-state
+// fit out of the corner where kd or kf is 0 and the other rates no longer act.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -69,10 +69,20 @@ CurveGroup TwoStateGroup(const testdata::TwoStateTruth& truth,
   return g;
 }
 
-TEST(RateBoundFit, TwoStateFitsLeaveTheCornerWhereKdIsZero) {
+// The fit's engine run once with each way of meeting the bound; its status.
+int EngineFit(CurveGroup& g, bool shortenAtBound) {
+  FitControl control;
+  control.MaxIterations = kExtendedIterationLimit;
+  KineticFitEngine engine(0, 2, g.View(), g.Records, control, {});
+  engine.ShortenAtBound(shortenAtBound);
+  const int setup = engine.Setup();
+  return setup != FitOk ? setup : engine.Iterate();
+}
+
+TEST(RateBoundFit, ShortenedStepsLeaveTheCornerWhereARateIsZero) {
   const testdata::TwoStateTruth truth{2e5, 4e-3, 1e-2, 3e-3, 60};
   // From each start a step takes kd or kf below 0; stopped at 0 there, the fit ends
-  // "Parameter has no effect".
+  // "Parameter has no effect", kept short of 0 it finds the truth.
   const struct {
     const char* Name;
     testdata::TwoStateTruth Start;
@@ -83,10 +93,16 @@ TEST(RateBoundFit, TwoStateFitsLeaveTheCornerWhereKdIsZero) {
   };
   for (const auto& s : starts) {
     SCOPED_TRACE(s.Name);
-    CurveGroup g = TwoStateGroup(truth, s.Start);
+    CurveGroup stopped = TwoStateGroup(truth, s.Start);
+    EXPECT_EQ(EngineFit(stopped, false), FitNoEffect);
+    // That failure is the fit's answer: RunKineticFit does not run it again.
+    CurveGroup once = TwoStateGroup(truth, s.Start);
     FitControl control;
     control.MaxIterations = kExtendedIterationLimit;
-    ASSERT_EQ(RunKineticFit(0, 2, g.View(), {}, control, g.Records), FitOk);
+    EXPECT_EQ(RunKineticFit(0, 2, once.View(), {}, control, once.Records), FitNoEffect);
+
+    CurveGroup g = TwoStateGroup(truth, s.Start);
+    ASSERT_EQ(EngineFit(g, true), FitOk);
     const TCurveKinetics& r = g.Records[0];
     const std::pair<double, double> found[] = {{r.Value(BlockKa), truth.Ka},
                                                {r.Value(BlockKd), truth.Kd},
