@@ -33,6 +33,13 @@ void ForEachParameter(const KineticModelDescription& model, Add add) {
 
 }  // namespace
 
+double StepScheduleShift(const KineticCurves& curves, int record, int target) {
+  const StepSchedule* own = curves.StepsOf(record);
+  const StepSchedule* theirs = curves.StepsOf(target);
+  if (own == nullptr || theirs == nullptr) return 0;
+  return own->Steps[0].Start - theirs->Steps[0].Start;
+}
+
 bool HasFreeParameter(const TCurveKinetics& record, int curve, size_t recordCount) {
   const KineticModelDescription* model = ModelOf(record);
   if (model == nullptr) return false;
@@ -78,8 +85,9 @@ void PropagateLinks(int first, int last, const KineticCurves& curves,
     TCurveKinetics& record = records[static_cast<size_t>(curve)];
     for (int b = 0; b < kBlockCount; ++b) {
       if (!FollowsOtherCurve(record, b, curve, records.size())) continue;
-      const auto target = static_cast<size_t>(record.Block(b).LinkTarget);
-      record.Block(b).Value = records[target].Value(b);
+      const int target = record.Block(b).LinkTarget;
+      record.Block(b).Value = records[static_cast<size_t>(target)].Value(b);
+      if (b == BlockStart) record.Block(b).Value += StepScheduleShift(curves, curve, target);
     }
   }
 }
@@ -96,6 +104,17 @@ double SteppedValue(int kind, double value, double step, const FitControl& contr
     default:
       return value + step;
   }
+}
+
+bool StepMeetsBound(int kind, double value, double step) {
+  return kind == KindRate && value + step < 0;
+}
+
+double ShortenedValue(int kind, double value, double step, const FitControl& control) {
+  // Short of the bound the rate keeps a tenth of its value: a rate at 0 can take a model into
+  // a corner it does not leave (a two-state model whose kd is 0 no longer sees kf and kr).
+  const double taken = StepMeetsBound(kind, value, step) ? -0.9 * value : step;
+  return SteppedValue(kind, value, taken, control);
 }
 
 }  // namespace delvorin

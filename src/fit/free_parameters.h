@@ -32,12 +32,25 @@ std::vector<FitParam> BuildFreeParameterTable(int first, int last, const Kinetic
                                               const FitControl& control);
 
 // Copies into every linked block of the records at positions first..last the value of the
-// same block of its target.
+// same block of its target. A linked start of a curve with steps shares its target's time
+// offset, not its time: it is the target's start moved by StepScheduleShift, so that each
+// curve's steps stay where its own schedule puts them relative to its start.
 void PropagateLinks(int first, int last, const KineticCurves& curves,
                     std::span<TCurveKinetics> records);
+
+// How far the first step of record `record` starts after that of record `target`: 0 unless
+// both have steps.
+double StepScheduleShift(const KineticCurves& curves, int record, int target);
 
 // The value after a step: a rate is kept within [0, RateLimit], a capacity at 0 or above, a
 // time moves by at most kMaxTimeStep either way, a response takes the step as it is.
 double SteppedValue(int kind, double value, double step, const FitControl& control);
+
+// Whether the step would take a rate below 0, where SteppedValue stops it at 0.
+bool StepMeetsBound(int kind, double value, double step);
+
+// SteppedValue, but a rate that the step would take below 0 falls to a tenth of its value
+// instead.
+double ShortenedValue(int kind, double value, double step, const FitControl& control);
 
 }  // namespace delvorin

@@ -296,9 +296,13 @@ int KineticFitEngine::TryStep() {
 }
 
 int KineticFitEngine::TrialFraction(double fraction) {
+  bool meetsBound = false;
   for (size_t j = 0; j < N(); ++j) {
     FitParam& param = params_[j];
-    *param.Value = SteppedValue(param.Kind, param.Saved, fraction * step_[j], control_);
+    const double step = fraction * step_[j];
+    meetsBound = meetsBound || StepMeetsBound(param.Kind, param.Saved, step);
+    *param.Value = shortenAtBound_ ? ShortenedValue(param.Kind, param.Saved, step, control_)
+                                   : SteppedValue(param.Kind, param.Saved, step, control_);
   }
   double chiSquare = 0;
   int status = FitMathError;
@@ -323,6 +327,7 @@ int KineticFitEngine::TrialFraction(double fraction) {
   }
   accepted_ = chiSquare < best_;
   if (accepted_) {
+    metBound_ = metBound_ || meetsBound;
     SetLambdaExponent(lambdaExponent_ - 1);
     best_ = chiSquare;
     std::swap(alpha_, covar_);
@@ -461,25 +466,68 @@ void KineticFitEngine::StoreStandardDeviations() {
   }
 }
 
+namespace {
+
+struct FitAttempt {
+  int Status = FitMathError;
+  double ChiSquare = 0;
+  bool MetBound = false;
+};
+
+FitAttempt AttemptFit(int first, int last, const KineticCurves& curves,
+                      const FitProgressFunction& progress, const FitControl& control,
+                      std::span<TCurveKinetics> records, bool shortenAtBound) {
+  FitAttempt attempt;
+  try {
+    KineticFitEngine engine(first, last, curves, records, control, progress);
+    engine.ShortenAtBound(shortenAtBound);
+    attempt.Status = engine.Setup();
+    if (attempt.Status != FitOk) return attempt;
+    try {
+      attempt.Status = engine.Iterate();
+    } catch (...) {
+      attempt.Status = FitMathError;
+    }
+    attempt.ChiSquare = engine.ChiSquare();
+    attempt.MetBound = engine.MetBound();
+    // A rejected trial may have reached the linked blocks; they follow the kept values again.
+    if (attempt.Status != FitOk && attempt.Status != FitUserBreak) {
+      PropagateLinks(first, last, curves, records);
+    }
+  } catch (...) {
+    attempt.Status = FitMathError;
+  }
+  return attempt;
+}
+
+// A fit that ended without reaching its minimum, rather than failing on its model: a rate
+// that has no effect any more says so ("Parameter has no effect") and stays as it is.
+bool StalledStatus(int status) {
+  return status == FitIterationLimit || status == FitLimitExceeded;
+}
+
+}  // namespace
+
 int RunKineticFit(int first, int last, const KineticCurves& curves,
                   const FitProgressFunction& progress, const FitControl& control,
                   std::span<TCurveKinetics> records) {
-  int status = FitMathError;
   try {
-    KineticFitEngine engine(first, last, curves, records, control, progress);
-    status = engine.Setup();
-    if (status != FitOk) return status;
-    try {
-      status = engine.Iterate();
-    } catch (...) {
-      status = FitMathError;
-    }
-    // A rejected trial may have reached the linked blocks; they follow the kept values again.
-    if (status != FitOk && status != FitUserBreak) PropagateLinks(first, last, curves, records);
+    const std::vector<TCurveKinetics> start(records.begin(), records.end());
+    const FitAttempt clamped = AttemptFit(first, last, curves, progress, control, records, false);
+    // A fit that stopped a rate at 0 with a kept step and then stalled (its iteration or
+    // lambda limit) is tried once more from the same start, with steps that leave every rate
+    // short of 0. Every other fit's values are those of its one run.
+    if (!clamped.MetBound || !StalledStatus(clamped.Status)) return clamped.Status;
+    const std::vector<TCurveKinetics> failed(records.begin(), records.end());
+    std::copy(start.begin(), start.end(), records.begin());
+    const FitAttempt shortened = AttemptFit(first, last, curves, progress, control, records, true);
+    const bool better = shortened.Status == FitOk && shortened.ChiSquare <= clamped.ChiSquare;
+    if (better || shortened.Status == FitUserBreak) return shortened.Status;
+    std::copy(failed.begin(), failed.end(), records.begin());
+    return clamped.Status;
   } catch (...) {
-    status = FitMathError;
+    return FitMathError;  // the copies could not be made
   }
-  return status;
 }
 
 }  // namespace delvorin

@@ -31,6 +31,16 @@
 // mass-transport fits the full step overshoots where half of it still gains, and lambda's
 // tenfold changes alone make slow progress there.
 //
+// Bounds. A step that would take a rate below 0 stops it at 0. Some fits never leave that
+// corner (kd at 0 in a single-cycle mass-transport fit, which then crawls to its iteration
+// limit): a fit that kept such a step and then stalled (status 1 or 2) is run once more from
+// its start, with a rate that a step would take below 0 falling to a tenth of its value
+// instead (ShortenAtBound). The second run's result is kept when it converges to a
+// chi-square no higher than the first's (or is stopped by the user); otherwise the first's
+// stands. A fit that never meets the bound, converges after meeting it, or fails otherwise
+// ("Parameter has no effect" where the rate at 0 leaves others without effect) runs once,
+// exactly as before.
+//
 // Convergence. The fit ends with status 0 at the minimum of chi-square, which it recognises
 // in two ways: a kept step changed chi-square by no more than EndChisqChange (relatively)
 // with lambda at most 1e-4, or a trial step was rejected; and in either case the
@@ -110,6 +120,12 @@ class KineticFitEngine {
   // The whole fit after Setup; returns its status.
   int Iterate();
 
+  // Whether a trial step stops a rate that it would take below 0 at 0 (the default), or
+  // leaves it at a tenth of its value.
+  void ShortenAtBound(bool on) { shortenAtBound_ = on; }
+  // Whether a kept step has met that bound.
+  bool MetBound() const { return metBound_; }
+
   std::span<const FitParam> Params() const { return params_; }
   double Lambda() const { return lambda_; }
   double ChiSquare() const { return best_; }
@@ -186,6 +202,8 @@ class KineticFitEngine {
   int lambdaExponent_ = 0;
   double best_ = 0;
   bool accepted_ = false;  // the last trial step lowered chi-square and was kept
+  bool shortenAtBound_ = false;
+  bool metBound_ = false;
   // Trial steps take chi-square first and the derivatives only when the step is kept: set
   // when some curve has the mass-transport model, whose derivatives cost eight model
   // evaluations per sample (half the trials of a long fit are rejected).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -51,20 +52,51 @@ void ShareTime(ParameterBlock& block, bool forAll, double value, bool fit, int l
 
 // A single-cycle curve's injection runs from its first step's start to its last step's end:
 // its start and end follow the steps, unless the start is fitted (a common time offset of
-// the steps, which the fit keeps) or the end is (it then stays where the fit left it).
-void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
-  const StepSchedule steps = CurveStepSchedule(a, curve);
-  if (steps.Empty()) return;
+// the steps, which the fit keeps and its followers share) or the end is (it then stays where
+// the fit left it).
+// The earliest step start and the latest step end of a schedule that has steps.
+std::pair<double, double> StepSpan(const StepSchedule& steps) {
   double first = steps.Steps[0].Start, last = steps.Steps[0].End;
   for (int i = 1; i < steps.Count; ++i) {
     const InjectionStep& step = steps.Steps[static_cast<size_t>(i)];
     if (step.Start < first) first = step.Start;
     if (step.End > last) last = step.End;
   }
+  return {first, last};
+}
+
+// The injection end of a curve with steps: the last step's end, moved as far as a fitted
+// start moved the first step's start.
+double SteppedEnd(const StepSchedule& steps, const TCurveKinetics& r) {
+  const auto [first, last] = StepSpan(steps);
+  return last + r.Value(BlockStart) - first;
+}
+
+// A fitted start that follows another curve's is that curve's time offset from its first
+// step applied to this curve's own first step (as the fit links them), so that each curve
+// keeps its own schedule.
+void FollowOffset(const Analysis& a, int curve, const StepSchedule& steps, ParameterBlock& start) {
+  const std::vector<TCurveKinetics>& records = a.Store.Info().Kinetics;
+  const int target = start.LinkTarget;
+  if (start.Linked == 0 || target == curve || target < 0 ||
+      static_cast<size_t>(target) >= records.size())
+    return;
+  const StepSchedule theirs = CurveStepSchedule(a, target);
+  if (theirs.Empty()) return;
+  const double value = records[static_cast<size_t>(target)].Value(BlockStart) +
+                       steps.Steps[0].Start - theirs.Steps[0].Start;
+  if (start.Value != value) SetTime(start, value);
+}
+
+void FollowSteps(const Analysis& a, int curve, TCurveKinetics& r) {
+  const StepSchedule steps = CurveStepSchedule(a, curve);
+  if (steps.Empty()) return;
   ParameterBlock& start = r.Block(BlockStart);
+  const double first = StepSpan(steps).first;
   if (start.Fit == 0 && start.Value != first) SetTime(start, first);
+  if (start.Fit != 0) FollowOffset(a, curve, steps, start);
   ParameterBlock& end = r.Block(BlockStop);
-  const double shifted = last + start.Value - first;
+  const double shifted = SteppedEnd(steps, r);
   if (end.Fit == 0 && end.Value != shifted) SetTime(end, shifted);
 }
 
@@ -191,7 +223,34 @@ int KineticsColumnBlock(int model, int col) {
   return description->Columns[static_cast<size_t>(col - 1)];
 }
 
+namespace {
+
+// The injection end of a single-cycle flow cell as its first curve with steps has it, where
+// the fit's dissociation starts: the last step's end, or where a fitted end was left.
+std::optional<std::string> SteppedEndText(const Analysis& a) {
+  const int fc = a.Page.Kinetics.FlowCell();
+  if (!a.Page.Kinetics.Settings(fc).Steps.SingleCycle) return std::nullopt;
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  const CurveInfo& info = a.Store.Info();
+  for (int q = 0; slot.Allocated() && q < slot.CurveCount; ++q) {
+    const int c = LoadedCurveAt(slot, info, q);
+    if (c < 0 || FlowCellOf(info, c) != fc) continue;
+    const TCurveKinetics& r = info.Kinetics[Index(c)];
+    const StepSchedule steps = CurveStepSchedule(a, c);
+    if (!HasModel(r) || steps.Empty()) continue;
+    const ParameterBlock& end = r.Block(BlockStop);
+    if (end.Fit != 0) return FormatCompactWithSd(end.Sd, end.Value);
+    return KineticsTimeText(SteppedEnd(steps, r));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string KineticsTimeBoxText(const Analysis& a, bool start) {
+  if (!start) {
+    if (const std::optional<std::string> stepped = SteppedEndText(a)) return *stepped;
+  }
   const KineticsCellSettings& cell = a.Page.Kinetics.Settings(a.Page.Kinetics.FlowCell());
   const bool fitted =
       start ? cell.StartForAll && cell.FitCommonStart : cell.EndForAll && cell.FitCommonEnd;

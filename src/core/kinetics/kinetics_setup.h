@@ -44,7 +44,8 @@ void HighlightKineticCurve(Analysis& a, int curve, bool on);
 
 // What "Inj start" (start true) or "Inj end" shows for the chosen flow cell: the fitted
 // shared time with its sd when the flow cell fits one time for all its curves (the first
-// modelled curve's block), otherwise the flow cell's common time with two decimals.
+// modelled curve's block), otherwise the flow cell's common time with two decimals. The end
+// of a single-cycle flow cell is its curves' injection end: the last step's end.
 std::string KineticsTimeBoxText(const Analysis& a, bool start);
 
 // The block shown in column `col` of the kinetics table for `model` (-1: not a parameter).

@@ -10,7 +10,9 @@ class Analysis;
 
 // "Injection steps: " + the ligand name of flow cell fc, columns "Step", "Start (s)",
 // "End (s)" and "Conc", one row per step. When the flow cell's curves do not all share one
-// schedule, every curve's steps are listed under an "Inj" column naming its injection.
+// schedule, every curve's steps are listed under an "Inj" column naming its injection. When
+// the flow cell fits one bulk jump per step and its fit is done, a "Jump (RU)" column gives
+// each step's fitted jump with its sd, and every curve's steps are listed.
 // Empty unless the flow cell is single cycle and one of its curves in the kinetics
 // analysis has steps.
 TableText StepsReportTable(const Analysis& a, int fc);

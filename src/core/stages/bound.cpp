@@ -322,6 +322,26 @@ bool ValidRecord(const Analysis& a, int record) {
 
 }  // namespace
 
+std::vector<std::pair<double, double>> BoundStepWindowLines(const Analysis& a) {
+  std::vector<std::pair<double, double>> lines;
+  const auto& page = a.Page.Bound;
+  if (!page.BoundPerStepCheck.Checked) return lines;
+  const int k = a.Store.FindInputStage(StageBound);
+  const StageBuffer& in = a.Store.Slot(k);
+  if (!in.Allocated()) return lines;
+  const auto [first, last] = a.Store.StageTimeRange(k);
+  const double start = ParseNumber(page.StartBoundBox.Text, first);
+  const double stop = ParseNumber(page.StopBoundBox.Text, last);
+  for (int c = 0; c < in.CurveCount; ++c) {
+    const StepSchedule steps = CurveStepSchedule(a, in.RawCurve[static_cast<size_t>(c)]);
+    if (steps.Empty()) continue;
+    for (const BoundWindow& w : StepWindows(steps, start, stop))
+      lines.emplace_back(w.Start, w.Stop);
+    break;
+  }
+  return lines;
+}
+
 std::unique_ptr<PipelineStep> MakeBoundStep() {
   return std::make_unique<BoundStep>();
 }

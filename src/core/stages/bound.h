@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace delvorin {
 
@@ -36,6 +38,10 @@ void BoundPerStepCheckClick(Analysis& a);
 void StartBoundBoxChange(Analysis& a);
 void StopBoundBoxChange(Analysis& a);
 void BoundLineDragged(Analysis& a, bool startLine, double t);
+// The bound windows of the injection steps under "Each step", as the input graph draws
+// them: each step's window ([start, stop]) of the first input curve with steps. Empty
+// otherwise.
+std::vector<std::pair<double, double>> BoundStepWindowLines(const Analysis& a);
 
 // The pointer over record `record` of slot 9 (-1: beside the points): the record and its
 // input curve are highlighted instead of the previous ones; returns the hint, the analyte's

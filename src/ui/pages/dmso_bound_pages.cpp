@@ -184,6 +184,7 @@ void BoundPageView::Refresh() {
 
 void BoundPageView::ShowGraphs() {
   ShowLines("StartBoundBox", "StopBoundBox");
+  from_.SetStepLines(BoundStepWindowLines(analysis_));
   // The input graph is titled after the slot it shows (scaled curves are "Scaled").
   const int input = analysis_.Store.FindInputStage(StageBound);
   from_.SetTitle(QString::fromUtf8(StageTitle[static_cast<size_t>(input)].data()));

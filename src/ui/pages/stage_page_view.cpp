@@ -57,6 +57,7 @@ void StagePageView::ControlChanged(const char*) {
 
 void StagePageView::ShowLines(const char* startBox, const char* stopBox, const char* endBox) {
   auto at = [this](const char* box) { return ParseNumber(ControlValue(analysis_, box), 0.0); };
+  from_.SetStepLines({});  // the Bound page's step windows are its own
   from_.SetStartLine(startBox != nullptr);
   from_.SetStopLine(stopBox != nullptr);
   from_.SetEndLine(endBox != nullptr);

@@ -1,6 +1,7 @@
 // The default set-up the kinetics stage applies: model types, group leaders, shared times,
 // the fit flags of each model, and the choices of the user that it keeps.
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_support.h"
 #include "kinetics_fixture.h"
 
 namespace delvorin::testing {
@@ -87,6 +88,57 @@ TEST_F(KineticDefaults, SingleCycleCurvesFollowTheirSteps) {
     EXPECT_EQ(jumps, c.Jumps);
     // The other flow cell has no steps: its times are its own.
     EXPECT_EQ(Block(6, StepJumpBlock(1)).Fit, 0);
+  }
+}
+
+// "Inj end" shows where the fit's dissociation starts: for a single-cycle flow cell the end
+// of its last step (moved with a fitted start), not the flow cell's own end time.
+TEST_F(KineticDefaults, InjEndOfASingleCycleFlowCellIsItsLastStepsEnd) {
+  SetupTwoCells();
+  Model(1, 2);
+  Choose(1);
+  Cell(1).OwnTimes = true;
+  Cell(1).CommonEnd = 40;
+  Cell(1).Steps.Rows = {{10, 40, "0.25"}, {60, 90, "0.5"}, {110, 140, "1"}};
+  const struct {
+    bool SingleCycle, FitStart;
+    double Start;  // the common start (where a fit of it left it)
+    double End;
+  } cases[] = {{false, false, 10, 40}, {true, false, 10, 140}, {true, true, 12.5, 142.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.SingleCycle << " " << c.Start);
+    Cell(1).Steps.SingleCycle = c.SingleCycle;
+    Cell(1).FitCommonStart = c.FitStart;
+    Cell(1).CommonStart = c.Start;
+    Run();
+    EXPECT_EQ(KineticsTimeBoxText(a, false), KineticsTimeText(c.End));
+  }
+}
+
+// With "Separate" steps and one start for all curves, a follower shares the leader's time
+// offset of its steps (fitted or not), not its start: its own steps stay where they are.
+TEST_F(KineticDefaults, SeparateStepsKeepTheirOwnStartsUnderOneStart) {
+  SetupTwoCells();
+  Model(1, 2);
+  Cell(1).OwnTimes = true;
+  Cell(1).Steps.SingleCycle = true;
+  Cell(1).Steps.ForAll = false;
+  Cell(1).Steps.CurveRows[1] = {{10, 40, "0.5"}, {60, 90, "1"}};
+  Cell(1).Steps.CurveRows[2] = {{25, 55, "0.5"}, {75, 105, "1"}};
+  const struct {
+    bool FitStart;
+    double CommonStart, LeaderEnd, FollowerStart, FollowerEnd;
+  } cases[] = {{false, 10, 90, 25, 105}, {true, 12.5, 92.5, 27.5, 107.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FitStart ? "fitted start" : "fixed start");
+    Cell(1).FitCommonStart = c.FitStart;
+    Cell(1).CommonStart = c.CommonStart;
+    Run();
+    EXPECT_EQ(Link(2, BlockStart), 1);
+    EXPECT_DOUBLE_EQ(Block(1, BlockStart).Value, c.CommonStart);
+    EXPECT_DOUBLE_EQ(Block(1, BlockStop).Value, c.LeaderEnd);
+    EXPECT_DOUBLE_EQ(Block(2, BlockStart).Value, c.FollowerStart);
+    EXPECT_DOUBLE_EQ(Block(2, BlockStop).Value, c.FollowerEnd);
   }
 }
 

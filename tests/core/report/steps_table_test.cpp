@@ -7,6 +7,7 @@
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
 #include "core/control_registry.h"
+#include "fit/number_text.h"
 #include "support/kinetic_run.h"
 #include "support/recording_host.h"
 
@@ -53,6 +54,46 @@ TEST_F(StepsTableTest, SharedStepsGiveOneTableAndFractionsOneBlockPerCurve) {
   EXPECT_NE(t.Columns[0][1], t.Columns[0][3]);  // two curves, two injections
 
   EXPECT_TRUE(StepsReportTable(a, 2).Empty());  // a flow cell without curves
+}
+
+// With one bulk jump per step, a fitted flow cell's table gives each step's jump of every
+// curve (each curve's own, so every curve is listed even where the steps are shared).
+TEST_F(StepsTableTest, FittedJumpsPerStepJoinEachCurvesSteps) {
+  Steps().SingleCycle = true;
+  Steps().Rows = {{10, 30, "50n"}, {40, 70, "200n"}};
+  CurveInfo& info = a.Store.Info();
+  std::vector<int> curves;
+  for (size_t c = 0; c < info.Kinetics.size(); ++c) {
+    if (info.FlowCell[c] != 1) continue;
+    curves.push_back(static_cast<int>(c));
+    TCurveKinetics& r = info.Kinetics[c];
+    r.Block(BlockJump).Value = 1.5 + static_cast<double>(c);
+    r.Block(BlockJump).Sd = 0.1;
+    r.Block(StepJumpBlock(1)).Value = -2.25;
+    r.Block(StepJumpBlock(1)).Sd = 0.01;
+  }
+  ASSERT_FALSE(curves.empty());
+  const struct {
+    bool PerStep, FitDone, Jumps;
+  } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.PerStep << c.FitDone);
+    Steps().JumpPerStep = c.PerStep;
+    a.Page.Kinetics.Settings(1).FitDone = c.FitDone;
+    const TableText t = StepsReportTable(a, 1);
+    ASSERT_FALSE(t.Empty());
+    if (!c.Jumps) {
+      EXPECT_EQ(t.Columns.back()[0], "Conc");
+      continue;
+    }
+    ASSERT_EQ(t.Columns.size(), 6u);
+    EXPECT_EQ(t.Columns[0][0], "Inj");
+    EXPECT_EQ(t.Columns[5][0], "Jump (RU)");
+    ASSERT_EQ(t.Columns[5].size(), 1 + 2 * curves.size());
+    const double first = 1.5 + static_cast<double>(curves[1]);
+    EXPECT_EQ(t.Columns[5][3], FormatCompactWithSd(0.1, first));  // the second curve's
+    EXPECT_EQ(t.Columns[5][4], FormatCompactWithSd(0.01, -2.25));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/control_registry.h"
+#include "core/stages/bound.h"
 #include "core/stages/bound_steps.h"
 #include "stage_fixture.h"
 
@@ -103,6 +104,28 @@ TEST_F(BoundSteps, AStepWindowOutsideTheDataWarnsAndKeepsTheOtherSteps) {
   EXPECT_DOUBLE_EQ(Records().Y(0)[0], 10.0);
   EXPECT_DOUBLE_EQ(Records().Y(1)[0], 20.0);
   EXPECT_EQ(a.Page.Bound.BoundWarningLabel.Text, "No data points in selected interval.");
+}
+
+// The input graph draws the window of every step under "Each step" (the curve's own steps,
+// at the user's window's distance from each step's end), and none otherwise.
+TEST_F(BoundSteps, TheInputGraphDrawsEachStepsWindow) {
+  using Lines = std::vector<std::pair<double, double>>;
+  const struct {
+    bool PerStep, SingleCycle;
+    Lines Expected;
+  } cases[] = {
+      {true, true, {{4, 9}, {14, 19}, {24, 29}, {30, 35}}},
+      {false, true, {}},
+      {true, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.PerStep << c.SingleCycle);
+    a.Page.Kinetics.Settings(2).Steps.SingleCycle = c.SingleCycle;
+    Set("StopBoundBox", "29");
+    Set("StartBoundBox", "24");
+    Set("BoundPerStepCheck", c.PerStep ? "1" : "0");
+    EXPECT_EQ(BoundStepWindowLines(a), c.Expected);
+  }
 }
 
 }  // namespace
