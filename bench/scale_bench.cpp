@@ -71,8 +71,8 @@ JobCost RunDelvorin(const std::string& data, const std::string& settings,
   if (pid == 0) {
     std::ostringstream out;
     std::ostringstream err;
-    const int code = RunBatch({"--settings", settings, "--fit", "--no-intervals", "--json", data},
-                              out, err);
+    const int code =
+        RunBatch({"--settings", settings, "--fit", "--no-intervals", "--json", data}, out, err);
     std::ofstream(jsonPath, std::ios::binary) << out.str();
     if (code != kBatchOk) std::fprintf(stderr, "delvorin-batch: %s", err.str().c_str());
     std::fflush(nullptr);
@@ -167,8 +167,9 @@ void PrintExponents(const std::vector<Row>& rows) {
     pmem.push_back(r.peer.peakMb);
     peer = peer && r.peer.ok;
   }
-  std::printf("\ngrowth exponents (time or memory ~ N^e): delvorin CPU %.2f, wall %.2f, memory %.2f",
-              GrowthExponent(n, cpu), GrowthExponent(n, wall), GrowthExponent(n, mem));
+  std::printf(
+      "\ngrowth exponents (time or memory ~ N^e): delvorin CPU %.2f, wall %.2f, memory %.2f",
+      GrowthExponent(n, cpu), GrowthExponent(n, wall), GrowthExponent(n, mem));
   if (peer)
     std::printf("; script CPU %.2f, memory %.2f", GrowthExponent(n, pcpu), GrowthExponent(n, pmem));
   std::printf("\n");
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     else if (std::atoi(argv[i]) >= 4)
       sizes.push_back(std::atoi(argv[i]));
   }
-  if (sizes.empty()) sizes = quick ? std::vector<int>{40, 120} : std::vector<int>{1000, 3000, 10000};
+  if (sizes.empty())
+    sizes = quick ? std::vector<int>{40, 120} : std::vector<int>{1000, 3000, 10000};
   const std::string script = std::string(DELVORIN_BENCH_SOURCE_DIR) + "/scale_lmfit.py";
   const fs::path folder =
       fs::temp_directory_path() / ("delvorin_scale_bench_" + std::to_string(getpid()));
@@ -216,11 +218,11 @@ int main(int argc, char** argv) {
     const std::string report = FileText(json);
     // Each of flow cells 2 to 4 has its affinity fit and its kinetic fit.
     const int fitsOk = Count(report, "\"Fit OK\"");
-    std::printf("%d curves, %.0f MB of text: delvorin exit %s, %d fits \"Fit OK\", report digest "
-                "%016llx\n",
-                r.curves, static_cast<double>(fs::file_size(data)) / 1e6,
-                r.ours.ok ? "0" : "FAILED", fitsOk,
-                static_cast<unsigned long long>(TextDigest(report)));
+    std::printf(
+        "%d curves, %.0f MB of text: delvorin exit %s, %d fits \"Fit OK\", report digest "
+        "%016llx\n",
+        r.curves, static_cast<double>(fs::file_size(data)) / 1e6, r.ours.ok ? "0" : "FAILED",
+        fitsOk, static_cast<unsigned long long>(TextDigest(report)));
     failed = failed || !r.ours.ok || fitsOk < 2 * (d.FlowCells - 1);
     if (peer) {
       r.peer = RunPeer(script, data, summary);

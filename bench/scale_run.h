@@ -24,7 +24,7 @@ struct ScaleDesign {
   int Points = 3001;
   double FirstTime = -60.0;
   double Interval = 0.1;
-  double Stock = 1e-6;     // mol/l, dilution position 1
+  double Stock = 1e-6;  // mol/l, dilution position 1
   double InjectionLength = 120.0;
   double Ka = 1e5;
   double Kd = 1e-2;
@@ -116,11 +116,10 @@ inline std::string ScaleSettings(const ScaleDesign& d) {
     const std::string cell = CellName(InjectionCell(n, kRows));
     s += "SchemeGrid[" + cell + "]=" + std::to_string(ScalePlace(n)) + "\n";
   }
-  s +=
-      "StartZeroBox=-50\nStopZeroBox=-5\nZeroCheck=1\n"
-      "StartAlignBox=-10\nStopAlignBox=10\nAlignCheck=1\n"
-      "Ref1Button=1\nBlankClosestButton=1\n"
-      "InjEndBox=120\nStartBoundBox=100\nStopBoundBox=115\nBoundCheck=1\n";
+  s += "StartZeroBox=-50\nStopZeroBox=-5\nZeroCheck=1\n"
+       "StartAlignBox=-10\nStopAlignBox=10\nAlignCheck=1\n"
+       "Ref1Button=1\nBlankClosestButton=1\n"
+       "InjEndBox=120\nStartBoundBox=100\nStopBoundBox=115\nBoundCheck=1\n";
   for (int tab = 1; tab < d.FlowCells; ++tab)
     s += "FitFcTab=" + std::to_string(tab) + "\nFitCheck=1\nKinFcTab=" + std::to_string(tab) +
          "\nKinkakdButton=1\n";
