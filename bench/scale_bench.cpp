@@ -61,14 +61,16 @@ JobCost Reap(pid_t pid, std::chrono::steady_clock::time_point start) {
   return cost;
 }
 
-// The batch job in a child process; its --json report goes to jsonPath.
-JobCost RunDelvorin(const std::string& data, const std::string& settings,
+// The batch job in a child process, in the folder of its files (so that the report, which
+// names the data file, is the same from run to run); the --json report goes to jsonPath.
+JobCost RunDelvorin(const fs::path& folder, const std::string& data, const std::string& settings,
                     const std::string& jsonPath) {
   std::fflush(stdout);
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid < 0) return {};
   if (pid == 0) {
+    fs::current_path(folder);
     std::ostringstream out;
     std::ostringstream err;
     const int code =
@@ -201,7 +203,8 @@ int main(int argc, char** argv) {
   for (int curves : sizes) {
     bench::ScaleDesign d;
     d.Cycles = curves / d.FlowCells;
-    const std::string data = (folder / ("run_" + std::to_string(curves) + ".txt")).string();
+    const std::string dataName = "run_" + std::to_string(curves) + ".txt";
+    const std::string data = (folder / dataName).string();
     const std::string settings = (folder / "run.settings").string();
     const std::string json = (folder / "report.json").string();
     const std::string summary = (folder / "peer.txt").string();
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
     Row r;
     r.curves = d.Curves();
     r.points = static_cast<double>(d.Curves()) * d.Points;
-    r.ours = RunDelvorin(data, settings, json);
+    r.ours = RunDelvorin(folder, dataName, "run.settings", json);
     const std::string report = FileText(json);
     // Each of flow cells 2 to 4 has its affinity fit and its kinetic fit.
     const int fitsOk = Count(report, "\"Fit OK\"");
