@@ -105,6 +105,8 @@ void Analysis::RunStep(int k) {
   // switch-off handler frees the slot only when it acts, not while a load holds the
   // controls still.
   if (!StageSwitchedOn(k) && Store.Slot(k).Allocated()) Store.FreeStagesFrom(k);
+  // A slot reused from an earlier run keeps nothing of it past its curves' points.
+  if (k >= StageCut) Store.SettleSlot(k);
 }
 
 void Analysis::RunPipeline(int start) {

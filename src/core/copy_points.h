@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
 
 #include "core/curve_store.h"
 #include "core/flags.h"
@@ -14,7 +16,9 @@ namespace delvorin {
 // of slot `out`, in order, each through map(x, y, xOut, yOut). The point flag words are
 // copied without the bits of clearMarks (the marks that belong to the slot where they
 // were set). Sets PointCount, RawCurve and CurveFlags of the copy from curve i and returns
-// the number of points written (never more than the slot holds).
+// the number of points written (never more than the slot holds). Tables that `out` shares
+// with `in` (CurveStore::ShareTables) are left alone: the stage keeps them as they are, and
+// only a curve that loses no point may come through them.
 template <typename Map>
 int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int dropLevel, Map map,
                     int32_t clearMarks = kSlotPointMarks) {
@@ -24,22 +28,38 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   const auto inY = in.Y(i);
   const auto inFlags = in.PointFlags(i);
   const auto inRaw = in.RawPointIndex(i);
-  auto outX = out.X(c);
-  auto outY = out.Y(c);
+  // A table the output shares with the input (the stage keeps it as it is) is not written.
+  const bool ownX = !out.XData.Shared();
+  const bool ownY = !out.YData.Shared();
+  const bool ownRaw = !out.RawPointIndexData.Shared();
+  const auto outX = ownX ? out.X(c) : std::span<double>();
+  const auto outY = ownY ? out.Y(c) : std::span<double>();
+  const auto outRaw = ownRaw ? out.RawPointIndex(c) : std::span<int32_t>();
   auto outFlags = out.PointFlags(c);
-  auto outRaw = out.RawPointIndex(c);
+  const auto room = static_cast<size_t>(out.Capacity);
   size_t m = 0;
   const auto n = static_cast<size_t>(in.PointCount[ii]);
   // Most curves lose no point: they are copied table by table, without a test per point.
   bool keepsAll = true;
   for (size_t j = 0; j < n; ++j) keepsAll &= HideLevel(inFlags[j]) < dropLevel;
   if (keepsAll) {
-    m = std::min(n, outX.size());
-    for (size_t j = 0; j < m; ++j) map(inX[j], inY[j], outX[j], outY[j]);
-    std::copy_n(inRaw.begin(), m, outRaw.begin());
+    m = std::min(n, room);
+    if (ownX && ownY) {
+      for (size_t j = 0; j < m; ++j) map(inX[j], inY[j], outX[j], outY[j]);
+    } else {
+      for (size_t j = 0; j < m; ++j) {
+        double ox = 0.0, oy = 0.0;
+        map(inX[j], inY[j], ox, oy);
+        if (ownX) outX[j] = ox;
+        if (ownY) outY[j] = oy;
+      }
+    }
+    if (ownRaw) std::copy_n(inRaw.begin(), m, outRaw.begin());
     for (size_t j = 0; j < m; ++j) outFlags[j] = inFlags[j] & ~clearMarks;
   } else {
-    for (size_t j = 0; j < n && m < outX.size(); ++j) {
+    if (!ownX || !ownY || !ownRaw)
+      throw std::logic_error("a curve that loses points cannot share its input's tables");
+    for (size_t j = 0; j < n && m < room; ++j) {
       if (HideLevel(inFlags[j]) >= dropLevel) continue;
       map(inX[j], inY[j], outX[m], outY[m]);
       outRaw[m] = inRaw[j];
@@ -51,6 +71,19 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   out.RawCurve[cc] = in.RawCurve[ii];
   out.CurveFlags[cc] = in.CurveFlags[ii];
   return static_cast<int>(m);
+}
+
+// True when no point of slot `in` lies at or above dropLevel: a stage with that drop level
+// keeps every point, and may share the tables it leaves as they are (ShareTables).
+inline bool KeepsEveryPoint(const StageBuffer& in, int dropLevel) {
+  for (int i = 0; i < in.CurveCount; ++i) {
+    const auto flags = in.PointFlags(i);
+    const auto n = static_cast<size_t>(in.PointCount[static_cast<size_t>(i)]);
+    bool keeps = true;
+    for (size_t j = 0; j < n; ++j) keeps &= HideLevel(flags[j]) < dropLevel;
+    if (!keeps) return false;
+  }
+  return true;
 }
 
 }  // namespace delvorin

@@ -49,14 +49,17 @@ bool CurveStore::AllocateStage(int k, int curves, int capacity) {
   try {
     const auto points = static_cast<size_t>(total);
     const auto n = static_cast<size_t>(curves);
-    fresh.YData.assign(points, 0.0);
-    fresh.XData.assign(points, 0.0);
-    fresh.PointFlagData.assign(points, 0);
-    fresh.RawPointIndexData.resize(points);
-    for (size_t c = 0; c < n; ++c)
-      for (int j = 0; j < capacity; ++j)
-        fresh.RawPointIndexData[c * static_cast<size_t>(capacity) + static_cast<size_t>(j)] = j;
+    // The tables come zeroed from the system: nothing is written here that the stage will
+    // write again, and places past the curves' points never take memory.
+    fresh.YData.Zeroed(points);
+    fresh.XData.Zeroed(points);
+    fresh.PointFlagData.Zeroed(points);
+    fresh.RawPointIndexData.Zeroed(points);
+    int32_t* index = fresh.RawPointIndexData.data();
+    for (size_t c = 0; c < n; ++c, index += capacity)
+      for (int j = 0; j < capacity; ++j) index[j] = j;
     fresh.PointCount.assign(n, 0);
+    fresh.Written.assign(n, 0);
     fresh.RawCurve.assign(n, 0);
     if (k == StageRaw)
       for (int c = 0; c < curves; ++c) fresh.RawCurve[static_cast<size_t>(c)] = c;
@@ -85,6 +88,60 @@ void CurveStore::FreeStagesFrom(int k) {
     if (events_) events_->RawFreed();
   }
   if (events_) events_->StagesFreed(k);
+}
+
+namespace {
+
+// Shares in's storage, or gives a table that was shared storage of its own again (true:
+// the table is new and holds zeros).
+template <typename T>
+bool ShareOrOwn(SlotTable<T>& out, const SlotTable<T>& in, bool share, size_t points) {
+  if (share) {
+    out.ShareFrom(in);
+    return false;
+  }
+  if (!out.Shared()) return false;
+  out.Zeroed(points);
+  return true;
+}
+
+}  // namespace
+
+void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indices) {
+  StageBuffer& out = Slot(k);
+  const StageBuffer& in = Slot(b);
+  const bool alike = k != b && out.Allocated() && in.Allocated() &&
+                     out.CurveCount == in.CurveCount && out.Capacity == in.Capacity;
+  const size_t points = static_cast<size_t>(out.CurveCount) * static_cast<size_t>(out.Capacity);
+  ShareOrOwn(out.XData, in.XData, alike && times, points);
+  ShareOrOwn(out.YData, in.YData, alike && responses, points);
+  // A table that became its own again starts from its first values.
+  if (ShareOrOwn(out.RawPointIndexData, in.RawPointIndexData, alike && indices, points)) {
+    int32_t* index = out.RawPointIndexData.data();
+    for (int c = 0; c < out.CurveCount; ++c, index += out.Capacity)
+      for (int j = 0; j < out.Capacity; ++j) index[j] = j;
+  }
+}
+
+void CurveStore::SettleSlot(int k) {
+  StageBuffer& s = Slot(k);
+  if (!s.Allocated() || s.Written.size() != static_cast<size_t>(s.CurveCount)) return;
+  const auto cap = static_cast<size_t>(s.Capacity);
+  for (size_t c = 0; c < s.Written.size(); ++c) {
+    const int32_t count = std::clamp(s.PointCount[c], 0, s.Capacity);
+    const int32_t written = s.Written[c];
+    s.Written[c] = count;
+    if (written <= count) continue;
+    const size_t row = c * cap;
+    const auto from = static_cast<size_t>(count);
+    const auto to = static_cast<size_t>(written);
+    if (!s.XData.Shared()) std::fill(s.XData.data() + row + from, s.XData.data() + row + to, 0.0);
+    if (!s.YData.Shared()) std::fill(s.YData.data() + row + from, s.YData.data() + row + to, 0.0);
+    if (!s.PointFlagData.Shared())
+      std::fill(s.PointFlagData.data() + row + from, s.PointFlagData.data() + row + to, 0);
+    if (!s.RawPointIndexData.Shared())
+      for (size_t j = from; j < to; ++j) s.RawPointIndexData[row + j] = static_cast<int32_t>(j);
+  }
 }
 
 int CurveStore::FindInputStage(int k) const {

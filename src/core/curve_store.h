@@ -14,11 +14,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/slot_table.h"
 #include "core/stage_id.h"
 #include "fit/injection_steps.h"
 #include "fit/kinetic_record.h"
@@ -26,15 +28,24 @@
 namespace delvorin {
 
 // One stage slot. Curve c's points live at [c * Capacity, c * Capacity + Capacity) of the
-// four point tables; only the first PointCount[c] of them are valid.
+// four point tables; only the first PointCount[c] of them are valid. Places past a curve's
+// points hold the tables' first values (0, and j in RawPointIndexData), also in a slot that
+// a stage reuses from an earlier run (CurveStore::SettleSlot).
+//
+// A point table may be shared with the slot the stage read (core/slot_table.h): X, Y and
+// RawPointIndex hand out writable rows only of tables the slot owns, and throw
+// std::logic_error for a shared one, so that a stage can never write through into its input.
 struct StageBuffer {
-  std::vector<double> YData;
-  std::vector<double> XData;
-  std::vector<int32_t> PointFlagData;
-  std::vector<int32_t> RawPointIndexData;
+  SlotTable<double> YData;
+  SlotTable<double> XData;
+  SlotTable<int32_t> PointFlagData;
+  SlotTable<int32_t> RawPointIndexData;
   std::vector<int32_t> PointCount;
   std::vector<int32_t> RawCurve;
   std::vector<int32_t> CurveFlags;
+  // Per curve, how many places of its rows the stages have written since the slot was made
+  // (the largest PointCount seen): SettleSlot clears what a shorter run leaves behind.
+  std::vector<int32_t> Written;
   int32_t CurveCount = 0;
   int32_t Capacity = 0;
 
@@ -46,14 +57,19 @@ struct StageBuffer {
     const size_t cap = static_cast<size_t>(Capacity);
     return std::span(v.data() + static_cast<size_t>(c) * cap, cap);
   }
+  template <typename T>
+  std::span<T> OwnRow(SlotTable<T>& v, int c) {
+    if (v.Shared()) throw std::logic_error("a stage wrote a table it shares with its input");
+    return Row(v, c);
+  }
 
-  std::span<double> Y(int c) { return Row(YData, c); }
+  std::span<double> Y(int c) { return OwnRow(YData, c); }
   std::span<const double> Y(int c) const { return Row(YData, c); }
-  std::span<double> X(int c) { return Row(XData, c); }
+  std::span<double> X(int c) { return OwnRow(XData, c); }
   std::span<const double> X(int c) const { return Row(XData, c); }
-  std::span<int32_t> PointFlags(int c) { return Row(PointFlagData, c); }
+  std::span<int32_t> PointFlags(int c) { return OwnRow(PointFlagData, c); }
   std::span<const int32_t> PointFlags(int c) const { return Row(PointFlagData, c); }
-  std::span<int32_t> RawPointIndex(int c) { return Row(RawPointIndexData, c); }
+  std::span<int32_t> RawPointIndex(int c) { return OwnRow(RawPointIndexData, c); }
   std::span<const int32_t> RawPointIndex(int c) const { return Row(RawPointIndexData, c); }
 };
 
@@ -144,6 +160,15 @@ class CurveStore {
   // Creates slot k with the initial values of every table. Refused (false, the slot left
   // as it was) when curves or capacity is below 1 or the slot would be unreasonably large.
   bool AllocateStage(int k, int curves, int capacity);
+  // Slot k reads the times (times), the responses (responses) and the loaded-point indices
+  // (indices) of slot b instead of holding its own; a table not shared gets storage of its
+  // own again when it had none. Only for a stage whose curve c comes from curve c of b,
+  // keeps every point and leaves that table as it was: slots of the same shape.
+  void ShareTables(int k, int b, bool times, bool responses, bool indices);
+  // After slot k's stage ran: places past each curve's points that an earlier, longer run
+  // of the stage wrote get their first values back (tables the slot shares are its input's
+  // and are left alone).
+  void SettleSlot(int k);
   // Frees slots k..13 (k = 0 also frees the CurveInfo arrays). Freeing an empty slot does
   // nothing.
   void FreeStagesFrom(int k);

@@ -39,6 +39,10 @@ bool CutStage(CurveStore& store, bool despike) {
     return false;
   }
 
+  // A cut that keeps every curve and point reads the loaded times, indices and (without
+  // spike removal, which changes them) responses instead of copying them.
+  const bool keepsAll = n == raw.CurveCount && KeepsEveryPoint(raw, kDropLevelCut);
+  store.ShareTables(StageCut, StageRaw, keepsAll, keepsAll && !despike, keepsAll);
   StageBuffer& cut = store.Slot(StageCut);
   ForCurveHalves(raw.CurveCount, SlotPoints(raw), [&](int lo, int hi) {
     for (int i = lo; i < hi; ++i) {
@@ -114,7 +118,8 @@ void Despike(StageBuffer& slot) {
   for (int c = 0; c < slot.CurveCount; ++c) {
     const int n = slot.PointCount[static_cast<size_t>(c)];
     if (n < kMinDespikePoints) continue;
-    DespikeCurve(slot.X(c), slot.Y(c), n);
+    // The times are read only (the cut may share them with the loaded curves).
+    DespikeCurve(std::as_const(slot).X(c), slot.Y(c), n);
   }
 }
 

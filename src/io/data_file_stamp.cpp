@@ -12,14 +12,27 @@ namespace {
 
 constexpr size_t kPiece = 1 << 16;
 
-std::array<uint32_t, 256> CrcTable() {
-  std::array<uint32_t, 256> table{};
+// Eight tables for taking eight bytes a step ("slicing by 8"): table k gives the CRC of a
+// byte followed by k zero bytes, so that the eight bytes' contributions are independent
+// loads the processor overlaps, instead of a chain of one table look-up per byte. The CRC is
+// the same as the byte-at-a-time one's (table 0 alone); only the speed differs.
+using CrcTables = std::array<std::array<uint32_t, 256>, 8>;
+
+CrcTables MakeCrcTables() {
+  CrcTables t{};
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    t[0][n] = c;
   }
-  return table;
+  for (size_t k = 1; k < t.size(); ++k)
+    for (size_t n = 0; n < 256; ++n) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+  return t;
+}
+
+// Four bytes from p as a little-endian word, whatever the machine's order.
+uint32_t LittleEndianWord(const unsigned char* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
 // The whole text is a number in the base, nothing before or after it.
@@ -37,10 +50,18 @@ bool WholeNumber(std::string_view text, T& value, int base) {
 }  // namespace
 
 uint32_t Crc32(std::string_view bytes, uint32_t crc) {
-  static const std::array<uint32_t, 256> table = CrcTable();
+  static const CrcTables t = MakeCrcTables();
   crc = ~crc;
-  for (const char ch : bytes)
-    crc = table[(crc ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (crc >> 8);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  size_t n = bytes.size();
+  for (; n >= 8; n -= 8, p += 8) {
+    const uint32_t one = crc ^ LittleEndianWord(p);
+    const uint32_t two = LittleEndianWord(p + 4);
+    crc = t[7][one & 0xFFu] ^ t[6][(one >> 8) & 0xFFu] ^ t[5][(one >> 16) & 0xFFu] ^
+          t[4][one >> 24] ^ t[3][two & 0xFFu] ^ t[2][(two >> 8) & 0xFFu] ^
+          t[1][(two >> 16) & 0xFFu] ^ t[0][two >> 24];
+  }
+  for (; n > 0; --n, ++p) crc = t[0][(crc ^ *p) & 0xFFu] ^ (crc >> 8);
   return ~crc;
 }
 

@@ -23,6 +23,31 @@ TEST(DataFileStamp, Crc32OfKnownTextsAndInPieces) {
   EXPECT_EQ(Crc32("56789", Crc32("1234")), 0xCBF43926u);
 }
 
+// The checksum taken eight bytes a step against the byte-at-a-time definition, for every
+// length and alignment around the eight-byte steps, whole and split in two pieces.
+TEST(DataFileStamp, Crc32TakenInStepsIsTheBytewiseCrc) {
+  const auto bytewise = [](std::string_view bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+      crc ^= static_cast<unsigned char>(ch);
+      for (int k = 0; k < 8; ++k) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+    }
+    return ~crc;
+  };
+  std::string text;
+  for (int i = 0; i < 80; ++i) text += static_cast<char>((i * 151 + 7) & 0xFF);
+  for (size_t start = 0; start < 8; ++start) {
+    for (size_t length = 0; start + length <= text.size(); ++length) {
+      const std::string_view bytes = std::string_view(text).substr(start, length);
+      const uint32_t expected = bytewise(bytes);
+      EXPECT_EQ(Crc32(bytes), expected) << start << " " << length;
+      const size_t half = length / 2;
+      EXPECT_EQ(Crc32(bytes.substr(half), Crc32(bytes.substr(0, half))), expected)
+          << start << " " << length;
+    }
+  }
+}
+
 TEST(DataFileStamp, FileStampAndItsTexts) {
   ScratchFolder folder("data_file_stamp");
   // Longer than one piece of the read, so that the pieces are chained.

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,7 +70,7 @@ struct Outcome {
   int processEvents = 0;
 };
 
-std::vector<uint64_t> Bits(const std::vector<double>& values) {
+std::vector<uint64_t> Bits(std::span<const double> values) {
   std::vector<uint64_t> bits;
   for (const double v : values) bits.push_back(std::bit_cast<uint64_t>(v));
   return bits;
@@ -98,7 +99,7 @@ Outcome ReadLines(std::string_view text, size_t start, int64_t count, int n, int
   outcome.position = lines.Position();
   outcome.x = Bits(raw.XData);
   outcome.y = Bits(raw.YData);
-  outcome.flags = raw.PointFlagData;
+  outcome.flags.assign(raw.PointFlagData.begin(), raw.PointFlagData.end());
   outcome.counts = raw.PointCount;
   for (const auto& m : host.messages) outcome.messages.push_back(m.text + "|" + m.caption);
   outcome.progress = host.progress;
@@ -289,7 +290,9 @@ TEST(PairLinesSplit, ALongTableTalksToTheHostFromTheCallingThreadOnlyInOrder) {
     EXPECT_EQ(host.messages.size(), expected.messages.size());
     EXPECT_EQ(Bits(store.Raw().XData), expected.x);
     EXPECT_EQ(Bits(store.Raw().YData), expected.y);
-    EXPECT_EQ(store.Raw().PointFlagData, expected.flags);
+    EXPECT_EQ(
+        std::vector<int32_t>(store.Raw().PointFlagData.begin(), store.Raw().PointFlagData.end()),
+        expected.flags);
     EXPECT_EQ(store.Raw().PointCount, expected.counts);
     ASSERT_FALSE(host.threads.empty());
     for (const std::thread::id id : host.threads) EXPECT_EQ(id, std::this_thread::get_id());

@@ -48,6 +48,9 @@ void AlignStage(Analysis& a) {
   const auto [first, last] = store.StageTimeRange(b);
   const double start = ParseNumber(page.StartAlignBox.Text, first);
   const double stop = ParseNumber(page.StopAlignBox.Text, last);
+  // Aligning moves the times alone: the responses and indices are the input's.
+  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelAlign);
+  store.ShareTables(StageAlign, b, false, keepsAll, keepsAll);
   CurveInfo& info = store.Info();
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageAlign);

@@ -23,6 +23,9 @@ void ScaleStage(Analysis& a) {
   if (!PrepareSlotLike(store, StageScale, b))
     throw std::runtime_error("no slot for the scaled curves");
   const double factor = a.Switch.Multiply ? ScaleFactor(a) : 1.0;
+  // Scaling changes the responses alone: the times and indices are the input's.
+  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelScale);
+  store.ShareTables(StageScale, b, keepsAll, false, keepsAll);
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageScale);
   const CurveInfo& info = store.Info();

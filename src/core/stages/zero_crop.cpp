@@ -24,6 +24,9 @@ void ZeroStage(Analysis& a) {
   const auto [first, last] = store.StageTimeRange(b);
   const double start = ParseNumber(a.Page.Zero.StartZeroBox.Text, first);
   const double stop = ParseNumber(a.Page.Zero.StopZeroBox.Text, last);
+  // Zeroing changes the responses alone: the times and indices are the input's.
+  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelZero);
+  store.ShareTables(StageZero, b, keepsAll, false, keepsAll);
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageZero);
   ForCurveHalves(in.CurveCount, SlotPoints(in), [&](int lo, int hi) {

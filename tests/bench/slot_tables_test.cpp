@@ -1,0 +1,190 @@
+// A slot keeps only the tables its stage changes and reads the rest from its input; a slot
+// reused by a later run holds nothing of the earlier one. Runs of the pipeline benchmark's
+// kind (bench/pipeline_run.h), compared table by table and by the slots' digests.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/flags.h"
+#include "core/host.h"
+#include "pipeline_run.h"
+
+namespace delvorin::bench {
+namespace {
+
+using SlotDigests = std::array<uint64_t, kSlotCount>;
+
+SlotDigests Digests(const Analysis& a) {
+  SlotDigests d{};
+  for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
+  return d;
+}
+
+PipelineRunDesign Small() {
+  PipelineRunDesign d;
+  d.Injections = 18;
+  d.Points = 300;
+  d.Interval = 0.8;
+  return d;
+}
+
+// Which tables the slots share with the slot their stage read.
+struct Sharing {
+  bool cutTimes, cutResponses, zeroTimes, alignResponses, scaleTimes;
+};
+
+struct SharingCase {
+  const char* name;
+  bool irregular;
+  bool despike;
+  Sharing expected;
+};
+
+void PrintTo(const SharingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SlotSharing : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
+  const SharingCase& t = GetParam();
+  PipelineRunDesign d = Small();
+  d.Irregular = t.irregular;
+  d.Despike = t.despike;
+  d.Extra = {"ScaleCheck=1", "ScaleBox=2"};
+  QuietHost host;
+  Analysis a(host);
+  ASSERT_TRUE(LoadPipelineRun(a, d));
+  const uint64_t loaded = SlotDigest(a.Store.Raw());
+  std::string error;
+  ASSERT_TRUE(ApplySettings(a, PipelineRunSettings(a, d), error)) << error;
+  a.RunPipeline(StageRaw);  // a second run reuses every slot
+
+  const CurveStore& s = a.Store;
+  const int scaleInput = s.FindInputStage(StageScale);
+  ASSERT_TRUE(s.Slot(StageScale).Allocated());
+  const Sharing got{s.Slot(StageCut).XData.SameStorage(s.Raw().XData),
+                    s.Slot(StageCut).YData.SameStorage(s.Raw().YData),
+                    s.Slot(StageZero).XData.SameStorage(s.Slot(StageCut).XData),
+                    s.Slot(StageAlign).YData.SameStorage(s.Slot(StageZero).YData),
+                    s.Slot(StageScale).XData.SameStorage(s.Slot(scaleInput).XData)};
+  EXPECT_EQ(got.cutTimes, t.expected.cutTimes);
+  EXPECT_EQ(got.cutResponses, t.expected.cutResponses);
+  EXPECT_EQ(got.zeroTimes, t.expected.zeroTimes);
+  EXPECT_EQ(got.alignResponses, t.expected.alignResponses);
+  EXPECT_EQ(got.scaleTimes, t.expected.scaleTimes);
+  // Every stage that changes a table has its own: the responses of the zeroed slot, the
+  // times of the aligned one, and every point flag table.
+  EXPECT_FALSE(s.Slot(StageZero).YData.Shared());
+  EXPECT_FALSE(s.Slot(StageAlign).XData.Shared());
+  for (int k = StageCut; k <= StageScale; ++k) EXPECT_FALSE(s.Slot(k).PointFlagData.Shared()) << k;
+  // Nothing a later stage did reached the loaded curves through a shared table (the
+  // alignment moved every time, the zeroing and scaling every response).
+  EXPECT_EQ(SlotDigest(s.Raw()), loaded);
+}
+
+// Hidden points at levels 8 to 12 are dropped from the zeroed slot on (level 12) and the
+// aligned one (10), so those stages copy every table; the cut keeps them.
+const SharingCase kSharingCases[] = {
+    {"Usual", false, false, {true, true, true, true, true}},
+    {"HiddenPoints", true, false, {true, true, false, false, false}},
+    {"Despiked", false, true, {true, false, true, true, true}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, SlotSharing, ::testing::ValuesIn(kSharingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SlotTables, WritableRowsOfASharedTableAreRefused) {
+  StageBuffer in;
+  in.CurveCount = 1;
+  in.Capacity = 4;
+  in.XData.assign(4, 1.0);
+  in.YData.assign(4, 2.0);
+  in.PointFlagData.assign(4, 0);
+  in.RawPointIndexData.assign(4, 0);
+  const std::vector<std::function<void(StageBuffer&)>> writes = {
+      [&](StageBuffer& out) { out.XData.ShareFrom(in.XData), (void)out.X(0); },
+      [&](StageBuffer& out) { out.YData.ShareFrom(in.YData), (void)out.Y(0); },
+      [&](StageBuffer& out) {
+        out.PointFlagData.ShareFrom(in.PointFlagData), (void)out.PointFlags(0);
+      },
+      [&](StageBuffer& out) {
+        out.RawPointIndexData.ShareFrom(in.RawPointIndexData), (void)out.RawPointIndex(0);
+      },
+  };
+  for (size_t w = 0; w < writes.size(); ++w) {
+    StageBuffer out = in;  // a copy owns its tables
+    EXPECT_NO_THROW((void)out.X(0));
+    EXPECT_FALSE(out.XData.SameStorage(in.XData));
+    EXPECT_THROW(writes[w](out), std::logic_error) << w;
+    const StageBuffer& view = out;
+    EXPECT_EQ(view.X(0)[0], 1.0);  // reading a shared table is fine
+  }
+}
+
+// What changes between the first run and the second.
+struct ReuseCase {
+  const char* name;
+  std::function<void(StageBuffer&)> change;
+};
+
+// Hides every seventh point of every third curve at a level, so that the stages from the
+// one of that level on drop them.
+std::function<void(StageBuffer&)> HidePoints(int level) {
+  return [level](StageBuffer& raw) {
+    for (int c = 0; c < raw.CurveCount; c += 3) {
+      auto flags = raw.PointFlags(c);
+      for (size_t j = 3; j < flags.size(); j += 7) flags[j] = WithHideLevel(flags[j], level);
+    }
+  };
+}
+
+void PrintTo(const ReuseCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SlotReuse : public ::testing::TestWithParam<ReuseCase> {};
+
+// The first run is made on the run as loaded, the second after the change; a fresh analysis
+// of the changed run must give the very same slots, places past the curves' points included.
+TEST_P(SlotReuse, ASecondRunLeavesNoValueOfTheFirst) {
+  const ReuseCase& t = GetParam();
+  const PipelineRunDesign d = Small();
+  QuietHost host;
+  Analysis reused(host);
+  ASSERT_EQ(PreparePipelineRun(reused, d), "");
+  t.change(reused.Store.Raw());
+  reused.RunPipeline(StageRaw);
+
+  Analysis fresh(host);
+  ASSERT_TRUE(LoadPipelineRun(fresh, d));
+  t.change(fresh.Store.Raw());
+  std::string error;
+  ASSERT_TRUE(ApplySettings(fresh, PipelineRunSettings(fresh, d), error)) << error;
+  EXPECT_EQ(Digests(reused), Digests(fresh));
+}
+
+const ReuseCase kReuseCases[] = {
+    // Shorter curves from the cut on (the loaded points themselves hidden).
+    {"ShorterCutCurves", HidePoints(13)},
+    // Shorter curves from the zeroed slot on, the cut unchanged.
+    {"ShorterZeroedCurves", HidePoints(12)},
+    // Shorter curves from the aligned slot on (what the reference and blank stages read).
+    {"ShorterAlignedCurves", HidePoints(10)},
+    // Fewer curves: the loaded curves of an injection hidden.
+    {"FewerCurves",
+     [](StageBuffer& raw) {
+       for (int c = 4; c < 8; ++c) raw.CurveFlags[static_cast<size_t>(c)] |= CurveHidden;
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, SlotReuse, ::testing::ValuesIn(kReuseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace delvorin::bench
