@@ -10,6 +10,7 @@
 #include "cli/batch_options.h"
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
+#include "cli/batch_tables.h"
 #include "core/analysis.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
@@ -176,7 +177,8 @@ options:
   --report F.pdf     write the printed report into the PDF file F (A4, 300 dpi), as the
                      Print button prints it, with the print dialog's options as the
                      settings leave them (Result page shown first when it was not):
-                       MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck
+                       MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck,
+                       ReplicatesCheck ("Replicates": the statistics of --summary)
                        (sections), PrintGraphCheck ("Result page"), PrintScaleCheck
                        ("Independent scale"), DMSOGraphCheck, ColorCheck,
                        Scale100Button, Scale80Button, PageNameCheck, PageNumberCheck,
@@ -194,6 +196,23 @@ options:
   --export-type N    the sensorgrams' layout for --export: 1 (default) the keyed table
                      with each curve's concentration (and the fitted model with
                      ShowModelButton), 2 the titled pair table of flow cells and injections
+  --table F.tsv      write every fitted result into the tab-separated file F, one row per
+                     row of each flow cell's Kinetics table (file, flow cell, analyte row,
+                     model) and per flow cell and analyte of the affinity fit: every
+                     constant with its sd, 95 % interval ends, whether the data determine
+                     it and its link (global or local), KD, t1/2, the fit's status,
+                     converged, chi-square, residual sd, residual sd / noise, the ka-kd
+                     correlation, parameters at a bound, curves, points, drift, single cycle
+                     and the time window fitted. The header gives the units; numbers are
+                     in full precision (they read back to the same value), a number the
+                     program does not have is an empty cell. With --method, the rows of
+                     every DATA file go into the one table in the order of the files
+  --summary F.tsv    write the replicate statistics of the same rows into F: rows that
+                     share the analyte's name and the model (over flow cells and files)
+                     are replicates; per analyte and model the converged results n, the
+                     rows, files and flow cells, and for KD, ka and kd the geometric mean,
+                     the mean and sd of log10 and the range (n = 1 has no sd, said in its
+                     note)
   --help             this text
 
 actions (each runs in its place among the --set options, on the pipeline's result of
@@ -250,9 +269,10 @@ bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, s
   return true;
 }
 
-// One analysis from its files to its outputs. data: the data file of a --method run.
+// One analysis from its files to its outputs. data: the data file of a --method run. The
+// result rows for --table and --summary are added to rows.
 int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
-           const BatchHooks& hooks) {
+           const BatchHooks& hooks, std::vector<ResultRow>& rows) {
   const bool several = o.files.size() > 1 && !o.method.empty();
   const bool compact = !o.method.empty();  // one line per data file
   BatchHost host(err, several ? data + ": " : std::string());
@@ -315,6 +335,7 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     exported = ExportResultData(analysis, o.exportFolder, o.exportType, run.exported, error);
     if (!exported) err << "delvorin-batch: " << host.Prefix() << "--export: " << error << '\n';
   }
+  CollectBatchRows(analysis, o, rows);
   if (o.json) {
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
@@ -350,12 +371,15 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << BatchUsage();
     return kBatchOk;
   }
-  if (options.method.empty()) return RunOne(options, {}, out, err, hooks);
+  // The tables are written once every file has given its rows, in the order of the files.
+  std::vector<ResultRow> rows;
+  int status = kBatchOk;
+  if (options.method.empty()) status = RunOne(options, {}, out, err, hooks, rows);
   // Every data file on its own, from a fresh analysis and a fresh reading of the method; the
   // exit status is the worst of them.
-  int status = kBatchOk;
-  for (const std::string& data : options.files)
-    status = std::max(status, RunOne(options, data, out, err, hooks));
+  for (size_t f = 0; !options.method.empty() && f < options.files.size(); ++f)
+    status = std::max(status, RunOne(options, options.files[f], out, err, hooks, rows));
+  if (!WriteBatchTables(options, rows, err)) status = std::max(status, kBatchUsage);
   return status;
 }
 

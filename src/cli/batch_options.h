@@ -42,6 +42,10 @@ struct BatchOptions {
   // --export DIR: every Result graph's data; --export-type: the sensorgrams' layout.
   std::string exportFolder;
   int exportType = 1;
+  // --table F.tsv: every result row; --summary F.tsv: the replicate statistics. With
+  // --method, the rows of every data file in the order of the files.
+  std::string table;
+  std::string summary;
   bool help = false;
   bool fit = false;
   int fitCell = 0;        // 0: every flow cell with a model

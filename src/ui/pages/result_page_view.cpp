@@ -16,6 +16,7 @@
 #include "ui/plot/result_graph_binding.h"
 #include "ui/plot/t_plot.h"
 #include "ui/result_export.h"
+#include "ui/results_table_save.h"
 #include "ui/tool_icons.h"
 
 namespace delvorin {
@@ -100,6 +101,11 @@ QWidget* ResultPageView::BuildToolBar() {
   connect(saveDataButton_, &QToolButton::clicked, this,
           [this] { SaveDataButtonClick(this, analysis_, GraphList()); });
   column->addWidget(saveDataButton_);
+  saveResultsButton_ =
+      ToolButton("SaveResultsButton", ToolPicture::SaveResults, kSaveResultsCaption);
+  connect(saveResultsButton_, &QToolButton::clicked, this,
+          [this] { SaveResultsTableClick(this, analysis_); });
+  column->addWidget(saveResultsButton_);
   column->addSpacing(8);
   for (const SwitchButtonSpec& spec : kSwitchButtons) {
     QToolButton* button = ToolButton(spec.name, spec.picture, spec.hint);
@@ -256,6 +262,7 @@ void ResultPageView::UpdateResultButtons(bool on) {
     button->setEnabled(s.Enabled);
   }
   saveDataButton_->setEnabled(state.SaveDataEnabled);
+  saveResultsButton_->setEnabled(state.SaveDataEnabled);
   analysis_.Tools.PrintEnabled = state.PrintEnabled;
   if (on) return;
   // Leaving the page: no graph stays selected.

@@ -56,6 +56,7 @@ class ResultPageView final : public QWidget {
   // The seven switch buttons, by switch.
   QToolButton* SwitchButton(ResultSwitch which) const;
   QToolButton* SaveDataButton() const { return saveDataButton_; }
+  QToolButton* SaveResultsButton() const { return saveResultsButton_; }
   QWidget* ResultPanel() const { return panel_; }
   const std::vector<TPlot*>& Graphs() const { return plots_; }
   std::vector<PlotGraph*> GraphList() const;
@@ -91,6 +92,7 @@ class ResultPageView final : public QWidget {
   TGraphPropDlg* properties_ = nullptr;
   QWidget* panel_ = nullptr;
   QToolButton* saveDataButton_ = nullptr;
+  QToolButton* saveResultsButton_ = nullptr;
   std::vector<SwitchButtonInfo> switchButtons_;
   std::vector<TPlot*> plots_;
   // Each graph's copy of its curve flags: the widget never points into the page model,
