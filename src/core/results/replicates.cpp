@@ -47,7 +47,10 @@ std::vector<ReplicateSummary> SummariseReplicates(const std::vector<ResultRow>& 
     while (g < out.size() && (out[g].AnalyteName != row.AnalyteName || out[g].Model != row.Model))
       ++g;
     if (g == out.size()) {
-      out.push_back({row.AnalyteName, row.Model});
+      ReplicateSummary group;
+      group.AnalyteName = row.AnalyteName;
+      group.Model = row.Model;
+      out.push_back(std::move(group));
       members.emplace_back();
     }
     ++out[g].Rows;
