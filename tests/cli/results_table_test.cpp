@@ -207,6 +207,34 @@ TEST(ResultsTable, AFailedFitsRowHasItsStatusAndNoResults) {
   EXPECT_EQ(run.Summary.Cell(0, "rows"), "3");
 }
 
+TEST(ResultsTable, StaleConstantsAreNoResults) {
+  const ScratchFolder folder("results_table");
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    const char* stale;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"the method as read", {}, "false", "Fit OK"},
+      {"a zero window since the fits", {"--set", "StartZeroBox=-30"}, "true", "refit needed"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.settings;
+    args.insert(args.end(), {"--associated", ExamplePath("example_run.dlv")});
+    const BatchTables run = RunWithTables(folder, args);
+    int kinetic = 0;
+    for (size_t i = 0; i < run.Table.Rows.size(); ++i) {
+      if (run.Table.Cell(i, "model") != "ka kd") continue;
+      ++kinetic;
+      EXPECT_EQ(run.Table.Cell(i, "stale"), c.stale) << c.what;
+      EXPECT_EQ(run.Table.Cell(i, "status"), c.status) << c.what;
+      EXPECT_EQ(run.Table.Cell(i, "converged"), std::string(c.stale) == "true" ? "false" : "true");
+      EXPECT_EQ(run.Table.Cell(i, "ka sd (1/(M s))").empty(), std::string(c.stale) == "true");
+    }
+    EXPECT_EQ(kinetic, 3) << c.what;
+  }
+}
+
 // The mean and sample sd of log10 of a column's values over the table's rows of a model.
 struct LogColumn {
   std::vector<double> values;
