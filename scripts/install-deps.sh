@@ -4,10 +4,14 @@
 # arguments are installed instead of these (scripts/install-bench-peers.sh).
 set -eu
 # Fonts: the graphs and tables ask for "Arial", which fontconfig maps to the metric-compatible
-# Liberation Sans; DejaVu Sans is Qt's fallback for everything else.
+# Liberation Sans; DejaVu Sans is Qt's fallback for everything else. The tests of the
+# installed program validate its desktop files (desktop-file-validate, appstreamcli), place
+# method files by their MIME type (update-mime-database, gio) and render the manual pages
+# (groff).
 PACKAGES="build-essential cmake pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
 libbenchmark-dev libtinyxml2-dev ccache clang libclang-rt-14-dev xvfb xauth locales-all \
-fontconfig fonts-dejavu-core fonts-liberation2"
+fontconfig fonts-dejavu-core fonts-liberation2 \
+desktop-file-utils appstream shared-mime-info libglib2.0-bin groff-base"
 [ "$#" -gt 0 ] && PACKAGES="$*"
 missing=""
 for p in $PACKAGES; do

@@ -4,7 +4,7 @@
 // Fit button does; "delvorin --check [FILE]" starts the program as usual (the title window,
 // then the main window from its timer), loads FILE as the command line does, and closes
 // through the normal exit path without asking, so that the settings file is written
-// (used where there is no display).
+// (used where there is no display); "delvorin --version" prints the version.
 #include <QApplication>
 #include <QSize>
 #include <QTimer>
@@ -18,10 +18,12 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/build_info.h"
 #include "core/kinetics/kinetics_options.h"
 #include "core/kinetics/model_adoption.h"
 #include "core/recent_lists.h"
 #include "core/settings_script.h"
+#include "io/program_layout.h"
 #include "io/settings_location.h"
 #include "ui/dialog_pictures.h"
 #include "ui/fit_progress_dialog.h"
@@ -32,6 +34,7 @@
 #include "ui/model_comparison_dialog.h"
 #include "ui/plot/t_plot.h"
 #include "ui/print_prop_dialog.h"
+#include "ui/program_icon.h"
 #include "ui/save_method_dialog.h"
 #include "ui/stage_tab_bar.h"
 #include "ui/title_form.h"
@@ -109,6 +112,9 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--check") {
       check = true;
+    } else if (arg == "--version") {
+      std::printf("%s\n", delvorin::VersionLine("delvorin").c_str());
+      return 0;
     } else if (arg == "--help") {
       std::printf(
           "usage: delvorin [--check] [--associated] [--settings FILE] [--set NAME=VALUE]...\n"
@@ -135,7 +141,9 @@ int main(int argc, char** argv) {
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start as usual, load FILE, report whether the window came\n"
           "                    up and FILE loaded, and close as the user would (the\n"
-          "                    settings file is written); exit code 0 on success\n");
+          "                    settings file is written); exit code 0 on success\n"
+          "  --version         print the program's name and version, and exit\n"
+          "  --help            print this text, and exit\n");
       return 0;
     } else if (arg == "--associated") {
       associated = true;
@@ -192,13 +200,17 @@ int main(int argc, char** argv) {
   if (check) UseOffscreenWithoutDisplay(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName("Delvorin2");
+  QApplication::setApplicationVersion(QString::fromStdString(delvorin::VersionLine("delvorin")));
+  // The desktop entry of an installed program names its windows and gives them its icon.
+  QGuiApplication::setDesktopFileName("org.delvorin.Delvorin");
+  QApplication::setWindowIcon(delvorin::ProgramIcon());
   // The title window comes first (it reads the settings) and goes last (it writes them).
   const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+  const delvorin::ProgramLayout layout = delvorin::FindProgramLayout(executable);
   delvorin::TTitleForm title(
-      delvorin::ChooseSettingsPath(delvorin::FolderOfPath(executable),
-                                   delvorin::SettingsEnvironment::OfProcess(),
-                                   delvorin::FolderIsWritable),
-      executable);
+      delvorin::ProgramSettingsPath(layout, delvorin::SettingsEnvironment::OfProcess(),
+                                    delvorin::FolderIsWritable),
+      delvorin::StartDataPath(layout, executable));
   title.show();
   delvorin::TMainForm form(nullptr, &title);
   title.SetMainWindow(&form);

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <limits>
+#include <sstream>
+#include <utility>
 
 #include "cli/batch_export.h"
+#include "cli/batch_folder.h"
 #include "cli/batch_host.h"
+#include "cli/batch_jobs.h"
 #include "cli/batch_kinetics.h"
 #include "cli/batch_model_comparison.h"
 #include "cli/batch_options.h"
+#include "cli/batch_progress.h"
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
 #include "cli/batch_tables.h"
 #include "core/analysis.h"
+#include "core/build_info.h"
 #include "core/settings_script.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
@@ -75,7 +81,23 @@ loading and saving:
                      result of a file never depends on the other files or their order: it
                      is the same as running the files one at a time, so a folder can be
                      split over several machines. The exit status is the worst of the
-                     files'. --save, --out and --png take a single DATA file here
+                     files'. --save, --out, --png, --png-result, --report and --export take
+                     a single DATA file here (several would write over each other).
+                     A folder given as DATA stands for its data files in name order (byte
+                     by byte), not those of its subfolders: the files named *.txt, *.csv,
+                     *.blr, *.ble, *.frd or *.xml (any case) that are not hidden (.name)
+                     and whose first line the loader's format detection does not take for
+                     a method file; of a numbered XML series only its first file, which
+                     reads the series. A file that cannot be opened is kept, so that its
+                     failure shows in its place
+  --jobs N           with --method: analyse the data files N at a time, in N worker
+                     processes (default: one per processor core this command may use; 1
+                     analyses them one after the other in this process). Whatever N, the
+                     output is that of --jobs 1: the --json lines, the messages and the
+                     exit status in the order of the files, whichever ends first. While
+                     several files run and standard error is a terminal, a line there
+                     counts the files done, those that failed and the time left; it is
+                     wiped at the end
   --save F.dlv       write the method file F once everything else has run (--fit
                      included), as the Save method button writes it
   --save-data        with --save: the option "Save associated data" (the curves go into
@@ -214,6 +236,8 @@ options:
                      the mean and sd of log10 and the range (n = 1 has no sd, said in its
                      note)
   --help             this text
+  --version          the program's name and version (with the source revision it was
+                     built from)
 
 actions (each runs in its place among the --set options, on the pipeline's result of
 the settings before it):
@@ -221,8 +245,9 @@ the settings before it):
          R"(
 Messages that the window would show in a box are printed to standard error (with
 --method and several DATA files, each behind the name of its data file).
-exit status: 0 success, 1 the file could not be read, 2 usage error (unknown option or
-control, a value a control cannot take, an output that cannot be written).
+exit status: 0 success, 1 the file could not be read (or its analysis stopped, or a folder
+holds no data file), 2 usage error (unknown option or control, a value a control cannot take,
+an output that cannot be written).
 )";
 }
 
@@ -269,10 +294,10 @@ bool RunComparisons(Analysis& a, const BatchOptions& o, const BatchHost& host, s
   return true;
 }
 
-// One analysis from its files to its outputs. data: the data file of a --method run. The
-// result rows for --table and --summary are added to rows.
-int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, std::ostream& err,
-           const BatchHooks& hooks, std::vector<ResultRow>& rows) {
+// One analysis from its files to its outputs, printed to out and err; the outputs gathered
+// over all the files go into result. data: the data file of a --method run.
+int AnalyseOne(const BatchOptions& o, const std::string& data, const BatchHooks& hooks,
+               std::ostream& out, std::ostream& err, BatchFileResult& result) {
   const bool several = o.files.size() > 1 && !o.method.empty();
   const bool compact = !o.method.empty();  // one line per data file
   BatchHost host(err, several ? data + ": " : std::string());
@@ -335,7 +360,7 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
     exported = ExportResultData(analysis, o.exportFolder, o.exportType, run.exported, error);
     if (!exported) err << "delvorin-batch: " << host.Prefix() << "--export: " << error << '\n';
   }
-  CollectBatchRows(analysis, o, rows);
+  CollectBatchRows(analysis, o, result);
   if (o.json) {
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
@@ -359,6 +384,16 @@ int RunOne(const BatchOptions& o, const std::string& data, std::ostream& out, st
 
 }  // namespace
 
+BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data,
+                             const BatchHooks& hooks) {
+  BatchFileResult result;
+  std::ostringstream out, err;
+  result.status = AnalyseOne(o, data, hooks, out, err, result);
+  result.out = std::move(out).str();
+  result.err = std::move(err).str();
+  return result;
+}
+
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const BatchHooks& hooks) {
   BatchOptions options;
@@ -371,15 +406,57 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     out << BatchUsage();
     return kBatchOk;
   }
-  // The tables are written once every file has given its rows, in the order of the files.
-  std::vector<ResultRow> rows;
+  if (options.version) {
+    out << VersionLine("delvorin-batch") << '\n';
+    return kBatchOk;
+  }
+  // Without a method the files make one analysis; with one, every data file is analysed on its
+  // own, from a fresh analysis and a fresh reading of the method.
+  std::vector<std::string> runs(1);
   int status = kBatchOk;
-  if (options.method.empty()) status = RunOne(options, {}, out, err, hooks, rows);
-  // Every data file on its own, from a fresh analysis and a fresh reading of the method; the
-  // exit status is the worst of them.
-  for (size_t f = 0; !options.method.empty() && f < options.files.size(); ++f)
-    status = std::max(status, RunOne(options, options.files[f], out, err, hooks, rows));
-  if (!WriteBatchTables(options, rows, err)) status = std::max(status, kBatchUsage);
+  if (!options.method.empty()) {
+    DataExpansion data = ExpandDataFolders(options.files);
+    options.files = std::move(data.files);
+    if (!CheckOutputsOfOneFile(options, error)) {
+      err << "delvorin-batch: " << error << '\n';
+      return kBatchUsage;
+    }
+    for (const std::string& problem : data.problems) err << "delvorin-batch: " << problem << '\n';
+    if (!data.problems.empty()) status = kBatchUnreadable;
+    runs = options.files;
+  }
+  std::vector<BatchFileResult> results;
+  results.reserve(runs.size());
+  BatchProgressLine progress(err, hooks.progress, runs.size());
+  BatchJobCalls calls;
+  calls.analyse = [&](size_t i) { return RunBatchFile(options, runs[i], hooks); };
+  calls.ended = [&](const BatchFileResult& r) { progress.Ended(r.status != kBatchOk); };
+  calls.lost = [&](size_t i, const std::string& why) {
+    BatchFileResult r;
+    r.err = "delvorin-batch: " + runs[i] + ": the analysis " + why + "\n";
+    r.status = kBatchUnreadable;
+    return r;
+  };
+  calls.take = [&](size_t, BatchFileResult&& r) {
+    // Printed in the order of the files, whichever ended first; the exit status is the
+    // worst of them.
+    progress.Clear();
+    err << r.err;
+    out << r.out << std::flush;
+    progress.Show();
+    status = std::max(status, r.status);
+    // Their memory goes with them (clear(), or assigning an empty string, keeps it): a batch of
+    // thousands of files keeps only what is gathered over them.
+    std::string().swap(r.out);
+    std::string().swap(r.err);
+    results.push_back(std::move(r));
+  };
+  const int workers =
+      options.method.empty() ? 1 : BatchWorkers(options.jobs, runs.size(), AvailableCores());
+  RunInWorkers(runs.size(), workers, calls);
+  progress.Clear();
+  // The outputs gathered over all the files are written here, from results in file order.
+  if (!WriteBatchTables(options, results, err)) status = std::max(status, kBatchUsage);
   return status;
 }
 

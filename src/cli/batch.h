@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_file_result.h"
 #include "cli/batch_print.h"
 
 namespace delvorin {
@@ -23,6 +24,8 @@ struct BatchHooks {
       renderResultPng;
   // Writes the printed report into a PDF file (--report).
   ReportWriter writeReport;
+  // Draw the progress line of several data files on the error stream (it is a terminal).
+  bool progress = false;
 };
 
 inline constexpr int kBatchOk = 0;
@@ -33,6 +36,13 @@ inline constexpr int kBatchUsage = 2;
 // usage text go to out, messages and errors to err. Returns the exit code.
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
              const BatchHooks& hooks = {});
+
+struct BatchOptions;
+
+// One analysis of the command (data: the data file of a --method run, empty without one),
+// its printed outputs kept in the result rather than printed.
+BatchFileResult RunBatchFile(const BatchOptions& o, const std::string& data,
+                             const BatchHooks& hooks);
 
 // The --help text.
 std::string BatchUsage();

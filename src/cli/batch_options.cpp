@@ -42,20 +42,35 @@ void CheckCombinations(const BatchOptions& o, std::string& error) {
   if (o.save.empty() && o.force) error = "--force goes with --save";
   if (o.exportType != 1 && o.exportFolder.empty()) error = "--export-type goes with --export";
   if (o.adoptRow >= 0 && !o.compareModels) error = "--adopt-model goes with --compare-models";
+  if (o.jobs > 0 && o.method.empty())
+    error = "--jobs goes with --method (without it the files make one analysis)";
   if (o.method.empty()) return;
   // Each data file is analysed on its own with the method read without its data.
   if (o.associated)
     error = "--associated does not go with --method (the method's data are not read)";
   if (o.clearMethod) error = "--clear-method does not go with --method";
   if (o.merge) error = "--merge does not go with --method (each data file is analysed alone)";
-  if (o.files.size() > 1 && (!o.save.empty() || o.out.slot >= 0 || !o.pngs.empty() ||
-                             !o.resultPngs.empty() || !o.report.empty() || !o.exportFolder.empty()))
-    error =
-        "--save, --out, --png, --png-result, --report and --export write for one file: give "
-        "one data file with --method";
+  CheckOutputsOfOneFile(o, error);
+}
+
+// --jobs N: a whole number from 1.
+bool ParseJobs(const std::string& text, int& jobs) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  return ec == std::errc() && end == text.data() + text.size() && jobs >= 1;
 }
 
 }  // namespace
+
+bool CheckOutputsOfOneFile(const BatchOptions& o, std::string& error) {
+  if (o.method.empty() || o.files.size() < 2) return true;
+  if (o.save.empty() && o.out.slot < 0 && o.pngs.empty() && o.resultPngs.empty() &&
+      o.report.empty() && o.exportFolder.empty())
+    return true;
+  error =
+      "--save, --out, --png, --png-result, --report and --export write for one file: give "
+      "one data file with --method";
+  return false;
+}
 
 bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
                          std::string& error) {
@@ -70,6 +85,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
     };
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--json") {
       o.json = true;
     } else if (arg == "--associated") {
@@ -104,6 +121,13 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       if (!controls::ParseIndex(*row, 0, 1 << 20, o.adoptRow)) {
         error = "--adopt-model takes a row number (0 keeps the set-up compared from), not \"" +
                 *row + "\"";
+        return false;
+      }
+    } else if (arg == "--jobs") {
+      const std::string* jobs = next("a number of analyses at once");
+      if (!jobs) return false;
+      if (!ParseJobs(*jobs, o.jobs)) {
+        error = "--jobs takes a whole number from 1, not \"" + *jobs + "\"";
         return false;
       }
     } else if (arg == "--no-intervals") {
@@ -184,7 +208,7 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       o.files.push_back(arg);
     }
   }
-  if (o.help) return true;
+  if (o.help || o.version) return true;
   CheckCombinations(o, error);
   for (const std::vector<ControlSetting>& group : o.settings)
     for (const ControlSetting& s : group) {

@@ -47,13 +47,20 @@ struct BatchOptions {
   std::string table;
   std::string summary;
   bool help = false;
+  bool version = false;  // --version: print the name and version, nothing else
   bool fit = false;
   int fitCell = 0;        // 0: every flow cell with a model
   bool intervals = true;  // the fits' 95 % intervals, whatever they cost
   bool compareModels = false;
   int compareCell = 0;  // 0: every flow cell with a model
   int adoptRow = -1;    // --adopt-model ROW: the row each compared flow cell takes
+  int jobs = 0;         // --jobs N: the data files analysed at once (0: one per core)
 };
+
+// False with error when the outputs that write one file per analysis (--save, --out, --png,
+// --png-result, --report, --export) are asked of a --method run of several data files,
+// whose runs would write over each other's.
+bool CheckOutputsOfOneFile(const BatchOptions& o, std::string& error);
 
 // False with error for anything the command cannot take.
 bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o, std::string& error);

@@ -7,6 +7,10 @@
 
 #include "cli/batch.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
 #ifdef DELVORIN_BATCH_PNG
 #include <QGuiApplication>
 
@@ -70,6 +74,9 @@ int main(int argc, char** argv) {
   hooks.renderPng = RenderPng;
   hooks.renderResultPng = DrawResultPng;
   hooks.writeReport = WriteReport;
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+  hooks.progress = isatty(STDERR_FILENO) == 1;
 #endif
   return delvorin::RunBatch(args, std::cout, std::cerr, hooks);
 }

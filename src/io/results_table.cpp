@@ -8,16 +8,20 @@ namespace delvorin {
 
 namespace {
 
-// The constants in the order the table gives them, whatever order the rows list them in.
-constexpr const char* kResultKeyOrder[] = {
-    "km", "ka", "kd",  "rmax",     "ka2",        "kd2",          "rmax2",        "kf",
-    "kr", "KD", "KD2", "halfLife", "globalRmax", "percentBound", "percentBound2"};
-
 struct ValueColumn {
-  std::string Key;
-  std::string Unit;
-  bool Linked = false;  // some row gives the value's link
+  const char* Key;
+  const char* Unit;
+  bool Linked;  // a fitted parameter: its link (global or local) has a column
 };
+
+// Every constant a row may have, in the table's order: the same columns whatever the run
+// fitted, so that the tables of many runs (and of many machines) join under one header.
+constexpr ValueColumn kValueColumns[] = {
+    {"km", "RU/(M s)", true},   {"ka", "1/(M s)", true},      {"kd", "1/s", true},
+    {"rmax", "RU", true},       {"ka2", "1/(M s)", true},     {"kd2", "1/s", true},
+    {"rmax2", "RU", true},      {"kf", "1/s", true},          {"kr", "1/s", true},
+    {"KD", "M", false},         {"KD2", "M", false},          {"halfLife", "s", false},
+    {"globalRmax", "RU", true}, {"percentBound", "%", false}, {"percentBound2", "%", false}};
 
 std::string CleanTableCell(std::string text) {
   for (char& c : text)
@@ -31,32 +35,6 @@ std::string TitledWithUnit(const std::string& title, const std::string& unit) {
 
 const char* TableBool(bool b) {
   return b ? "true" : "false";
-}
-
-void AddValueColumn(std::vector<ValueColumn>& columns, const ResultValue& v) {
-  for (ValueColumn& c : columns)
-    if (c.Key == v.Key) {
-      c.Linked = c.Linked || !v.Link.empty();
-      return;
-    }
-  columns.push_back({v.Key, v.Unit, !v.Link.empty()});
-}
-
-// The value columns of the rows: the known keys first, in their order, then the others.
-std::vector<ValueColumn> ResultValueColumns(const std::vector<ResultRow>& rows) {
-  std::vector<ValueColumn> found;
-  for (const ResultRow& row : rows)
-    for (const ResultValue& v : row.Values) AddValueColumn(found, v);
-  std::vector<ValueColumn> ordered;
-  for (const char* key : kResultKeyOrder)
-    for (const ValueColumn& c : found)
-      if (c.Key == key) ordered.push_back(c);
-  for (const ValueColumn& c : found) {
-    bool known = false;
-    for (const char* key : kResultKeyOrder) known = known || c.Key == key;
-    if (!known) ordered.push_back(c);
-  }
-  return ordered;
 }
 
 // Appends cells with a tab before each but the line's first.
@@ -98,7 +76,7 @@ void AddResultValueCells(ResultsTableLine& line, const ResultRow& row, const Val
   if (c.Linked) line.Cell(value.Link);
 }
 
-std::string ResultRowLine(const ResultRow& row, const std::vector<ValueColumn>& columns) {
+std::string ResultRowLine(const ResultRow& row) {
   ResultsTableLine line;
   line.Cell(row.DataFile);
   line.Cell(std::to_string(row.FlowCell));
@@ -107,7 +85,7 @@ std::string ResultRowLine(const ResultRow& row, const std::vector<ValueColumn>& 
   line.Cell(row.AnalyteName);
   line.Cell(row.Label);
   line.Cell(row.Model);
-  for (const ValueColumn& c : columns) AddResultValueCells(line, row, c);
+  for (const ValueColumn& c : kValueColumns) AddResultValueCells(line, row, c);
   line.Cell(row.Status);
   line.Cell(TableBool(row.Converged));
   line.Cell(TableBool(row.Stale));
@@ -142,26 +120,30 @@ std::string TableNumber(double value) {
   return ec == std::errc() ? std::string(text.data(), end) : std::string();
 }
 
-std::string ResultsTableHeader(const std::vector<ResultRow>& rows) {
+std::string ResultsTableHeader() {
   ResultsTableLine line;
   for (const char* title : kResultIdentityTitles) line.Cell(title);
-  for (const ValueColumn& c : ResultValueColumns(rows)) {
-    line.Cell(TitledWithUnit(c.Key, c.Unit));
-    line.Cell(TitledWithUnit(c.Key + " sd", c.Unit));
-    line.Cell(TitledWithUnit(c.Key + " CI low", c.Unit));
-    line.Cell(TitledWithUnit(c.Key + " CI high", c.Unit));
-    line.Cell(c.Key + " determined");
-    if (c.Linked) line.Cell(c.Key + " link");
+  for (const ValueColumn& c : kValueColumns) {
+    const std::string key = c.Key;
+    line.Cell(TitledWithUnit(key, c.Unit));
+    line.Cell(TitledWithUnit(key + " sd", c.Unit));
+    line.Cell(TitledWithUnit(key + " CI low", c.Unit));
+    line.Cell(TitledWithUnit(key + " CI high", c.Unit));
+    line.Cell(key + " determined");
+    if (c.Linked) line.Cell(key + " link");
   }
   AddResultTrailingTitles(line);
   return line.End();
 }
 
-std::string ResultsTableText(const std::vector<ResultRow>& rows) {
-  std::string text = ResultsTableHeader(rows);
-  const std::vector<ValueColumn> columns = ResultValueColumns(rows);
-  for (const ResultRow& row : rows) text += ResultRowLine(row, columns);
+std::string ResultsTableLines(const std::vector<ResultRow>& rows) {
+  std::string text;
+  for (const ResultRow& row : rows) text += ResultRowLine(row);
   return text;
+}
+
+std::string ResultsTableText(const std::vector<ResultRow>& rows) {
+  return ResultsTableHeader() + ResultsTableLines(rows);
 }
 
 std::string ReplicatesTableText(const std::vector<ReplicateSummary>& summaries) {

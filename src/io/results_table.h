@@ -14,11 +14,13 @@
 
 namespace delvorin {
 
-// The table's header line (with its line break). The value columns are those of the keys
-// the rows have: the known constants in a fixed order, then any other in order of first
-// appearance; each with its sd, interval ends, whether it is determined and, for fitted
-// parameters, its link.
-std::string ResultsTableHeader(const std::vector<ResultRow>& rows);
+// The table's header line (with its line break). Its columns are the same for every run:
+// the identity, every constant a row may have (each with its sd, interval ends, whether it
+// is determined and, for fitted parameters, its link), the fit's status and quality, and
+// the settings. A constant the table has no column for is not written.
+std::string ResultsTableHeader();
+// One line per row, without the header: the lines of several runs join under one header.
+std::string ResultsTableLines(const std::vector<ResultRow>& rows);
 // The header and one line per row.
 std::string ResultsTableText(const std::vector<ResultRow>& rows);
 

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "core/build_info.h"
 #include "core/help_topics.h"
 
 namespace delvorin {
@@ -20,6 +21,21 @@ namespace {
 
 // The pages are compiled in under this folder of the program's resources.
 constexpr const char* kHelpRoot = "qrc:/help/";
+// Where a page shows the program's version.
+constexpr const char* kVersionMark = "<!--version-->";
+
+// The browser reads its pages through HelpPageText, which fills in what the page cannot
+// know itself.
+class HelpPageBrowser final : public QTextBrowser {
+ public:
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (type == QTextDocument::HtmlResource && name.scheme() == "qrc") {
+      const QString text = HelpPageText(name.path().mid(QString("/help/").size()).toStdString());
+      if (!text.isEmpty()) return text;
+    }
+    return QTextBrowser::loadResource(type, name);
+  }
+};
 
 QPointer<THelpBrowser>& TheBrowser() {
   static QPointer<THelpBrowser> browser;
@@ -42,7 +58,9 @@ QUrl HelpTopicUrl(const std::string& topic) {
 QString HelpPageText(const std::string& topic) {
   QFile file(":/help/" + QString::fromStdString(topic));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll());
+  // The contents page says which version this is (the pages themselves cannot know).
+  QString text = QString::fromUtf8(file.readAll());
+  return text.replace(kVersionMark, QString::fromStdString(VersionText()).toHtmlEscaped());
 }
 
 THelpBrowser::THelpBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -67,7 +85,7 @@ THelpBrowser::THelpBrowser(QWidget* parent) : QWidget(parent, Qt::Window) {
   forwardButton_ = button("ForwardButton", "Forward");
   buttons->addStretch(1);
   layout->addLayout(buttons);
-  browser_ = new QTextBrowser;
+  browser_ = new HelpPageBrowser;
   browser_->setObjectName("HelpText");
   browser_->setOpenExternalLinks(true);
   layout->addWidget(browser_, 1);

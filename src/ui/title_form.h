@@ -23,9 +23,9 @@ class TTitleForm final : public QWidget {
 
   // Placed centred on the screen, kept above other windows; shown by the caller.
   // settingsPath: the settings file, read now and written when the window is destroyed.
-  // executablePath: the program's own path; its folder is where the load dialog opens when
-  // the settings name no folder. scale: the size of the window against 320 x 240 (the
-  // main window measures its pixel sizes against it).
+  // executablePath: the program's own path (StartDataPath: an installed program's examples
+  // folder); its folder is where the load dialog opens when the settings name no folder. scale: the
+  // size of the window against 320 x 240 (the main window measures its pixel sizes against it).
   TTitleForm(std::string settingsPath, std::string executablePath, double scale = ScreenScale());
   ~TTitleForm() override;
 

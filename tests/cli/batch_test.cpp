@@ -9,6 +9,7 @@
 #include "cli/batch.h"
 #include "cli/report_records.h"
 #include "core/analysis.h"
+#include "core/build_info.h"
 #include "io/read_context.h"
 #include "io/text_readers.h"
 #include "support/recording_host.h"
@@ -58,6 +59,18 @@ TEST_F(BatchTest, UsageErrorsExitTwoAndSayWhy) {
   EXPECT_EQ(Run({"--slot", "0", file_}), 2);  // --out missing
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_NE(Out().find("--set NAME=VALUE"), std::string::npos);
+}
+
+// --version prints one line and nothing else, whatever else is given, and needs no file.
+TEST_F(BatchTest, VersionPrintsTheNameAndVersionAlone) {
+  const std::string line = "delvorin-batch " + std::string(ProjectVersion());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--version"}, {"--json", "--version", file_}}) {
+    EXPECT_EQ(Run(args), 0) << Err();
+    EXPECT_EQ(Out().rfind(line, 0), 0u) << Out();
+    EXPECT_EQ(Out().find('\n'), Out().size() - 1) << Out();
+    EXPECT_EQ(Err(), "");
+  }
 }
 
 TEST_F(BatchTest, BadValuesAreErrorsNotIgnored) {

@@ -49,7 +49,7 @@ ResultValue Value(const char* key, const char* unit, double v, const char* link 
   return r;
 }
 
-TEST(ResultsTableText, ColumnsFollowTheRowsConstants) {
+TEST(ResultsTableText, EveryRunHasTheSameColumns) {
   ResultRow kinetic;
   kinetic.DataFile = "run\t1.txt";  // a tab in a name must not shift the cells
   kinetic.Model = "ka kd";
@@ -68,11 +68,11 @@ TEST(ResultsTableText, ColumnsFollowTheRowsConstants) {
     const char* kinetic;
     const char* affinity;
   };
-  const Case cases[] = {{"file", "run 1.txt", ""},      {"model", "ka kd", "affinity"},
-                        {"ka (1/(M s))", "2e+05", ""},  {"ka link", "global", ""},
-                        {"KD (M)", "2.5e-08", "3e-08"}, {"rmax (RU)", "", "40"},
-                        {"rmax link", "", "local"},     {"extra", "", "7"},
-                        {"KD sd (M)", "", ""},          {"KD determined", "false", "false"}};
+  const Case cases[] = {{"file", "run 1.txt", ""},          {"model", "ka kd", "affinity"},
+                        {"ka (1/(M s))", "2e+05", ""},      {"ka link", "global", ""},
+                        {"KD (M)", "2.5e-08", "3e-08"},     {"rmax (RU)", "", "40"},
+                        {"rmax link", "", "local"},         {"KD sd (M)", "", ""},
+                        {"KD determined", "false", "false"}};
   for (const Case& c : cases) {
     size_t at = 0;
     while (at < titles.size() && titles[at] != c.title) ++at;
@@ -80,19 +80,11 @@ TEST(ResultsTableText, ColumnsFollowTheRowsConstants) {
     EXPECT_EQ(lines[1][at], c.kinetic) << c.title;
     EXPECT_EQ(lines[2][at], c.affinity) << c.title;
   }
-  // Known constants in their fixed order, whatever order the rows list them in.
-  size_t ka = 0, kd = 0, kD = 0, rmax = 0, extra = 0;
-  for (size_t i = 0; i < titles.size(); ++i) {
-    if (titles[i] == "ka (1/(M s))") ka = i;
-    if (titles[i] == "kd (1/s)") kd = i;
-    if (titles[i] == "rmax (RU)") rmax = i;
-    if (titles[i] == "KD (M)") kD = i;
-    if (titles[i] == "extra") extra = i;
-  }
-  EXPECT_LT(ka, kd);
-  EXPECT_LT(kd, rmax);
-  EXPECT_LT(rmax, kD);
-  EXPECT_LT(kD, extra);
+  // The header whatever the rows: tables of several runs join under it. A constant it has no
+  // column for is left out rather than shifting the others.
+  EXPECT_EQ(ResultsTableText({}),
+            ResultsTableText({kinetic, affinity}).substr(0, ResultsTableText({}).size()));
+  for (const std::string& title : titles) EXPECT_EQ(title.find("extra"), std::string::npos);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 
+#include "core/build_info.h"
 #include "core/help_topics.h"
 #include "support/synthetic_run.h"
 #include "ui/fit_progress_dialog.h"
@@ -99,6 +100,15 @@ TEST_F(HelpBrowserTest, EveryLinkBetweenHelpPagesResolves) {
     if (topic == kPageHelpTopics[0]) continue;
     EXPECT_TRUE(reached.count(QString::fromUtf8(topic.data(), topic.size()))) << topic;
   }
+}
+
+// The contents page, as the help window shows it, says which version of the program this is.
+TEST_F(HelpBrowserTest, TheContentsPageShowsTheProgramsVersion) {
+  ShowHelpTopic(std::string(kPageHelpTopics[0]));
+  ASSERT_NE(HelpBrowser(), nullptr);
+  const QString shown = HelpBrowser()->Browser()->toPlainText();
+  EXPECT_TRUE(shown.contains(QString::fromStdString("Delvorin, version " + VersionText())))
+      << shown.left(300).toStdString();
 }
 
 TEST_F(HelpBrowserTest, ShowHelpTopicOpensOneWindowAtTheTopic) {
