@@ -225,8 +225,9 @@ options:
                      it and its link (global or local), KD, t1/2, the fit's status,
                      converged, chi-square, residual sd, residual sd / noise, the ka-kd
                      correlation, parameters at a bound, curves, points, drift, single cycle
-                     and the time window fitted. The header gives the units; numbers are
-                     in full precision (they read back to the same value), a number the
+                     and the time window fitted. The header gives the units and is the
+                     same for every run (tables join under one header); numbers are in
+                     full precision (they read back to the same value), a number the
                      program does not have is an empty cell. With --method, the rows of
                      every DATA file go into the one table in the order of the files
   --summary F.tsv    write the replicate statistics of the same rows into F: rows that
