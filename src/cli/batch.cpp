@@ -15,6 +15,7 @@
 #include "cli/batch_progress.h"
 #include "cli/batch_report.h"
 #include "cli/batch_result.h"
+#include "cli/batch_tables.h"
 #include "core/analysis.h"
 #include "core/build_info.h"
 #include "core/settings_script.h"
@@ -199,7 +200,8 @@ options:
   --report F.pdf     write the printed report into the PDF file F (A4, 300 dpi), as the
                      Print button prints it, with the print dialog's options as the
                      settings leave them (Result page shown first when it was not):
-                       MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck
+                       MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck,
+                       ReplicatesCheck ("Replicates": the statistics of --summary)
                        (sections), PrintGraphCheck ("Result page"), PrintScaleCheck
                        ("Independent scale"), DMSOGraphCheck, ColorCheck,
                        Scale100Button, Scale80Button, PageNameCheck, PageNumberCheck,
@@ -227,6 +229,24 @@ options:
   --export-type N    the sensorgrams' layout for --export: 1 (default) the keyed table
                      with each curve's concentration (and the fitted model with
                      ShowModelButton), 2 the titled pair table of flow cells and injections
+  --table F.tsv      write every fitted result into the tab-separated file F, one row per
+                     row of each flow cell's Kinetics table (file, flow cell, analyte row,
+                     model) and per flow cell and analyte of the affinity fit: every
+                     constant with its sd, 95 % interval ends, whether the data determine
+                     it and its link (global or local), KD, t1/2, the fit's status,
+                     converged, chi-square, residual sd, residual sd / noise, the ka-kd
+                     correlation, parameters at a bound, curves, points, drift, single cycle
+                     and the time window fitted. The header gives the units and is the
+                     same for every run (tables join under one header); numbers are in
+                     full precision (they read back to the same value), a number the
+                     program does not have is an empty cell. With --method, the rows of
+                     every DATA file go into the one table in the order of the files
+  --summary F.tsv    write the replicate statistics of the same rows into F: rows that
+                     share the analyte's name and the model (over flow cells and files)
+                     are replicates; per analyte and model the converged results n, the
+                     rows, files and flow cells, and for KD, ka and kd the geometric mean,
+                     the mean and sd of log10 and the range (n = 1 has no sd, said in its
+                     note)
   --help             this text
   --version          the program's name and version (with the source revision it was
                      built from)
@@ -353,6 +373,7 @@ int AnalyseOne(const BatchOptions& o, const std::string& data, int index, const 
     exported = ExportResultData(analysis, o.exportFolder, o.exportType, run.exported, error);
     if (!exported) err << "delvorin-batch: " << host.Prefix() << "--export: " << error << '\n';
   }
+  CollectBatchRows(analysis, o, result);
   if (o.json) {
     run.kinetics = CollectKinetics(analysis, fits);
     WriteBatchReport(analysis, host, run, out, compact);
@@ -470,6 +491,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   RunInWorkers(runs.size(), workers, calls);
   progress.Clear();
   // The outputs gathered over all the files are written here, from results in file order.
+  if (!WriteBatchTables(options, results, err)) status = std::max(status, kBatchUsage);
   return std::max(status, WriteAsmOutput(options, results, err));
 }
 

@@ -9,10 +9,12 @@
 namespace delvorin {
 
 struct BatchFileResult {
-  std::string out;  // what the analysis prints on standard output (its --json line)
-  std::string err;  // what it prints on standard error (messages, errors), in their order
-  int status = 0;   // its exit status (kBatchOk, kBatchUnreadable, kBatchUsage)
-  // With --asm: the file's part of the document (AsmRunText) and the data file it names.
+  std::string out;         // what the analysis prints on standard output (its --json line)
+  std::string err;         // what it prints on standard error (messages, errors), in their order
+  int status = 0;          // its exit status (kBatchOk, kBatchUnreadable, kBatchUsage)
+  std::string table;       // --table: its result rows, a line each, without the header
+  std::string replicates;  // --summary: what the replicate statistics read of its rows
+  // --asm: the file's part of the document (AsmRunText) and the data file it names.
   std::string asmPart;
   std::string asmDataFile;
   // Outputs gathered over all the files (table rows, parts of one document) go here as
@@ -24,6 +26,8 @@ struct BatchFileResult {
 inline constexpr std::string BatchFileResult::*kBatchFileTexts[] = {
     &BatchFileResult::out,
     &BatchFileResult::err,
+    &BatchFileResult::table,
+    &BatchFileResult::replicates,
     &BatchFileResult::asmPart,
     &BatchFileResult::asmDataFile,
 };

@@ -181,6 +181,10 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchOptions& o,
       const std::string* path = next("a JSON file");
       if (!path) return false;
       o.asmFile = *path;
+    } else if (arg == "--table" || arg == "--summary") {
+      const std::string* path = next("a file");
+      if (!path) return false;
+      (arg == "--table" ? o.table : o.summary) = *path;
     } else if (arg == "--export") {
       const std::string* folder = next("a folder");
       if (!folder) return false;

@@ -43,6 +43,10 @@ struct BatchOptions {
   // --export DIR: every Result graph's data; --export-type: the sensorgrams' layout.
   std::string exportFolder;
   int exportType = 1;
+  // --table F.tsv: every result row; --summary F.tsv: the replicate statistics. With
+  // --method, the rows of every data file in the order of the files.
+  std::string table;
+  std::string summary;
   bool help = false;
   bool version = false;  // --version: print the name and version, nothing else
   bool fit = false;

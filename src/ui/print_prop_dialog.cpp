@@ -70,7 +70,8 @@ QWidget* TPrintPropDialog::SectionsTab() {
   methodDetails_ = Check("MethodDetailsCheck", "Method details");
   affinityTable_ = Check("AffinityTableCheck", "Affinity table");
   kineticsTable_ = Check("KineticsTableCheck", "Kinetics table");
-  for (QCheckBox* box : {methodDetails_, affinityTable_, kineticsTable_})
+  replicates_ = Check("ReplicatesCheck", "Replicates");
+  for (QCheckBox* box : {methodDetails_, affinityTable_, kineticsTable_, replicates_})
     dataLayout->addWidget(box);
   dataLayout->addStretch();
   auto* graphs = new QGroupBox("Graphs");
@@ -178,6 +179,7 @@ void TPrintPropDialog::Refresh() {
   Mirror(methodDetails_, o.MethodDetailsCheck);
   Mirror(affinityTable_, o.AffinityTableCheck);
   Mirror(kineticsTable_, o.KineticsTableCheck);
+  Mirror(replicates_, o.ReplicatesCheck);
   Mirror(printGraph_, o.PrintGraphCheck);
   Mirror(scale_, o.ScaleCheck);
   Mirror(dmsoGraph_, o.DMSOGraphCheck);
@@ -197,6 +199,7 @@ void TPrintPropDialog::Store() {
   o.MethodDetailsCheck.Checked = methodDetails_->isChecked();
   o.AffinityTableCheck.Checked = affinityTable_->isChecked();
   o.KineticsTableCheck.Checked = kineticsTable_->isChecked();
+  o.ReplicatesCheck.Checked = replicates_->isChecked();
   o.PrintGraphCheck.Checked = printGraph_->isChecked();
   o.ScaleCheck.Checked = scale_->isChecked();
   o.DMSOGraphCheck.Checked = dmsoGraph_->isChecked();

@@ -70,6 +70,20 @@ void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       }
       break;
     }
+    case ToolPicture::SaveResults: {
+      p.setBrush(ink.accent);
+      p.drawRoundedRect(QRectF(14, 14, 15, 15), 2, 2);
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(17, 14, 9, 5));
+      p.setBrush(Qt::white);
+      p.drawRect(QRectF(2, 3, 20, 18));
+      p.setBrush(ink.accent);
+      p.drawRect(QRectF(2, 3, 20, 4.5));
+      p.setPen(QPen(ink.line, 1.0));
+      for (int i = 1; i < 4; ++i) p.drawLine(QPointF(2, 3 + i * 4.5), QPointF(22, 3 + i * 4.5));
+      p.drawLine(QPointF(9, 3), QPointF(9, 21));
+      break;
+    }
     case ToolPicture::SaveAsm: {  // a structured document, in braces, going onto a disk
       p.setBrush(ink.accent);
       p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);

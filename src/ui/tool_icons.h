@@ -20,6 +20,7 @@ enum class ToolPicture {
   // The Result page's tool bar: save the graphs' data, and the switches that choose its
   // graphs (per flow cell, per analyte, sensorgrams, affinity, models, residuals, trend).
   SaveData,
+  SaveResults,  // the results table: a sheet of rows under a header, going onto a disk
   SaveAsm,  // the analysis as an Allotrope JSON document
   ShowLigand,
   ShowAnalyte,

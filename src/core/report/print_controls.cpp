@@ -71,6 +71,8 @@ void RegisterPrintControls(ControlRegistry& r) {
                                               ": no flow cell has an affinity fit");
   AddCheck<&PrintOptions::KineticsTableCheck>(r, "KineticsTableCheck",
                                               ": no flow cell has a kinetic model");
+  AddCheck<&PrintOptions::ReplicatesCheck>(r, "ReplicatesCheck",
+                                           ": no flow cell has a kinetic model or an affinity fit");
   AddCheck<&PrintOptions::PrintGraphCheck>(r, "PrintGraphCheck", nullptr, PrintGraphCheckClick);
   // The Compound page has a ScaleCheck of its own (the multiply switch).
   AddCheck<&PrintOptions::ScaleCheck>(r, "PrintScaleCheck",

@@ -79,6 +79,7 @@ void PreparePrintDialog(Analysis& a) {
   PrintOptions& o = a.Page.Print;
   o.AffinityTableCheck.Enabled = a.Page.Affinity.AnyFitOn();
   o.KineticsTableCheck.Enabled = a.Page.Kinetics.AnyModel();
+  o.ReplicatesCheck.Enabled = a.Page.Kinetics.AnyModel() || a.Page.Affinity.AnyFitOn();
   o.DMSOGraphCheck.Enabled = a.Switch.Solvent;
   if (!a.Switch.Solvent) o.DMSOGraphCheck.Checked = false;
   o.ScaleCheck.Enabled = o.PrintGraphCheck.Checked;
@@ -119,7 +120,7 @@ void AcceptPrintDialog(Analysis& a) {
 
 bool HasTextSections(const PrintOptions& o) {
   return o.MethodDetailsCheck.Checked || o.AffinityTableCheck.Checked ||
-         o.KineticsTableCheck.Checked;
+         o.KineticsTableCheck.Checked || o.ReplicatesCheck.Checked;
 }
 
 }  // namespace delvorin

@@ -14,6 +14,8 @@ struct PrintOptions {
   CheckBox MethodDetailsCheck;
   CheckBox AffinityTableCheck;
   CheckBox KineticsTableCheck;
+  // "Replicates": the statistics over the results of one analyte and model.
+  CheckBox ReplicatesCheck;
   // "Sections": group "Graphs". ScaleCheck is usable only with "Result page" checked.
   CheckBox PrintGraphCheck;
   CheckBox ScaleCheck{false, false, true};

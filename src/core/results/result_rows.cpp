@@ -53,6 +53,9 @@ ResultRow KineticRowOf(const Analysis& a, const KineticsCellReport& c, const Kin
   row.Fitted = c.FitDone || c.Stale || !r.Status.empty();
   row.Converged = row.Fitted && r.Converged && !r.Stale;
   row.Status = r.Status.empty() && row.Converged ? std::string(FitStatusText(FitOk)) : r.Status;
+  // An earlier fit's constants, of other curves or settings, are no results of these: the
+  // row says why, as the page does.
+  if (r.Stale) row.Status = kRefitNeeded;
   for (const KineticValue& k : r.Values) {
     ResultValue v;
     v.Key = KineticKey(k);

@@ -21,6 +21,10 @@ class Analysis;
 
 inline constexpr double kNoResult = NAN;
 
+// The status of a kinetic row whose constants are an earlier fit's, made on other curves
+// or settings than the present ones.
+inline constexpr const char* kRefitNeeded = "refit needed";
+
 // The model text of an affinity row.
 inline constexpr const char* kAffinityModel = "affinity";
 
@@ -62,7 +66,7 @@ struct ResultRow {
   bool Fitted = false;     // a fit made (or a method file brought) these numbers
   bool Converged = false;  // it ended "Fit OK": the values are results
   bool Stale = false;      // kinetics: an earlier fit's, of other curves or settings
-  std::string Status;      // the fit's status text ("Fit OK", "Not converged", ...), or ""
+  std::string Status;      // the fit's status text ("Fit OK", "refit needed", ...), or ""
 
   // The fit's quality.
   double ChiSquare = kNoResult;          // residual sum of squares (RU^2)

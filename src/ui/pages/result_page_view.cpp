@@ -17,6 +17,7 @@
 #include "ui/plot/result_graph_binding.h"
 #include "ui/plot/t_plot.h"
 #include "ui/result_export.h"
+#include "ui/results_table_save.h"
 #include "ui/tool_icons.h"
 
 namespace delvorin {
@@ -101,6 +102,11 @@ QWidget* ResultPageView::BuildToolBar() {
   connect(saveDataButton_, &QToolButton::clicked, this,
           [this] { SaveDataButtonClick(this, analysis_, GraphList()); });
   column->addWidget(saveDataButton_);
+  saveResultsButton_ =
+      ToolButton("SaveResultsButton", ToolPicture::SaveResults, kSaveResultsCaption);
+  connect(saveResultsButton_, &QToolButton::clicked, this,
+          [this] { SaveResultsTableClick(this, analysis_); });
+  column->addWidget(saveResultsButton_);
   saveAsmButton_ =
       ToolButton("SaveAsmButton", ToolPicture::SaveAsm, "Save as Allotrope JSON\u2026");
   connect(saveAsmButton_, &QToolButton::clicked, this,
@@ -262,6 +268,7 @@ void ResultPageView::UpdateResultButtons(bool on) {
     button->setEnabled(s.Enabled);
   }
   saveDataButton_->setEnabled(state.SaveDataEnabled);
+  saveResultsButton_->setEnabled(state.SaveDataEnabled);
   analysis_.Tools.PrintEnabled = state.PrintEnabled;
   if (on) return;
   // Leaving the page: no graph stays selected.

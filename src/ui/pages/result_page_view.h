@@ -56,6 +56,7 @@ class ResultPageView final : public QWidget {
   // The seven switch buttons, by switch.
   QToolButton* SwitchButton(ResultSwitch which) const;
   QToolButton* SaveDataButton() const { return saveDataButton_; }
+  QToolButton* SaveResultsButton() const { return saveResultsButton_; }
   QToolButton* SaveAsmButton() const { return saveAsmButton_; }
   QWidget* ResultPanel() const { return panel_; }
   const std::vector<TPlot*>& Graphs() const { return plots_; }
@@ -92,6 +93,7 @@ class ResultPageView final : public QWidget {
   TGraphPropDlg* properties_ = nullptr;
   QWidget* panel_ = nullptr;
   QToolButton* saveDataButton_ = nullptr;
+  QToolButton* saveResultsButton_ = nullptr;
   QToolButton* saveAsmButton_ = nullptr;  // "Save as Allotrope JSON…"
   std::vector<SwitchButtonInfo> switchButtons_;
   std::vector<TPlot*> plots_;

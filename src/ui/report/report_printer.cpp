@@ -9,8 +9,11 @@
 #include "core/analysis.h"
 #include "core/report/method_details.h"
 #include "core/report/print_dialog_rules.h"
+#include "core/report/replicates_table.h"
 #include "core/report/report_tables.h"
 #include "core/report/steps_table.h"
+#include "core/results/replicates.h"
+#include "core/results/result_rows.h"
 #include "core/stages/affinity_limits.h"
 #include "ui/pages/standard_chart.h"
 #include "ui/plot/plot_graph.h"
@@ -192,6 +195,10 @@ void ReportPrinter::PrintTextReport() {
         y = PrintTable(comparison, y, "model comparison " + cell);
         y = PrintNote(ModelComparisonReportVerdict(a_, fc), y, "model comparison note " + cell);
       }
+  // The results of one analyte and model over the flow cells.
+  if (o.ReplicatesCheck.Checked)
+    y = PrintTable(ReplicatesReportTable(SummariseReplicates(CollectResultRows(a_))), y,
+                   "replicates");
 }
 
 void ReportPrinter::PrintResultGraphs() {
