@@ -299,6 +299,13 @@ TEST(ResultsTable, ReplicatesOverFlowCellsAndOverFiles) {
       }
     }
     EXPECT_GT(kinetic, 0u) << "no summary of the kinetic rows";
+    // Each file's rows come back from its worker as text: two workers write the same bytes.
+    const std::string table = FileBytes(folder.Path("results.tsv"));
+    const std::string summary = FileBytes(folder.Path("summary.tsv"));
+    args.insert(args.begin(), {"--jobs", "2"});
+    RunWithTables(folder, args);
+    EXPECT_EQ(FileBytes(folder.Path("results.tsv")), table);
+    EXPECT_EQ(FileBytes(folder.Path("summary.tsv")), summary);
   }
 }
 
