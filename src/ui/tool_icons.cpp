@@ -53,14 +53,19 @@ void DrawAxes(QPainter& p, const Ink& ink) {
   p.drawLine(QPointF(5, 27), QPointF(29, 27));
 }
 
+// A disk of side size at (at, at), its label at the top: what the save buttons save onto.
+void DrawDisk(QPainter& p, const Ink& ink, double at, double size) {
+  p.setBrush(ink.accent);
+  p.drawRoundedRect(QRectF(at, at, size, size), 2, 2);
+  p.setBrush(Qt::white);
+  p.drawRect(QRectF(at + 3, at, size - 6, 5));
+}
+
 // The pictures of the Result page's switches.
 void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
   switch (picture) {
     case ToolPicture::SaveData: {  // a data table going onto a disk
-      p.setBrush(ink.accent);
-      p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(15, 12, 10, 5));
+      DrawDisk(p, ink, 12, 16);
       p.setBrush(ink.fill);
       p.drawRect(QRectF(3, 3, 14, 14));
       p.setPen(QPen(ink.line, 1.0));
@@ -71,10 +76,7 @@ void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       break;
     }
     case ToolPicture::SaveResults: {
-      p.setBrush(ink.accent);
-      p.drawRoundedRect(QRectF(14, 14, 15, 15), 2, 2);
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(17, 14, 9, 5));
+      DrawDisk(p, ink, 14, 15);
       p.setBrush(Qt::white);
       p.drawRect(QRectF(2, 3, 20, 18));
       p.setBrush(ink.accent);
@@ -85,10 +87,7 @@ void DrawResultPicture(QPainter& p, ToolPicture picture, const Ink& ink) {
       break;
     }
     case ToolPicture::SaveAsm: {  // a structured document, in braces, going onto a disk
-      p.setBrush(ink.accent);
-      p.drawRoundedRect(QRectF(12, 12, 16, 16), 2, 2);
-      p.setBrush(Qt::white);
-      p.drawRect(QRectF(15, 12, 10, 5));
+      DrawDisk(p, ink, 12, 16);
       p.setBrush(ink.fill);
       p.drawRect(QRectF(3, 3, 14, 14));
       p.setPen(QPen(ink.line, 1.4));
