@@ -183,7 +183,11 @@ TEST_F(BatchParallelTest, TheProgressLineCountsTheFilesAndLeavesNothingBehind) {
     EXPECT_EQ(shown.out, plain.out);
     EXPECT_EQ(OnScreen(shown.err), OnScreen(plain.err)) << shown.err;
     EXPECT_NE(shown.err.find("delvorin-batch: 0 of 5 files"), std::string::npos) << shown.err;
-    EXPECT_NE(shown.err.find("of 5 files, 1 failed, about "), std::string::npos) << shown.err;
+    // One after the other, the unreadable third file has ended before the fourth is counted;
+    // among workers it may end last, when the line is no longer shown.
+    if (std::string(jobs) == "1") {
+      EXPECT_NE(shown.err.find("of 5 files, 1 failed, about "), std::string::npos) << shown.err;
+    }
   }
 }
 
