@@ -12,6 +12,7 @@ namespace delvorin {
 // The most parameters a stepped model differentiates by (the two-site model's six rates and
 // capacities).
 inline constexpr int kDualSlots = 6;
+inline constexpr size_t kDualSize = kDualSlots;
 
 struct Dual {
   double V = 0;
@@ -29,12 +30,12 @@ struct Dual {
 
 inline Dual operator+(Dual a, const Dual& b) {
   a.V += b.V;
-  for (int i = 0; i < kDualSlots; ++i) a.D[i] += b.D[i];
+  for (size_t i = 0; i < kDualSize; ++i) a.D[i] += b.D[i];
   return a;
 }
 inline Dual operator-(Dual a, const Dual& b) {
   a.V -= b.V;
-  for (int i = 0; i < kDualSlots; ++i) a.D[i] -= b.D[i];
+  for (size_t i = 0; i < kDualSize; ++i) a.D[i] -= b.D[i];
   return a;
 }
 inline Dual operator-(Dual a) {
@@ -44,7 +45,7 @@ inline Dual operator-(Dual a) {
 }
 inline Dual operator*(const Dual& a, const Dual& b) {
   Dual r(a.V * b.V);
-  for (int i = 0; i < kDualSlots; ++i) r.D[i] = a.D[i] * b.V + a.V * b.D[i];
+  for (size_t i = 0; i < kDualSize; ++i) r.D[i] = a.D[i] * b.V + a.V * b.D[i];
   return r;
 }
 inline Dual operator*(Dual a, double s) {
@@ -58,7 +59,7 @@ inline Dual operator*(double s, const Dual& a) {
 inline Dual operator/(const Dual& a, const Dual& b) {
   const double q = a.V / b.V;
   Dual r(q);
-  for (int i = 0; i < kDualSlots; ++i) r.D[i] = (a.D[i] - q * b.D[i]) / b.V;
+  for (size_t i = 0; i < kDualSize; ++i) r.D[i] = (a.D[i] - q * b.D[i]) / b.V;
   return r;
 }
 inline Dual operator/(const Dual& a, double s) {
@@ -67,7 +68,7 @@ inline Dual operator/(const Dual& a, double s) {
 // A function of x with value f and derivative slope there.
 inline Dual Chain(const Dual& x, double f, double slope) {
   Dual r(f);
-  for (int i = 0; i < kDualSlots; ++i) r.D[i] = slope * x.D[i];
+  for (size_t i = 0; i < kDualSize; ++i) r.D[i] = slope * x.D[i];
   return r;
 }
 inline Dual Exp(const Dual& x) {

@@ -203,14 +203,19 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   return FitOk;
 }
 
+// A plan's part of the kept model values; none when no model's values are kept (every model
+// a closed form), where the tables are empty and have no part to point into.
 double* KineticFitEngine::WindowValues(size_t plan) {
-  return windowValues_.data() + plan * curves_.Offset(1);
+  return WindowPart(windowValues_, plan);
 }
 double* KineticFitEngine::WindowW(size_t plan) {
-  return windowW_.data() + plan * curves_.Offset(1);
+  return WindowPart(windowW_, plan);
 }
 double* KineticFitEngine::WindowX(size_t plan) {
-  return windowX_.data() + plan * curves_.Offset(1);
+  return WindowPart(windowX_, plan);
+}
+double* KineticFitEngine::WindowPart(std::vector<double>& table, size_t plan) {
+  return table.empty() ? nullptr : table.data() + plan * curves_.Offset(1);
 }
 
 int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {

@@ -163,6 +163,7 @@ class KineticFitEngine {
   double* WindowValues(size_t plan);
   double* WindowW(size_t plan);
   double* WindowX(size_t plan);
+  double* WindowPart(std::vector<double>& table, size_t plan);
   Window FittedWindow() const;
   bool AtMinimum();
   // Whether a fit past its iteration limit goes on: only under the standard limit, while

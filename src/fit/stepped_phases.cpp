@@ -73,7 +73,7 @@ Dual AdvanceMassTransport(const SteppedParameters& p, double c, const Dual& r0, 
                           : LambertW(z0.V * std::exp(e.V), wFailed);
     const double gain = wv / (1 + wv);
     w.V = wv;
-    for (int i = 0; i < kDualSlots; ++i) w.D[i] = gain * (z0.D[i] / z0.V + e.D[i]);
+    for (size_t i = 0; i < kDualSize; ++i) w.D[i] = gain * (z0.D[i] / z0.V + e.D[i]);
   }
   return req - a * w;
 }

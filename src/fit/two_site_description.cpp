@@ -50,7 +50,7 @@ void TwoSiteGradientOf(const ModelTerms& m, double t, double& value,
   if (terms == nullptr) return;
   TwoSiteGradient g;
   TwoSiteGradientAt(*terms, t, value, g);
-  for (int s = 0; s < kTwoSiteSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+  for (size_t s = 0; s < std::size(kSlotBlocks); ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
 }
 
 void TwoSiteValuesOf4(const ModelTerms& m, const double* t, double* out) {

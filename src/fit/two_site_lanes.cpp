@@ -23,7 +23,7 @@ void TwoSiteGradients4(const TwoSiteTerms& m, const double* t, std::span<const i
   for (int l = 0; l < 4; ++l) value[l] = v[l];
   for (size_t i = 0; i < slots.size(); ++i) {
     const int s = slots[i];
-    for (int l = 0; l < 4; ++l) d[4 * i + l] = s < 0 ? 0 : slopes[static_cast<size_t>(s)][l];
+    for (size_t l = 0; l < 4; ++l) d[4 * i + l] = s < 0 ? 0 : slopes[static_cast<size_t>(s)][l];
   }
 }
 
