@@ -53,12 +53,7 @@ std::vector<double> Bound(const Design& d, double c, double on, const std::vecto
 std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
   Generator random(seed, 0x6A09E667F3BCC909ull);
   const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
-  CurveStore& store = a.Store;
-  store.FreeStagesFrom(StageRaw);
-  store.AllocateStage(StageRaw, kCycleCount * kFlowCells, points);
-  StageBuffer& raw = store.Raw();
-  const double level[kFlowCells] = {10352, 12841, 14206, 11763};
-  const double bulkFactor[kFlowCells] = {1.0, 1.03, 1.05, 0.98};
+  StageBuffer& raw = StartSimulatedRaw(a, kCycleCount * kFlowCells, points);
   std::vector<double> onsets;
   for (int n = 0; n < kCycleCount; ++n) {
     const double clock = d.Processed ? std::floor(random.Uniform() * 10) / 100 : 0;
@@ -78,9 +73,9 @@ std::vector<double> Simulate(Analysis& a, const Design& d, uint64_t seed) {
       auto y = raw.Y(curve);
       for (size_t j = 0; j < t.size(); ++j) {
         const double shape = Ramp(t[j], on) - Ramp(t[j], on + kContact);
-        const double drift = d.Processed ? level[f] - 0.003 * (n * 400 + t[j]) : 0;
+        const double drift = d.Processed ? kFlowCellLevel[f] - 0.003 * (n * 400 + t[j]) : 0;
         x[j] = t[j];
-        y[j] = drift + bulk * bulkFactor[f] * shape + bound[j] + kNoise * random.Normal();
+        y[j] = drift + bulk * kFlowCellBulk[f] * shape + bound[j] + kNoise * random.Normal();
       }
       FileSimulatedCurve(a, curve, points, f + 1, n + 1, d.Interval);
     }
@@ -137,6 +132,12 @@ CellOutcome Outcome(Analysis& a, int fc, bool converged) {
 }
 
 }  // namespace
+
+StageBuffer& StartSimulatedRaw(Analysis& a, int curves, int points) {
+  a.Store.FreeStagesFrom(StageRaw);
+  a.Store.AllocateStage(StageRaw, curves, points);
+  return a.Store.Raw();
+}
 
 void FileSimulatedCurve(Analysis& a, int curve, int points, int flowCell, int injection,
                         double interval) {

@@ -30,6 +30,14 @@ struct Design {
   bool FitDrift = false;  // the Kinetics page's drift check on
 };
 
+// The raw slot of a new simulated run of `curves` curves of `points` samples, the stages of
+// the run before it freed.
+StageBuffer& StartSimulatedRaw(Analysis& a, int curves, int points);
+
+// The baseline of each simulated flow cell (RU) and the share of the bulk step it sees.
+inline constexpr double kFlowCellLevel[] = {10352, 12841, 14206, 11763};
+inline constexpr double kFlowCellBulk[] = {1.0, 1.03, 1.05, 0.98};
+
 // Files a simulated curve of `points` samples (its points already in the raw slot): its flow
 // cell, injection and sampling interval.
 void FileSimulatedCurve(Analysis& a, int curve, int points, int flowCell, int injection,

@@ -43,12 +43,7 @@ std::vector<double> Bound(const Design& d, double on, const std::vector<double>&
 void Simulate(Analysis& a, const Design& d, uint64_t seed) {
   Generator random(seed, 0xBB67AE8584CAA73Bull);
   const int points = static_cast<int>(std::lround((kLastTime - kFirstTime) / d.Interval)) + 1;
-  CurveStore& store = a.Store;
-  store.FreeStagesFrom(StageRaw);
-  store.AllocateStage(StageRaw, kCycleCount * kFlowCells, points);
-  StageBuffer& raw = store.Raw();
-  const double level[kFlowCells] = {10352, 12841, 14206, 11763};
-  const double bulkFactor[kFlowCells] = {1.0, 1.03, 1.05, 0.98};
+  StageBuffer& raw = StartSimulatedRaw(a, kCycleCount * kFlowCells, points);
   const std::vector<SimulatedStep> steps = SingleCycleSteps(d);
   for (int n = 0; n < kCycleCount; ++n) {
     const double clock = std::floor(random.Uniform() * 10) / 100;
@@ -72,9 +67,9 @@ void Simulate(Analysis& a, const Design& d, uint64_t seed) {
           shape +=
               bulk[static_cast<size_t>(s)] * (Ramp(t[j], on + st.Start) - Ramp(t[j], on + st.End));
         }
-        const double drift = level[f] - 0.003 * (n * 1300 + t[j]);
+        const double drift = kFlowCellLevel[f] - 0.003 * (n * 1300 + t[j]);
         x[j] = t[j];
-        y[j] = drift + shape * bulkFactor[f] + bound[j] + kNoise * random.Normal();
+        y[j] = drift + shape * kFlowCellBulk[f] + bound[j] + kNoise * random.Normal();
       }
       FileSimulatedCurve(a, curve, points, f + 1, n + 1, d.Interval);
     }

@@ -20,7 +20,7 @@
 #include "core/kinetics/kinetics_page.h"
 #include "core/plot/palette.h"
 #include "fit/kinetic_model.h"
-#include "support/kinetic_run.h"
+#include "support/kinetics_window.h"
 #include "support/qt_test_app.h"
 #include "ui/fit_progress_dialog.h"
 #include "ui/grid/delvorin_grid.h"
@@ -33,22 +33,9 @@ namespace {
 
 using KineticsPageTest = testing::QtAppTest;
 
-// The window with the synthetic run loaded and the Kinetics page shown.
-KineticsPageView* ShowRun(TMainForm& form) {
-  form.host().autoAnswer = true;
-  form.host().recordMessages = true;
-  form.resize(1200, 800);
-  form.show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_TRUE(testing::LoadKineticRun(form.analysis()));
-  EXPECT_TRUE(form.ShowPageNamed("Kinetics"));
-  QApplication::processEvents();
-  return form.KineticsPage();
-}
-
 // The run shown with the 1:1 model over 10 to 70 s, ready for Fit.
 KineticsPageView* ShowRunForFit(TMainForm& form) {
-  KineticsPageView* page = ShowRun(form);
+  KineticsPageView* page = testing::ShowKineticRun(form);
   Analysis& a = form.analysis();
   EXPECT_EQ(SetControl(a, "StartKinBox", "10"), "");
   EXPECT_EQ(SetControl(a, "EndKinBox", "70"), "");
@@ -87,7 +74,7 @@ bool Near(const QImage& image, QPoint p, QRgb colour, int radius = 2) {
 
 TEST_F(KineticsPageTest, TheWidgetsFollowTheModelButtonsTheLampAndTheWarnings) {
   TMainForm form;
-  KineticsPageView* page = ShowRun(form);
+  KineticsPageView* page = testing::ShowKineticRun(form);
   ASSERT_TRUE(page && page->isVisible());
   Analysis& a = form.analysis();
   const CellTable& table = a.Page.Kinetics.KineticsGrid;

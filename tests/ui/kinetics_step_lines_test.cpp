@@ -9,7 +9,7 @@
 
 #include "core/control_registry.h"
 #include "core/plot/palette.h"
-#include "support/kinetic_run.h"
+#include "support/kinetics_window.h"
 #include "support/qt_test_app.h"
 #include "ui/main_form.h"
 #include "ui/pages/kinetics_page_view.h"
@@ -38,15 +38,10 @@ int Column(const TPlot& plot, double t) {
 
 TEST_F(KineticsStepLinesTest, StepsAreDrawnAndTheEditedOneIsDraggedIntoItsRow) {
   TMainForm form;
-  form.host().autoAnswer = true;
-  form.resize(1200, 800);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  KineticsPageView* page = testing::ShowKineticRun(form);
+  ASSERT_NE(page, nullptr);
   Analysis& a = form.analysis();
-  ASSERT_TRUE(testing::LoadKineticRun(a));
-  ASSERT_TRUE(form.ShowPageNamed("Kinetics"));
   ASSERT_EQ(SetControl(a, "KinkakdButton", "1"), "");
-  KineticsPageView* page = form.KineticsPage();
   TPlot* plot = page->KineticsPlot();
   page->Show();
   QApplication::processEvents();

@@ -15,7 +15,7 @@
 #include "core/kinetics/kinetics_fit_run.h"
 #include "core/kinetics/model_adoption.h"
 #include "fit/fit_status.h"
-#include "support/kinetic_run.h"
+#include "support/kinetics_window.h"
 #include "support/qt_test_app.h"
 #include "ui/main_form.h"
 
@@ -26,13 +26,8 @@ using ModelComparisonDialogTest = testing::QtAppTest;
 
 TEST_F(ModelComparisonDialogTest, DoubleClickAdoptsTheRowAsOneUndoStep) {
   TMainForm form;
-  form.host().autoAnswer = true;
-  form.resize(1200, 800);
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  ASSERT_NE(testing::ShowKineticRun(form), nullptr);
   Analysis& a = form.analysis();
-  ASSERT_TRUE(testing::LoadKineticRun(a));
-  ASSERT_TRUE(form.ShowPageNamed("Kinetics"));
   auto* button = form.findChild<QPushButton*>("CompareModelsButton");
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(SetControl(a, "StartKinBox", "10"), "");
