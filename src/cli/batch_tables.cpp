@@ -47,13 +47,7 @@ std::string ReplicateInputText(const std::vector<ResultRow>& rows) {
 void ReadReplicateInput(const std::string& text, std::vector<ResultRow>& rows) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    std::vector<std::string> cells(1);
-    for (char c : line) {
-      if (c == '\t')
-        cells.emplace_back();
-      else
-        cells.back().push_back(c);
-    }
+    const std::vector<std::string> cells = TableCells(line);
     if (cells.size() != 5 + std::size(kReplicateKeys)) continue;
     ResultRow row;
     row.DataFile = cells[0];

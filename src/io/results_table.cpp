@@ -182,4 +182,15 @@ std::string ResultsFileText(const std::vector<ResultRow>& rows) {
   return ResultsTableText(rows) + "\nReplicates\n" + ReplicatesTableText(SummariseReplicates(rows));
 }
 
+std::vector<std::string> TableCells(const std::string& line) {
+  std::vector<std::string> cells(1);
+  for (char c : line) {
+    if (c == '\t')
+      cells.emplace_back();
+    else
+      cells.back().push_back(c);
+  }
+  return cells;
+}
+
 }  // namespace delvorin

@@ -34,4 +34,7 @@ std::string ResultsFileText(const std::vector<ResultRow>& rows);
 // A number as the tables write it ("" for NaN).
 std::string TableNumber(double value);
 
+// The cells of one line of a table: the texts between its tabs (one cell for a line without).
+std::vector<std::string> TableCells(const std::string& line);
+
 }  // namespace delvorin

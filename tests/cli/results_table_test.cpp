@@ -45,24 +45,13 @@ struct Tsv {
   }
 };
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> cells(1);
-  for (char c : line) {
-    if (c == '\t')
-      cells.emplace_back();
-    else
-      cells.back().push_back(c);
-  }
-  return cells;
-}
-
 Tsv ReadTsv(const std::string& text) {
   Tsv t;
   std::istringstream in(text);
   std::string line;
-  if (std::getline(in, line)) t.Titles = SplitTabs(line);
+  if (std::getline(in, line)) t.Titles = TableCells(line);
   while (std::getline(in, line) && !line.empty()) {
-    t.Rows.push_back(SplitTabs(line));
+    t.Rows.push_back(TableCells(line));
     EXPECT_EQ(t.Rows.back().size(), t.Titles.size()) << line;
   }
   return t;

@@ -29,13 +29,7 @@ std::vector<std::vector<std::string>> Cells(const std::string& text) {
   std::vector<std::vector<std::string>> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    lines.emplace_back(1);
-    for (char c : line) {
-      if (c == '\t')
-        lines.back().emplace_back();
-      else
-        lines.back().back().push_back(c);
-    }
+    lines.push_back(TableCells(line));
   }
   return lines;
 }
