@@ -11,6 +11,7 @@
 #include "core/injection_times.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
+#include "core/stages/affinity.h"
 #include "core/stages/reference.h"
 #include "core/stages/solvent.h"
 #include "fit/number_text.h"
@@ -286,6 +287,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     MergeScheme(a, std::move(lists), LargestInjection(a.Store.Info()));
     if (!a.Store.MergeRaw()) a.host().Message(kBadAllocationMessage, "Warning", Icon::Warning);
   }
+  JoinFittedFlowCells(a);
   NoteInjection(a, held.injection);
   ChooseRecordedReference(a, held.reference);
   DefaultTimeWindows(a);

@@ -85,11 +85,13 @@ void ReadDataKey(MethodReadState& s, std::string_view /*line*/, std::string_view
 
 void ReadSourceKey(MethodReadState& s, std::string_view /*line*/, std::string_view v) {
   // Only a name, but one that a later save names again relative to its own place: a
-  // relative name that stands for a file beside the method is taken from there.
+  // relative name that stands for a file beside the method is taken from there, with its ".."
+  // folded away so that the analysis names the file as a load of it would.
   s.a.DataFilePath = std::string(v);
   const std::filesystem::path written{std::string(v)};
   if (written.empty() || written.is_absolute()) return;
-  const std::string beside = (std::filesystem::path(s.path).parent_path() / written).string();
+  const std::string beside =
+      (std::filesystem::path(s.path).parent_path() / written).lexically_normal().string();
   if (IsFile(beside)) s.a.DataFilePath = beside;
 }
 

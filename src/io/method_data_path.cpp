@@ -75,7 +75,7 @@ std::vector<std::string> DataFileCandidates(std::string_view named, std::string_
   const fs::path written{std::string(named)};
   std::vector<std::string> paths;
   if (written.is_relative())
-    paths.push_back((folder / written).string());
+    paths.push_back((folder / written).lexically_normal().string());
   else
     paths.push_back(written.string());
   if (!absolute.empty()) paths.emplace_back(absolute);

@@ -170,5 +170,22 @@ TEST_F(BatchMethodTest, EachDataFileGetsTheMethodAfreshWhateverTheOrder) {
   EXPECT_NE(err_.str().find(folder_.Path("gone.txt") + ": File Read Error"), std::string::npos);
 }
 
+// The method's affinity fit meets data loaded after it: the example method applied to its own
+// data file fits every flow cell whose Fit box it ticks, exactly as with the data it carries.
+TEST_F(BatchMethodTest, TheMethodsAffinityFitTakesInDataLoadedAfterIt) {
+  const std::string examples = std::string(DELVORIN_SOURCE_DIR) + "/examples/";
+  auto affinity = [](const std::string& report) {
+    const size_t from = report.find("\"affinity\": [");
+    return from == std::string::npos ? std::string()
+                                     : report.substr(from, report.find(']', from) - from);
+  };
+  ASSERT_EQ(Batch({"--json", "--associated", examples + "example_run.dlv"}), 0) << err_.str();
+  const std::string carried = affinity(out_.str());
+  ASSERT_NE(carried.find("\"fitted\": true"), std::string::npos) << carried;
+  ASSERT_EQ(Batch({"--json", examples + "example_run.dlv", examples + "example_run.txt"}), 0)
+      << err_.str();
+  EXPECT_EQ(affinity(out_.str()), carried);
+}
+
 }  // namespace
 }  // namespace delvorin::testing

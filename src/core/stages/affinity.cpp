@@ -275,6 +275,15 @@ void ClearAffinityValues(Analysis& a) {
   a.Page.Affinity.FitCheck.Checked = false;
 }
 
+void JoinFittedFlowCells(Analysis& a) {
+  CurveInfo& info = a.Store.Info();
+  for (size_t r = 0; r < info.AffinityFlags.size(); ++r) {
+    const int fc = info.FlowCell[r];
+    if (fc >= 1 && fc <= 4 && a.Page.Affinity.Settings(fc).AffinityFitOn)
+      info.AffinityFlags[r] |= KdFitted;
+  }
+}
+
 void RunAffinityStage(Analysis& a) {
   CurveStore& store = a.Store;
   const StageBuffer& bound = store.Slot(StageBound);

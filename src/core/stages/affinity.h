@@ -71,4 +71,9 @@ int FirstAffinityRecord(const Analysis& a, int fc, int analyte);
 // left when the bound responses are switched off.
 void ClearAffinityValues(Analysis& a);
 
+// Every curve of a flow cell whose affinity fit is on takes part in the fit, as the Fit box
+// says: data loaded under a method (whose own per-curve flags came with its own curves)
+// would otherwise enter the fit with none of its curves.
+void JoinFittedFlowCells(Analysis& a);
+
 }  // namespace delvorin
