@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds and runs every test: the full build (window included, widget tests on Qt's
 # offscreen platform), then the Qt-free libraries and their tests again under
-# AddressSanitizer and UBSan, then a minute of fuzzing each file reader target
+# AddressSanitizer and UBSan, then half a minute of fuzzing each file reader target
 # (sh scripts/fuzz.sh SECONDS fuzzes longer).
 set -eu
 cd "$(dirname "$0")/.."
@@ -37,8 +37,9 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-sanitize --output-on-failure -j "$JOBS"
 
 # A short run of each reader target (clang, libFuzzer, ASan and UBSan; build-fuzz): it
-# catches a reader that crashes on the seeds or near them (five targets, two at a time: about
-# three minutes); sh scripts/fuzz.sh runs longer.
+# catches a reader that crashes on the seeds or near them (five targets, two at a time: about a
+# minute and a half; a minute each kept the whole command above 25 minutes on two cores);
+# sh scripts/fuzz.sh runs longer.
 # The targets fuzz side by side, one per core. Batched, the fuzz build's libraries took 283 s
 # of processor time (clang 14; a sample of fit/ took 46 % less than file by file).
-DELVORIN_UNITY=ON sh scripts/fuzz.sh 60
+DELVORIN_UNITY=ON sh scripts/fuzz.sh 30
