@@ -5,6 +5,7 @@
 // the controls by name, as the batch command's --set does.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -196,6 +197,14 @@ inline uint64_t SlotDigest(const StageBuffer& s) {
   d.AddAll(s.PointFlagData);
   d.AddAll(s.RawPointIndexData);
   return d.value;
+}
+
+// The digest of every slot of the analysis.
+using SlotDigests = std::array<uint64_t, kSlotCount>;
+inline SlotDigests DigestsOfSlots(const Analysis& a) {
+  SlotDigests d{};
+  for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
+  return d;
 }
 
 }  // namespace delvorin::bench

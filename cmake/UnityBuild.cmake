@@ -6,8 +6,10 @@
 #
 # The files of a batch share one translation unit, so names in anonymous namespaces and
 # static functions must not repeat between them; a file with such a name compiles on its own
-# (delvorin_unity_apart). The test programs are not batched: their files repeat helper names
-# freely, and their precompiled headers already save much of what batching would.
+# (delvorin_unity_apart). The test programs are batched too: compiling their files took more
+# than half of each build's processor time (sanitized, ten test files took 14 s one by one and
+# 5.9 s as one batch), so the helpers of a test program's files must not repeat a name either:
+# a helper two files need lives in a header of tests/ or tests/support.
 option(DELVORIN_UNITY "Compile the libraries' sources in batches (unity build)" OFF)
 
 # delvorin_unity(TARGET): batches the target's sources when DELVORIN_UNITY is on.

@@ -17,8 +17,6 @@
 namespace delvorin::bench {
 namespace {
 
-using SlotDigests = std::array<uint64_t, kSlotCount>;
-
 struct Recorded {
   const char* name;
   PipelineRunDesign design;
@@ -76,12 +74,6 @@ PipelineRunDesign Large(bool average) {
   return d;
 }
 
-SlotDigests Digests(const Analysis& a) {
-  SlotDigests d{};
-  for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
-  return d;
-}
-
 uint64_t InjectionTimes(const Analysis& a) {
   Digest d;
   d.AddAll(a.Store.Info().InjectionTime);
@@ -105,11 +97,11 @@ TEST_P(PipelineDigests, EverySlotAsBeforeOnTheFirstRunAndTheRerun) {
   QuietHost host;
   Analysis a(host);
   ASSERT_EQ(PreparePipelineRun(a, r.design), "");
-  const SlotDigests first = Digests(a);
+  const SlotDigests first = DigestsOfSlots(a);
   EXPECT_EQ(first, r.digests) << "now: " << Show(first);
   EXPECT_EQ(InjectionTimes(a), r.injectionTimes);
   a.RunPipeline(StageRaw);
-  EXPECT_EQ(Digests(a), first) << "rerun: " << Show(Digests(a));
+  EXPECT_EQ(DigestsOfSlots(a), first) << "rerun: " << Show(DigestsOfSlots(a));
 }
 
 // Digests recorded from the pipeline as it was before the speed work (a failing run prints

@@ -17,15 +17,7 @@
 namespace delvorin::bench {
 namespace {
 
-using SlotDigests = std::array<uint64_t, kSlotCount>;
-
-SlotDigests Digests(const Analysis& a) {
-  SlotDigests d{};
-  for (int k = 0; k < kSlotCount; ++k) d[static_cast<size_t>(k)] = SlotDigest(a.Store.Slot(k));
-  return d;
-}
-
-PipelineRunDesign Small() {
+PipelineRunDesign SmallTableRun() {
   PipelineRunDesign d;
   d.Injections = 18;
   d.Points = 300;
@@ -53,7 +45,7 @@ class SlotSharing : public ::testing::TestWithParam<SharingCase> {};
 
 TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
   const SharingCase& t = GetParam();
-  PipelineRunDesign d = Small();
+  PipelineRunDesign d = SmallTableRun();
   d.Irregular = t.irregular;
   d.Despike = t.despike;
   d.Extra = {"ScaleCheck=1", "ScaleBox=2"};
@@ -154,7 +146,7 @@ class SlotReuse : public ::testing::TestWithParam<ReuseCase> {};
 // of the changed run must give the very same slots, places past the curves' points included.
 TEST_P(SlotReuse, ASecondRunLeavesNoValueOfTheFirst) {
   const ReuseCase& t = GetParam();
-  const PipelineRunDesign d = Small();
+  const PipelineRunDesign d = SmallTableRun();
   QuietHost host;
   Analysis reused(host);
   ASSERT_EQ(PreparePipelineRun(reused, d), "");
@@ -166,7 +158,7 @@ TEST_P(SlotReuse, ASecondRunLeavesNoValueOfTheFirst) {
   t.change(fresh.Store.Raw());
   std::string error;
   ASSERT_TRUE(ApplySettings(fresh, PipelineRunSettings(fresh, d), error)) << error;
-  EXPECT_EQ(Digests(reused), Digests(fresh));
+  EXPECT_EQ(DigestsOfSlots(reused), DigestsOfSlots(fresh));
 }
 
 const ReuseCase kReuseCases[] = {

@@ -15,10 +15,10 @@
 namespace delvorin::testing {
 namespace {
 
-const std::string kReal = std::string(DELVORIN_SOURCE_DIR) + "/examples/real/";
+const std::string kRealFiles = std::string(DELVORIN_SOURCE_DIR) + "/examples/real/";
 const std::string kMicro = "\xC2\xB5g/ml";
 
-std::string Batch(std::vector<std::string> args) {
+std::string BatchReport(std::vector<std::string> args) {
   args.insert(args.begin(), "--json");
   std::ostringstream out, err;
   EXPECT_EQ(RunBatch(args, out, err), 0) << err.str();
@@ -26,7 +26,7 @@ std::string Batch(std::vector<std::string> args) {
 }
 
 // A number of the report's top-level "injection" object, or of the top level.
-double Field(const std::string& json, const std::string& key) {
+double NumberField(const std::string& json, const std::string& key) {
   const size_t at = json.find("\"" + key + "\": ");
   return at == std::string::npos ? std::nan("") : std::stod(json.substr(at + key.size() + 4));
 }
@@ -42,14 +42,14 @@ struct Windows {
 };
 
 TEST(BatchFileDefaults, ResultFileWindowsFollowItsRecordedInjectionAndItsReference) {
-  const std::string path = kReal + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr";
-  const std::string json = Batch({path});
+  const std::string path = kRealFiles + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr";
+  const std::string json = BatchReport({path});
   // The cycles' event logs: injection from 109.8-109.9 s to 460.3-460.4 s; the subtracted
   // curves are "Fc=4-3".
   EXPECT_NE(json.find("\"recorded\": true"), std::string::npos);
-  EXPECT_NEAR(Field(json, "start"), 109.85, 0.06);
-  EXPECT_NEAR(Field(json, "end"), 460.35, 0.06);
-  EXPECT_EQ(Field(json, "referenceFlowCell"), 3);
+  EXPECT_NEAR(NumberField(json, "start"), 109.85, 0.06);
+  EXPECT_NEAR(NumberField(json, "end"), 460.35, 0.06);
+  EXPECT_EQ(NumberField(json, "referenceFlowCell"), 3);
   const Windows w(json);
   // The baseline before the injection, the search around its start, the fit over it.
   EXPECT_NEAR(w.At("Zero", "start"), 49.85, 0.1);
@@ -61,7 +61,7 @@ TEST(BatchFileDefaults, ResultFileWindowsFollowItsRecordedInjectionAndItsReferen
 
   // Aligned, the later pages count from the injection start.
   // The recorded injection lasted 350.4-350.6 s.
-  const Windows aligned(Batch({"--set", "AlignCheck=1", path}));
+  const Windows aligned(BatchReport({"--set", "AlignCheck=1", path}));
   EXPECT_NEAR(aligned.At("Kinetics", "start"), 0, 1e-9);
   EXPECT_NEAR(aligned.At("Kinetics", "injEnd"), 350.5, 0.15);
   EXPECT_NEAR(aligned.At("Ref", "injEnd"), 350.5, 0.15);
@@ -69,22 +69,22 @@ TEST(BatchFileDefaults, ResultFileWindowsFollowItsRecordedInjectionAndItsReferen
 }
 
 TEST(BatchFileDefaults, AMethodKeepsItsOwnReferenceOverTheFilesRecordedOne) {
-  const std::string path = kReal + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr";
+  const std::string path = kRealFiles + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr";
   ScratchFolder folder("delvorin_reference");
   const std::string withNone = folder.Path("none.dlv");
   const std::string withRecorded = folder.Path("recorded.dlv");
-  Batch({"--set", "RefNoneButton=1", "--save", withNone, path});
-  Batch({"--save", withRecorded, path});
-  EXPECT_EQ(Field(Batch({"--associated", withNone}), "referenceFlowCell"), 0);
-  EXPECT_EQ(Field(Batch({"--associated", withRecorded}), "referenceFlowCell"), 3);
+  BatchReport({"--set", "RefNoneButton=1", "--save", withNone, path});
+  BatchReport({"--save", withRecorded, path});
+  EXPECT_EQ(NumberField(BatchReport({"--associated", withNone}), "referenceFlowCell"), 0);
+  EXPECT_EQ(NumberField(BatchReport({"--associated", withRecorded}), "referenceFlowCell"), 3);
 }
 
 TEST(BatchFileDefaults, TextExportWindowsFollowTheBulkStepsOfItsCurves) {
   // Injection from 0 s to 120 s in every curve; the data run from -60 s to 420 s.
-  const std::string path = kReal + "shubhamdutta-biacore-t200-txt/Rhesus-CD16_SD.txt";
-  const std::string json = Batch({path});
+  const std::string path = kRealFiles + "shubhamdutta-biacore-t200-txt/Rhesus-CD16_SD.txt";
+  const std::string json = BatchReport({path});
   EXPECT_NE(json.find("\"recorded\": false"), std::string::npos);
-  EXPECT_EQ(Field(json, "referenceFlowCell"), 0);
+  EXPECT_EQ(NumberField(json, "referenceFlowCell"), 0);
   const Windows w(json);
   EXPECT_NEAR(w.At("Zero", "start"), -60, 0.1);
   EXPECT_NEAR(w.At("Zero", "stop"), -5, 0.2);
@@ -94,21 +94,21 @@ TEST(BatchFileDefaults, TextExportWindowsFollowTheBulkStepsOfItsCurves) {
   EXPECT_NEAR(w.At("Kinetics", "injEnd"), 120, 0.2);
   EXPECT_NEAR(w.At("Bound", "start"), 96, 0.2);
   // A window the user sets stays as set.
-  const Windows set(Batch({"--set", "StartAlignBox=-3", "--set", "StopAlignBox=4", path}));
+  const Windows set(BatchReport({"--set", "StartAlignBox=-3", "--set", "StopAlignBox=4", path}));
   EXPECT_EQ(set.At("Align", "start"), -3);
   EXPECT_EQ(set.At("Align", "stop"), 4);
 }
 
 TEST(BatchFileDefaults, XmlSeriesKeepsItsMassUnitThroughTheKdAndTheMethodFile) {
-  const std::string path = kReal + "pykingenie-octet-frd/230309_003.frd";
+  const std::string path = kRealFiles + "pykingenie-octet-frd/230309_003.frd";
   ScratchFolder folder("delvorin_units");
   const std::string method = folder.Path("units.dlv");
   const std::string json =
-      Batch({"--set", "BoundCheck=1", "--set", "FitCheck=1", "--save", method, path});
+      BatchReport({"--set", "BoundCheck=1", "--set", "FitCheck=1", "--save", method, path});
   EXPECT_NE(json.find("\"concentrationUnit\": \"" + kMicro + "\""), std::string::npos);
   // Each association step lasted 300 s, timed from its start.
-  EXPECT_EQ(Field(json, "start"), 0);
-  EXPECT_EQ(Field(json, "end"), 300);
+  EXPECT_EQ(NumberField(json, "start"), 0);
+  EXPECT_EQ(NumberField(json, "end"), 300);
   const Windows w(json);
   EXPECT_EQ(w.At("Kinetics", "injEnd"), 300);
   const std::vector<Record> fits = ArrayRecords(json, "affinity");
@@ -120,12 +120,13 @@ TEST(BatchFileDefaults, XmlSeriesKeepsItsMassUnitThroughTheKdAndTheMethodFile) {
   }
   // The method says so, and reads back in the same unit.
   EXPECT_NE(FileBytes(method).find("ConcUnit: " + kMicro + "\n"), std::string::npos);
-  const std::string reread = Batch({"--associated", method});
+  const std::string reread = BatchReport({"--associated", method});
   EXPECT_NE(reread.find("\"concentrationUnit\": \"" + kMicro + "\""), std::string::npos);
 }
 
 TEST(BatchFileDefaults, MolarRunsSayMolar) {
-  const std::string json = Batch({kReal + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr"});
+  const std::string json =
+      BatchReport({kRealFiles + "allotropy-t200-blr/ED_Fig.1a_B2 binding.blr"});
   EXPECT_NE(json.find("\"concentrationUnit\": \"M\""), std::string::npos);
 }
 

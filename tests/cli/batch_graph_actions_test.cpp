@@ -25,7 +25,7 @@ std::string Marks(const std::string& json) {
 }
 
 // An integer field of the marks, -1 when absent.
-long Field(const std::string& marks, const std::string& key) {
+long MarkField(const std::string& marks, const std::string& key) {
   const size_t at = marks.find("\"" + key + "\": ");
   return at == std::string::npos ? -1 : std::stol(marks.substr(at + key.size() + 4));
 }
@@ -45,30 +45,31 @@ std::vector<long> List(const std::string& marks, const std::string& key) {
 
 TEST(BatchGraphActions, PointsHiddenOnTheZeroGraphComeBackOnlyOnAnEarlierGraph) {
   const std::string none = Marks(RunChain({}));
-  EXPECT_EQ(Field(none, "12"), -1);
-  EXPECT_EQ(Field(none, "labelledPoints"), 0);
+  EXPECT_EQ(MarkField(none, "12"), -1);
+  EXPECT_EQ(MarkField(none, "labelledPoints"), 0);
 
   // t from 100 to 104.5 s: five points of each of the run's 64 loaded curves.
   const std::string box = "2:100,-1e9,104.5,1e9";
   const std::string hidden = Marks(RunChain({"--hide-points", box}));
-  const long count = Field(hidden, "12");
+  const long count = MarkField(hidden, "12");
   EXPECT_GT(count, 0);
   // The aligned slot's graph cannot reveal them (level 10 is below 12); the cut slot's can.
-  EXPECT_EQ(Field(Marks(RunChain({"--hide-points", box, "--unhide-points", "4:-1e9,-1e9,1e9,1e9"})),
-                  "12"),
-            count);
   EXPECT_EQ(
-      Field(Marks(RunChain({"--hide-points", box, "--unhide-points", "1:100,-1e9,104.5,1e9"})),
-            "12"),
+      MarkField(Marks(RunChain({"--hide-points", box, "--unhide-points", "4:-1e9,-1e9,1e9,1e9"})),
+                "12"),
+      count);
+  EXPECT_EQ(
+      MarkField(Marks(RunChain({"--hide-points", box, "--unhide-points", "1:100,-1e9,104.5,1e9"})),
+                "12"),
       -1);
 }
 
 TEST(BatchGraphActions, LabelsExcludedLinesAndAffinityExclusion) {
   const std::string labelled = Marks(RunChain({"--label-points", "0:0,-1e9,2,1e9"}));
-  EXPECT_GT(Field(labelled, "labelledPoints"), 0);
-  EXPECT_EQ(Field(Marks(RunChain({"--label-points", "0:0,-1e9,2,1e9", "--unlabel-points",
-                                  "0:-1e9,-1e9,1e9,1e9"})),
-                  "labelledPoints"),
+  EXPECT_GT(MarkField(labelled, "labelledPoints"), 0);
+  EXPECT_EQ(MarkField(Marks(RunChain({"--label-points", "0:0,-1e9,2,1e9", "--unlabel-points",
+                                      "0:-1e9,-1e9,1e9,1e9"})),
+                      "labelledPoints"),
             0);
 
   const std::vector<long> before = List(Marks(RunChain({})), "hiddenCurves");
@@ -83,7 +84,7 @@ TEST(BatchGraphActions, LabelsExcludedLinesAndAffinityExclusion) {
   // On the bound records a rectangle over every concentration excludes their curves.
   const std::string excluded = Marks(RunChain({"--hide-points", "9:-1,-1e9,1,1e9"}));
   EXPECT_GT(List(excluded, "excludedCurves").size(), 4u);
-  EXPECT_EQ(Field(excluded, "labelledPoints"), 0);
+  EXPECT_EQ(MarkField(excluded, "labelledPoints"), 0);
 }
 
 TEST(BatchGraphActions, BadArgumentsAreRefused) {

@@ -41,7 +41,7 @@ struct BatchRun {
   bool operator==(const BatchRun&) const = default;
 };
 
-BatchRun Batch(const std::vector<std::string>& args, bool progress = false) {
+BatchRun RunJobs(const std::vector<std::string>& args, bool progress = false) {
   std::ostringstream out, err;
   BatchHooks hooks;
   hooks.progress = progress;
@@ -64,8 +64,8 @@ class BatchParallelTest : public ::testing::Test {
               folder_.Write("runs/e.txt", PairsText(7, 5))};
     method_ = folder_.Path("m.dlv");
     const BatchRun saved =
-        Batch({"--set", "StartZeroBox=-10", "--set", "StopZeroBox=-1", "--set", "ZeroCheck=1",
-               "--set", "Ref1Button=1", "--save", method_, files_[1]});
+        RunJobs({"--set", "StartZeroBox=-10", "--set", "StopZeroBox=-1", "--set", "ZeroCheck=1",
+                 "--set", "Ref1Button=1", "--save", method_, files_[1]});
     ASSERT_EQ(saved.status, 0) << saved.err;
   }
   std::vector<std::string> Args(std::vector<std::string> first, bool folder) const {
@@ -83,7 +83,7 @@ class BatchParallelTest : public ::testing::Test {
 };
 
 TEST_F(BatchParallelTest, SeveralWorkersPrintByteForByteWhatOneDoes) {
-  const BatchRun one = Batch(Args({"--jobs", "1"}, false));
+  const BatchRun one = RunJobs(Args({"--jobs", "1"}, false));
   // The unreadable file in its place: its message, its report, status 1 for the batch.
   EXPECT_EQ(one.status, kBatchUnreadable);
   EXPECT_NE(one.err.find(files_[2] + ": File Read Error"), std::string::npos) << one.err;
@@ -95,24 +95,24 @@ TEST_F(BatchParallelTest, SeveralWorkersPrintByteForByteWhatOneDoes) {
     EXPECT_NE(reports[i].find("\"file\":\"" + files_[i] + "\""), std::string::npos) << i;
     EXPECT_EQ(reports[i].find("\"loaded\":false") != std::string::npos, i == 2) << i;
   }
-  for (const char* jobs : {"2", "3", "8"}) EXPECT_EQ(Batch(Args({"--jobs", jobs}, false)), one);
+  for (const char* jobs : {"2", "3", "8"}) EXPECT_EQ(RunJobs(Args({"--jobs", jobs}, false)), one);
   // The default (one worker per core) too.
-  EXPECT_EQ(Batch(Args({}, false)), one);
+  EXPECT_EQ(RunJobs(Args({}, false)), one);
 }
 
 TEST_F(BatchParallelTest, AFolderStandsForItsDataFilesInNameOrder) {
   folder_.Write("runs/notes.md", "not data\n");
   folder_.Write("runs/m.dlv", "Delvorin 2.00 Method File\n");
   folder_.Write("runs/sub/z.txt", PairsText(3, 10));
-  const BatchRun listed = Batch(Args({"--jobs", "2"}, false));
-  EXPECT_EQ(Batch(Args({"--jobs", "2"}, true)), listed);
+  const BatchRun listed = RunJobs(Args({"--jobs", "2"}, false));
+  EXPECT_EQ(RunJobs(Args({"--jobs", "2"}, true)), listed);
   // The checks of outputs that write one file per run hold for a folder of several files.
-  const BatchRun save = Batch(Args({"--save", folder_.Path("x.dlv")}, true));
+  const BatchRun save = RunJobs(Args({"--save", folder_.Path("x.dlv")}, true));
   EXPECT_EQ(save.status, kBatchUsage);
   EXPECT_NE(save.err.find("give one data file"), std::string::npos) << save.err;
   // A folder without data files is a failure of its own; the other files still run.
   std::filesystem::create_directories(folder_.Path("empty"));
-  const BatchRun empty = Batch({"--json", "--method", method_, folder_.Path("empty"), files_[0]});
+  const BatchRun empty = RunJobs({"--json", "--method", method_, folder_.Path("empty"), files_[0]});
   EXPECT_EQ(empty.status, kBatchUnreadable);
   EXPECT_NE(empty.err.find("holds no data file"), std::string::npos);
   EXPECT_NE(empty.out.find("\"loaded\":true"), std::string::npos);
@@ -178,8 +178,8 @@ std::string OnScreen(const std::string& text) {
 
 TEST_F(BatchParallelTest, TheProgressLineCountsTheFilesAndLeavesNothingBehind) {
   for (const char* jobs : {"1", "3"}) {
-    const BatchRun plain = Batch(Args({"--jobs", jobs}, false));
-    const BatchRun shown = Batch(Args({"--jobs", jobs}, false), true);
+    const BatchRun plain = RunJobs(Args({"--jobs", jobs}, false));
+    const BatchRun shown = RunJobs(Args({"--jobs", jobs}, false), true);
     EXPECT_EQ(shown.out, plain.out);
     EXPECT_EQ(OnScreen(shown.err), OnScreen(plain.err)) << shown.err;
     EXPECT_NE(shown.err.find("delvorin-batch: 0 of 5 files"), std::string::npos) << shown.err;
@@ -216,7 +216,7 @@ TEST(BatchJobsOptions, JobsIsAWholeNumberFromOneForMethodRuns) {
       {"--jobs", "2", "a.txt"},  // one analysis: nothing to spread
   };
   for (const std::vector<std::string>& args : wrong) {
-    const BatchRun run = Batch(args);
+    const BatchRun run = RunJobs(args);
     EXPECT_EQ(run.status, kBatchUsage) << args[1];
     EXPECT_NE(run.err.find("--jobs"), std::string::npos) << run.err;
   }

@@ -12,21 +12,22 @@
 namespace delvorin::testing {
 namespace {
 
-constexpr const char* kRun = "081208a Fc=1 - 4_X\t081208a Fc=1 - 4_Y\r\n0\t1\r\n1\t2\r\n2\t3\r\n";
+constexpr const char* kSaveRun =
+    "081208a Fc=1 - 4_X\t081208a Fc=1 - 4_Y\r\n0\t1\r\n1\t2\r\n2\t3\r\n";
 constexpr const char* kMethod = "Delvorin 2.00 Method File\n12:00  1/1/26\n\nShowAll: 0\n";
 
 TEST(BatchSave, TheDataJustLoadedAreNeverReplacedByTheMethod) {
   ScratchFolder folder{"delvorin_batch_save"};
-  const std::string run = folder.Write("run.txt", kRun);
+  const std::string run = folder.Write("run.txt", kSaveRun);
   std::ostringstream out, err;
   EXPECT_EQ(RunBatch({run, "--save", run}, out, err), kBatchUsage);
-  EXPECT_EQ(FileBytes(run), kRun);
+  EXPECT_EQ(FileBytes(run), kSaveRun);
   EXPECT_NE(err.str().find("\"run.txt\" is not a method file"), std::string::npos) << err.str();
 }
 
 TEST(BatchSave, AReadOnlyMethodIsReplacedOnlyWithForce) {
   ScratchFolder folder{"delvorin_batch_save"};
-  const std::string run = folder.Write("run.txt", kRun);
+  const std::string run = folder.Write("run.txt", kSaveRun);
   const std::string method = folder.Write("m.dlv", kMethod);
   ASSERT_EQ(chmod(method.c_str(), 0444), 0);
   struct Case {

@@ -19,7 +19,7 @@ namespace delvorin::testing {
 namespace {
 
 // Three injections of two flow cells; injection 2 of flow cell 2 is a shorter curve.
-constexpr const char* kRun =
+constexpr const char* kTitledRun =
     "081208a Fc=1 - 4_X\t081208a Fc=1 - 4_Y\t081208a Fc=2 - 4_X\t081208a Fc=2 - 4_Y\t"
     "081208a Fc=1 - 5_X\t081208a Fc=1 - 5_Y\t081208a Fc=2 - 5_X\t081208a Fc=2 - 5_Y\t"
     "081208a Fc=1 - 6_X\t081208a Fc=1 - 6_Y\t081208a Fc=2 - 6_X\t081208a Fc=2 - 6_Y\r\n"
@@ -29,7 +29,7 @@ constexpr const char* kRun =
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { file_ = Write("run.txt", kRun); }
+  void SetUp() override { file_ = Write("run.txt", kTitledRun); }
   std::string Write(const std::string& name, const std::string& content) {
     return folder_.Write(name, content);
   }
@@ -205,7 +205,7 @@ TEST_F(BatchTest, SlotRoundTripReadsBackTheSameCurves) {
 // and 200 during the injection (0 to 20 s), 4 and 5 samples with steps of 50 and -50.
 // Flow cell 2 steps by 0.96 of the reference (a solvent error of -0.04 x after reference
 // subtraction) and binds 5 RU of analyte in the samples.
-std::string SolventRunText() {
+std::string BulkSolventRunText() {
   const double bulk[] = {-200, 0, 200, 50, -50};
   std::string text;
   for (int i = 1; i <= 5; ++i)
@@ -257,7 +257,7 @@ std::vector<double> NumbersAfter(const std::string& json, const std::string& key
 }
 
 TEST_F(BatchTest, JsonReportsSolventCalibrationsAndBoundRecords) {
-  const std::string run = Write("solvent.txt", SolventRunText());
+  const std::string run = Write("solvent.txt", BulkSolventRunText());
   ASSERT_EQ(Run({"--json",
                  "--set",
                  "SchemeGrid[A1]=d",

@@ -15,7 +15,7 @@
 namespace delvorin::testing {
 namespace {
 
-std::string RunExample(const std::vector<std::string>& extra) {
+std::string RunWindowsExample(const std::vector<std::string>& extra) {
   return RunExampleBatch(
       {"example_run.settings", "example_run_chain.settings", "example_run_affinity.settings"},
       extra);
@@ -31,7 +31,7 @@ TEST(BatchWindows, InjectionTimesFollowTheFlowCellsInSeries) {
   // The injection reaches each flow cell 0.25 s after the one before it, inside the 1 s
   // between two samples: the aligned starts step by that much. The blanks' small steps are
   // left out; they sink into the noise.
-  const std::vector<Record> curves = ArrayRecords(RunExample({}), "curves");
+  const std::vector<Record> curves = ArrayRecords(RunWindowsExample({}), "curves");
   ASSERT_EQ(curves.size(), 96u);
   double sum = 0, sum2 = 0;
   int n = 0;
@@ -55,7 +55,7 @@ TEST(BatchWindows, CropOnAndOffGivesBackTheSameWindowsAndKd) {
   const std::vector<std::string> crop = {"--set", "StartCropBox=45", "--set", "StopCropBox=120"};
   auto with = [&crop](std::vector<std::string> extra) {
     extra.insert(extra.begin(), crop.begin(), crop.end());
-    return RunExample(extra);
+    return RunWindowsExample(extra);
   };
   const std::string before = with({});
   const std::string cropped = with({"--run", "--set", "CropCheck=1"});

@@ -16,12 +16,11 @@
 #include "io/load_data_file.h"
 #include "io/method_file.h"
 #include "support/example_settings.h"
+#include "support/saved_at.h"
 #include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 namespace {
-
-constexpr const char* kSavedAt = "12:00:00  10/12/2026";
 
 // The drift blocks of the loaded curves of flow cell fc.
 std::vector<ParameterBlock> DriftsOf(const Analysis& a, int fc) {

@@ -18,12 +18,11 @@
 #include "io/method_file.h"
 #include "io/method_test_support.h"
 #include "support/example_settings.h"
+#include "support/saved_at.h"
 #include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 namespace {
-
-constexpr const char* kSavedAt = "12:00:00  10/12/2026";  // settling compares texts
 
 // The example run with every stage switched on: the chain of the example's settings with
 // cropping and scaling added (by 1000 and by a weight of 1000, so the responses keep their

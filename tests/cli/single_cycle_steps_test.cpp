@@ -17,14 +17,13 @@
 #include "io/load_data_file.h"
 #include "io/method_file.h"
 #include "support/kinetic_run.h"
+#include "support/saved_at.h"
 #include "support/scratch_folder.h"
 #include "support/single_cycle_run.h"
 #include "support/synthetic_run.h"
 
 namespace delvorin::testing {
 namespace {
-
-constexpr const char* kSavedAt = "12:00:00  10/12/2026";
 
 // The single-cycle run with the reference subtracted, aligned in a window that holds the
 // first step and a steeper later one, flow cell 2 chosen.

@@ -12,7 +12,7 @@
 namespace delvorin {
 namespace {
 
-constexpr double kKd = 50e-9, kRmax = 80;
+constexpr double kAffinityKd = 50e-9, kAffinityRmax = 80;
 
 // Eight injections of one analyte, 20 responses a window: `within` RU of noise on every
 // response, `between` RU shared by all the responses of a window.
@@ -21,7 +21,7 @@ std::vector<AffinityResponse> Windows(double within, double between, uint64_t se
   std::vector<AffinityResponse> data;
   for (int i = 0; i < 8; ++i) {
     const double c = 6.25e-9 * std::pow(2.0, i);
-    const double level = kRmax * c / (c + kKd) + between * noise.Normal();
+    const double level = kAffinityRmax * c / (c + kAffinityKd) + between * noise.Normal();
     AffinityResponse r{1, 20, 0, 0, c};
     for (int k = 0; k < 20; ++k) {
       const double y = level + within * noise.Normal();

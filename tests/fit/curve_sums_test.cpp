@@ -9,16 +9,12 @@
 #include <vector>
 
 #include "fit/fit_status.h"
+#include "kinetic_test_data.h"
 
 namespace delvorin {
 namespace {
 
-TCurveKinetics Record(int model, std::vector<double> values) {
-  TCurveKinetics r;
-  r.ModelType = model;
-  for (size_t b = 0; b < values.size(); ++b) r.Block(static_cast<int>(b)).Value = values[b];
-  return r;
-}
+using testdata::Record;
 
 void ExpectSameSums(const TCurveKinetics& record, const std::vector<int>& blocks,
                     const std::vector<double>& x, const std::vector<double>& y, double from,

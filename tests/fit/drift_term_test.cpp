@@ -30,7 +30,7 @@ TCurveKinetics Record(int model, std::vector<double> values, double drift) {
   return r;
 }
 
-double Evaluate(const TCurveKinetics& r, double t) {
+double EvaluateAt(const TCurveKinetics& r, double t) {
   double out = 0;
   EXPECT_EQ(EvaluateModel(r, 1, &t, &out), FitOk);
   return out;
@@ -65,7 +65,7 @@ TEST(CurveDrift, EveryValuePathAddsTheTermToTheModel) {
     const ModelTerms terms = PrepareModel(drifting);
     for (size_t i = 0; i < times.size(); ++i) {
       const double t = times[i];
-      const double want = Evaluate(plain, t) + (t > ts ? kDrift * (t - ts) : 0);
+      const double want = EvaluateAt(plain, t) + (t > ts ? kDrift * (t - ts) : 0);
       EXPECT_NEAR(many[i], want, 1e-12 * (std::fabs(want) + 1)) << t;
       bool failed = false;
       EXPECT_NEAR(ModelValueAt(terms, t, failed), want, 1e-12 * (std::fabs(want) + 1)) << t;
@@ -95,15 +95,15 @@ TEST(CurveDrift, GradientPathsGiveTheExactDerivativesOfTheTerm) {
     for (double t : kTimes) {
       double value = 0, d[kMaxCurveBlocks] = {};
       ASSERT_EQ(CurveGradientAt(model, t, value, d), FitOk);
-      EXPECT_NEAR(value, Evaluate(r, t), 1e-12 * (std::fabs(value) + 1)) << t;
+      EXPECT_NEAR(value, EvaluateAt(r, t), 1e-12 * (std::fabs(value) + 1)) << t;
       EXPECT_EQ(d[2], t > ts ? t - ts : 0) << t;
       if (std::fabs(t - ts) > 0.1 && std::fabs(t - r.Value(BlockStop)) > 0.1) {
         const double h = 1e-4;
         TCurveKinetics moved = r;
         moved.Block(BlockStart).Value = ts + h;
-        const double up = Evaluate(moved, t);
+        const double up = EvaluateAt(moved, t);
         moved.Block(BlockStart).Value = ts - h;
-        const double down = Evaluate(moved, t);
+        const double down = EvaluateAt(moved, t);
         EXPECT_NEAR(d[1], (up - down) / (2 * h), 1e-5 * (std::fabs(d[1]) + 1)) << t;
       }
       const double four[4] = {t, t, t, t};
@@ -137,7 +137,8 @@ TEST(CurveDrift, AModelLeavesABlockForTheDrift) {
 
 // A run with slow dissociation whose baseline drifts by 0.01 RU/s after the injection
 // start: five 1:1 curves (2.5 to 40 nM) integrated from the rate equation, with noise.
-constexpr double kKa = 2e5, kKd = 2.5e-3, kRmax = 100, kRunDrift = 0.01, kNoiseSd = 0.3;
+constexpr double kDriftKa = 2e5, kDriftKd = 2.5e-3, kDriftRmax = 100, kRunDrift = 0.01,
+                 kDriftNoiseSd = 0.3;
 
 CurveGroup DriftingRun(uint64_t seed) {
   // A transport coefficient far beyond ka Rmax: the rate equation of plain 1:1 binding.
@@ -147,9 +148,9 @@ CurveGroup DriftingRun(uint64_t seed) {
   CurveGroup g;
   for (int k = 0; k < 5; ++k) {
     const double c = 2.5e-9 * std::pow(2.0, k);
-    std::vector<double> y =
-        testdata::IntegrateTransport(t, c, kNoTransportLimit, kKa, kKd, kRmax, 0, 180, 20);
-    for (size_t i = 0; i < y.size(); ++i) y[i] += kRunDrift * t[i] + kNoiseSd * noise.Normal();
+    std::vector<double> y = testdata::IntegrateTransport(t, c, kNoTransportLimit, kDriftKa,
+                                                         kDriftKd, kDriftRmax, 0, 180, 20);
+    for (size_t i = 0; i < y.size(); ++i) y[i] += kRunDrift * t[i] + kDriftNoiseSd * noise.Normal();
     g.Add(t, y);
     TCurveKinetics& r = g.Records.back();
     r.ModelType = ModelBinding;
@@ -186,16 +187,16 @@ TEST(CurveDrift, ADriftingRunNeedsTheDriftForItsRateConstants) {
     ASSERT_EQ(RunKineticFit(0, 4, without.View(), {}, FitControl{}, without.Records), FitOk);
     const KdFit wrong = Fitted(without.Records[0]);
     // The fit converges, on constants far from the truth (kd about 26 % low, KD 45 %).
-    EXPECT_GT(std::fabs(wrong.Kd / kKd - 1), 0.15) << wrong.Kd;
-    EXPECT_GT(std::fabs(wrong.KD / (kKd / kKa) - 1), 0.2) << wrong.KD;
-    EXPECT_GT(std::fabs(wrong.Kd - kKd), 10 * wrong.KdSd);
+    EXPECT_GT(std::fabs(wrong.Kd / kDriftKd - 1), 0.15) << wrong.Kd;
+    EXPECT_GT(std::fabs(wrong.KD / (kDriftKd / kDriftKa) - 1), 0.2) << wrong.KD;
+    EXPECT_GT(std::fabs(wrong.Kd - kDriftKd), 10 * wrong.KdSd);
 
     CurveGroup with = DriftingRun(seed);
     with.FitAll(BlockDrift);
     ASSERT_EQ(RunKineticFit(0, 4, with.View(), {}, FitControl{}, with.Records), FitOk);
     const KdFit right = Fitted(with.Records[0]);
-    EXPECT_NEAR(right.Kd, kKd, 4 * right.KdSd);
-    EXPECT_NEAR(right.KD, kKd / kKa, 4 * right.KDSd);
+    EXPECT_NEAR(right.Kd, kDriftKd, 4 * right.KdSd);
+    EXPECT_NEAR(right.KD, kDriftKd / kDriftKa, 4 * right.KDSd);
     for (const TCurveKinetics& r : with.Records) {
       const ParameterBlock& drift = r.Block(BlockDrift);
       EXPECT_GT(drift.Sd, 0);
@@ -217,7 +218,7 @@ TEST(CurveDrift, EstimatedDriftsStartTheFitNearTheCurvesOwn) {
   for (const TCurveKinetics& r : g.Records) EXPECT_GT(r.Value(BlockDrift), 0);
   ASSERT_EQ(RunKineticFit(0, 4, g.View(), {}, FitControl{}, g.Records), FitOk);
   const KdFit fitted = Fitted(g.Records[0]);
-  EXPECT_NEAR(fitted.Kd, kKd, 4 * fitted.KdSd);
+  EXPECT_NEAR(fitted.Kd, kDriftKd, 4 * fitted.KdSd);
   for (const TCurveKinetics& r : g.Records)
     EXPECT_NEAR(r.Value(BlockDrift), kRunDrift, 4 * r.Block(BlockDrift).Sd);
 }

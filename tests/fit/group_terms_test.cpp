@@ -13,6 +13,7 @@
 #include "fit/closed_form_rows.h"
 #include "fit/fit_status.h"
 #include "fit/shared_noise.h"
+#include "kinetic_test_data.h"
 
 namespace delvorin {
 namespace {
@@ -229,12 +230,7 @@ TEST(GroupTerms, SlopeNeighboursSideBySideAreThoseOfEachCurveAlone) {
   }
 }
 
-TCurveKinetics Record(int model, std::vector<double> values) {
-  TCurveKinetics r;
-  r.ModelType = model;
-  for (size_t b = 0; b < values.size(); ++b) r.Block(static_cast<int>(b)).Value = values[b];
-  return r;
-}
+using testdata::Record;
 
 TEST(ClosedFormRows, LanesGiveTheSampleBySampleDerivatives) {
   const struct {

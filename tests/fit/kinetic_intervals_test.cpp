@@ -16,13 +16,13 @@ namespace {
 
 using testdata::CurveGroup;
 
-constexpr double kKa = 2e5, kKd = 4e-3, kRmax = 50;
+constexpr double kIntervalKa = 2e5, kIntervalKd = 4e-3, kIntervalRmax = 50;
 
 enum class NoiseKind { White, Correlated, Offsets };
 
 // Five 1:1 curves with the given noise, fitted with ka, kd and Rmax shared.
-CurveGroup FittedDesign(NoiseKind kind, uint64_t seed, double ka = kKa, double kd = kKd,
-                        double rmax = kRmax) {
+CurveGroup FittedDesign(NoiseKind kind, uint64_t seed, double ka = kIntervalKa,
+                        double kd = kIntervalKd, double rmax = kIntervalRmax) {
   testdata::Noise noise(seed);
   std::vector<std::vector<double>> ys;
   const std::vector<double> t = testdata::Seconds(0, 300);
@@ -96,9 +96,9 @@ TEST(KineticIntervals, SidesThatTheDataDoNotBoundAreNotDetermined) {
   };
   const Case cases[] = {
       // A kd far below what 180 s of dissociation can show: only an upper limit.
-      {"slow kd", kKa, 1e-7, kRmax, BlockKd, false, true},
+      {"slow kd", kIntervalKa, 1e-7, kIntervalRmax, BlockKd, false, true},
       // Nothing binds: no ka is better than another.
-      {"non-binder", kKa, kKd, 0, BlockKa, false, false},
+      {"non-binder", kIntervalKa, kIntervalKd, 0, BlockKa, false, false},
   };
   for (const Case& c : cases) {
     CurveGroup g = FittedDesign(NoiseKind::White, 5, c.ka, c.kd, c.rmax);

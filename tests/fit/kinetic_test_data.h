@@ -12,6 +12,14 @@
 
 namespace delvorin::testdata {
 
+// A kinetic record of the model with its parameter blocks' values in block order.
+inline TCurveKinetics Record(int model, std::vector<double> values) {
+  TCurveKinetics r;
+  r.ModelType = model;
+  for (size_t b = 0; b < values.size(); ++b) r.Block(static_cast<int>(b)).Value = values[b];
+  return r;
+}
+
 // Normal-like noise: the sum of twelve uniforms minus six, the uniforms from a 64-bit
 // linear congruential generator (Knuth's MMIX constants), 53 bits each.
 class Noise {

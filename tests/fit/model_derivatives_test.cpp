@@ -14,12 +14,7 @@
 namespace delvorin {
 namespace {
 
-TCurveKinetics Record(int model, std::vector<double> values) {
-  TCurveKinetics r;
-  r.ModelType = model;
-  for (size_t b = 0; b < values.size(); ++b) r.Block(static_cast<int>(b)).Value = values[b];
-  return r;
-}
+using testdata::Record;
 
 double ValueAt(const TCurveKinetics& r, double t) {
   double out = 0;

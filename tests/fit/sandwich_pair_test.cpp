@@ -11,14 +11,14 @@
 namespace delvorin {
 namespace {
 
-struct Group {
+struct PairGroup {
   std::vector<std::vector<double>> Residuals, Jacobian, Slopes;
   std::vector<size_t> Split;
 };
 
 // Three curves of 40 samples and three parameters, irregular but deterministic.
-Group MakeGroup() {
-  Group g;
+PairGroup MakeGroup() {
+  PairGroup g;
   const size_t curves = 3, m = 40, n = 3;
   for (size_t c = 0; c < curves; ++c) {
     std::vector<double> r(m), j(m * n), d(m);
@@ -39,7 +39,7 @@ Group MakeGroup() {
 }
 
 TEST(SandwichPair, SharedWorkGivesTheNumbersOfSeparateCalls) {
-  const Group g = MakeGroup();
+  const PairGroup g = MakeGroup();
   const std::vector<double> gram = GramMatrix(g.Jacobian, 3);
   const GroupFitData plain{g.Residuals, g.Jacobian, g.Split, 3, g.Slopes};
   const GroupFitData given{g.Residuals, g.Jacobian, g.Split, 3, g.Slopes, gram};

@@ -125,14 +125,14 @@ TCurveKinetics RecordOf(int model, const Constants& k, double start) {
   return r;
 }
 
-struct Case {
+struct SteppedCase {
   const char* Name;
   int Model;
   Constants K;
   double Shift;  // the record's start minus the first step's
 };
 
-const Case kCases[] = {
+const SteppedCase kCases[] = {
     {"one to one", ModelBinding, {.Ka = 2e5, .Kd = 2e-3, .Rmax = 80}, 0},
     {"one to one moved, jump, drift",
      ModelBinding,
@@ -162,7 +162,7 @@ std::vector<double> SampleTimes() {
 TEST(SteppedModel, FollowsTheRateEquationsAcrossTheSteps) {
   const StepSchedule steps = FiveSteps();
   const std::vector<double> t = SampleTimes();
-  for (const Case& c : kCases) {
+  for (const SteppedCase& c : kCases) {
     SCOPED_TRACE(c.Name);
     const TCurveKinetics r = RecordOf(c.Model, c.K, 60 + c.Shift);
     std::vector<double> model(t.size());
@@ -197,7 +197,7 @@ TEST(SteppedModel, DerivativesMatchCentralDifferences) {
   // Inside phases, away from their edges, where the model is smooth in every parameter.
   const double times[] = {100.37, 255.1, 333.3, 611.9, 700.25, 1111.1, 1500.6};
   for (const bool perStep : {false, true})
-    for (const Case& c : kCases) {
+    for (const SteppedCase& c : kCases) {
       if (perStep && c.Model != ModelBinding) continue;
       SCOPED_TRACE(::testing::Message() << c.Name << (perStep ? ", a jump per step" : ""));
       StepSchedule steps = FiveSteps();

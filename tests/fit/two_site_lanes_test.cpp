@@ -27,7 +27,7 @@ struct LaneCase {
   std::vector<std::array<double, 4>> Quads;
 };
 
-const std::vector<LaneCase> kCases = {
+const std::vector<LaneCase> kLaneCases = {
     {"sites a decade apart",
      {1e-8, 4e5, 2e-3, 40, 4e6, 2e-2, 20, 0, 150, 0.5},
      {{-5, 0, 1e-3, 3}, {10, 149.5, 150, 150.25}, {151, 400, 640, 0.5}}},
@@ -43,7 +43,7 @@ const std::vector<LaneCase> kCases = {
 };
 
 TEST(TwoSiteLanes, ValuesAndDerivativesAreThoseOfOneTimeAtATime) {
-  for (const LaneCase& c : kCases) {
+  for (const LaneCase& c : kLaneCases) {
     const TwoSiteTerms m = PrepareTwoSite(c.P);
     for (const std::array<double, 4>& t : c.Quads) {
       double values[4], gradientValues[4];

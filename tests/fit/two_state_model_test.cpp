@@ -15,20 +15,20 @@
 namespace delvorin {
 namespace {
 
-struct Sample {
+struct StateSample {
   double T, R;
 };
-struct ReferenceCase {
+struct StateReferenceCase {
   TwoStateParameters P;      // without a jump
   std::vector<double> T, R;  // sample times, and the integrated responses there
-  std::vector<Sample> Samples() const {
-    std::vector<Sample> samples;
+  std::vector<StateSample> Samples() const {
+    std::vector<StateSample> samples;
     for (size_t j = 0; j < T.size(); ++j) samples.push_back({T[j], R[j]});
     return samples;
   }
 };
 
-TwoStateParameters Parameters(const ReferenceCase& c, double jump = 0) {
+TwoStateParameters Parameters(const StateReferenceCase& c, double jump = 0) {
   TwoStateParameters p = c.P;
   p.Jump = jump;
   return p;
@@ -36,7 +36,7 @@ TwoStateParameters Parameters(const ReferenceCase& c, double jump = 0) {
 
 // Made by tools/reference/two_state_reference.py (SciPy solve_ivp, Radau, rtol 1e-13); the
 // script's comment on each case estimates the integration's own error (1e-12 or better).
-const std::vector<ReferenceCase> kIntegrated = {
+const std::vector<StateReferenceCase> kStateIntegrated = {
     // peer simulation
     {{1e-06, 100000.0, 0.01, 1.0, 10.0, 5.0, 0.0, 300.0},
      {0.001, 0.5, 3, 30, 300, 300.5, 310, 600, 900},
@@ -96,10 +96,10 @@ const std::vector<ReferenceCase> kIntegrated = {
 };
 
 TEST(TwoStateModel, AgreesWithNumericalIntegration) {
-  for (size_t i = 0; i < kIntegrated.size(); ++i) {
-    const ReferenceCase& c = kIntegrated[i];
+  for (size_t i = 0; i < kStateIntegrated.size(); ++i) {
+    const StateReferenceCase& c = kStateIntegrated[i];
     const TwoStateTerms m = PrepareTwoState(Parameters(c));
-    for (const Sample& s : c.Samples()) {
+    for (const StateSample& s : c.Samples()) {
       EXPECT_NEAR(TwoStateValueAt(m, s.T), s.R, 1e-9 * s.R) << "case " << i << " t " << s.T;
     }
   }
@@ -136,7 +136,7 @@ TEST(TwoStateModel, PhasesJumpAndFallBack) {
 }
 
 // The parameter of each derivative slot.
-constexpr double TwoStateParameters::*kSlotField[kTwoStateSlots] = {
+constexpr double TwoStateParameters::*kStateSlotField[kTwoStateSlots] = {
     &TwoStateParameters::Ka,   &TwoStateParameters::Kd,   &TwoStateParameters::Kf,
     &TwoStateParameters::Kr,   &TwoStateParameters::Rmax, &TwoStateParameters::Start,
     &TwoStateParameters::Stop, &TwoStateParameters::Jump};
@@ -150,14 +150,14 @@ double StepBase(const TwoStateParameters& p, int slot) {
     case TwoStateKd:
     case TwoStateKf:
     case TwoStateKr:
-      return std::max(1e-3 * (p.Kd + p.Kf + p.Kr), p.*kSlotField[slot]);
+      return std::max(1e-3 * (p.Kd + p.Kf + p.Kr), p.*kStateSlotField[slot]);
     case TwoStateStart:
     case TwoStateStop:
       return 1 / std::max(1.0, rates);
     case TwoStateJump:
       return 1;
     default:
-      return p.*kSlotField[slot];
+      return p.*kStateSlotField[slot];
   }
 }
 
@@ -169,21 +169,21 @@ double Difference(const TwoStateParameters& p, int slot, double t) {
   // A rate acts through its product with the time: keep that product's step small too.
   if (slot >= TwoStateKd && slot <= TwoStateKr) h = std::min(h, 1e-3 / std::max(1.0, t - p.Start));
   return testdata::DifferenceSlope(
-      p, kSlotField[slot], h, slot <= TwoStateKr && p.*kSlotField[slot] < h,
+      p, kStateSlotField[slot], h, slot <= TwoStateKr && p.*kStateSlotField[slot] < h,
       [t](const TwoStateParameters& q) { return TwoStateValueAt(PrepareTwoState(q), t); });
 }
 
 TEST(TwoStateModel, DerivativesAgreeWithDifferences) {
-  std::vector<ReferenceCase> cases = kIntegrated;
+  std::vector<StateReferenceCase> cases = kStateIntegrated;
   // Eigenvalues that meet exactly, during the injection and after it (kf so small that
   // the difference steps straddle the meeting point).
   cases.push_back({{1e-8, 1e5, 1e-3, 1e-12, 2e-3, 50, 0, 600}, {300, 600, 900}, {0, 0, 0}});
   cases.push_back({{1e-7, 1e5, 2e-3, 1e-12, 2e-3, 50, 0, 300}, {100, 301, 2000}, {0, 0, 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
-    const ReferenceCase& c = cases[i];
+    const StateReferenceCase& c = cases[i];
     const TwoStateParameters p = Parameters(c, 2.5);
     const TwoStateTerms m = PrepareTwoState(p);
-    for (const Sample& s : c.Samples()) {
+    for (const StateSample& s : c.Samples()) {
       double value = 0;
       TwoStateGradient d{};
       TwoStateGradientAt(m, s.T, value, d);
@@ -242,7 +242,7 @@ const std::vector<IntegratedSlopes> kIntegratedSlopes = {
 
 TEST(TwoStateModel, DerivativesAgreeWithDifferencesOfTheIntegration) {
   for (const IntegratedSlopes& s : kIntegratedSlopes) {
-    const ReferenceCase& c = kIntegrated[s.Case];
+    const StateReferenceCase& c = kStateIntegrated[s.Case];
     const TwoStateParameters p = Parameters(c);
     double value = 0;
     TwoStateGradient d{};
@@ -250,7 +250,7 @@ TEST(TwoStateModel, DerivativesAgreeWithDifferencesOfTheIntegration) {
     for (size_t k = 0; k < s.D.size(); ++k) {
       // The scale of a derivative: a thousandth of Rmax per parameter value (per second for
       // the times), or the derivative itself where larger.
-      const double x = k < 5 ? p.*kSlotField[k] : 1.0;
+      const double x = k < 5 ? p.*kStateSlotField[k] : 1.0;
       const double scale = std::max(std::abs(s.D[k]), 1e-3 * p.Rmax / x);
       EXPECT_NEAR(d[k], s.D[k], 1e-6 * scale) << "case " << s.Case << " t " << s.T << " slot " << k;
     }

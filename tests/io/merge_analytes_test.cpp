@@ -16,7 +16,7 @@ namespace delvorin::testing {
 namespace {
 
 // A headed-pair table of the given number of curves (one injection each), no sample names.
-std::string HeadedPairs(int curves) {
+std::string HeadedPairsText(int curves) {
   std::string text;
   for (int c = 0; c < curves; ++c) text += std::string(c ? "\t" : "") + "Time\tResponse";
   text += "\n";
@@ -70,9 +70,9 @@ class MergeAnalytes : public ::testing::Test {
 };
 
 TEST_F(MergeAnalytes, FilesWithoutSampleNamesStayOneAnalyte) {
-  ASSERT_TRUE(LoadChosenFile(a, folder_.Write("sensor1.txt", HeadedPairs(1))));
+  ASSERT_TRUE(LoadChosenFile(a, folder_.Write("sensor1.txt", HeadedPairsText(1))));
   for (int file = 2; file <= 5; ++file)
-    ASSERT_TRUE(Merge("sensor" + std::to_string(file) + ".txt", HeadedPairs(1)));
+    ASSERT_TRUE(Merge("sensor" + std::to_string(file) + ".txt", HeadedPairsText(1)));
   EXPECT_EQ(a.Store.Raw().CurveCount, 5);
   EXPECT_EQ(Names(), (std::vector<std::string>{"Analyte 1"}));
   EXPECT_EQ(AnalytesOfInjections(), (std::vector<int>{1, 1, 1, 1, 1}));
@@ -93,7 +93,7 @@ TEST_F(MergeAnalytes, RowsTheMergedFileDoesNotBringAreNotRepeated) {
     std::vector<std::string> names;
     std::vector<int> analytes;  // of injections 1, 2, ...
   };
-  const File plain{"more.txt", HeadedPairs(2)};
+  const File plain{"more.txt", HeadedPairsText(2)};
   const File drug{"known_001.xml", NamedSample("Drug")},
       other{"known_001.xml", NamedSample("Other")};
   const File third{"new_001.xml", NamedSample("Third")};
@@ -108,7 +108,7 @@ TEST_F(MergeAnalytes, RowsTheMergedFileDoesNotBringAreNotRepeated) {
   for (const Case& c : cases) {
     a.Reset();
     a.Load.ClearMethod = false;
-    ASSERT_TRUE(LoadChosenFile(a, folder_.Write("run.txt", HeadedPairs(2))));
+    ASSERT_TRUE(LoadChosenFile(a, folder_.Write("run.txt", HeadedPairsText(2))));
     SetSchemeEntry(a, 1, "Drug", "250", "4n");
     SetSchemeEntry(a, 2, "Other", "", "5n");
     ASSERT_TRUE(Merge(c.file.name, c.file.content, c.clearMethod)) << c.what;

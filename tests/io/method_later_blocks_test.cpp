@@ -16,7 +16,7 @@ namespace delvorin::testing {
 namespace {
 
 // The fit lines with flow cell 2 on the model and curve 1's record on it.
-std::string Lines(Analysis& a, int model) {
+std::string BlockLines(Analysis& a, int model) {
   a.Page.Kinetics.Settings(2).KineticModel = model;
   a.Store.Info().Kinetics[1].ModelType = model;
   std::string out;
@@ -66,7 +66,7 @@ TEST_F(MethodLinesTest, LaterBlocksAreWrittenOnlyWhereUsedAndReadBackExactly) {
     }
     r.Block(BlockKd2).Value = c.model == ModelTwoSite ? 2.5e-4 : 0;
     const TCurveKinetics before = r;
-    const std::string text = Lines(a, c.model);
+    const std::string text = BlockLines(a, c.model);
     EXPECT_NE(text.find("Kinetics: 2 " + std::to_string(c.model) + " "), std::string::npos);
     for (int k = kOriginalBlockCount; k < kBlockCount; ++k) {
       const bool want = std::find_if(c.written.begin(), c.written.end(), [&](const char* key) {

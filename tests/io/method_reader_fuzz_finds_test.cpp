@@ -15,7 +15,7 @@
 namespace delvorin::testing {
 namespace {
 
-std::string FuzzCase(const std::string& name) {
+std::string MethodFuzzCase(const std::string& name) {
   return ReadTextFile(std::string(DELVORIN_TEST_DATA) + "/fuzz/" + name, size_t{1} << 20)
       .value_or("");
 }
@@ -41,7 +41,7 @@ class MethodFuzzFinds : public ::testing::Test {
 TEST_F(MethodFuzzFinds, BinaryCurvesOfAFlowCellBeyondFourOrInjectionZeroAreRefused) {
   for (const char* name :
        {"method_binary_flow_cell_beyond_four.dlv", "method_binary_injection_zero.dlv"}) {
-    const std::string bytes = FuzzCase(name);
+    const std::string bytes = MethodFuzzCase(name);
     ASSERT_NE(bytes.find("Input bin 1:\n\x1a"), std::string::npos) << name;
     host.messages.clear();
     Read(bytes);

@@ -17,7 +17,7 @@ namespace delvorin::testing {
 namespace {
 
 // Answers the open dialog with a chosen path (or a cancel) and keeps the name it showed.
-class ChoosingHost : public RecordingHost {
+class PresetNameHost : public RecordingHost {
  public:
   std::optional<std::string> ChooseOpenFile(std::string_view caption, std::string_view typeName,
                                             std::string_view pattern,
@@ -31,7 +31,7 @@ class ChoosingHost : public RecordingHost {
 };
 
 // Two injections on flow cells 1 and 2, three points each.
-std::string SmallRun() {
+std::string TwoInjectionRun() {
   std::string text;
   for (int cycle = 1; cycle <= 2; ++cycle)
     for (int fc = 1; fc <= 2; ++fc) {
@@ -56,13 +56,13 @@ class MethodDataTest : public ::testing::Test {
   std::string Only() const { return host.messages.size() == 1 ? host.messages[0].text : ""; }
 
   ScratchFolder folder{"delvorin_method_data"};
-  ChoosingHost host;
+  PresetNameHost host;
   Analysis a{host};
 };
 
 TEST_F(MethodDataTest, ARelativeDataFileNameIsFoundBesideTheMethodAfterAMove) {
   std::filesystem::create_directories(folder.Path("runs"));
-  const std::string run = folder.Write("runs/small.txt", SmallRun());
+  const std::string run = folder.Write("runs/small.txt", TwoInjectionRun());
   Method("runs/m.dlv", "Data file: small.txt\n\nZero: 0\t1\n\nTime zero: 002\t0.5\n");
   // The folder holding both files moves; an absolute name inside it still finds its file.
   std::filesystem::rename(folder.Path("runs"), folder.Path("moved"));
@@ -115,7 +115,7 @@ TEST_F(MethodDataTest, AMissingDataFileIsAskedForAndNoLeavesNoData) {
   host.questions.clear();
   host.answers = {true, true};
   host.choice = folder.Write("empty.txt", "");
-  const std::string good = folder.Write("found.txt", SmallRun());
+  const std::string good = folder.Write("found.txt", TwoInjectionRun());
   EXPECT_FALSE(LoadChosenFile(a, method));
   EXPECT_EQ(host.questions.size(), 3u);  // asked again until the No
   EXPECT_EQ(host.dialogs.size(), 3u);
@@ -135,7 +135,7 @@ TEST_F(MethodDataTest, AMissingDataFileIsAskedForAndNoLeavesNoData) {
 }
 
 TEST_F(MethodDataTest, ADataFileLineLoadsNothingWithoutLoadAssociatedData) {
-  folder.Write("small.txt", SmallRun());
+  folder.Write("small.txt", TwoInjectionRun());
   a.Load.LoadAssociatedData = false;
   ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv", "Data file: small.txt\nHide: 1\n0\n")));
   EXPECT_FALSE(a.DataLoaded);
@@ -151,7 +151,7 @@ TEST_F(MethodDataTest, AMethodNamingAMethodLoadsNoData) {
 }
 
 TEST_F(MethodDataTest, SourceOnlyNamesTheDataFile) {
-  folder.Write("small.txt", SmallRun());
+  folder.Write("small.txt", TwoInjectionRun());
   // "Load associated data" asked for curves the method does not hold: a failed load.
   EXPECT_FALSE(LoadChosenFile(a, Method("m.dlv", "Source: small.txt\n")));
   EXPECT_FALSE(a.DataLoaded);
@@ -163,7 +163,7 @@ TEST_F(MethodDataTest, SourceOnlyNamesTheDataFile) {
 // Hide lines, a Time zero line for curve 000 or beyond the loaded curves, and the injection
 // table following the hidden curves.
 TEST_F(MethodDataTest, HideAndTimeZeroActOnLoadedCurvesOnly) {
-  folder.Write("small.txt", SmallRun());
+  folder.Write("small.txt", TwoInjectionRun());
   ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv",
                                        "Data file: small.txt\nRows: 2\nCols: 1\nGrid:\n 1\n 2\n\n"
                                        "Align: 0\t1\nTime zero: 000\t7\nTime zero: 005\t7\n\n"
@@ -187,7 +187,7 @@ TEST_F(MethodDataTest, HideAndTimeZeroActOnLoadedCurvesOnly) {
 }
 
 TEST_F(MethodDataTest, AHideLineWithFewerNumbersThanItsCountStopsAtTheNextSetting) {
-  folder.Write("small.txt", SmallRun());
+  folder.Write("small.txt", TwoInjectionRun());
   ASSERT_TRUE(LoadChosenFile(a, Method("m.dlv", "Data file: small.txt\nHide: 5\n1\nZero: 0\t1\n")));
   EXPECT_TRUE(IsHidden(a.Store.Raw().CurveFlags[1]));
   EXPECT_TRUE(a.Switch.Zero);

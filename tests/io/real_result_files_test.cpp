@@ -22,7 +22,7 @@ struct Point {
   double x, y;
 };
 
-struct Expected {
+struct ExpectedResultFile {
   const char* file;
   int curves;
   std::vector<int> flowCells;
@@ -44,7 +44,7 @@ TEST_F(RealResultFiles, EachFileLoadsItsMeasuredCurves) {
   const std::vector<int> pairs12 = {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2};
   std::vector<int> prongs = pairs34;
   prongs.insert(prongs.end(), {3, 4});
-  const Expected files[] = {
+  const ExpectedResultFile files[] = {
       {"ED_Fig.1a_B2 binding.blr",
        16,
        pairs34,
@@ -106,7 +106,7 @@ TEST_F(RealResultFiles, EachFileLoadsItsMeasuredCurves) {
        {2016.0, 31538.73046875},
        10},
   };
-  for (const Expected& e : files) {
+  for (const ExpectedResultFile& e : files) {
     SCOPED_TRACE(e.file);
     a.Reset();
     host.messages.clear();

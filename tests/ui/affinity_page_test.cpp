@@ -25,7 +25,7 @@ namespace {
 using AffinityPageTest = testing::QtAppTest;
 
 // The example run with its chain, bound responses over 70..88 s and flow cell 2 fitted.
-void LoadExample(TMainForm& form) {
+void LoadFittedExample(TMainForm& form) {
   ASSERT_TRUE(form.LoadChosen(testing::ExamplePath("example_run.txt")));
   const std::vector<ControlSetting> settings =
       testing::ExampleSettings({"example_run.settings", "example_run_chain.settings"},
@@ -40,7 +40,7 @@ TEST_F(AffinityPageTest, ShowsTheFitOfTheChosenFlowCellAndExcludesADoubleClicked
   form.host().recordMessages = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  LoadExample(form);
+  LoadFittedExample(form);
   Analysis& a = form.analysis();
   ASSERT_TRUE(form.ShowPageNamed("Affinity"));
   EXPECT_FALSE(form.BottomPanel()->isVisible());

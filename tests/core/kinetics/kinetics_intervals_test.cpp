@@ -9,7 +9,7 @@
 namespace delvorin::testing {
 namespace {
 
-std::vector<SimCurve> Series() {
+std::vector<SimCurve> IntervalSeries() {
   std::vector<SimCurve> sims;
   const double concs[] = {12.5e-9, 25e-9, 50e-9, 100e-9, 200e-9};
   for (int i = 0; i < 5; ++i) sims.push_back({3, i + 1, concs[i]});
@@ -19,7 +19,7 @@ std::vector<SimCurve> Series() {
 class KineticsIntervalsTest : public KineticsPageFixture {
  protected:
   void SetUp() override {
-    Load(Series(), 0.5);
+    Load(IntervalSeries(), 0.5);
     Prepare(3, 2);
   }
   // Every row's ka, kd, Rmax and KD have a computed interval about their value.

@@ -14,7 +14,7 @@
 namespace delvorin::testing {
 namespace {
 
-constexpr double kNoise = 0.2;
+constexpr double kTwoModelNoise = 0.2;
 constexpr double kConcs[] = {12.5e-9, 25e-9, 50e-9, 100e-9, 200e-9};
 
 class TwoModelsTest : public KineticsPageFixture, public ::testing::WithParamInterface<int> {
@@ -34,7 +34,7 @@ class TwoModelsTest : public KineticsPageFixture, public ::testing::WithParamInt
       c.injection = i + 1;
       c.x = t;
       c.y = simulate(t, kConcs[i]);
-      for (double& y : c.y) y += kNoise * gauss(random);
+      for (double& y : c.y) y += kTwoModelNoise * gauss(random);
       curves.push_back(std::move(c));
     }
     ASSERT_TRUE(LoadCurves(a, curves));
@@ -107,7 +107,7 @@ TEST_P(TwoModelsTest, TheFitFromEstimateRecoversTheModelsConstants) {
       EXPECT_LT(std::fabs(b.Value - value), 4 * b.Sd) << key << " " << b.Value << " sd " << b.Sd;
       EXPECT_EQ(Rec(4).Value(block), b.Value) << key << ": the analyte's curves share it";
     }
-    EXPECT_NEAR(ParseNumber(a.Page.Kinetics.ChisqLabel, -1), kNoise, 0.1 * kNoise);
+    EXPECT_NEAR(ParseNumber(a.Page.Kinetics.ChisqLabel, -1), kTwoModelNoise, 0.1 * kTwoModelNoise);
     for (size_t i = 0; i < c.columns.size(); ++i)
       EXPECT_EQ(Grid().Text(static_cast<int>(i) + 1, 0), c.columns[i]);
     // The KDs after the parameters are results with their sds, and copy as the table

@@ -20,7 +20,7 @@ struct Sampled {
   CurvePoints Points() const { return {x, y}; }
 };
 
-Sampled Sample(int n, const std::function<double(double)>& f) {
+Sampled SampleSteps(int n, const std::function<double(double)>& f) {
   Sampled s;
   for (int j = 0; j < n; ++j) {
     s.x.push_back(j);
@@ -56,7 +56,7 @@ TEST(StepDetection, FindsEveryStepOfASingleCycleCurveBetweenItsSamples) {
        }},
   };
   for (const Case& c : cases) {
-    const Sampled s = Sample(truth.points, c.response);
+    const Sampled s = SampleSteps(truth.points, c.response);
     const std::vector<FoundStep> steps = FindResponseSteps(s.Points());
     ASSERT_EQ(steps.size(), truth.starts.size()) << c.name;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -70,14 +70,14 @@ TEST(StepDetection, FindsEveryStepOfASingleCycleCurveBetweenItsSamples) {
 }
 
 TEST(StepDetection, InventsNoStepsInNoiseOrAMultiCycleCurve) {
-  const Sampled noise = Sample(600, [](double t) { return Wobble(t, 0.5); });
+  const Sampled noise = SampleSteps(600, [](double t) { return Wobble(t, 0.5); });
   EXPECT_TRUE(FindResponseSteps(noise.Points()).empty());
   // One injection with binding and a bulk jump, then a long dissociation.
   SingleCycleTruth one;
   one.starts = {100.4};
   one.duration = 120;
   one.top = 500e-9;
-  const Sampled single = Sample(800, [&](double t) {
+  const Sampled single = SampleSteps(800, [&](double t) {
     return SingleCycleBulk(one, t) + SingleCycleBinding(one, t) + Wobble(t, 0.1);
   });
   const std::vector<FoundStep> steps = FindResponseSteps(single.Points());
@@ -85,7 +85,7 @@ TEST(StepDetection, InventsNoStepsInNoiseOrAMultiCycleCurve) {
   EXPECT_NEAR(steps[0].Start, 100.5, 0.5);
   EXPECT_NEAR(steps[0].End, 220.5, 0.5);
   EXPECT_TRUE(
-      FindResponseSteps(Sample(6, [](double t) { return t > 3 ? 5 : 0; }).Points()).empty());
+      FindResponseSteps(SampleSteps(6, [](double t) { return t > 3 ? 5 : 0; }).Points()).empty());
 }
 
 // A referenced, zeroed curve written with one decimal (no noise below it), densely sampled:
@@ -112,7 +112,7 @@ TEST(StepDetection, GlitchesOfAReferencedCurveAndLostSamplesAreNoSteps) {
 TEST(StepDetection, TheFirstStepSegmentPrecedesASteeperLaterStep) {
   SingleCycleTruth truth;
   truth.bulk = 30;  // the last step's jump is many times the first's
-  const Sampled s = Sample(truth.points, [&](double t) {
+  const Sampled s = SampleSteps(truth.points, [&](double t) {
     return SingleCycleBulk(truth, t) + SingleCycleBinding(truth, t) + Wobble(t, 0.1);
   });
   int steepest = 0;
@@ -121,7 +121,8 @@ TEST(StepDetection, TheFirstStepSegmentPrecedesASteeperLaterStep) {
   ASSERT_GT(steepest, 600);  // the last step's start
   EXPECT_EQ(FirstStepSegment(s.Points(), steepest), 60);
   // A curve whose steepest segment is its first step keeps it.
-  const Sampled one = Sample(300, [](double t) { return t > 100.5 ? 10 + Wobble(t, 0.1) : 0; });
+  const Sampled one =
+      SampleSteps(300, [](double t) { return t > 100.5 ? 10 + Wobble(t, 0.1) : 0; });
   EXPECT_EQ(FirstStepSegment(one.Points(), 100), 100);
 }
 

@@ -17,7 +17,7 @@ namespace delvorin::testing {
 namespace {
 
 // One bound record: flow cell, analyte, window count, sum and sum of squares, concentration.
-struct Bound {
+struct BoundValues {
   int fc = 2;
   int analyte = 1;
   int n = 1;
@@ -33,7 +33,7 @@ struct Bound {
 // responses would: read as one observation per injection (8 means, 2 parameters) the same
 // fit gives sds of 4.7548852403e-10 and 4.2355561721e-01, 4.8 times those of the responses'
 // own noise (9.8894557617e-11 and 8.8093283589e-02), and those are the sds to report.
-const std::vector<Bound> kOneSite = {
+const std::vector<BoundValues> kOneSite = {
     {2, 1, 19, 306.1263865708647, 4932.466772081572, 6.25e-09},
     {2, 1, 19, 508.7860363166926, 13624.584342545839, 1.25e-08},
     {2, 1, 19, 768.221220580021, 31061.496316296, 2.5e-08},
@@ -47,7 +47,7 @@ const std::vector<Bound> kOneSite = {
 // The two-site responses of the same script: KD1 5.1890128703e-09, Rmax1 4.0813934159e+01,
 // KD2 5.0610239053e-07, Rmax2 5.9120298561e+01 at SciPy's minimum; Rmax2's sd between the
 // 11 injections 5.0304096332e-01 (the responses' noise alone: 1.1471324370e-01).
-const std::vector<Bound> kTwoSites = {
+const std::vector<BoundValues> kTwoSites = {
     {3, 1, 15, 54.03204067639318, 194.87111315908243, 5e-10},
     {3, 1, 15, 115.69954578077078, 892.5447258893108, 1.25e-09},
     {3, 1, 15, 238.1170806032087, 3780.1279723888447, 3.1250000000000003e-09},
@@ -71,7 +71,7 @@ class Affinity : public StageTest {
  protected:
   // Loads one curve per record (injection = record + 1) and writes the bound records with
   // the group's starting values: the largest response, and the KD given.
-  void Setup(const std::vector<Bound>& records, double kdGuess = 30e-9, int analytes = 1) {
+  void Setup(const std::vector<BoundValues>& records, double kdGuess = 30e-9, int analytes = 1) {
     std::vector<TestCurve> curves;
     for (size_t i = 0; i < records.size(); ++i) {
       const int injection = static_cast<int>(i) + 1;
@@ -96,16 +96,16 @@ class Affinity : public StageTest {
     a.Page.Bound.BoundCheck.Checked = true;
   }
 
-  void WriteBound(const std::vector<Bound>& records, double kdGuess) {
+  void WriteBound(const std::vector<BoundValues>& records, double kdGuess) {
     CurveStore& store = a.Store;
     store.FreeStagesFrom(StageBound);
     ASSERT_TRUE(store.AllocateStage(StageBound, static_cast<int>(records.size()), 9));
     StageBuffer& b = store.Slot(StageBound);
     for (size_t i = 0; i < records.size(); ++i) {
-      const Bound& r = records[i];
+      const BoundValues& r = records[i];
       const int q = static_cast<int>(i);
       double largest = 0;
-      for (const Bound& o : records)
+      for (const BoundValues& o : records)
         if (o.fc == r.fc && o.analyte == r.analyte) largest = std::max(largest, o.sum / o.n);
       b.Y(q)[0] = r.sum / r.n;
       b.Y(q)[1] = largest;
@@ -323,7 +323,7 @@ TEST_F(Affinity, PercentBoundFromTheDrugAndProteinTexts) {
 TEST_F(Affinity, AKdBeyondTheConcentrationsIsShownAsALowerBound) {
   // Responses that grow in proportion to the concentration: no saturation in sight, the
   // fitted KD lies far beyond 100 x 400 nM.
-  std::vector<Bound> linear;
+  std::vector<BoundValues> linear;
   for (int i = 0; i < 5; ++i) {
     const double c = 25e-9 * std::pow(2.0, i);
     const double r = c * 2e7 * (1 + 0.001 * (i % 2 ? 1 : -1));
@@ -365,7 +365,8 @@ TEST_F(Affinity, SwitchingTheFitOffClearsItsMarks) {
   EXPECT_FALSE(a.Page.Affinity.Settings(2).AffinityFitOn);
   EXPECT_EQ(a.Store.Info().AffinityFlags[0], 0);
   FitPageShow(a);
-  EXPECT_EQ(a.Page.Affinity.FitWarningLabel.Text, "Amount bound not calculated. See Bound page");
+  EXPECT_EQ(a.Page.Affinity.FitWarningLabel.Text,
+            "Amount bound not calculated. See BoundValues page");
 }
 
 TEST_F(Affinity, HoverNamesTheAnalyteAndConcentration) {
@@ -380,13 +381,13 @@ TEST_F(Affinity, HoverNamesTheAnalyteAndConcentration) {
 // Analyte 1 (kOneSite) and a second analyte that cannot be fitted, each on its own Rmax:
 // the second fails on its own, analyte 1 ends as when fitted without it.
 TEST_F(Affinity, AnAnalyteThatCannotBeFittedLeavesTheOthersAsFittedAlone) {
-  Bound single = kOneSite[0];
+  BoundValues single = kOneSite[0];
   single.analyte = 2;
-  std::vector<Bound> flat;  // at the baseline at every concentration: no binding
-  for (const Bound& b : kOneSite) flat.push_back({2, 2, 19, -0.19, 0.0019, b.c});
+  std::vector<BoundValues> flat;  // at the baseline at every concentration: no binding
+  for (const BoundValues& b : kOneSite) flat.push_back({2, 2, 19, -0.19, 0.0019, b.c});
   struct Case {
     const char* what;
-    std::vector<Bound> second;
+    std::vector<BoundValues> second;
     const char* warning;
   };
   const Case cases[] = {
@@ -397,7 +398,7 @@ TEST_F(Affinity, AnAnalyteThatCannotBeFittedLeavesTheOthersAsFittedAlone) {
   FitOnLocalRmax(1);
   const std::vector<double> alone = Fitted(2);
   for (const Case& c : cases) {
-    std::vector<Bound> both = kOneSite;
+    std::vector<BoundValues> both = kOneSite;
     both.insert(both.end(), c.second.begin(), c.second.end());
     Setup(both, 30e-9, 2);
     FitOnLocalRmax(2);
@@ -418,12 +419,12 @@ TEST_F(Affinity, AnAnalyteThatCannotBeFittedLeavesTheOthersAsFittedAlone) {
 // The fit starts from the responses, not from what ran before: running the pipeline again,
 // or starting with another global Rmax (as a method file read back brings), changes no bit.
 TEST_F(Affinity, TheSameDataGiveTheSameNumbersWhateverRanBefore) {
-  std::vector<Bound> twoAnalytes = kOneSite;
+  std::vector<BoundValues> twoAnalytes = kOneSite;
   for (int i = 0; i < 6; ++i)
     twoAnalytes.push_back(
         {2, 2, 19, kOneSite[i].sum * 0.6, kOneSite[i].squares * 0.36, kOneSite[i].c});
-  const std::vector<Bound> designs[] = {kOneSite, twoAnalytes};
-  for (const std::vector<Bound>& design : designs) {
+  const std::vector<BoundValues> designs[] = {kOneSite, twoAnalytes};
+  for (const std::vector<BoundValues>& design : designs) {
     Setup(design, 30e-9, design.back().analyte);
     FitOn(2);
     ASSERT_FALSE(a.Page.Affinity.FitWarningLabel.Visible);
