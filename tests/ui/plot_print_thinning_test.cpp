@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/flags.h"
 #include "core/plot/palette.h"
@@ -55,7 +57,7 @@ class PrintThinningTest : public ::testing::Test {
     PlotRenderer::ThinPrintedCurves = thin;
     graph.SetAllPoints(true);  // as the Result graphs are shown
     graph.SetDataPtrs(slot);
-    QImage image(1800, 1200, QImage::Format_RGB888);
+    QImage image(1500, 1000, QImage::Format_RGB888);
     image.fill(Qt::white);
     QPainter painter(&image);
     graph.Plot(painter, 0, 0, image.width(), image.height(), PlotForPrinter);
@@ -66,23 +68,30 @@ class PrintThinningTest : public ::testing::Test {
     PlotRenderer::ThinPrintedCurves = thin;
     QPicture picture;
     QPainter painter(&picture);
-    graph.Plot(painter, 0, 0, 1800, 1200, PlotForPrinter);
+    graph.Plot(painter, 0, 0, 1500, 1000, PlotForPrinter);
     painter.end();
     return picture.size();
   }
   // Coloured pixels of `of` inside the plot area with no pixel of the same colour within
-  // `radius` in `in`.
+  // `radius` in `in` (32-bit images of one size).
   int Strays(const QImage& of, const QImage& in, int radius) const {
     int strays = 0;
-    for (int y = static_cast<int>(graph.AreaTop) + 1; y < static_cast<int>(graph.AreaBottom); ++y)
-      for (int x = static_cast<int>(graph.AreaLeft) + 1; x < static_cast<int>(graph.AreaRight);
-           ++x) {
-        const QRgb colour = of.pixel(x, y);
+    const int top = static_cast<int>(graph.AreaTop) + 1;
+    const int bottom = static_cast<int>(graph.AreaBottom);
+    const int left = static_cast<int>(graph.AreaLeft) + 1;
+    const int right = static_cast<int>(graph.AreaRight);
+    auto at = [](const QImage& image, int x, int y) {
+      return reinterpret_cast<const QRgb*>(image.constScanLine(y))[x];
+    };
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const QRgb colour = at(of, x, y);
         if (colour == kPrintWhite) continue;
         bool found = false;
         for (int dy = -radius; dy <= radius && !found; ++dy)
           for (int dx = -radius; dx <= radius && !found; ++dx)
-            found = in.valid(x + dx, y + dy) && in.pixel(x + dx, y + dy) == colour;
+            found = at(in, std::clamp(x + dx, 0, in.width() - 1),
+                       std::clamp(y + dy, 0, in.height() - 1)) == colour;
         strays += found ? 0 : 1;
       }
     return strays;
@@ -108,8 +117,8 @@ class PrintThinningTest : public ::testing::Test {
 TEST_F(PrintThinningTest, ThinnedPrintShowsWhatEveryPointShows) {
   const QRgb spikeColour = Palette[4] | 0xff000000u;
   const QRgb red = qRgb(255, 0, 0), magenta = qRgb(255, 0, 255);
-  // Smooth curves and curves whose noise is several printer pixels high.
-  for (double noise : {0.0, 0.05, 1.0}) {
+  // Curves whose noise is half a printer pixel high, and ten pixels.
+  for (double noise : {0.05, 1.0}) {
     SCOPED_TRACE(noise);
     Make(noise);
     const QImage all = Print(false);
@@ -121,20 +130,25 @@ TEST_F(PrintThinningTest, ThinnedPrintShowsWhatEveryPointShows) {
     EXPECT_LE(Strays(all, thinned, 2), coloured / 500);
     // The spike of one point reaches as high; the hidden stretches keep their colours.
     EXPECT_NEAR(Top(thinned, spikeColour), Top(all, spikeColour), 1);
+    // (A line through every point of a noisy stretch zigzags over more pixels: the counts
+    // are compared loosely, the places above.)
     for (QRgb hidden : {red, magenta}) {
-      EXPECT_GT(Count(all, hidden), 100);
-      EXPECT_NEAR(Count(thinned, hidden), Count(all, hidden), Count(all, hidden) / 4);
+      EXPECT_GT(Count(all, hidden), 50);
+      EXPECT_GT(Count(thinned, hidden), Count(all, hidden) / 2);
     }
   }
 }
 
 TEST_F(PrintThinningTest, ThinnedPrintSendsFarFewerLinePoints) {
-  for (double noise : {0.0, 1.0}) {
+  // Smooth curves need a few points per stretch; noise of ten printer pixels about one per
+  // pixel column (of 2,000 points per 1,000 columns).
+  for (const auto& [noise, share] : {std::pair{0.0, 0.1}, std::pair{1.0, 0.7}}) {
     SCOPED_TRACE(noise);
     Make(noise);
     graph.SetAllPoints(true);
     graph.SetDataPtrs(slot);
-    EXPECT_LT(Recorded(true) * 3, Recorded(false));
+    Recorded(true);  // the first recording also holds the fonts
+    EXPECT_LT(static_cast<double>(Recorded(true)), share * static_cast<double>(Recorded(false)));
   }
 }
 

@@ -111,7 +111,7 @@ int SimplifyWithin(const PixelPointF* points, int n, double tolerance, int* keep
   for (int k = 1; k < n; ++k) {
     for (;;) {
       const double dx = points[k].x - points[anchor].x;
-      if (dx > 0.0) {
+      if (dx > 0.0 && points[k].x > points[candidate].x) {
         const double slope = (points[k].y - points[anchor].y) / dx;
         if (slope >= low && slope <= high) {
           // The line from the anchor may end here; later ends must pass within the

@@ -50,7 +50,7 @@ struct PixelPointF {
 // the points kept never strays further than that from the line through all of them. The
 // sleeve of allowed slopes from the last kept point narrows with each point passed; a point
 // that leaves it ends the stretch. The first and last points stay, and so does every point
-// whose x does not rise past the last kept point's (nothing is dropped around a step back).
+// whose x does not rise past the point before it (nothing is dropped around a step back).
 // keep[k] is the index of the k-th point kept, k < the count returned; keep holds n ints.
 int SimplifyWithin(const PixelPointF* points, int n, double tolerance, int* keep);
 
