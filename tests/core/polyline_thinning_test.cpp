@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/flags.h"
@@ -130,6 +131,80 @@ TEST(FlagUnion, FindsEveryPlaceAndJoinsTheFlags) {
       ASSERT_EQ(FlagUnion(flags.data(), n), (1 << (at % 16)) | (1 << 17)) << n << " " << at;
     }
     EXPECT_EQ(FlagUnion(std::vector<int32_t>(static_cast<size_t>(n), 0).data(), n), 0);
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// The largest distance along y from a point of the line to the line through the points
+// kept (by interpolation between the kept neighbours); -1 when the kept indices do not rise
+// from the first point to the last.
+double LargestStray(const std::vector<PixelPointF>& p, const std::vector<int>& keep) {
+  if (keep.empty() || keep.front() != 0 || keep.back() != static_cast<int>(p.size()) - 1)
+    return -1.0;
+  double largest = 0.0;
+  for (size_t k = 1; k < keep.size(); ++k) {
+    const int a = keep[k - 1], b = keep[k];
+    if (b <= a) return -1.0;
+    const PixelPointF pa = p[static_cast<size_t>(a)], pb = p[static_cast<size_t>(b)];
+    for (int i = a + 1; i < b; ++i) {
+      const PixelPointF q = p[static_cast<size_t>(i)];
+      if (!(q.x > pa.x && pb.x > q.x)) return -1.0;  // dropped only where x rises
+      const double onLine = pa.y + (pb.y - pa.y) * (q.x - pa.x) / (pb.x - pa.x);
+      largest = std::max(largest, std::abs(q.y - onLine));
+    }
+  }
+  return largest;
+}
+
+std::vector<int> Simplified(const std::vector<PixelPointF>& p, double tolerance) {
+  std::vector<int> keep(p.size());
+  keep.resize(static_cast<size_t>(
+      SimplifyWithin(p.data(), static_cast<int>(p.size()), tolerance, keep.data())));
+  return keep;
+}
+
+TEST(SimplifyWithin, NoPointStraysBeyondTheToleranceAndTheLineShrinks) {
+  struct Case {
+    const char* name;
+    double (*y)(int);
+    double tolerance;
+    size_t most;  // at most this many points kept of 2,000
+  };
+  const Case cases[] = {
+      {"straight", [](int j) { return 0.37 * j; }, 0.5, 2},
+      {"smooth rise", [](int j) { return 300.0 * (1.0 - std::exp(-j / 400.0)); }, 1.0, 120},
+      {"noise below the tolerance", [](int j) { return 0.4 * std::sin(2.1 * j); }, 1.0, 20},
+      {"noise of pixels", [](int j) { return 3.0 * std::sin(1.7 * j) * std::cos(0.3 * j); }, 1.0,
+       2000},
+  };
+  for (const Case& c : cases) {
+    std::vector<PixelPointF> p(2000);
+    for (int j = 0; j < 2000; ++j) p[static_cast<size_t>(j)] = {0.3 * j, c.y(j)};
+    const std::vector<int> keep = Simplified(p, c.tolerance);
+    const double stray = LargestStray(p, keep);
+    EXPECT_GE(stray, 0.0) << c.name;
+    EXPECT_LE(stray, c.tolerance + 1e-9) << c.name;
+    EXPECT_LE(keep.size(), c.most) << c.name;
+  }
+}
+
+TEST(SimplifyWithin, SpikesStepsBackAndShortLinesStay) {
+  std::vector<PixelPointF> p(50);
+  for (int j = 0; j < 50; ++j) p[static_cast<size_t>(j)] = {static_cast<double>(j), 10.0};
+  p[20].y = 12.0;  // a spike of one point, two pixels high
+  p[35].x = 33.5;  // a step back in x
+  const std::vector<int> keep = Simplified(p, 1.0);
+  EXPECT_GE(LargestStray(p, keep), 0.0);
+  for (int must : {0, 20, 35, 49})
+    EXPECT_NE(std::find(keep.begin(), keep.end(), must), keep.end()) << must;
+  for (size_t n : {size_t{0}, size_t{1}, size_t{2}}) {
+    const std::vector<PixelPointF> few(p.begin(), p.begin() + static_cast<ptrdiff_t>(n));
+    EXPECT_EQ(Simplified(few, 1.0).size(), n);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/flags.h"
 
@@ -98,6 +99,47 @@ void ThinIndices(const double* y, int n, int increment, std::vector<int>& out) {
   if (n <= 0) return;
   out.push_back(0);
   ThinBlocks(y, n, std::max(1, increment), [&](int j) { out.push_back(j); });
+}
+
+int SimplifyWithin(const PixelPointF* points, int n, double tolerance, int* keep) {
+  if (n <= 0) return 0;
+  int count = 0;
+  keep[count++] = 0;
+  int anchor = 0;     // the last point kept
+  int candidate = 0;  // the furthest point the line from the anchor may end at so far
+  double low = -HUGE_VAL, high = HUGE_VAL;  // the sleeve: slopes from the anchor
+  for (int k = 1; k < n; ++k) {
+    for (;;) {
+      const double dx = points[k].x - points[anchor].x;
+      if (dx > 0.0 && points[k].x > points[candidate].x) {
+        const double slope = (points[k].y - points[anchor].y) / dx;
+        if (slope >= low && slope <= high) {
+          // The line from the anchor may end here; later ends must pass within the
+          // tolerance of this point too.
+          const double spread = tolerance / dx;
+          low = std::max(low, slope - spread);
+          high = std::min(high, slope + spread);
+          candidate = k;
+          break;
+        }
+      }
+      if (candidate == anchor) {
+        // Not even the next point fits (no rise in x): it is kept as it stands.
+        keep[count++] = k;
+        anchor = candidate = k;
+        low = -HUGE_VAL;
+        high = HUGE_VAL;
+        break;
+      }
+      // The stretch ends at the last point that fitted, which starts the next one.
+      keep[count++] = candidate;
+      anchor = candidate;
+      low = -HUGE_VAL;
+      high = HUGE_VAL;
+    }
+  }
+  if (keep[count - 1] != n - 1) keep[count++] = n - 1;
+  return count;
 }
 
 int CollapseColumns(PixelPoint* points, int n) {

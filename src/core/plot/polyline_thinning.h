@@ -39,6 +39,21 @@ struct PixelPoint {
   int y = 0;
 };
 
+// A point in pixels before rounding.
+struct PixelPointF {
+  double x = 0.0;
+  double y = 0.0;
+};
+
+// Drops, in one pass, every point of a line that lies within tolerance pixels (along y) of
+// the straight line between the points kept before and after it, so the line drawn through
+// the points kept never strays further than that from the line through all of them. The
+// sleeve of allowed slopes from the last kept point narrows with each point passed; a point
+// that leaves it ends the stretch. The first and last points stay, and so does every point
+// whose x does not rise past the point before it (nothing is dropped around a step back).
+// keep[k] is the index of the k-th point kept, k < the count returned; keep holds n ints.
+int SimplifyWithin(const PixelPointF* points, int n, double tolerance, int* keep);
+
 // Collapses every run of points in one pixel column to its first, lowest, highest and
 // last point, in their original order. A one-pixel line through the result covers the
 // same pixels as the line through all the points. Returns the new count.

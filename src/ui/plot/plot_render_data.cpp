@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/plot/pixel_mapping.h"
+#include "core/plot/plot_axes.h"
 #include "ui/plot/plot_renderer.h"
 
 namespace delvorin {
@@ -29,7 +30,7 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
   }
   // The pixels are resized, not cleared first: every one is written below, and a curve as
   // long as the one before costs no filling.
-  const int increment = printer_ ? 1 : g.CalcPinc(c, firstX_, lastX_);
+  const int increment = Increment(c);
   const double* x = d.XRow(c);
   const double* y = d.YRow(c);
   const PixelMapping map{g.AreaLeft - g.XMin * g.XScale + 0.5, g.XScale,
@@ -40,7 +41,9 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
   // entries of its own curves).
   if (static_cast<size_t>(c) < labelsLookedAt_.size())
     labelsLookedAt_[static_cast<size_t>(c)] = (marks & PointLabelled) ? kSomeLabelled : kNoLabel;
-  if ((marks & kHideLevelMask) != 0) {
+  if (printer_ && !g.ShowPoints && ThinPrintedCurves) {
+    PrintedPixels(c, increment, map, s);
+  } else if ((marks & kHideLevelMask) != 0) {
     s.plain = false;
     ThinPolyline(y, flags, n, increment, s.vertices);
     s.pixels.resize(s.vertices.size());
@@ -56,6 +59,59 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
     s.pixels.resize(s.indices.size());
     MapPixelsAt(map, x, y, s.indices.data(), s.indices.size(), s.pixels.data());
   }
+}
+
+void PlotRenderer::PrintedPixels(int c, int increment, const PixelMapping& map,
+                                 CurveScratch& s) const {
+  const double* x = d.XRow(c);
+  const double* y = d.YRow(c);
+  ThinPolyline(y, d.FlagRow(c), d.Count(c), increment, s.vertices);
+  const size_t count = s.vertices.size();
+  s.exact.resize(count);
+  for (size_t k = 0; k < count; ++k) {
+    const int j = s.vertices[k].index;
+    s.exact[k] = {map.x0 + x[j] * map.xs, map.y0 + y[j] * map.ys};
+  }
+  // A printer pixel is too small to see a line move by one: the points within one pixel
+  // of the line through their neighbours go, each run of one colour on its own so that the
+  // hidden stretches keep their ends.
+  const double tolerance = 0.5 * std::max(1, g.CurveWidth) + 0.5;
+  s.kept.resize(count);
+  s.thinned.clear();
+  s.plain = true;
+  size_t start = 0;
+  while (start + 1 < count) {
+    const bool hidden = s.vertices[start + 1].hidden;
+    size_t end = start + 1;
+    while (end + 1 < count && s.vertices[end + 1].hidden == hidden) ++end;
+    const int kept = SimplifyWithin(s.exact.data() + start, static_cast<int>(end - start + 1),
+                                    tolerance, s.kept.data());
+    if (s.thinned.empty()) s.thinned.push_back(s.vertices[start]);
+    for (int i = 1; i < kept; ++i)
+      s.thinned.push_back(
+          {s.vertices[start + static_cast<size_t>(s.kept[static_cast<size_t>(i)])].index, hidden});
+    s.plain = s.plain && !hidden;
+    start = end;
+  }
+  if (s.thinned.empty() && count > 0) s.thinned.push_back(s.vertices.front());
+  s.vertices.swap(s.thinned);
+  s.pixels.resize(s.vertices.size());
+  for (size_t k = 0; k < s.vertices.size(); ++k) {
+    const int j = s.vertices[k].index;
+    s.pixels[k] = map(x[j], y[j]);
+  }
+}
+
+int PlotRenderer::Increment(int c) const {
+  if (!printer_) return g.CalcPinc(c, firstX_, lastX_);
+  if (g.ShowPoints || !ThinPrintedCurves) return 1;  // every point's symbol is printed
+  // A printed graph is thinned as the screen thins a long curve, to the printer's pixels,
+  // even when every point is shown: a printer pixel is too small to show one point apart
+  // from its neighbours, and a page of thousands of curves would otherwise carry millions
+  // of line points. Each stretch keeps its lowest and highest point, so no spike is lost,
+  // and a stretch with a hidden point keeps its colour.
+  return CalcPinc(d.Count(c), g.AreaRight - g.AreaLeft, false, g.AutoScaleX, g.XMin, g.XMax,
+                  firstX_, lastX_);
 }
 
 void PlotRenderer::RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
@@ -76,7 +132,8 @@ void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
       // Points within one pixel column can go: the line covers the same pixels. The
       // run's first and last points stay, so runs still join.
       const PixelPoint* run = scratch_.pixels.data() + start;
-      std::vector<PixelPoint> copy(run, run + count);
+      std::vector<PixelPoint>& copy = scratch_.run;  // kept from curve to curve
+      copy.assign(run, run + count);
       if (!g.ShowPoints) count = CollapseColumns(copy.data(), count);
       Pen(isHidden ? hiddenColour : colour, width);
       static_assert(sizeof(PixelPoint) == sizeof(QPoint));

@@ -10,6 +10,7 @@
 
 #include "core/plot/line_raster.h"
 #include "core/plot/palette.h"
+#include "core/plot/pixel_mapping.h"
 #include "core/plot/polyline_thinning.h"
 #include "ui/plot/plot_graph.h"
 
@@ -26,6 +27,11 @@ struct CurveScratch {
   std::vector<PolylineVertex> vertices;  // with hidden points
   std::vector<int> indices;              // thinned point indices without them
   std::vector<PixelPoint> pixels;
+  std::vector<PixelPoint> run;  // one colour's run, columns collapsed, for the painter
+  // A printed curve's vertices before rounding, the ones kept, and the vertices left.
+  std::vector<PixelPointF> exact;
+  std::vector<int> kept;
+  std::vector<PolylineVertex> thinned;
 };
 
 // A sensorgram to draw: the curve and its two colours (0xAARRGGBB), for its segments
@@ -66,6 +72,9 @@ class PlotRenderer {
   // all than MinPointsToShare are drawn by the calling thread alone.
   static inline int Threads = 0;
   static inline long long MinPointsToShare = 200000;
+  // Printed sensorgrams are thinned to the printer's pixels (off: every point is printed,
+  // for comparison).
+  static inline bool ThinPrintedCurves = true;
   static SharedDrawingTimes LastSharedDrawing();
   // The threads to share this many points in this many items among.
   static int SharingThreads(long long points, size_t items);
@@ -95,6 +104,11 @@ class PlotRenderer {
   void SensorgramData();
   // The thinned curve's pixels (reads the graph only: safe from any thread).
   void CurvePixels(int c, CurveScratch& s) const;
+  // The point increment of curve c's thinning (1: every point).
+  int Increment(int c) const;
+  // A printed curve's pixels: thinned with the increment, then the points that a printer
+  // pixel cannot tell from the line through their neighbours are dropped.
+  void PrintedPixels(int c, int increment, const PixelMapping& map, CurveScratch& s) const;
   void RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
                    const RasterTarget& target) const;
   // The curves in order straight into the image's pixels (plot_render_shared.cpp): each
