@@ -34,6 +34,10 @@ class ReportPdfTest : public QtAppTest {
     a.Reset();
     EXPECT_TRUE(LoadKineticRun(a));
     a.DataFilePath = "/runs/binding run.txt";
+    // Each test ticks the sections it prints.
+    for (CheckBox* box : {&o.MethodDetailsCheck, &o.AffinityTableCheck, &o.KineticsTableCheck,
+                          &o.SummaryCheck, &o.PrintGraphCheck})
+      box->Checked = false;
   }
   // n graphs of the loaded curves, bound by hand as any page binds its graph.
   void MakeGraphs(int n) {
@@ -94,21 +98,27 @@ TEST_F(ReportPdfTest, TheChartTakesTheFirstCell) {
   EXPECT_EQ(Sections(log, 1).front(), "graph 6");
 }
 
-TEST_F(ReportPdfTest, TextPartThenGraphsOnAPageOfTheirOwn) {
+TEST_F(ReportPdfTest, AShortTextPartTakesTheGraphsThatFollow) {
   o.MethodDetailsCheck.Checked = true;
-  MakeGraphs(2);
+  o.SummaryCheck.Checked = true;
+  MakeGraphs(4);
   ReportLog log = Write();
   ASSERT_EQ(log.Pages.size(), 1u);  // no empty page left after the text part
-  EXPECT_EQ(Sections(log, 0), (std::vector<std::string>{"header", "method details", "Analytes",
-                                                        "Injections", "footer"}));
+  EXPECT_EQ(Sections(log, 0), (std::vector<std::string>{"header", "summary lines", "method details",
+                                                        "Analytes", "Injections", "footer"}));
 
   o.PrintGraphCheck.Checked = true;
   // The solvent stage is off: the chart cannot be asked for.
   o.DMSOGraphCheck.Checked = true;
   log = Write();
-  ASSERT_EQ(log.Pages.size(), 2u);
   EXPECT_FALSE(log.Has("standard chart"));
-  EXPECT_EQ(Sections(log, 1), (std::vector<std::string>{"graph 1", "graph 2", "footer"}));
+  // The text fills a few lines: the first rows of graphs go below it, the rest on page 2.
+  ASSERT_EQ(log.Pages.size(), 2u);
+  const std::vector<std::string> first = Sections(log, 0);
+  ASSERT_GE(first.size(), 3u);
+  EXPECT_EQ(first[first.size() - 3], "graph 1");
+  EXPECT_EQ(first[first.size() - 2], "graph 2");
+  EXPECT_EQ(Sections(log, 1), (std::vector<std::string>{"graph 3", "graph 4", "footer"}));
   // Tables of fits that are not there are not printed.
   o.AffinityTableCheck.Checked = true;
   o.KineticsTableCheck.Checked = true;
@@ -125,12 +135,18 @@ TEST_F(ReportPdfTest, AnAffinityTableTooLongForAPageStartsOneAndIsShrunkOntoIt) 
   compounds.SetSize(compounds.ColCount(), 301);
   for (int row = 1; row <= 300; ++row)
     compounds.SetText(kCompoundName, row, "Compound " + std::to_string(row));
-  const ReportLog log = Write();
+  ReportLog log = Write();
   // Each table is shrunk onto a page of its own; nothing runs over onto further pages.
   ASSERT_EQ(log.Pages.size(), 3u);
   EXPECT_EQ(Sections(log, 0), (std::vector<std::string>{"header", "footer"}));
   EXPECT_EQ(Sections(log, 1), (std::vector<std::string>{"affinity table 1", "footer"}));
   EXPECT_EQ(Sections(log, 2), (std::vector<std::string>{"affinity table 3", "footer"}));
+  // A page the table fills leaves the graphs to the next.
+  o.PrintGraphCheck.Checked = true;
+  MakeGraphs(1);
+  log = Write();
+  ASSERT_EQ(log.Pages.size(), 4u);
+  EXPECT_EQ(Sections(log, 3), (std::vector<std::string>{"graph 1", "footer"}));
 }
 
 TEST_F(ReportPdfTest, AShortAffinityTableFollowsTheHeader) {
