@@ -201,12 +201,15 @@ options:
                      Print button prints it, with the print dialog's options as the
                      settings leave them (Result page shown first when it was not):
                        MethodDetailsCheck, AffinityTableCheck, KineticsTableCheck,
+                       SummaryCheck ("Results summary": model, chi-square, residual
+                       sd, sd / noise and window of each fit, data file, version),
                        ReplicatesCheck ("Replicates": the statistics of --summary)
                        (sections), PrintGraphCheck ("Result page"), PrintScaleCheck
                        ("Independent scale"), DMSOGraphCheck, ColorCheck,
                        Scale100Button, Scale80Button, PageNameCheck, PageNumberCheck,
                        ExperimentText (lines with \n, "Temp: 25" and "Flow rate: 30"
                        set the run's temperature and flow rate)
+                     Every check starts on but ReplicatesCheck and DMSOGraphCheck.
                      With --json, "report" lists each page's sections.
   --asm F.json       write the analysis as one Allotrope Simple Model document (the
                      binding affinity analyzer schema) into F: per data file one

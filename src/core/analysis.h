@@ -104,6 +104,9 @@ class Analysis : private StoreEvents {
   bool MethodDataAsked = false;
   double FlowRate = 0.0;      // ul/min, from the file or the method
   double Temperature = 20.0;  // degrees Celsius
+  // The date the method file read last was saved, "2026-12-13" (empty: the analysis did not
+  // come from a method file, or the file's date could not be read).
+  std::string MethodSavedDate;
   // The unit of the run's concentrations when the file gave them as mass per volume
   // ("µg/ml", see concentration_unit.h); empty for molar concentrations.
   std::string ConcentrationUnit;

@@ -54,6 +54,7 @@ void ResetAnalysis(Analysis& a) {
   a.host().StopDelayTimer();
   a.DataLoaded = false;
   a.DataFilePath.clear();
+  a.MethodSavedDate.clear();
   a.DataStamp = DataFileStamp{};
   a.DataTabCaps = false;
   a.WindowSetByUser.fill(false);

@@ -11,6 +11,7 @@
 #include "io/method_embedded.h"
 #include "io/method_file.h"
 #include "io/method_parts.h"
+#include "io/method_saved_date.h"
 #include "io/method_text.h"
 #include "io/text_scan.h"
 
@@ -59,9 +60,10 @@ bool ReadMethodBytes(Analysis& a, std::string_view bytes, const std::string& pat
     a.Store.FreeStagesFrom(StageRaw);
   }
   MethodText text(MethodTextPart(bytes));
-  std::string_view header, skipped;
+  std::string_view header, saved;
   text.NextLine(header);
-  text.NextLine(skipped);
+  text.NextLine(saved);
+  a.MethodSavedDate = SavedDateOf(saved);
   MethodReadState s{a,
                     text,
                     MethodVersionOf(header),

@@ -9,6 +9,7 @@
 #include "io/atomic_file.h"
 #include "io/method_file.h"
 #include "io/method_save_target.h"
+#include "io/method_saved_date.h"
 
 namespace delvorin {
 
@@ -17,16 +18,12 @@ namespace {
 constexpr const char* kSaveError = "Save Error";
 constexpr std::string_view kBinaryLine = "Input bin 1:\n";
 
-// The time of saving as the user's locale writes it: long time, two blanks, short date.
+// The local time of saving, two blanks and the date in ISO form.
 std::string SavingTime() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  char time[64] = "";
-  char date[64] = "";
-  std::strftime(time, sizeof time, "%X", &local);
-  std::strftime(date, sizeof date, "%x", &local);
-  return std::string(time) + "  " + date;
+  return SavingTimeText(local);
 }
 
 }  // namespace

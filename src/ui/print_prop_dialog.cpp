@@ -70,8 +70,9 @@ QWidget* TPrintPropDialog::SectionsTab() {
   methodDetails_ = Check("MethodDetailsCheck", "Method details");
   affinityTable_ = Check("AffinityTableCheck", "Affinity table");
   kineticsTable_ = Check("KineticsTableCheck", "Kinetics table");
+  summary_ = Check("SummaryCheck", "Results summary");
   replicates_ = Check("ReplicatesCheck", "Replicates");
-  for (QCheckBox* box : {methodDetails_, affinityTable_, kineticsTable_, replicates_})
+  for (QCheckBox* box : {methodDetails_, affinityTable_, kineticsTable_, summary_, replicates_})
     dataLayout->addWidget(box);
   dataLayout->addStretch();
   auto* graphs = new QGroupBox("Graphs");
@@ -179,6 +180,7 @@ void TPrintPropDialog::Refresh() {
   Mirror(methodDetails_, o.MethodDetailsCheck);
   Mirror(affinityTable_, o.AffinityTableCheck);
   Mirror(kineticsTable_, o.KineticsTableCheck);
+  Mirror(summary_, o.SummaryCheck);
   Mirror(replicates_, o.ReplicatesCheck);
   Mirror(printGraph_, o.PrintGraphCheck);
   Mirror(scale_, o.ScaleCheck);
@@ -199,6 +201,7 @@ void TPrintPropDialog::Store() {
   o.MethodDetailsCheck.Checked = methodDetails_->isChecked();
   o.AffinityTableCheck.Checked = affinityTable_->isChecked();
   o.KineticsTableCheck.Checked = kineticsTable_->isChecked();
+  o.SummaryCheck.Checked = summary_->isChecked();
   o.ReplicatesCheck.Checked = replicates_->isChecked();
   o.PrintGraphCheck.Checked = printGraph_->isChecked();
   o.ScaleCheck.Checked = scale_->isChecked();

@@ -65,6 +65,7 @@ class TPrintPropDialog final : public QDialog {
   QCheckBox* methodDetails_ = nullptr;
   QCheckBox* affinityTable_ = nullptr;
   QCheckBox* kineticsTable_ = nullptr;
+  QCheckBox* summary_ = nullptr;
   QCheckBox* replicates_ = nullptr;
   QCheckBox* printGraph_ = nullptr;
   QCheckBox* scale_ = nullptr;

@@ -19,9 +19,12 @@
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/report/results_summary.h"
 #include "core/results/result_rows.h"
 #include "core/stages/affinity.h"
+#include "fit/number_text.h"
 #include "io/load_data_file.h"
+#include "io/method_saved_date.h"
 #include "io/results_table.h"
 #include "support/example_settings.h"
 #include "support/scratch_folder.h"
@@ -296,6 +299,67 @@ TEST(ResultsTable, ReplicatesOverFlowCellsAndOverFiles) {
     EXPECT_EQ(FileBytes(folder.Path("results.tsv")), table);
     EXPECT_EQ(FileBytes(folder.Path("summary.tsv")), summary);
   }
+}
+
+// The printed report's results summary of the example's fits: a row per result with the
+// pages' own fit quality and fitted window, and the lines that say where the numbers come
+// from (the date from the example method's own time line).
+TEST(ResultsTable, TheReportsSummaryHoldsEachFitsQualityAndWindow) {
+  Session s;
+  LoadFittedExample(s);
+  const std::vector<ResultRow> rows = CollectResultRows(s.a);
+  const ResultsSummary summary =
+      SummariseResults(rows, s.a.DataFilePath, "9.8.7", s.a.MethodSavedDate);
+  const TableText& t = summary.Fits;
+  auto cell = [&t](const std::string& header, size_t row) {
+    for (const std::vector<std::string>& column : t.Columns)
+      if (!column.empty() && column[0] == header)
+        return row < column.size() ? column[row] : std::string("?");
+    ADD_FAILURE() << "no column " << header;
+    return std::string("?");
+  };
+  auto window = [&](size_t row, int end) {
+    const std::string text = cell("Fit window (s)", row);
+    const size_t dash = text.find(" - ");
+    return dash == std::string::npos
+               ? NAN
+               : ParseNumber(end == 0 ? text.substr(0, dash) : text.substr(dash + 3), NAN);
+  };
+  ASSERT_EQ(static_cast<size_t>(t.RowCount(0)), rows.size() + 1);
+  int kinetic = 0, affinity = 0;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const size_t r = i + 1;
+    const int fc = std::atoi(cell("Fc", r).c_str());
+    EXPECT_EQ(fc, rows[i].FlowCell);
+    EXPECT_EQ(cell("Fit", r), "Fit OK") << r;
+    const double chiSquare = ParseNumber(cell("Chi-square (RU\u00b2)", r), NAN);
+    EXPECT_GT(chiSquare, 0) << r;
+    EXPECT_NEAR(chiSquare, rows[i].ChiSquare, 0.01 * rows[i].ChiSquare) << r;
+    if (cell("Model", r) == "ka kd") {
+      ++kinetic;
+      const KineticDiagnostics d = ComputeKineticDiagnostics(s.a, fc);
+      EXPECT_NEAR(ParseNumber(cell("Residual sd (RU)", r), NAN), d.ResidualSd, 0.01 * d.ResidualSd);
+      EXPECT_NEAR(ParseNumber(cell("Residual sd / noise", r), NAN), d.NoiseRatio, 0.006);
+      const KineticsCellSettings& k = s.a.Page.Kinetics.Settings(fc);
+      EXPECT_NEAR(window(r, 0), k.CommonStart, 0.05);
+      EXPECT_NEAR(window(r, 1), k.CommonEnd, 0.05);
+    } else {
+      ++affinity;
+      EXPECT_EQ(cell("Model", r), "affinity, steady state");
+      EXPECT_EQ(cell("Residual sd / noise", r), "-");
+      EXPECT_NEAR(window(r, 0), rows[i].WindowStart, 0.05);
+      EXPECT_NEAR(window(r, 1), rows[i].WindowEnd, 0.05);
+    }
+  }
+  EXPECT_EQ(kinetic, 3);  // flow cells 2 to 4
+  EXPECT_GT(affinity, 0);
+  const std::string method = FileBytes(ExamplePath("example_run.dlv"));
+  const size_t second = method.find('\n') + 1;
+  const std::string saved = SavedDateOf(method.substr(second, method.find('\n', second) - second));
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(summary.Lines,
+            (std::vector<std::string>{"Data file: example_run.txt", "Method saved: " + saved,
+                                      "Program: Delvorin 9.8.7"}));
 }
 
 }  // namespace

@@ -5,14 +5,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
 #include "core/analysis.h"
+#include "core/load_services.h"
 #include "io/load_data_file.h"
 #include "io/method_file.h"
+#include "io/method_saved_date.h"
 #include "io/method_text.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
@@ -62,9 +65,15 @@ TEST_F(MethodSaveTest, TheSavedFileIsTheWritersTextWithTheTimeOfSaving) {
   const std::string file = FileBytes(path);
   EXPECT_EQ(file.rfind("Delvorin 2.00 Method File\n", 0), 0u);
   const std::string savedAt = SavedAt(file);
-  // Long time, two blanks, short date; then an empty line.
-  EXPECT_NE(savedAt.find("  "), std::string::npos) << savedAt;
-  EXPECT_GT(savedAt.size(), 4u);
+  // The time, two blanks and today's date in ISO form; then an empty line.
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char today[16];
+  std::strftime(today, sizeof today, "%Y-%m-%d", &local);
+  ASSERT_EQ(savedAt.size(), 20u) << savedAt;
+  EXPECT_EQ(savedAt.substr(8, 2), "  ");
+  EXPECT_EQ(SavedDateOf(savedAt), today) << savedAt;
   EXPECT_EQ(file.substr(file.find(savedAt) + savedAt.size(), 2), "\n\n");
   EXPECT_EQ(file, MethodFileBytes(a, savedAt));
   EXPECT_TRUE(host.messages.empty());
@@ -158,6 +167,49 @@ TEST_F(MethodSaveTest, SavingIsPossibleRightAfterALoadAndNotAfterAReset) {
   EXPECT_TRUE(a.Tools.SaveMethodEnabled);
   a.Reset();
   EXPECT_FALSE(a.Tools.SaveMethodEnabled);
+}
+
+// The date of the time line, in the form this program writes and in the short forms
+// earlier files carry; the reader keeps it for the report.
+TEST(MethodSavedDate, IsoAndEarlierShortDatesAreRead) {
+  struct Case {
+    const char* line;
+    const char* date;
+  } cases[] = {
+      {"08:15:02  2026-12-13", "2026-12-13"},  // as written now
+      {"05:50:15  12/13/26", "2026-12-13"},    // month/day/two-digit year
+      {"5:50:15 PM  12/13/2026", "2026-12-13"},
+      {"05:50:15  1/2/98", "1998-01-02"},
+      {"05:50:15  13.12.2026", "2026-12-13"},    // day.month.year
+      {"08:15:02  2026-12-13\r", "2026-12-13"},  // a line ended by CR LF
+      {"05:50:15  13/12/26", ""},                // no thirteenth month
+      {"05:50:15  2026-02-30", ""},
+      {"05:50:15", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SavedDateOf(c.line), c.date) << c.line;
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 11;
+  t.tm_mday = 13;
+  t.tm_hour = 8;
+  t.tm_min = 5;
+  t.tm_sec = 9;
+  EXPECT_EQ(SavingTimeText(t), "08:05:09  2026-12-13");
+}
+
+TEST_F(MethodSaveTest, ReadingAMethodKeepsTheDateItWasSaved) {
+  LoadTwoCurves();
+  for (const char* savedAt : {"08:05:09  2026-12-13", "08:05:09  12/13/26"}) {
+    const std::string path = folder_.Write("dated.dlv", MethodFileBytes(a, savedAt));
+    Analysis b{host};
+    b.Reset();
+    b.Load.LoadAssociatedData = false;
+    ASSERT_TRUE(ReadMethodFile(b, path));
+    EXPECT_EQ(b.MethodSavedDate, "2026-12-13") << savedAt;
+    ResetAnalysis(b);
+    EXPECT_EQ(b.MethodSavedDate, "");
+  }
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ TEST_F(PrintPropDialogTest, WidgetsMirrorTheOptionsBothWays) {
   a.Temperature = 25.5;
   o.ExperimentText.Text = "Chip 7\nTemp:";
   o.MethodDetailsCheck.Checked = true;
+  o.PrintGraphCheck.Checked = false;
   a.Page.Affinity.Settings(1).AffinityFitOn = true;
   dialog.ShowFilled();
   EXPECT_TRUE(Find<QCheckBox>("MethodDetailsCheck")->isChecked());
@@ -82,6 +83,29 @@ TEST_F(PrintPropDialogTest, WidgetsMirrorTheOptionsBothWays) {
   EXPECT_FALSE(o.Scale100Button.Checked);
   EXPECT_FALSE(o.PageNumberCheck.Checked);
   EXPECT_EQ(o.ExperimentText.Text, "Flow rate: 30");
+}
+
+// Opened the first time on an analysis with both kinds of fit, the dialog has the sections a
+// report needs ticked and usable, each graph on its own scale.
+TEST_F(PrintPropDialogTest, TheFirstShowingTicksTheExpectedSections) {
+  a.Page.Affinity.Settings(1).AffinityFitOn = true;
+  a.Page.Kinetics.Settings(2).KineticModel = 2;
+  dialog.ShowFilled();
+  struct Case {
+    const char* name;
+    bool checked;
+  } cases[] = {{"MethodDetailsCheck", true}, {"AffinityTableCheck", true},
+               {"KineticsTableCheck", true}, {"SummaryCheck", true},
+               {"PrintGraphCheck", true},    {"ScaleCheck", true},
+               {"ReplicatesCheck", false},   {"ColorCheck", true}};
+  for (const Case& c : cases) {
+    QCheckBox* box = Find<QCheckBox>(c.name);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->isChecked(), c.checked) << c.name;
+    EXPECT_TRUE(box->isEnabled()) << c.name;
+  }
+  EXPECT_EQ(Find<QCheckBox>("SummaryCheck")->text(), "Results summary");
+  dialog.reject();
 }
 
 TEST_F(PrintPropDialogTest, CancelPrintsNothingAndKeepsWhatWasSet) {

@@ -34,6 +34,10 @@ class ReportPdfTest : public QtAppTest {
     a.Reset();
     EXPECT_TRUE(LoadKineticRun(a));
     a.DataFilePath = "/runs/binding run.txt";
+    // Each test ticks the sections it prints.
+    for (CheckBox* box : {&o.MethodDetailsCheck, &o.AffinityTableCheck, &o.KineticsTableCheck,
+                          &o.SummaryCheck, &o.PrintGraphCheck})
+      box->Checked = false;
   }
   // n graphs of the loaded curves, bound by hand as any page binds its graph.
   void MakeGraphs(int n) {
@@ -94,21 +98,34 @@ TEST_F(ReportPdfTest, TheChartTakesTheFirstCell) {
   EXPECT_EQ(Sections(log, 1).front(), "graph 6");
 }
 
-TEST_F(ReportPdfTest, TextPartThenGraphsOnAPageOfTheirOwn) {
+TEST_F(ReportPdfTest, AShortTextPartTakesTheGraphsThatFollow) {
   o.MethodDetailsCheck.Checked = true;
-  MakeGraphs(2);
+  o.SummaryCheck.Checked = true;
+  MakeGraphs(8);
   ReportLog log = Write();
   ASSERT_EQ(log.Pages.size(), 1u);  // no empty page left after the text part
-  EXPECT_EQ(Sections(log, 0), (std::vector<std::string>{"header", "method details", "Analytes",
-                                                        "Injections", "footer"}));
+  EXPECT_EQ(Sections(log, 0), (std::vector<std::string>{"header", "summary lines", "method details",
+                                                        "Analytes", "Injections", "footer"}));
 
   o.PrintGraphCheck.Checked = true;
   // The solvent stage is off: the chart cannot be asked for.
   o.DMSOGraphCheck.Checked = true;
   log = Write();
-  ASSERT_EQ(log.Pages.size(), 2u);
   EXPECT_FALSE(log.Has("standard chart"));
-  EXPECT_EQ(Sections(log, 1), (std::vector<std::string>{"graph 1", "graph 2", "footer"}));
+  // The text fills a few lines: the first rows of graphs go below it, the rest on page 2.
+  ASSERT_EQ(log.Pages.size(), 2u);
+  const std::vector<std::string> first = Sections(log, 0);
+  const auto injections = std::find(first.begin(), first.end(), "Injections");
+  ASSERT_NE(injections, first.end());
+  ASSERT_NE(injections + 1, first.end());
+  EXPECT_EQ(*(injections + 1), "graph 1");
+  const std::vector<std::string> second = Sections(log, 1);
+  const auto onFirst = std::count_if(first.begin(), first.end(),
+                                     [](const std::string& s) { return s.starts_with("graph"); });
+  EXPECT_GE(onFirst, 2);
+  ASSERT_FALSE(second.empty());
+  EXPECT_EQ(second.front(), "graph " + std::to_string(onFirst + 1));
+  EXPECT_TRUE(Holds(second, "graph 8"));
   // Tables of fits that are not there are not printed.
   o.AffinityTableCheck.Checked = true;
   o.KineticsTableCheck.Checked = true;

@@ -71,6 +71,7 @@ void RegisterPrintControls(ControlRegistry& r) {
                                               ": no flow cell has an affinity fit");
   AddCheck<&PrintOptions::KineticsTableCheck>(r, "KineticsTableCheck",
                                               ": no flow cell has a kinetic model");
+  AddCheck<&PrintOptions::SummaryCheck>(r, "SummaryCheck");
   AddCheck<&PrintOptions::ReplicatesCheck>(r, "ReplicatesCheck",
                                            ": no flow cell has a kinetic model or an affinity fit");
   AddCheck<&PrintOptions::PrintGraphCheck>(r, "PrintGraphCheck", nullptr, PrintGraphCheckClick);

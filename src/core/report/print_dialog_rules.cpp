@@ -120,7 +120,7 @@ void AcceptPrintDialog(Analysis& a) {
 
 bool HasTextSections(const PrintOptions& o) {
   return o.MethodDetailsCheck.Checked || o.AffinityTableCheck.Checked ||
-         o.KineticsTableCheck.Checked || o.ReplicatesCheck.Checked;
+         o.KineticsTableCheck.Checked || o.ReplicatesCheck.Checked || o.SummaryCheck.Checked;
 }
 
 }  // namespace delvorin

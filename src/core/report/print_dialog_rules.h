@@ -40,7 +40,8 @@ void ReadExperimentValues(Analysis& a);
 // script set its controls), then closed, and the experiment's values read back.
 void AcceptPrintDialog(Analysis& a);
 
-// Whether the report has a text part (method details or a result table).
+// Whether the report has a text part (method details, the results summary or a result
+// table).
 bool HasTextSections(const PrintOptions& options);
 
 }  // namespace delvorin

@@ -9,16 +9,23 @@
 
 namespace delvorin {
 
+// The first time the dialog opens, the sections a reader of a report expects are ticked
+// (method details, the result tables and graphs, the results summary) and each Result graph
+// keeps its own scale: on one common scale the residual graphs print as flat lines and the
+// affinity graphs squashed. What the user ticks then lasts for the run.
 struct PrintOptions {
   // "Sections": group "Data".
-  CheckBox MethodDetailsCheck;
-  CheckBox AffinityTableCheck;
-  CheckBox KineticsTableCheck;
+  CheckBox MethodDetailsCheck{true};
+  CheckBox AffinityTableCheck{true};
+  CheckBox KineticsTableCheck{true};
+  // The results summary under the header: model, chi-square, residual sd against the noise
+  // and the window of each fit, the data file and the program's version.
+  CheckBox SummaryCheck{true};
   // "Replicates": the statistics over the results of one analyte and model.
   CheckBox ReplicatesCheck;
   // "Sections": group "Graphs". ScaleCheck is usable only with "Result page" checked.
-  CheckBox PrintGraphCheck;
-  CheckBox ScaleCheck{false, false, true};
+  CheckBox PrintGraphCheck{true};
+  CheckBox ScaleCheck{true, true, true};
   CheckBox DMSOGraphCheck;
   // "Printer": group "Options".
   std::string PrinterLabel = "Printer: Default";

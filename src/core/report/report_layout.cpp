@@ -25,22 +25,39 @@ int GraphPlacement::PageCount() const {
   return pages;
 }
 
-GraphPlacement PlaceReportGraphs(const ReportPage& page, int graphCount, bool chart, int columns) {
+namespace {
+
+struct CellSize {
+  int Width = 0;
+  int Height = 0;  // of the cell; the graph is drawn 5/6 of it high
+  int Drawn() const { return 5 * Height / 6; }
+};
+
+CellSize ReportCellSize(const ReportPage& page, int columns) {
+  if (columns > 0) return {page.Width / columns, page.Height / (columns + 2)};
+  return {page.Width / 2, page.Height / 3};
+}
+
+}  // namespace
+
+GraphPlacement PlaceReportGraphs(const ReportPage& page, int graphCount, bool chart, int columns,
+                                 int top) {
   GraphPlacement out;
   const int m = page.Margin;
-  const int w = columns > 0 ? page.Width / columns : page.Width / 2;
-  const int h = columns > 0 ? page.Height / (columns + 2) : page.Height / 3;
-  const int drawn = 5 * h / 6;
+  const CellSize cell = ReportCellSize(page, columns);
+  const int w = cell.Width;
+  const int h = cell.Height;
+  const int drawn = cell.Drawn();
   int a = m;
-  int b = m;
+  int b = top > m ? top : m;
   int sheet = 0;
   if (chart) {
     out.Chart = true;
-    out.ChartCell = {0, m, m, w, drawn};
+    out.ChartCell = {0, m, b, w, drawn};
     a = m + w;
     if (page.Width < a) {
       a = m;
-      b = m + h;
+      b += h;
     }
   }
   bool full = false;
@@ -52,15 +69,22 @@ GraphPlacement PlaceReportGraphs(const ReportPage& page, int graphCount, bool ch
     }
     out.Graphs.push_back({sheet, a, b, w, drawn});
     if (page.Width < a + w) {
-      // No room for another column: the next row, and the page is full below the last.
+      // No room for another column: the next row, on the next page when its graphs would
+      // pass the bottom.
       a = m;
-      full = page.Height < b + h;
       b += h;
+      full = b + drawn > page.Bottom();
     } else {
       a += w;
     }
   }
   return out;
+}
+
+int GraphsTopBelowText(const ReportPage& page, int textBottom, int columns) {
+  // One line of 10 points (a sixth of an inch on the page's scale) between text and graphs.
+  const int top = textBottom + page.Margin / 3;
+  return top + ReportCellSize(page, columns).Drawn() <= page.Bottom() ? top : -1;
 }
 
 int ReportGraphColumns(const Analysis& a, bool chart) {

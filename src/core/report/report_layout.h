@@ -38,8 +38,16 @@ struct GraphPlacement {
 
 // Cells for graphCount graphs. columns 0: two columns of w = W/2 by h = H/3; columns n > 0:
 // n columns of W/n by H/(n + 2). Each graph is drawn 5/6 of its cell's height high. The
-// chart, when asked for, takes the first cell.
-GraphPlacement PlaceReportGraphs(const ReportPage& page, int graphCount, bool chart, int columns);
+// chart, when asked for, takes the first cell. The first row starts at top on page 0 (the
+// margin: a page of their own); a row goes on the next page when its graphs would pass the
+// bottom of the printable area.
+GraphPlacement PlaceReportGraphs(const ReportPage& page, int graphCount, bool chart, int columns,
+                                 int top = -1);
+
+// Where the graphs start on the page the text part ended on, its last line at textBottom:
+// a little below it when a row of graphs still fits there (a short last page of text takes
+// the graphs that follow rather than print nearly empty), else -1: a new page.
+int GraphsTopBelowText(const ReportPage& page, int textBottom, int columns);
 
 // The number of columns the Result graphs print in: the number of flow cells 1 to 4 with
 // a curve in the result stage when the page shows every ligand and analyte apart, both

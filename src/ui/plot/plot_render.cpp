@@ -230,6 +230,7 @@ void PlotRenderer::Layout() {
   ch0_ = TextHeight();
   cw0_ = TextWidth("0");
   g.AreaTop = top_ + ch0_;
+  TitleBand();
   g.AreaBottom = top_ + h_ - ch0_;
   if (g.ShowXLabels) {
     g.AreaBottom -= ch0_;
@@ -244,6 +245,16 @@ void PlotRenderer::Layout() {
   labelMargin_ = 0.0;
   if (g.ShowLabels && !g.LegendItems.empty()) LineLabels();
   TrendLegendReserve();
+}
+
+void PlotRenderer::TitleBand() {
+  titleBand_ = 0;
+  if (!printer_ || !g.ShowTitle || g.CurrCurve >= 0 || g.PlotTitle.isEmpty()) return;
+  const int size = FontSize();
+  SetFontSize(size + 2);
+  titleBand_ = TextHeight();
+  SetFontSize(size);
+  g.AreaTop += titleBand_;
 }
 
 void PlotRenderer::TrendLegendReserve() {

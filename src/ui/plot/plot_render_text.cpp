@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/plot/legend_corner.h"
 #include "fit/number_text.h"
 #include "ui/plot/plot_renderer.h"
 
@@ -287,7 +288,17 @@ void PlotRenderer::Title() {
   SetFontSize(size + 2);
   const QColor axisText = textColour_;
   textColour_ = colour;
-  TextOut(Trunc(cw0_ + g.AreaLeft + 2), Trunc(g.AreaTop + 2), text);
+  if (titleBand_ > 0) {
+    // Above the frame, clear of the curves, cut short with an ellipsis at the frame's end.
+    p.save();
+    p.setClipping(false);
+    const int room = std::max(0, Trunc(g.AreaRight - g.AreaLeft));
+    TextOut(Trunc(g.AreaLeft), Trunc(g.AreaTop - ch0_ / 2 - titleBand_),
+            p.fontMetrics().elidedText(text, Qt::ElideRight, room));
+    p.restore();
+  } else {
+    TextOut(Trunc(cw0_ + g.AreaLeft + 2), Trunc(g.AreaTop + 2), text);
+  }
   textColour_ = axisText;
   SetFontSize(size);
 }
@@ -339,11 +350,15 @@ void PlotRenderer::BoxLegend() {
   for (const LegendItem& item : g.LegendItems) widest = std::max(widest, TextWidth(item.Text));
   int b = 2 * cw + widest;
   const bool affinity = g.Mode() == PlotMode::Affinity;
-  int y0 = g.LegendTop ? Trunc(cw + g.AreaTop) : Trunc(g.AreaBottom - entries * ch - 3 * cw);
-  if (g.LegendLeft && g.LegendTop && g.ShowTitle && !title_.isEmpty()) y0 += (3 * ch) / 2;
+  if (g.LegendBox && affinity) b += 2 * cw;
+  bool legendLeft = g.LegendLeft;
+  bool legendTop = g.LegendTop;
+  if (printer_) PrintedLegendCorner(b, entries * ch + 2 * cw, legendLeft, legendTop);
+  int y0 = legendTop ? Trunc(cw + g.AreaTop) : Trunc(g.AreaBottom - entries * ch - 3 * cw);
+  if (legendLeft && legendTop && g.ShowTitle && !title_.isEmpty() && titleBand_ == 0)
+    y0 += (3 * ch) / 2;
   if (g.LegendBox) {
-    if (affinity) b += 2 * cw;
-    const int x0 = g.LegendLeft ? Trunc(cw + g.AreaLeft) : Trunc(g.AreaRight - cw - b);
+    const int x0 = legendLeft ? Trunc(cw + g.AreaLeft) : Trunc(g.AreaRight - cw - b);
     const int height = entries * ch + 2 * cw;
     p.setPen(Qt::NoPen);
     p.setBrush(RgbColour(kShadowGrey));
@@ -360,12 +375,12 @@ void PlotRenderer::BoxLegend() {
     const int textTop = y0 + cw;
     if (affinity) {
       p.setPen(QPen(colour, 1));
-      const int sx = g.LegendLeft ? Trunc(5 * cw / 2 + g.AreaLeft) : Trunc(g.AreaRight - 3 * cw);
+      const int sx = legendLeft ? Trunc(5 * cw / 2 + g.AreaLeft) : Trunc(g.AreaRight - 3 * cw);
       PlotGraph::DrawSymbol(p, QPoint(sx, textTop + ch / 2), item.Entry.Symbol, ch / 4);
       p.setBrush(Qt::NoBrush);
     }
     int tx = 0;
-    if (g.LegendLeft)
+    if (legendLeft)
       tx = affinity ? Trunc(4 * cw + g.AreaLeft) : Trunc(2 * cw + g.AreaLeft);
     else
       tx = Trunc(g.AreaRight - b);
@@ -374,6 +389,29 @@ void PlotRenderer::BoxLegend() {
   }
   textColour_ = axisText;
   SetFontSize(saved);
+}
+
+// On paper a sensorgram legend moves from the chosen corner to the one where it hides the
+// fewest points of the curves, when the chosen one hides some. width and height are the
+// legend box's.
+void PlotRenderer::PrintedLegendCorner(int width, int height, bool& left, bool& top) {
+  if (g.Mode() != PlotMode::Sensorgram) return;
+  const int cw = TextWidth("0");
+  const double l = cw + g.AreaLeft, r = g.AreaRight - cw;
+  const double t = cw + g.AreaTop, bottom = g.AreaBottom - cw;
+  LegendCornerCount count({{{l, t, l + width, t + height},
+                            {r - width, t, r, t + height},
+                            {l, bottom - height, l + width, bottom},
+                            {r - width, bottom - height, r, bottom}}});
+  for (int c = 0; c < d.CurveCount; ++c) {
+    const int32_t f = d.Flags(c);
+    if (!Shown(c) || IsNotShown(f) || ColourIndex(f) == 0) continue;
+    CurvePixels(c, scratch_);
+    for (const PixelPoint& px : scratch_.pixels) count.Add(px.x, px.y);
+  }
+  const int corner = count.Best(LegendCornerOf(left, top));
+  left = corner == kLegendTopLeft || corner == kLegendBottomLeft;
+  top = corner == kLegendTopLeft || corner == kLegendTopRight;
 }
 
 // ---------------------------------------------------------------------------------------

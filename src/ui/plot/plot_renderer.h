@@ -95,6 +95,7 @@ class PlotRenderer {
   void Frame();
   int YLabelWidth();
   void TrendLegendReserve();
+  void TitleBand();
 
   // A sensorgram graph's range read by several threads (plot_render_shared.cpp); false
   // when the graph is too small to share or not a sensorgram graph.
@@ -149,6 +150,7 @@ class PlotRenderer {
   void Legend();
   void TrendLegend(int first, bool colour, int end, double y0);
   void BoxLegend();
+  void PrintedLegendCorner(int width, int height, bool& left, bool& top);
   void Inset();
 
  public:
@@ -179,6 +181,8 @@ class PlotRenderer {
   int xDecimals_ = 0, yDecimals_ = 0;
   double labelMargin_ = 0.0;
   double trendReserve_ = 0.0;
+  // On paper the graph's title has a line of its own above the frame (0: drawn inside it).
+  int titleBand_ = 0;
   double firstX_ = 0.0, lastX_ = 0.0;  // x range of the data, for the point increment
   QColor textColour_ = Qt::black;
   int axisWidth_ = 1;

@@ -2,15 +2,16 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
 #include "core/analysis.h"
+#include "core/build_info.h"
 #include "core/report/method_details.h"
 #include "core/report/print_dialog_rules.h"
 #include "core/report/replicates_table.h"
 #include "core/report/report_tables.h"
+#include "core/report/results_summary.h"
 #include "core/report/steps_table.h"
 #include "core/results/replicates.h"
 #include "core/results/result_rows.h"
@@ -42,16 +43,11 @@ ReportLog ReportPrinter::Print() {
   log_.Pages.push_back({1, {}});
   const PrintOptions& o = a_.Page.Print;
   const bool graphs = o.PrintGraphCheck.Checked;
-  if (HasTextSections(o)) {
-    PrintTextReport();
-    PrintPageFooter();
-    // The graphs begin on a page of their own; without them no empty page is left behind.
-    if (graphs) NewPage();
-  }
-  if (graphs) {
-    PrintResultGraphs();
-    PrintPageFooter();
-  }
+  // The graphs follow the text on its last page when a row of them fits there.
+  int textBottom = -1;
+  if (HasTextSections(o)) textBottom = PrintTextReport();
+  if (graphs) PrintResultGraphs(textBottom);
+  if (HasTextSections(o) || graphs) PrintPageFooter();
   return log_;
 }
 
@@ -102,10 +98,9 @@ int ReportPrinter::PrintHeader() {
   TextTopAt(painter_, m, m, QString::fromStdString(ReportFileName(a_.DataFilePath)));
   int y = m + painter_.fontMetrics().height();
   SetFont(10);
-  const QLocale locale = QLocale::system();
+  // The date in ISO form reads the same in every country.
   const QDateTime now = QDateTime::currentDateTime();
-  const QString stamp = locale.toString(now.time(), QLocale::ShortFormat) + "  " +
-                        locale.toString(now.date(), QLocale::ShortFormat);
+  const QString stamp = now.toString("HH:mm") + "  " + now.date().toString(Qt::ISODate);
   const QFontMetrics fm = painter_.fontMetrics();
   painter_.drawText(m + page_.Width - fm.horizontalAdvance(stamp), y - fm.descent(), stamp);
   TextTopAt(painter_, m, y, "(" + QString::fromStdString(a_.DataFilePath) + ")");
@@ -138,46 +133,88 @@ int ReportPrinter::PrintMethodDetails(int y) {
   return y;
 }
 
-int ReportPrinter::PrintTable(const TableText& table, int y, const std::string& section) {
-  if (table.Empty()) return y;
+int ReportPrinter::TableHeight(const TableText& table) {
+  if (table.Empty()) return 0;
   TPrintGrid grid;
   AssignPrintGrid(grid, table);
   SetFont(10);
   int width = 0;
   int height = 0;
   grid.Measure(painter_, width, height);
-  y = Room(y, height);
+  return height;
+}
+
+int ReportPrinter::PrintTable(const TableText& table, int y, const std::string& section) {
+  if (table.Empty()) return y;
+  TPrintGrid grid;
+  AssignPrintGrid(grid, table);
+  y = Room(y, TableHeight(table));
+  SetFont(10);
   const int below = grid.Draw(painter_, page_.Margin, y, page_.Width, page_.Bottom() - y);
   Note(section);
   return below > 0 ? below : y;
 }
 
-int ReportPrinter::PrintNote(const std::string& text, int y, const std::string& section) {
-  if (text.empty()) return y;
+int ReportPrinter::NoteHeight(const std::string& text) {
+  if (text.empty()) return 0;
   SetFont(10);
-  const QString note = QString::fromStdString(text);
   const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
   const QRect area(page_.Margin, 0, page_.Width, page_.Bottom());
-  const int height = painter_.boundingRect(area, flags, note).height();
+  return painter_.boundingRect(area, flags, QString::fromStdString(text)).height();
+}
+
+int ReportPrinter::PrintNote(const std::string& text, int y, const std::string& section) {
+  if (text.empty()) return y;
+  const int height = NoteHeight(text);
   y = Room(y, height);
-  painter_.drawText(QRect(page_.Margin, y, page_.Width, height), flags, note);
+  SetFont(10);
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+  painter_.drawText(QRect(page_.Margin, y, page_.Width, height), flags,
+                    QString::fromStdString(text));
   Note(section);
   return y + height;
 }
 
-void ReportPrinter::PrintTextReport() {
+int ReportPrinter::PrintTableWithNote(const TableText& table, const std::string& note, int y,
+                                      const std::string& tableSection,
+                                      const std::string& noteSection) {
+  // The note says what the table's numbers mean: it goes on the table's page.
+  if (!table.Empty()) y = Room(y, TableHeight(table) + NoteHeight(note));
+  y = PrintTable(table, y, tableSection);
+  return PrintNote(note, y, noteSection);
+}
+
+int ReportPrinter::PrintSummary(int y) {
+  const ResultsSummary summary =
+      SummariseResults(CollectResultRows(a_), a_.DataFilePath, VersionText(), a_.MethodSavedDate);
+  y = PrintTable(summary.Fits, y, "results summary");
+  SetFont(10);
+  const int line = painter_.fontMetrics().height();
+  y += line / 2;
+  for (const std::string& text : summary.Lines) {
+    y = Room(y, line);
+    TextTopAt(painter_, page_.Margin, y, QString::fromStdString(text));
+    y += line;
+  }
+  Note("summary lines");
+  return y + line;
+}
+
+int ReportPrinter::PrintTextReport() {
   const PrintOptions& o = a_.Page.Print;
   int y = PrintHeader();
   SetFont(10);
+  if (o.SummaryCheck.Checked) y = PrintSummary(y);
   if (o.MethodDetailsCheck.Checked) y = PrintMethodDetails(y);
   if (o.AffinityTableCheck.Checked) {
     bool percent = false;
     for (int fc = 1; fc <= kFlowCellCount; ++fc) {
       const AffinityCellSettings& s = a_.Page.Affinity.Settings(fc);
       if (!s.AffinityFitOn) continue;
-      y = PrintTable(AffinityReportTable(a_, fc), y, "affinity table " + std::to_string(fc));
       // A KD shown as a limit, responses not at steady state: the page's words go along.
-      y = PrintNote(AffinityLimitWarning(a_, fc), y, "affinity note " + std::to_string(fc));
+      y = PrintTableWithNote(AffinityReportTable(a_, fc), AffinityLimitWarning(a_, fc), y,
+                             "affinity table " + std::to_string(fc),
+                             "affinity note " + std::to_string(fc));
       percent |= s.CalcBound;
     }
     if (percent) y = PrintTable(PercentBoundReportTable(a_), y, "percent bound table");
@@ -192,22 +229,28 @@ void ReportPrinter::PrintTextReport() {
         // A comparison of the flow cell's models, when one was run, with its verdict.
         const TableText comparison = ModelComparisonReportTable(a_, fc);
         if (comparison.Empty()) continue;
-        y = PrintTable(comparison, y, "model comparison " + cell);
-        y = PrintNote(ModelComparisonReportVerdict(a_, fc), y, "model comparison note " + cell);
+        y = PrintTableWithNote(comparison, ModelComparisonReportVerdict(a_, fc), y,
+                               "model comparison " + cell, "model comparison note " + cell);
       }
   // The results of one analyte and model over the flow cells.
   if (o.ReplicatesCheck.Checked)
     y = PrintTable(ReplicatesReportTable(SummariseReplicates(CollectResultRows(a_))), y,
                    "replicates");
+  return y;
 }
 
-void ReportPrinter::PrintResultGraphs() {
+void ReportPrinter::PrintResultGraphs(int textBottom) {
   const PrintOptions& o = a_.Page.Print;
   const bool chart = o.DMSOGraphCheck.Checked;
   const int columns = ReportGraphColumns(a_, chart);
   if (columns < 0) return;
+  const int top = textBottom < 0 ? -1 : GraphsTopBelowText(page_, textBottom, columns);
+  if (textBottom >= 0 && top < 0) {
+    PrintPageFooter();
+    NewPage();
+  }
   const GraphPlacement place =
-      PlaceReportGraphs(page_, static_cast<int>(graphs_.size()), chart, columns);
+      PlaceReportGraphs(page_, static_cast<int>(graphs_.size()), chart, columns, top);
   unsigned options = PlotForPrinter;
   if (!o.ColorCheck.Checked) options |= PlotMonochrome;
   if (!o.ScaleCheck.Checked) options |= PlotCommonScale;

@@ -32,8 +32,11 @@ class ReportPrinter {
   const ReportPage& Page() const { return page_; }
 
  private:
-  void PrintTextReport();
-  void PrintResultGraphs();
+  // Returns the y below the text part's last line.
+  int PrintTextReport();
+  // The graphs below the text part's last line when a row fits there (textBottom -1: no
+  // text part), else from the top of a new page.
+  void PrintResultGraphs(int textBottom);
   void PrintPageFooter();
   void NewPage();
   void Note(const std::string& section);
@@ -42,10 +45,16 @@ class ReportPrinter {
   // The next y of the text part; a new page first when height more would pass the bottom.
   int Room(int y, int height);
   int PrintHeader();
+  int PrintSummary(int y);
   int PrintMethodDetails(int y);
   int PrintTable(const TableText& table, int y, const std::string& section);
   // A paragraph wrapped to the page width under a table ("" prints nothing).
   int PrintNote(const std::string& text, int y, const std::string& section);
+  // A table and the note under it, on one page when they fit on one.
+  int PrintTableWithNote(const TableText& table, const std::string& note, int y,
+                         const std::string& tableSection, const std::string& noteSection);
+  int TableHeight(const TableText& table);
+  int NoteHeight(const std::string& text);
 
   QPainter& painter_;
   QPagedPaintDevice& device_;

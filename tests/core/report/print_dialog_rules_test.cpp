@@ -50,7 +50,34 @@ TEST_F(PrintDialogTest, TemperatureAndFlowRateLinesAreRewrittenAndReadBack) {
   EXPECT_EQ(lines[1], "Notes");
 }
 
+// The first time the dialog opens, the report holds what a reader expects, each Result graph
+// on its own scale; what the user then chooses lasts through the loads of the run.
+TEST_F(PrintDialogTest, FirstTimeDefaultsTickTheExpectedSectionsEachGraphOnItsOwnScale) {
+  struct Case {
+    const char* name;
+    const char* value;
+  } cases[] = {
+      {"MethodDetailsCheck", "1"}, {"AffinityTableCheck", "1"}, {"KineticsTableCheck", "1"},
+      {"SummaryCheck", "1"},       {"PrintGraphCheck", "1"},    {"PrintScaleCheck", "1"},
+      {"ReplicatesCheck", "0"},    {"DMSOGraphCheck", "0"},     {"ColorCheck", "1"},
+      {"Scale100Button", "1"},     {"Scale80Button", "0"},      {"PageNameCheck", "1"},
+      {"PageNumberCheck", "1"}};
+  for (const Case& c : cases) EXPECT_EQ(ControlValue(a, c.name), c.value) << c.name;
+  a.Page.Affinity.Settings(2).AffinityFitOn = true;
+  a.Page.Kinetics.Settings(2).KineticModel = 2;
+  PreparePrintDialog(a);
+  for (const CheckBox* box : {&o.MethodDetailsCheck, &o.AffinityTableCheck, &o.KineticsTableCheck,
+                              &o.SummaryCheck, &o.PrintGraphCheck, &o.ScaleCheck})
+    EXPECT_TRUE(box->Checked && box->Enabled);
+  EXPECT_EQ(SetControl(a, "PrintScaleCheck", "0"), "");
+  EXPECT_EQ(SetControl(a, "SummaryCheck", "0"), "");
+  a.Reset();
+  EXPECT_EQ(ControlValue(a, "PrintScaleCheck"), "0");
+  EXPECT_EQ(ControlValue(a, "SummaryCheck"), "0");
+}
+
 TEST_F(PrintDialogTest, ChecksAreEnabledByWhatTheAnalysisHas) {
+  o.PrintGraphCheck.Checked = false;
   o.DMSOGraphCheck.Checked = true;
   PreparePrintDialog(a);
   EXPECT_FALSE(o.AffinityTableCheck.Enabled);
@@ -89,11 +116,12 @@ TEST_F(PrintDialogTest, ScriptsSetTheControlsOfTheOpenDialog) {
   EXPECT_EQ(o.ExperimentText.Text, "Temp: 25.5");
   EXPECT_TRUE(o.MethodDetailsCheck.Checked);
 
-  EXPECT_NE(SetControl(a, "DMSOGraphCheck", "1"), "");   // disabled: no solvent correction
-  EXPECT_NE(SetControl(a, "PrintScaleCheck", "1"), "");  // disabled without "Result page"
+  EXPECT_NE(SetControl(a, "DMSOGraphCheck", "1"), "");  // disabled: no solvent correction
+  EXPECT_EQ(SetControl(a, "PrintGraphCheck", "0"), "");
+  EXPECT_NE(SetControl(a, "PrintScaleCheck", "0"), "");  // disabled without "Result page"
   EXPECT_EQ(SetControl(a, "PrintGraphCheck", "1"), "");
-  EXPECT_EQ(SetControl(a, "PrintScaleCheck", "1"), "");
-  EXPECT_TRUE(o.ScaleCheck.Checked);
+  EXPECT_EQ(SetControl(a, "PrintScaleCheck", "0"), "");
+  EXPECT_FALSE(o.ScaleCheck.Checked);
   // The Compound page's multiply switch keeps its own name.
   EXPECT_EQ(SetControl(a, "ScaleCheck", "1"), "");
   EXPECT_TRUE(a.Page.Compound.ScaleCheck.Checked);

@@ -77,5 +77,45 @@ TEST(PlaceReportGraphs, OneColumnPerFlowCell) {
   EXPECT_EQ(PlaceReportGraphs(p, 0, false, 0).PageCount(), 0);
 }
 
+// A short last page of text takes the graphs that follow; a page the text nearly fills
+// leaves them to the next one. Text ending at a fraction of the printable height, in the
+// usual two columns and one column per flow cell.
+TEST(GraphsTopBelowText, AShortLastPageOfTextTakesTheGraphs) {
+  const ReportPage p = ReportPageGeometry(kDpi, kPageW, kPageH, false);
+  struct Case {
+    double filled;  // of the printable height
+    int columns;
+    int rowsBelow;  // graph rows that fit below the text (0: the graphs take a new page)
+  } cases[] = {{0.10, 0, 2}, {0.30, 0, 2}, {0.50, 0, 1}, {0.75, 0, 0},
+               {0.95, 0, 0}, {0.10, 3, 4}, {0.85, 3, 0}};
+  for (const Case& c : cases) {
+    const int textBottom = p.Margin + static_cast<int>(c.filled * p.Height);
+    const int top = GraphsTopBelowText(p, textBottom, c.columns);
+    if (c.rowsBelow == 0) {
+      EXPECT_EQ(top, -1) << c.filled;
+      continue;
+    }
+    ASSERT_GT(top, textBottom) << c.filled;
+    const int perRow = c.columns > 0 ? c.columns : 2;
+    const GraphPlacement place = PlaceReportGraphs(p, 30, false, c.columns, top);
+    int onFirst = 0;
+    for (const ReportCell& cell : place.Graphs) {
+      EXPECT_LE(cell.Top + cell.Height, p.Bottom());
+      if (cell.Page == 0) {
+        EXPECT_GE(cell.Top, top);
+        ++onFirst;
+      } else {
+        EXPECT_GE(cell.Top, p.Margin);
+      }
+    }
+    EXPECT_EQ(onFirst, c.rowsBelow * perRow) << c.filled << " " << c.columns;
+    // The next page is full again.
+    const int perPage = (c.columns > 0 ? c.columns + 2 : 3) * perRow;
+    EXPECT_EQ(place.Graphs[static_cast<size_t>(onFirst)].Page, 1);
+    EXPECT_EQ(place.Graphs[static_cast<size_t>(onFirst + perPage - 1)].Page, 1);
+    EXPECT_EQ(place.Graphs[static_cast<size_t>(onFirst + perPage)].Page, 2);
+  }
+}
+
 }  // namespace
 }  // namespace delvorin::testing
