@@ -69,10 +69,10 @@ TEST_F(BatchExport, WritesEveryResultGraphAndTheSensorgramsReload) {
       EXPECT_GT(back.Store.Raw().CurveCount, 0);
     } else if (file.find("-affinity-") != std::string::npos) {
       ++affinity;
-      EXPECT_NE(text.find("Conc\tResponse"), std::string::npos);
+      EXPECT_NE(text.find("Conc (M)\tResponse (RU)"), std::string::npos);
     } else if (file.find("-trend-") != std::string::npos) {
       ++trends;
-      EXPECT_EQ(text.rfind("Inj\tFc\tAnalyte\tConc\tResponse\n", 0), 0u);
+      EXPECT_EQ(text.rfind("Inj\tFc\tAnalyte\tConc (M)\tResponse (RU)\n", 0), 0u);
     }
   }
   EXPECT_GT(sensorgrams, 0);
