@@ -64,9 +64,6 @@ void WriteCurves(const Analysis& a, JsonWriter& json) {
     // The Align page's "Inj time" and "Auto" of the curve.
     json.Number("injectionTime", info.InjectionTime[i]);
     json.Bool("autoAlign", info.AutoAlign[i] != 0);
-    // Where the curve came from (the Data page's tooltips).
-    json.String("sourceTitle", i < info.SourceTitle.size() ? info.SourceTitle[i] : "");
-    json.String("sourceFile", i < info.SourceFile.size() ? info.SourceFile[i] : "");
     json.EndObject();
   }
   json.EndArray();

@@ -61,7 +61,7 @@ TEST_F(BatchExport, WritesEveryResultGraphAndTheSensorgramsReload) {
     ASSERT_FALSE(text.empty());
     if (file.find("-sensorgram-fc") != std::string::npos) {
       ++sensorgrams;
-      EXPECT_EQ(text.rfind("Vers 3.41 Data\nConc1\t", 0), 0u);
+      EXPECT_EQ(text.rfind("Vers 3.41 Data\nConc1 (M)\t", 0), 0u);
       RecordingHost host;
       Analysis back(host);
       back.Reset();
