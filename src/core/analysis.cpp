@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "core/cell_checks.h"
+#include "core/curve_sources.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/model_adoption.h"
 #include "core/load_services.h"
@@ -36,6 +37,10 @@ Analysis::Analysis(Host& host) : host_(host) {
 
 void Analysis::ConnectSchemeTables() {
   for (CellTable* table : {&Page.Data.SchemeGrid, &Page.Compound.AnalyteSchemeGrid}) {
+    // The pointer over an injection names the curves it holds and the files they came from.
+    table->CellTip = [this](const CellTable&, int col, int row) {
+      return InjectionSourceTip(*this, col, row);
+    };
     table->OnCellChange = [this](CellTable& sender, int col, int row, const std::string& oldText,
                                  const std::string& newText) {
       RecordGridCell(*this, sender, ActivePage, col, row, newText, oldText, sender.Tag);

@@ -65,6 +65,31 @@ void CellTable::SetText(int col, int row, std::string text) {
   Touch();
 }
 
+const std::string& CellTable::HeaderUnit(int col) const {
+  static const std::string kNone;
+  return col >= 0 && col < colCount_ && static_cast<size_t>(col) < headerUnits_.size()
+             ? headerUnits_[static_cast<size_t>(col)]
+             : kNone;
+}
+
+void CellTable::SetHeaderUnit(int col, std::string unit) {
+  if (col < 0 || col >= colCount_) return;
+  if (headerUnits_.size() <= static_cast<size_t>(col))
+    headerUnits_.resize(static_cast<size_t>(col) + 1);
+  headerUnits_[static_cast<size_t>(col)] = std::move(unit);
+  Touch();
+}
+
+std::string CellTable::TitleWithUnit(int col) const {
+  const std::string& unit = HeaderUnit(col);
+  return unit.empty() ? Text(col, 0) : Text(col, 0) + " (" + unit + ")";
+}
+
+std::string CellTable::CellTipText(int col, int row) const {
+  if (!CellTip || !Contains(col, row)) return {};
+  return CellTip(*this, col, row);
+}
+
 std::string CellTable::CellError(int col, int row) const {
   if (!CellCheck || IsHeader(col, row) || !Contains(col, row) || Blocked(col, row)) return {};
   return CellCheck(*this, col, row, Text(col, row));
@@ -175,6 +200,7 @@ void CellTable::RadioClick(int col, int row, bool ctrl) {
 
 void CellTable::ClearAll() {
   for (Cell& cell : cells_) cell = Cell{};
+  headerUnits_.clear();
   anchor_ = CellPos{};
   dragging_ = false;
   editOriginals_.clear();

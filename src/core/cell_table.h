@@ -176,6 +176,21 @@ class CellTable {
   // The check's answer for a body cell that is not blocked; empty otherwise.
   std::string CellError(int col, int row) const;
 
+  // The unit of a column, shown after its title and copied with it ("Rmax" with "RU" is
+  // "Rmax (RU)"); kept apart from the title, by which the program finds its columns. Empty
+  // for a column without one; ClearAll empties them all.
+  const std::string& HeaderUnit(int col) const;
+  void SetHeaderUnit(int col, std::string unit);
+  // The header row cell's title with its unit, markup left in.
+  std::string TitleWithUnit(int col) const;
+
+  // A cell's hint for the pointer over it (the window's tooltip): what the owner can say of
+  // a cell beyond its text, where a code or a short title needs words; empty for none.
+  using CellTipHandler = std::function<std::string(const CellTable& sender, int col, int row)>;
+  CellTipHandler CellTip;
+  // The tip of a cell inside the table; empty otherwise or without a handler.
+  std::string CellTipText(int col, int row) const;
+
   // What a copy writes for a body cell instead of its text, where the owner has more to
   // say than the cell shows (a value and its interval); empty: the cell as shown.
   using CopyTextHandler = std::function<std::string(int col, int row)>;
@@ -211,7 +226,8 @@ class CellTable {
 
   int colCount_ = 0;
   int rowCount_ = 0;
-  std::vector<Cell> cells_;  // row-major
+  std::vector<Cell> cells_;               // row-major
+  std::vector<std::string> headerUnits_;  // by column, may be shorter than the columns
   CellPos anchor_;
   CellPos current_;
   CellPos focus_;

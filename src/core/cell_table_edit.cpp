@@ -179,7 +179,9 @@ std::string CellTable::CopySelected(bool withoutSd) const {
         continue;
       }
       const std::string fuller = CopyText && !IsHeader(c, r) ? CopyText(c, r) : std::string();
-      std::string plain = PlainText(fuller.empty() ? Text(c, r) : fuller);
+      std::string plain = PlainText(!fuller.empty() ? fuller
+                                    : r == 0        ? TitleWithUnit(c)
+                                                    : Text(c, r));
       if (!plain.empty() && plain[0] == '!') plain.erase(0, 1);  // the grey mark
       out += (withoutSd && !IsHeader(c, r)) ? TextWithoutSd(plain) : plain;
     }
@@ -194,7 +196,7 @@ bool CellTable::StartsWithHeaderRow(std::string_view text) const {
   std::string header;
   for (int c = 0; c < colCount_; ++c) {
     if (c > 0) header += '\t';
-    header += PlainText(Text(c, 0));
+    header += PlainText(TitleWithUnit(c));
   }
   const size_t end = text.find_first_of("\r\n");
   return text.substr(0, end) == header;

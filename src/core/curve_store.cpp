@@ -27,6 +27,8 @@ void CurveInfo::Create(int curves) {
   AffinityFlags.assign(n, 0);
   Kinetics.assign(n, TCurveKinetics{});
   FileSteps.assign(n, StepSchedule{});
+  SourceTitle.assign(n, std::string());
+  SourceFile.assign(n, std::string());
 }
 
 void CurveInfo::Clear() {

@@ -94,6 +94,11 @@ struct CurveInfo {
   // The injection steps a data file gives for each curve, on its raw time axis (empty
   // schedules for curves the file gives one injection or none).
   std::vector<StepSchedule> FileSteps;
+  // Where each curve came from: its title in its file (the column title of a pair table,
+  // else "Curve 3" by its place in the file) and the file's name without its folder. A merge
+  // keeps both with the curves, so that the injections of a merged run can be told apart.
+  std::vector<std::string> SourceTitle;
+  std::vector<std::string> SourceFile;
 
   void Create(int curves);
   void Clear();

@@ -80,6 +80,10 @@ bool CurveStore::MergeRaw() {
       }
       if (ci < fromInfo.FileSteps.size() && cc < info_.FileSteps.size())
         info_.FileSteps[cc] = fromInfo.FileSteps[ci];
+      if (ci < fromInfo.SourceTitle.size() && cc < info_.SourceTitle.size())
+        info_.SourceTitle[cc] = fromInfo.SourceTitle[ci];
+      if (ci < fromInfo.SourceFile.size() && cc < info_.SourceFile.size())
+        info_.SourceFile[cc] = fromInfo.SourceFile[ci];
       appendRecord(fromInfo, ci, cc, curveOffset);
     }
   };

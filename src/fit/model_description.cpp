@@ -51,6 +51,23 @@ ModelLists& Lists() {
 
 }  // namespace
 
+std::string ModelButtonTip(const KineticModelDescription& model) {
+  std::string tip = *model.Plain != '\0' ? model.Plain : model.Name;
+  std::vector<std::string> names;
+  for (int block : model.Columns) {
+    const ModelParameter* p = model.Parameter(block);
+    if (p == nullptr) continue;
+    std::string name = p->Title;
+    name.erase(std::remove(name.begin(), name.end(), '^'), name.end());
+    names.push_back(std::move(name));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    tip += i == 0 ? ": fits " : (i + 1 == names.size() ? " and " : ", ");
+    tip += names[i];
+  }
+  return tip;
+}
+
 const ModelParameter* KineticModelDescription::Parameter(int block) const {
   for (const ModelParameter& p : Parameters)
     if (p.Block == block) return &p;
@@ -77,8 +94,8 @@ std::span<const KineticModelDescription* const> KineticModels() {
 bool RegisterKineticModel(const KineticModelDescription* m) {
   // A curve's drift and step jumps take more blocks beside the model's parameters.
   if (m == nullptr || m->Number < 1 || m->Number > kMaxModelNumber ||
-      m->Parameters.size() + 1 + kStepJumpBlocks > static_cast<size_t>(kMaxCurveBlocks) || m->ValueAt == nullptr ||
-      (m->Path == EvaluationPath::Exact && m->GradientAt == nullptr))
+      m->Parameters.size() + 1 + kStepJumpBlocks > static_cast<size_t>(kMaxCurveBlocks) ||
+      m->ValueAt == nullptr || (m->Path == EvaluationPath::Exact && m->GradientAt == nullptr))
     return false;
   const KineticModelDescription*& slot = gByNumber[static_cast<size_t>(m->Number)];
   if (slot != nullptr) return false;

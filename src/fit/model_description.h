@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "fit/kinetic_record.h"
 
@@ -57,6 +58,9 @@ struct KineticModelDescription {
   int32_t Number = 0;       // written on the method file's "Kinetics:" line
   const char* Name = "";    // as the window and the reports show it ("ka kd")
   const char* Button = "";  // the Kinetics page's radio button
+  // What the model is in words, for the button's tooltip and wherever the short name alone
+  // would leave a newcomer guessing ("1:1 with mass transport").
+  const char* Plain = "";
   // The parameters the fit may free, in the order of the fit's parameter table.
   std::span<const ModelParameter> Parameters;
   // The table's parameter columns, as blocks, in column order.
@@ -134,6 +138,10 @@ void UnregisterKineticModel(int number);
 // The row constants of every model, each block once, in block order: the Link tab's
 // columns and the blocks the set-up fixes for a model without them.
 std::span<const int> RowConstantBlocks();
+
+// The model button's tooltip: the model in words and the constants it fits, "1:1 binding:
+// fits ka, kd and Rmax" (a model without words gives its name).
+std::string ModelButtonTip(const KineticModelDescription& model);
 
 // Whether the record's model gives KD = kd / ka (its ka and kd then make the KD interval).
 bool HasKD(const TCurveKinetics& record);

@@ -115,6 +115,7 @@ constexpr DerivedColumn kDerived[] = {DerivedColumn::KD, DerivedColumn::KD2};
 extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
                                                    .Name = "2 sites",
                                                    .Button = "KinHetLigandButton",
+                                                   .Plain = "two independent sites",
                                                    .Parameters = kParameters,
                                                    .Columns = kColumns,
                                                    .Derived = kDerived,

@@ -84,6 +84,7 @@ constexpr DerivedColumn kDerived[] = {DerivedColumn::OverallKD};
 extern const KineticModelDescription kTwoStateModel{.Number = ModelTwoState,
                                                     .Name = "2 state",
                                                     .Button = "KinTwoStateButton",
+                                                    .Plain = "conformational change (two state)",
                                                     .Parameters = kParameters,
                                                     .Columns = kColumns,
                                                     .Derived = kDerived,

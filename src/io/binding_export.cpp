@@ -1,11 +1,14 @@
 #include "io/binding_export.h"
 
 #include <functional>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "core/analysis.h"
 #include "core/result/result_graph_spec.h"
 #include "core/stages/affinity.h"
+#include "core/units.h"
 #include "fit/number_text.h"
 #include "io/graph_export_data.h"
 
@@ -19,6 +22,22 @@ std::string ConcText(double concentration) {
 
 std::string ResponseText(double response) {
   return FormatWithPattern(response, "0.00");
+}
+
+// The titles separated by tabs, each concentration and response with its unit ("Conc (M)",
+// "Response (RU)"; a long table's reader finds its columns by the first word of a title).
+std::string BindingColumnTitles(const Analysis& a, std::initializer_list<std::string_view> titles) {
+  std::string out;
+  for (const std::string_view title : titles) {
+    if (!out.empty()) out += '\t';
+    if (title == "Conc")
+      out += WithUnit(title, FileUnit("M", a.ConcentrationUnit));
+    else if (title == "Response")
+      out += WithUnit(title, kResponseUnit);
+    else
+      out += title;
+  }
+  return out;
 }
 
 // Calls block(flowCell, analyte, records) for every flow cell 1 to 4 and analyte of the
@@ -59,7 +78,8 @@ std::string BindingGraphText(const Analysis& a, const ResultGraphSpec& graph) {
                  bool anyExcluded = false;
                  for (const BoundRecord& r : records) anyExcluded = anyExcluded || r.Excluded;
                  out += a.Page.Compound.AnalyteName(analyte) + "\n";
-                 out += anyExcluded ? "Conc\tResponse\tExcluded\n" : "Conc\tResponse\n";
+                 out += BindingColumnTitles(a, {"Conc", "Response"});
+                 out += anyExcluded ? "\tExcluded\n" : "\n";
                  for (const BoundRecord& r : records) {
                    out += ConcText(r.Concentration) + "\t" + ResponseText(r.Response);
                    if (anyExcluded) out += r.Excluded ? "\tX" : "\t ";
@@ -72,7 +92,7 @@ std::string BindingGraphText(const Analysis& a, const ResultGraphSpec& graph) {
 }
 
 std::string TrendGraphFileText(const Analysis& a, const ResultGraphSpec& graph) {
-  std::string out = "Inj\tFc\tAnalyte\tConc\tResponse\n";
+  std::string out = BindingColumnTitles(a, {"Inj", "Fc", "Analyte", "Conc", "Response"}) + "\n";
   ForEachBlock(
       a, DrawnRecords(a, graph), [&](int fc, int analyte, const std::vector<BoundRecord>& records) {
         const std::string& name = a.Page.Compound.AnalyteName(analyte);
@@ -98,7 +118,7 @@ std::string TrendGraphCopyText(const Analysis& a, const ResultGraphSpec& graph) 
   ForEachBlock(a, DrawnRecords(a, graph),
                [&](int, int analyte, const std::vector<BoundRecord>& records) {
                  out += a.Page.Compound.AnalyteName(analyte) + "\n";
-                 out += "Inj\tConc\tResponse\n";
+                 out += BindingColumnTitles(a, {"Inj", "Conc", "Response"}) + "\n";
                  for (const BoundRecord& r : records)
                    out += std::to_string(r.Injection) + "\t" + ConcText(r.Concentration) + "\t" +
                           ResponseText(r.Response) + "\n";

@@ -60,7 +60,7 @@ std::string SaveGraphDialogTitle(const ResultGraphSpec& graph) {
 
 std::vector<std::pair<std::string, std::string>> SaveGraphFileTypes(const ResultGraphSpec& graph) {
   if (!IsSensorgramExport(graph)) return {{"Binding data files (*.txt)", "*.txt"}};
-  return {{"Tenon data files (*.txt)", "*.txt"}, {"Biosensor data files (*.txt)", "*.txt"}};
+  return {{"Delvorin text files (*.txt)", "*.txt"}, {"Biosensor data files (*.txt)", "*.txt"}};
 }
 
 std::string GraphDataFileText(const Analysis& a, int graph, int fileType, std::string_view today) {

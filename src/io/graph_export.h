@@ -13,7 +13,7 @@ namespace delvorin {
 class Analysis;
 struct ResultGraphSpec;
 
-inline constexpr int kTenonFileType = 1;      // "Tenon data files": the keyed table
+inline constexpr int kTextFileType = 1;       // "Delvorin text files": the keyed table
 inline constexpr int kBiosensorFileType = 2;  // "Biosensor data files": titled pairs
 
 // Whether the graph is written as sensorgrams (neither a binding nor a trend graph).

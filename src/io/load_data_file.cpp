@@ -8,6 +8,7 @@
 
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
+#include "core/curve_sources.h"
 #include "core/injection_times.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
@@ -270,6 +271,7 @@ bool LoadDataFile(Analysis& a, const std::string& path, bool showMessages) {
     host.ProgressVisible(false);
     return false;
   }
+  NoteCurveSources(incoming.Info(), path);
   const bool concentrations = WasTextTableWithConcentrations(choice.kind, incoming.Info());
   SchemeMergeLists lists;
   if (merge) lists = SaveSchemeForMerge(a);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_sources.h"
 #include "io/file_text.h"
 #include "io/incoming_store_events.h"
 #include "io/method_embedded.h"
@@ -188,6 +189,8 @@ bool ReadEmbeddedBinaryBytes(Analysis& a, std::string_view bytes) {
     std::copy(curve.y.begin(), curve.y.end(), raw.Y(c).begin());
     std::copy(curve.flags.begin(), curve.flags.end(), raw.PointFlags(c).begin());
   }
+  // The curves the method holds came from the data file it names.
+  NoteCurveSources(incoming.Info(), a.DataFilePath);
   a.Store.TakeRawFrom(incoming);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/analysis.h"
+#include "core/curve_sources.h"
 #include "core/flags.h"
 #include "io/embedded_table_check.h"
 #include "io/incoming_store_events.h"
@@ -129,6 +130,8 @@ bool ReadEmbeddedTable(Analysis& a, std::string_view text, size_t position) {
       text.substr(titleStart, titleEnd == std::string_view::npos ? std::string_view::npos
                                                                  : titleEnd - titleStart),
       incoming.Info());
+  // The curves the method holds came from the data file it names.
+  NoteCurveSources(incoming.Info(), a.DataFilePath);
   a.Store.TakeRawFrom(incoming);
   TellLoadNotes(a.host(), context.Notes, "the method file");
   return true;

@@ -13,6 +13,7 @@
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_graph_spec.h"
 #include "core/result/result_sources.h"
+#include "core/units.h"
 #include "fit/kinetic_model.h"
 #include "fit/number_text.h"
 #include "io/graph_export_data.h"
@@ -111,15 +112,25 @@ void AppendPointLines(std::string& out, const Analysis& a, const std::vector<Wri
   }
 }
 
+// "Time1 (s)\tData1 (RU)...": the loader finds the title row by its leading "Time" and
+// counts the curves by the tabs, so the units beside the titles read back unharmed.
 std::string ColumnTitles(const std::vector<WrittenCurve>& curves, bool withModels) {
+  const std::string time = WithUnit("", kTimeUnit);
+  const std::string response = WithUnit("", kResponseUnit);
   std::string out;
   for (size_t i = 0; i < curves.size(); ++i) {
     const std::string d = std::to_string(curves[i].Curve + 1);
     if (i > 0) out += '\t';
-    out += "Time" + d + "\tData" + d;
-    if (withModels) out += "\tSimulation" + d;
+    out += "Time" + d + time + "\tData" + d + response;
+    if (withModels) out += "\tSimulation" + d + response;
   }
   return out;
+}
+
+// The label of the concentration row: the keyed rows are known by their first four
+// characters, and the label ends at the first tab.
+std::string ConcentrationLabel(const Analysis& a, std::string_view label) {
+  return WithUnit(label, FileUnit("M", a.ConcentrationUnit));
 }
 
 // The graph draws models and one of its curves has one.
@@ -138,12 +149,12 @@ std::string KeyedTableText(const Analysis& a, const ResultGraphSpec& graph) {
   const StaleCells stale = StaleFlowCells(a);
   const bool simulation = HoldsSimulation(a, graph, stale);
   std::string out = simulation ? "Vers 3.43 Data Simulation\n" : "Vers 3.41 Data\n";
-  out += "Conc1";
+  out += ConcentrationLabel(a, "Conc1");
   for (const WrittenCurve& w : curves)
     out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0");
-  out += "\nStart1";
+  out += "\n" + WithUnit("Start1", kTimeUnit);
   for (const WrittenCurve& w : curves) out += WritesModel(a, w.Raw, stale) ? "\t0.00" : "\t0";
-  out += "\nStop1";
+  out += "\n" + WithUnit("Stop1", kTimeUnit);
   const double injectionEnd = ParseNumber(a.Page.Dmso.InjEndBox.Text, 0.0);
   for (const WrittenCurve& w : curves) {
     double stop = injectionEnd;
@@ -183,7 +194,7 @@ std::string TitledPairTableText(const Analysis& a, const ResultGraphSpec& graph,
 
 std::string SensorgramCopyText(const Analysis& a, const ResultGraphSpec& graph) {
   const std::vector<WrittenCurve> curves = WrittenCurves(a, graph);
-  std::string out = "Conc";
+  std::string out = ConcentrationLabel(a, "Conc");
   for (const WrittenCurve& w : curves)
     out += "\t" + FormatWithPattern(ConcentrationOf(a.Store.Info(), w.Raw), "0.00##e-0") + "\t";
   out += "\n" + ColumnTitles(curves, false) + "\n";

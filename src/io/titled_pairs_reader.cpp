@@ -1,8 +1,10 @@
 // Pair tables whose titles name flow cell and cycle, "081208a Fc=2 - 5_X\t081208a Fc=2 -
 // 5_Y", as our own export writes them.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include "io/text_readers.h"
@@ -58,6 +60,27 @@ void ReadTitles(std::string_view title, CurveInfo& info, int n) {
   }
 }
 
+// Each curve's title in the file: its X column's title without the "_X" the exporters add
+// ("081208a Fc=2 - 5_X" gives "081208a Fc=2 - 5"), else its Y column's; curves past the
+// titles keep none.
+void KeepCurveTitles(std::string_view title, CurveInfo& info, int n) {
+  info.SourceTitle.resize(static_cast<size_t>(n));
+  size_t pos = 0;
+  const auto nextCell = [&]() {
+    const size_t tab = std::min(title.find('\t', pos), title.size());
+    std::string_view cell = title.substr(pos, tab - pos);
+    pos = std::min(tab + 1, title.size() + 1);
+    while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\r')) cell.remove_suffix(1);
+    return cell;
+  };
+  for (int c = 0; c < n && pos <= title.size(); ++c) {
+    std::string_view x = nextCell();
+    const std::string_view y = pos <= title.size() ? nextCell() : std::string_view();
+    if (x.size() > 2 && (x.ends_with("_X") || x.ends_with("_x"))) x.remove_suffix(2);
+    info.SourceTitle[static_cast<size_t>(c)] = std::string(x.empty() ? y : x);
+  }
+}
+
 }  // namespace
 
 bool ReadTitledPairs(std::string_view text, size_t& position, ReadContext& context) {
@@ -76,6 +99,7 @@ bool ReadTitledPairs(std::string_view text, size_t& position, ReadContext& conte
 
   StageBuffer& raw = context.Store.Raw();
   ReadTitles(title.text, context.Store.Info(), raw.CurveCount);
+  KeepCurveTitles(title.text, context.Store.Info(), raw.CurveCount);
   const bool read = ReadPairLines(lines, lineCount, raw, raw.CurveCount, context);
   position = lines.Position();
   return read;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -125,6 +126,13 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   layout->addWidget(tabs_, 1);
 
   auto* buttons = new QHBoxLayout;
+  // The tables give no word for their colours: the legend does.
+  auto* legend = new QLabel(
+      "<span style=\"color:#ff0000\">Red</span>: fixed, kept at its value &nbsp; "
+      "Black: free, fitted");
+  legend->setObjectName("FixedFreeLegend");
+  legend->setTextFormat(Qt::RichText);
+  buttons->addWidget(legend);
   buttons->addStretch(1);
   okButton_ = new QPushButton("OK");
   okButton_->setObjectName("OkButton");

@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "core/control_registry.h"
+#include "core/curve_sources.h"
 #include "core/help_topics.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
@@ -355,6 +356,13 @@ void TMainForm::BuildStagePages() {
   };
   toPlot_->OnMouseOver = [this](PlotGraph*, int curve) {
     if (StagePageView* view = ActiveStageView()) view->ToMouseOver(curve);
+  };
+  // The pointer over a loaded curve names it as its file does, and the file.
+  dataPlot_->OnMouseOver = [this](PlotGraph*, int curve) {
+    const StageBuffer& raw = analysis_.Store.Raw();
+    const bool onCurve = curve >= 0 && curve < raw.CurveCount && raw.Allocated();
+    const int loaded = onCurve ? raw.RawCurve[static_cast<size_t>(curve)] : -1;
+    dataPlot_->setToolTip(QString::fromStdString(CurveSourceTip(analysis_, loaded)));
   };
   dataPlot_->OnDoubleClick = [this](PlotGraph* graph, int curve) {
     // While all curves are shown, a curve's injection is picked in the table.

@@ -71,7 +71,7 @@ void SaveGraphData(QWidget* parent, Analysis& a, int g) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const int fileType =
       sensorgrams ? std::max(1, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1)
-                  : kTenonFileType;
+                  : kTextFileType;
   WriteGraphDataFile(a, g, dialog.selectedFiles().constFirst().toStdString(), fileType);
 }
 

@@ -61,7 +61,7 @@ TEST_F(BatchExport, WritesEveryResultGraphAndTheSensorgramsReload) {
     ASSERT_FALSE(text.empty());
     if (file.find("-sensorgram-fc") != std::string::npos) {
       ++sensorgrams;
-      EXPECT_EQ(text.rfind("Vers 3.41 Data\nConc1\t", 0), 0u);
+      EXPECT_EQ(text.rfind("Vers 3.41 Data\nConc1 (M)\t", 0), 0u);
       RecordingHost host;
       Analysis back(host);
       back.Reset();
@@ -69,10 +69,10 @@ TEST_F(BatchExport, WritesEveryResultGraphAndTheSensorgramsReload) {
       EXPECT_GT(back.Store.Raw().CurveCount, 0);
     } else if (file.find("-affinity-") != std::string::npos) {
       ++affinity;
-      EXPECT_NE(text.find("Conc\tResponse"), std::string::npos);
+      EXPECT_NE(text.find("Conc (M)\tResponse (RU)"), std::string::npos);
     } else if (file.find("-trend-") != std::string::npos) {
       ++trends;
-      EXPECT_EQ(text.rfind("Inj\tFc\tAnalyte\tConc\tResponse\n", 0), 0u);
+      EXPECT_EQ(text.rfind("Inj\tFc\tAnalyte\tConc (M)\tResponse (RU)\n", 0), 0u);
     }
   }
   EXPECT_GT(sensorgrams, 0);

@@ -279,6 +279,27 @@ TEST_F(CellTableTest, CopyPasteRoundTrip) {
   EXPECT_EQ(t.Text(3, 3), "1.5(2)e-7");
 }
 
+// A column's unit is shown and copied after its title but is no part of the title, by which
+// the program finds the column; a copy of the whole table pastes back into it in place.
+TEST_F(CellTableTest, HeaderUnitsAreCopiedWithTheTitlesAndPasteBack) {
+  t.SetText(1, 0, "k^a");
+  t.SetHeaderUnit(1, "1/s");
+  t.SetText(2, 0, "Name");
+  t.SetHeaderUnit(3, "RU");
+  EXPECT_EQ(t.Text(1, 0), "k^a");
+  EXPECT_EQ(t.TitleWithUnit(1), "k^a (1/s)");
+  EXPECT_EQ(t.TitleWithUnit(2), "Name");
+  const std::string whole = t.CopySelected(false);
+  EXPECT_EQ(whole.substr(0, whole.find('\n')), "\tka (1/s)\tName\t (RU)");
+  t.SetText(2, 2, "changed");
+  t.PasteSelected(whole);
+  EXPECT_EQ(t.Text(2, 2), "22");
+  EXPECT_EQ(t.Text(1, 0), "k^a");
+  t.ClearAll();
+  EXPECT_EQ(t.HeaderUnit(1), "");
+  EXPECT_EQ(t.HeaderUnit(99), "");  // outside the table: none, and no harm
+}
+
 TEST(CellTableRadio, ButtonsBlockTheRowsWhoseButtonIsUp) {
   CellTable t(3, 4);
   t.SetRadioCol(0, true);

@@ -185,3 +185,30 @@ TEST_F(GenericModel, FitsToTheClosedFormsMinimum) {
 
 }  // namespace
 }  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// The model buttons are captioned with the constants' short names; their tips say in words
+// what each model is and which constants it fits.
+TEST(ModelButtonTips, SayWhatEachModelIs) {
+  struct Case {
+    int model;
+    const char* tip;
+  };
+  const Case cases[] = {
+      {ModelDissociation, "dissociation only: fits kd"},
+      {ModelBinding, "1:1 binding: fits ka, kd and Rmax"},
+      {ModelMassTransport, "1:1 with mass transport: fits km, ka, kd and Rmax"},
+      {ModelTwoSite, "two independent sites"},
+      {ModelTwoState, "conformational change (two state)"},
+  };
+  for (const Case& c : cases) {
+    const KineticModelDescription* model = FindKineticModel(c.model);
+    ASSERT_NE(model, nullptr) << c.model;
+    EXPECT_EQ(ModelButtonTip(*model).rfind(c.tip, 0), 0u) << ModelButtonTip(*model);
+  }
+}
+
+}  // namespace
+}  // namespace delvorin

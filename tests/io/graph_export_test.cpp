@@ -23,12 +23,12 @@ TEST_F(GraphExport, BindingBlocksGoFlowCellByFlowCellWithTheExcludedColumnOnlyWh
   const int g = AddGraph(ResultKind::Affinity, {r0, r1, r2, r3, r4}, {r4});
   Graph(g).Title = "Affinity";
 
-  const std::string text = GraphDataFileText(a, g, kTenonFileType, "250101");
+  const std::string text = GraphDataFileText(a, g, kTextFileType, "250101");
   EXPECT_EQ(text,
-            "A\nConc\tResponse\n1.000e-8\t1.50\n\n"
-            "B\nConc\tResponse\n3.000e-8\t2.50\n\n"
-            "A\nConc\tResponse\tExcluded\n1.000e-7\t5.00\t \n4.000e-8\t7.25\tX\n\n"
-            "B\nConc\tResponse\n2.000e-7\t12.35\n\n");
+            "A\nConc (M)\tResponse (RU)\n1.000e-8\t1.50\n\n"
+            "B\nConc (M)\tResponse (RU)\n3.000e-8\t2.50\n\n"
+            "A\nConc (M)\tResponse (RU)\tExcluded\n1.000e-7\t5.00\t \n4.000e-8\t7.25\tX\n\n"
+            "B\nConc (M)\tResponse (RU)\n2.000e-7\t12.35\n\n");
   // "Copy data" of a binding graph is the same text.
   EXPECT_EQ(CopyGraphDataText(a, g), text);
 }
@@ -43,8 +43,8 @@ TEST_F(GraphExport, BindingBlocksCarryTheFitOfFlowCellsWhoseFitIsOn) {
   const std::vector<std::string> lines = Lines(GraphDataFileText(a, g, 1, "250101"));
   // Flow cell 1 has no fit line; flow cell 2's fit has no record to show: its texts are
   // "---", and a second site is only written when there is one.
-  EXPECT_EQ(lines, (std::vector<std::string>{"A", "Conc\tResponse", "1.000e-7\t5.00", "", "A",
-                                             "Conc\tResponse", "1.000e-7\t6.00",
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "Conc (M)\tResponse (RU)", "1.000e-7\t5.00", "",
+                                             "A", "Conc (M)\tResponse (RU)", "1.000e-7\t6.00",
                                              "KD\t---\tRmax\t---", ""}));
 }
 
@@ -58,14 +58,15 @@ TEST_F(GraphExport, TrendFileGroupsEqualConcentrationsAndCopyKeepsRecordOrder) {
   const int g = AddGraph(ResultKind::Trend, {r0, r1, r2, other});
 
   EXPECT_EQ(GraphDataFileText(a, g, 1, "250101"),
-            "Inj\tFc\tAnalyte\tConc\tResponse\n"
+            "Inj\tFc\tAnalyte\tConc (M)\tResponse (RU)\n"
             "1\t1\tA\t1.000e-8\t3.00\n"
             "3\t1\tA\t1.000e-8\t3.50\n"
             "2\t1\tA\t1.000e-7\t9.00\n"
             "4\t2\tA\t1.000e-8\t4.00\n\n");
-  EXPECT_EQ(CopyGraphDataText(a, g),
-            "A\nInj\tConc\tResponse\n1\t1.000e-8\t3.00\n2\t1.000e-7\t9.00\n3\t1.000e-8\t3.50\n\n"
-            "A\nInj\tConc\tResponse\n4\t1.000e-8\t4.00\n\n");
+  EXPECT_EQ(
+      CopyGraphDataText(a, g),
+      "A\nInj\tConc (M)\tResponse (RU)\n1\t1.000e-8\t3.00\n2\t1.000e-7\t9.00\n3\t1.000e-8\t3.50\n\n"
+      "A\nInj\tConc (M)\tResponse (RU)\n4\t1.000e-8\t4.00\n\n");
 }
 
 TEST_F(GraphExport, LeavesOutCurvesOfOtherGraphsRecordsOutsideTheTablesAndEmptyGraphs) {
@@ -77,7 +78,7 @@ TEST_F(GraphExport, LeavesOutCurvesOfOtherGraphsRecordsOutsideTheTablesAndEmptyG
   BuildResult();
   const int g = AddGraph(ResultKind::Affinity, {mine, unknownAnalyte, noFlowCell});
   AddGraph(ResultKind::Affinity, {theirs});
-  EXPECT_EQ(GraphDataFileText(a, g, 1, "250101"), "A\nConc\tResponse\n1.000e-7\t5.00\n\n");
+  EXPECT_EQ(GraphDataFileText(a, g, 1, "250101"), "A\nConc (M)\tResponse (RU)\n1.000e-7\t5.00\n\n");
 
   const int empty = AddGraph(ResultKind::Trend, {});
   EXPECT_EQ(GraphDataFileText(a, empty, 1, "250101"), "");
@@ -110,7 +111,7 @@ TEST_F(GraphExport, DialogTitleAndFileTypesFollowTheGraphKind) {
   residual.Title = "2 - Fc 2";
   EXPECT_TRUE(IsSensorgramExport(residual));
   EXPECT_EQ(SaveGraphDialogTitle(residual), "Save 2 - Fc 2 data");
-  EXPECT_EQ(SaveGraphFileTypes(residual), (Types{{"Tenon data files (*.txt)", "*.txt"},
+  EXPECT_EQ(SaveGraphFileTypes(residual), (Types{{"Delvorin text files (*.txt)", "*.txt"},
                                                  {"Biosensor data files (*.txt)", "*.txt"}}));
 }
 

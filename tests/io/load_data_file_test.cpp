@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/analysis.h"
+#include "core/curve_sources.h"
 #include "core/flags.h"
 #include "core/load_services.h"
 #include "core/scheme.h"
@@ -282,6 +283,40 @@ TEST_F(LoaderTest, SpotInstrumentsRelabelAndBack) {
   EXPECT_EQ(a.Page.Compound.LigandGrid.Text(kLigandName, 4), "Flow cell 4");
   EXPECT_EQ(a.Page.Compound.LigandGrid.Text(0, 4), "4");
   EXPECT_EQ(a.Page.Ref.Ref4Caption.Text, "4");
+}
+
+// After a merge every curve still says where it came from: its title in its file and the
+// file, in the Data page's tooltip and in the tooltip of its injection's cell.
+TEST_F(LoaderTest, MergedCurvesKeepTheirTitlesAndFiles) {
+  ASSERT_TRUE(LoadChosenFile(a, Write("first.txt", TitledRun({1, 2}))));
+  a.Load.Merge = true;
+  ASSERT_TRUE(LoadChosenFile(a, Write("second.txt", TitledRun({7}))));
+  struct Case {
+    int curve;
+    const char* title;
+    const char* file;
+  };
+  const Case cases[] = {{0, "081208a Fc=1 - 1", "first.txt"},
+                        {3, "081208a Fc=2 - 2", "first.txt"},
+                        {4, "081208a Fc=1 - 7", "second.txt"},
+                        {5, "081208a Fc=2 - 7", "second.txt"}};
+  const CurveInfo& info = a.Store.Info();
+  for (const Case& c : cases) {
+    const std::string tip = CurveSourceTip(a, c.curve);
+    EXPECT_NE(tip.find(std::string("Title in file: ") + c.title), std::string::npos) << tip;
+    EXPECT_NE(tip.find(std::string("File: ") + c.file), std::string::npos) << tip;
+    const CellPos cell =
+        InjectionCell(info.Injection[static_cast<size_t>(c.curve)], a.Page.Data.Rows());
+    EXPECT_NE(tip.find("injection " + CellName(cell)), std::string::npos) << tip;
+    const std::string cellTip = a.Page.Data.SchemeGrid.CellTipText(cell.col, cell.row);
+    EXPECT_NE(cellTip.find(std::string(c.title) + " (" + c.file + ")"), std::string::npos)
+        << cellTip;
+  }
+  // The merged injection's cell names both of its flow cells' curves; a header cell nothing.
+  const CellPos merged = InjectionCell(info.Injection[4], a.Page.Data.Rows());
+  EXPECT_EQ(a.Page.Data.SchemeGrid.CellTipText(merged.col, merged.row),
+            "Fc 1: 081208a Fc=1 - 7 (second.txt)\nFc 2: 081208a Fc=2 - 7 (second.txt)");
+  EXPECT_EQ(a.Page.Data.SchemeGrid.CellTipText(0, 1), "");
 }
 
 }  // namespace

@@ -79,16 +79,16 @@ class SensorgramExport : public ResultExportTest {
 };
 
 TEST_F(SensorgramExport, KeyedTableReadsBackWithConcentrationsFromItsConcRow) {
-  const std::string text = GraphDataFileText(a, graph_, kTenonFileType, "250101");
+  const std::string text = GraphDataFileText(a, graph_, kTextFileType, "250101");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_GE(lines.size(), 6u);
   EXPECT_EQ(lines[0], "Vers 3.41 Data");
-  EXPECT_EQ(lines[1], "Conc1\t1.2346e-7\t5.00e-9");
-  EXPECT_EQ(lines[2], "Start1\t0\t0");
-  EXPECT_EQ(lines[3], "Stop1\t65.00\t65.00");  // no kinetic record: the injection end
+  EXPECT_EQ(lines[1], "Conc1 (M)\t1.2346e-7\t5.00e-9");
+  EXPECT_EQ(lines[2], "Start1 (s)\t0\t0");
+  EXPECT_EQ(lines[3], "Stop1 (s)\t65.00\t65.00");  // no kinetic record: the injection end
   EXPECT_EQ(lines[4], "Flow\t30.00\t30.00");
   // The hidden injection leaves a gap in the numbering.
-  EXPECT_EQ(lines[5], "Time1\tData1\tTime3\tData3");
+  EXPECT_EQ(lines[5], "Time1 (s)\tData1 (RU)\tTime3 (s)\tData3 (RU)");
   EXPECT_EQ(lines.size(), 6 + kLongX.size());
 
   const CurveStore& back = Reload(text);
@@ -104,7 +104,7 @@ TEST_F(SensorgramExport, KeyedTableReadsBackWithConcentrationsFromItsConcRow) {
 TEST_F(SensorgramExport, OneCurveWithAFlowRowReadsBack) {
   // With a single value the flow row ends right after it; the title row must still be found.
   Graph(graph_).CurveFlags[static_cast<size_t>(short_)] |= CurveNotShown;
-  const CurveStore& back = Reload(GraphDataFileText(a, graph_, kTenonFileType, "250101"));
+  const CurveStore& back = Reload(GraphDataFileText(a, graph_, kTextFileType, "250101"));
   ASSERT_EQ(back.Raw().CurveCount, 1);
   ExpectPoints(back, 0, kLongX, kLongY);
 }
@@ -125,13 +125,14 @@ TEST_F(SensorgramExport, TitledPairTableReadsBackWithFlowCellsAndInjections) {
 
 TEST_F(SensorgramExport, SimulationColumnHoldsTheModelFromAZeroStartWithoutTheJump) {
   const TCurveKinetics before = GiveModel();
-  const std::string text = GraphDataFileText(a, graph_, kTenonFileType, "250101");
+  const std::string text = GraphDataFileText(a, graph_, kTextFileType, "250101");
   const std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 6 + kLongX.size());
   EXPECT_EQ(lines[0], "Vers 3.43 Data Simulation");
-  EXPECT_EQ(lines[2], "Start1\t0.00\t0");
-  EXPECT_EQ(lines[3], "Stop1\t60.00\t65.00");
-  EXPECT_EQ(lines[5], "Time1\tData1\tSimulation1\tTime3\tData3\tSimulation3");
+  EXPECT_EQ(lines[2], "Start1 (s)\t0.00\t0");
+  EXPECT_EQ(lines[3], "Stop1 (s)\t60.00\t65.00");
+  EXPECT_EQ(lines[5],
+            "Time1 (s)\tData1 (RU)\tSimulation1 (RU)\tTime3 (s)\tData3 (RU)\tSimulation3 (RU)");
   // Every point line has three places per curve, also past the short curve's end.
   for (size_t j = 6; j < lines.size(); ++j) EXPECT_EQ(Cells(lines[j]).size(), 6u) << lines[j];
   auto model = [&](size_t j) { return std::stod(Cells(lines[6 + j])[2]); };
@@ -169,8 +170,8 @@ TEST_F(SensorgramExport, CopyDataGivesConcentrationsTitlesAndPairs) {
   GiveModel();  // the clipboard text has no simulation column
   const std::vector<std::string> lines = Lines(CopyGraphDataText(a, graph_));
   ASSERT_EQ(lines.size(), 2 + kLongX.size());
-  EXPECT_EQ(lines[0], "Conc\t1.2346e-7\t\t5.00e-9\t");
-  EXPECT_EQ(lines[1], "Time1\tData1\tTime3\tData3");
+  EXPECT_EQ(lines[0], "Conc (M)\t1.2346e-7\t\t5.00e-9\t");
+  EXPECT_EQ(lines[1], "Time1 (s)\tData1 (RU)\tTime3 (s)\tData3 (RU)");
   EXPECT_EQ(lines[2], "0.00\t-1.2346\t0.00\t2.50");
   EXPECT_EQ(lines[5], "100.25\t13.50\t\t");
 }

@@ -80,6 +80,8 @@ TEST(TidyHeaderTitles, ColumnsAndConcentrationUnitFromTheTitles) {
       {"time,y,conc uM,Y,time", 0, 1, 2, -1, -1, 1e-6},  // the first of each kind
       {"time,y,c_pM", 0, 1, -1, -1, -1, 1},              // "c" names no concentration
       {"time,y,concentration (mM)", 0, 1, 2, -1, -1, 1e-3},
+      // The program's own export titles, with their units, in molar amounts.
+      {"Inj\tFc\tTime (s)\tConc (M)\tResponse (RU)", 2, 4, 3, -1, 1, 1},
   };
   for (const Case& c : cases) {
     const TidyHeader h = ReadTidyHeader(c.line);

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 #include "core/control_registry.h"
 #include "core/flags.h"
 #include "core/kinetics/kinetics_options.h"
+#include "fit/model_description.h"
 #include "support/kinetic_run.h"
 #include "support/qt_test_app.h"
 #include "ui/grid/delvorin_grid.h"
@@ -207,6 +209,43 @@ TEST_F(KineticsOptionsDialogTest, UndoAndRedoTakeBackFixAndFloatInTheDialog) {
   dialog->RedoAction()->trigger();
   EXPECT_EQ(fixedCells(), floated);
   EXPECT_FALSE(dialog->RedoAction()->isEnabled());
+  dialog->reject();
+}
+
+// What a code or a colour stands for is said: the model buttons' tips, the dialog's legend of
+// its red and black values, and the units beside the kinetics table's and the dialog's titles.
+TEST_F(KineticsOptionsDialogTest, CodesAndColoursAreExplainedAndColumnsCarryUnits) {
+  Open();
+  for (const KineticModelDescription* m : KineticModels()) {
+    auto* button = form.findChild<QRadioButton*>(m->Button);
+    ASSERT_NE(button, nullptr) << m->Button;
+    EXPECT_EQ(button->toolTip().toStdString(), ModelButtonTip(*m));
+  }
+  auto* legend = dialog->findChild<QLabel*>("FixedFreeLegend");
+  ASSERT_NE(legend, nullptr);
+  EXPECT_TRUE(legend->isVisible());
+  for (const char* word : {"Red", "fixed", "Black", "free"})
+    EXPECT_TRUE(legend->text().contains(word)) << word;
+  const Analysis& a = form.analysis();
+  struct Column {
+    const CellTable* table;
+    const char* title;
+    const char* shown;
+  };
+  const Column columns[] = {
+      {&a.Page.Kinetics.KineticsGrid, "k^a", "k^a (1/(M\xC2\xB7s))"},
+      {&a.Page.Kinetics.KineticsGrid, "k^d", "k^d (1/s)"},
+      {&a.Page.Kinetics.KineticsGrid, "Rmax", "Rmax (RU)"},
+      {&a.Page.KineticsOptions.BeginGrid, "Begin inj", "Begin inj (s)"},
+      {&a.Page.KineticsOptions.BulkGrid, "Inj baseline", "Inj baseline (RU)"},
+  };
+  for (const Column& c : columns) {
+    int found = -1;
+    for (int col = 0; col < c.table->ColCount(); ++col)
+      if (c.table->Text(col, 0) == c.title) found = col;
+    ASSERT_GE(found, 0) << c.title;
+    EXPECT_EQ(c.table->TitleWithUnit(found), c.shown);
+  }
   dialog->reject();
 }
 

@@ -93,7 +93,7 @@ TEST_F(ResultExportWindow, SaveButtonAsksForTheCheckedGraphsInTheRememberedFolde
       EXPECT_EQ(files->windowTitle(), "Save 1 - Fc 1 data");
       EXPECT_EQ(files->selectedNameFilter(), "Biosensor data files (*.txt)");
       EXPECT_EQ(files->directory().absolutePath().toStdString() + "/", a.Page.Result.ExportFolder);
-      files->selectNameFilter("Tenon data files (*.txt)");
+      files->selectNameFilter("Delvorin text files (*.txt)");
       files->selectFile(QString::fromStdString(path));
       // selectFile leaves the name box alone while it has the focus: type the name there.
       if (auto* name = files->findChild<QLineEdit*>("fileNameEdit"))
@@ -104,8 +104,8 @@ TEST_F(ResultExportWindow, SaveButtonAsksForTheCheckedGraphsInTheRememberedFolde
   });
   SaveDataButtonClick(nullptr, a, {&first, &second});
   EXPECT_TRUE(asked);
-  EXPECT_EQ(FileBytes(path), GraphDataFileText(a, 0, kTenonFileType, TodayYymmdd()));
-  EXPECT_EQ(a.Page.Result.SensorgramFileType, kTenonFileType);
+  EXPECT_EQ(FileBytes(path), GraphDataFileText(a, 0, kTextFileType, TodayYymmdd()));
+  EXPECT_EQ(a.Page.Result.SensorgramFileType, kTextFileType);
   EXPECT_EQ(a.Page.Result.ExportFolder + "/", folder_.Path(""));
 }
 

@@ -1,4 +1,5 @@
 #include "core/kinetics/kinetics_options.h"
+#include "core/units.h"
 
 #include <cerrno>
 #include <cmath>
@@ -217,6 +218,9 @@ void FillKineticsOptions(Analysis& a) {
   std::vector<const char*> linkTitles = {"", "Inj", "Curve"};
   for (int block : RowConstantBlocks()) linkTitles.push_back(LinkTitleOf(block));
   ResetGrid(d.LinkGrid, linkTitles);
+  d.BeginGrid.SetHeaderUnit(kValueCol, kTimeUnit);
+  d.EndGrid.SetHeaderUnit(kValueCol, kTimeUnit);
+  d.BulkGrid.SetHeaderUnit(kValueCol, kResponseUnit);
   d.BeginGridEnabled = d.EndGridEnabled = true;
 
   const FitControl& control = page.Control;

@@ -21,6 +21,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/kinetics_steps.h"
+#include "core/kinetics/kinetics_units.h"
 #include "core/kinetics/rate_bounds.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
@@ -297,6 +298,8 @@ void KineticsPageShow(Analysis& a) {
   page.KinDriftCheck.Checked = FlowCellDrifts(a, fc);
   page.SingleCycleCheck.Checked = cell.Steps.SingleCycle;
   const std::vector<std::string> titles = KineticsColumnTitles(model);
+  const std::vector<std::string> units =
+      KineticsColumnUnits(model, page.NoUnits, a.ConcentrationUnit);
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()) + 1, 1);
   grid.ClearAll();
@@ -304,6 +307,7 @@ void KineticsPageShow(Analysis& a) {
   for (size_t i = 0; i < titles.size(); ++i) {
     const int col = static_cast<int>(i) + 1;
     grid.SetText(col, 0, titles[i]);
+    if (i < units.size()) grid.SetHeaderUnit(col, units[i]);
     grid.SetReadOnlyCol(col, col > KineticsParameterColumns(model));
   }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/kinetics/kinetic_texts.h"
+#include "core/units.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -11,6 +12,8 @@ namespace {
 
 // The printed titles of the summary's constants, in kReplicateKeys order.
 constexpr const char* kReplicateTitles[kReplicateKeyCount] = {"K^D", "k^a", "k^d"};
+// Their units; a KD's text carries its own.
+constexpr const char* kReplicateUnits[kReplicateKeyCount] = {"", "1/(M s)", "1/s"};
 
 std::string ReplicateValueText(int k, double value) {
   return k == 0 ? KDEndText(value, 3, false, "") : FormatWithPattern(value, "0.00e-0");
@@ -44,9 +47,10 @@ TableText ReplicatesReportTable(const std::vector<ReplicateSummary>& summaries) 
     if (!has[k]) continue;
     columns[k] = next;
     const std::string title = kReplicateTitles[k];
-    t.AddCell(next, title);
+    const std::string unit = ShownUnit(kReplicateUnits[k], "");
+    t.AddCell(next, PrintedTitleWithUnit(title, unit));
     t.AddCell(next + 1, "sd log " + title);
-    t.AddCell(next + 2, title + "^ range");
+    t.AddCell(next + 2, WithUnit(title + "^ range", unit));
     next += 3;
   }
   for (const ReplicateSummary& s : summaries) {

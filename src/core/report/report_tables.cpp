@@ -8,10 +8,12 @@
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
+#include "core/kinetics/kinetics_units.h"
 #include "core/kinetics/model_adoption.h"
 #include "core/kinetics/model_comparison_texts.h"
 #include "core/kinetics/rate_bounds.h"
 #include "core/stages/affinity.h"
+#include "core/units.h"
 #include "fit/kinetic_record.h"
 #include "fit/model_description.h"
 #include "fit/number_text.h"
@@ -34,13 +36,18 @@ bool HasSecondSite(const AffinityTexts& t) {
   return !t.Kd[1].empty() && t.Kd[1] != "---";
 }
 
-std::vector<std::string> KineticsHeader(int model) {
+std::vector<std::string> KineticsHeader(const Analysis& a, int model) {
   const KineticModelDescription* description = FindKineticModel(model);
   if (description == nullptr) return {};
-  std::vector<std::string> header = {"Analyte"};
+  const std::vector<std::string> units =
+      KineticsColumnUnits(model, a.Page.Kinetics.NoUnits, a.ConcentrationUnit);
+  std::vector<std::string> titles;
   for (int block : description->Columns)
-    header.push_back(description->Parameter(block)->PrintTitle);
-  for (DerivedColumn derived : description->Derived) header.push_back(DerivedPrintTitle(derived));
+    titles.push_back(description->Parameter(block)->PrintTitle);
+  for (DerivedColumn derived : description->Derived) titles.push_back(DerivedPrintTitle(derived));
+  std::vector<std::string> header = {"Analyte"};
+  for (size_t i = 0; i < titles.size(); ++i)
+    header.push_back(PrintedTitleWithUnit(titles[i], i < units.size() ? units[i] : std::string()));
   return header;
 }
 
@@ -135,12 +142,15 @@ TableText AffinityReportTable(const Analysis& a, int fc) {
     texts.push_back(AnalyteAffinityTexts(a, fc, g));
     second |= HasSecondSite(texts.back());
   }
+  // KD cells carry their unit, unless "No units" writes bare numbers.
+  const std::string kdUnit =
+      a.Page.Affinity.KdNoUnits ? HeldConcentrationUnit(a.ConcentrationUnit) : std::string();
   t.AddCell(0, "Analyte");
-  t.AddCell(1, "KD");
-  t.AddCell(2, "Rmax");
+  t.AddCell(1, WithUnit("KD", kdUnit));
+  t.AddCell(2, WithUnit("Rmax", kResponseUnit));
   if (second) {
-    t.AddCell(3, "KD2");
-    t.AddCell(4, "Rmax2");
+    t.AddCell(3, WithUnit("KD2", kdUnit));
+    t.AddCell(4, WithUnit("Rmax2", kResponseUnit));
   }
   bool anyFailed = false;
   for (const AffinityTexts& x : texts) anyFailed = anyFailed || (x.Found && !x.Converged);
@@ -197,7 +207,7 @@ TableText PercentBoundReportTable(const Analysis& a) {
 TableText KineticsReportTable(const Analysis& a, int fc) {
   TableText t;
   const int model = a.Page.Kinetics.Settings(fc).KineticModel;
-  const std::vector<std::string> header = KineticsHeader(model);
+  const std::vector<std::string> header = KineticsHeader(a, model);
   if (header.empty() || !a.Store.Slot(StageKinetics).Allocated()) return t;
   t.Title = "Kinetics results: " + LigandName(a, fc);
   // An earlier fit's constants are no results of these curves: the rows say that a refit

@@ -12,6 +12,7 @@
 #include "core/kinetics/kinetics_support.h"
 #include "core/result/result_sources.h"
 #include "core/stages/affinity.h"
+#include "core/units.h"
 #include "fit/interval_text.h"
 #include "fit/model_description.h"
 
@@ -52,7 +53,11 @@ TableText SensorgramInset(const Analysis& a, const ResultGraphSpec& g, int flags
   TableText t;
   t.OuterLines = false;
   t.InnerLines = true;
-  for (const char* header : {"Name", "Fc", "k^m", "k^a", "k^d", "K^D"})
+  const std::string& run = a.ConcentrationUnit;
+  for (const std::string& header : {std::string("Name"), std::string("Fc"),
+                                    PrintedTitleWithUnit("k^m", ShownUnit("RU/(M s)", run)),
+                                    PrintedTitleWithUnit("k^a", ShownUnit("1/(M s)", run)),
+                                    PrintedTitleWithUnit("k^d", "1/s"), std::string("K^D")})
     t.AddCell(static_cast<int>(t.Columns.size()), header);
   const StageBuffer& result = a.Store.Slot(StageResult);
   const int curves = std::min(result.CurveCount, static_cast<int>(g.CurveFlags.size()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace delvorin {
 
@@ -29,6 +30,10 @@ void ConnectAffinityTable(Analysis& a);
 // Fills KmGrid for the flow cell of FitFcTab, and enables the global Rmax's controls only
 // when some curve of the flow cell uses the global Rmax.
 void FillAffinityTable(Analysis& a);
+// The unit a KmGrid column's title shows ("RU" for Rmax), empty for none.
+std::string KmColumnUnit(const Analysis& a, std::string_view title);
+// What a code-named column holds ("2", "L", "F"), the tooltip of its cells; empty for others.
+std::string KmColumnTip(std::string_view title);
 // The column of KmGrid with that title, or -1.
 int KmColumn(const Analysis& a, const char* title);
 // Only the "Rmax" column's cells can be selected (edited).

@@ -9,6 +9,7 @@
 #include "core/stages/affinity.h"
 #include "core/stages/affinity_page.h"
 #include "core/undo/undo_recording.h"
+#include "core/units.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -151,6 +152,25 @@ AffinityTexts AnalyteAffinityTexts(const Analysis& a, int fc, int analyte) {
   return t;
 }
 
+std::string KmColumnUnit(const Analysis& a, std::string_view title) {
+  if (title == kKmRmax) return kResponseUnit;
+  // A KD carries its unit in each cell, unless "No units" writes bare numbers.
+  if (title == kKmKd && a.Page.Affinity.KdNoUnits)
+    return HeldConcentrationUnit(a.ConcentrationUnit);
+  return {};
+}
+
+std::string KmColumnTip(std::string_view title) {
+  if (title == kKmSecondSite)
+    return "Second binding site: * fits a second KD and Rmax for the analyte, whose row "
+           "follows (#); click to switch, on the title for every analyte";
+  if (title == kKmLocal)
+    return "Local Rmax: * gives the site an Rmax of its own instead of the global one";
+  if (title == kKmFitted)
+    return "Fit the local Rmax: * fits it; without, it stays at the value typed in Rmax";
+  return {};
+}
+
 int KmColumn(const Analysis& a, const char* title) {
   const CellTable& grid = a.Page.Affinity.KmGrid;
   for (int col = 0; col < grid.ColCount(); ++col)
@@ -172,8 +192,10 @@ void FillAffinityTable(Analysis& a) {
   grid.ClearAll();
   grid.SetSize(static_cast<int>(titles.size()),
                std::max<int>(2, static_cast<int>(rows.size()) + 1));
-  for (size_t col = 0; col < titles.size(); ++col)
+  for (size_t col = 0; col < titles.size(); ++col) {
     grid.SetText(static_cast<int>(col), 0, titles[col]);
+    grid.SetHeaderUnit(static_cast<int>(col), KmColumnUnit(a, titles[col]));
+  }
   std::vector<AffinityTexts> texts;
   for (const TableRow& row : rows) texts.push_back(AnalyteAffinityTexts(a, fc, row.analyte));
   // An analyte whose fit did not converge has a "Status" column beside it.
@@ -250,6 +272,9 @@ std::string KmGridCopyText(const Analysis& a, int col, int row) {
 
 void ConnectAffinityTable(Analysis& a) {
   a.Page.Affinity.KmGrid.CopyText = [&a](int col, int row) { return KmGridCopyText(a, col, row); };
+  a.Page.Affinity.KmGrid.CellTip = [](const CellTable& grid, int col, int) {
+    return KmColumnTip(grid.Text(col, 0));
+  };
 }
 
 bool KmGridSelectCell(const Analysis& a, int col, int row) {

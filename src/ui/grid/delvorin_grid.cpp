@@ -203,12 +203,14 @@ bool TDelvorinGrid::viewportEvent(QEvent* event) {
   if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
   auto* help = static_cast<QHelpEvent*>(event);
   const CellPos cell = CellAt(help->pos());
-  const std::string error = table_->CellError(cell.col, cell.row);
-  if (error.empty()) {
+  // A cell's fault comes first; otherwise what its owner says of it.
+  std::string tip = table_->CellError(cell.col, cell.row);
+  if (tip.empty()) tip = table_->CellTipText(cell.col, cell.row);
+  if (tip.empty()) {
     QToolTip::hideText();
     event->ignore();
   } else {
-    QToolTip::showText(help->globalPos(), QString::fromStdString(error), viewport(),
+    QToolTip::showText(help->globalPos(), QString::fromStdString(tip), viewport(),
                        CellRect(cell.col, cell.row));
   }
   return true;

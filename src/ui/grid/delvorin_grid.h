@@ -106,9 +106,10 @@ class TDelvorinGrid : public QAbstractScrollArea {
   void CloseEditor();
   void PlaceEditor();
   void DrawCell(QPainter& painter, int col, int row, const QRect& rect) const;
+  // A header's unit (may be empty) is drawn after its title.
   void DrawCellText(QPainter& painter, const QRect& rect, const std::string& text,
-                    const QColor& colour) const;
-  int MarkupTextWidth(const std::string& text) const;
+                    const QColor& colour, const std::string& unit) const;
+  int MarkupTextWidth(const std::string& text, const std::string& unit) const;
 
   CellTable ownTable_;
   CellTable* table_ = &ownTable_;

@@ -159,6 +159,14 @@ std::vector<TextRun> MarkupRuns(const std::string& raw, QFont base) {
   return runs;
 }
 
+// A header's unit follows its title in plain text.
+std::vector<TextRun> MarkupRuns(const std::string& raw, const QFont& base,
+                                const std::string& unit) {
+  std::vector<TextRun> runs = MarkupRuns(raw, base);
+  if (!unit.empty()) runs.push_back({QString::fromStdString(" (" + unit + ")"), base, 0, 0});
+  return runs;
+}
+
 int RunsWidth(const std::vector<TextRun>& runs) {
   int width = 0;
   for (const TextRun& run : runs)
@@ -168,15 +176,15 @@ int RunsWidth(const std::vector<TextRun>& runs) {
 
 }  // namespace
 
-int TDelvorinGrid::MarkupTextWidth(const std::string& text) const {
+int TDelvorinGrid::MarkupTextWidth(const std::string& text, const std::string& unit) const {
   std::string shown = text;
   if (!shown.empty() && shown[0] == '!') shown.erase(0, 1);
-  return RunsWidth(MarkupRuns(shown, font()));
+  return RunsWidth(MarkupRuns(shown, font(), unit));
 }
 
 void TDelvorinGrid::DrawCellText(QPainter& painter, const QRect& rect, const std::string& text,
-                                 const QColor& colour) const {
-  const std::vector<TextRun> runs = MarkupRuns(text, font());
+                                 const QColor& colour, const std::string& unit) const {
+  const std::vector<TextRun> runs = MarkupRuns(text, font(), unit);
   const QFontMetrics metrics(font());
   int x = rect.left() + (rect.width() - RunsWidth(runs)) / 2;
   const int baseline = rect.top() + (rect.height() + metrics.ascent() - metrics.descent()) / 2;
@@ -265,7 +273,7 @@ void TDelvorinGrid::DrawCell(QPainter& painter, int col, int row, const QRect& r
   } else if (error) {
     colour = QColor(0xc0, 0x00, 0x00);
   }
-  DrawCellText(painter, textRect, text, colour);
+  DrawCellText(painter, textRect, text, colour, row == 0 ? t.HeaderUnit(col) : std::string());
 }
 
 // With AutoWidth a column grows (never shrinks) to its widest text plus a margin.
@@ -278,7 +286,8 @@ void TDelvorinGrid::ApplyAutoWidth() {
     int needed = 0;
     for (int r = 0; r < table_->RowCount(); ++r) {
       const std::string& text = table_->Text(c, r);
-      if (!text.empty()) needed = std::max(needed, MarkupTextWidth(text) + 15);
+      const std::string& unit = r == 0 ? table_->HeaderUnit(c) : std::string();
+      if (!text.empty()) needed = std::max(needed, MarkupTextWidth(text, unit) + 15);
     }
     if (needed > ColWidth(c)) {
       if (c >= static_cast<int>(colWidths_.size())) colWidths_.resize(c + 1, 0);

@@ -49,20 +49,26 @@ void DrawTickMark(QPainter& p, const QRect& r) {
 }
 
 // "K^D": the first character, then the rest one point smaller and lower (a subscript).
-void DrawSubscripted(QPainter& p, const QRect& r, const QString& text, const QColor& colour) {
+// "K^D" as K with a subscript D, then the plain suffix (a unit).
+void DrawSubscripted(QPainter& p, const QRect& r, const QString& text, const QColor& colour,
+                     const QString& suffix) {
   const QString main = text.left(1);
   const QString sub = text.mid(2);
   QFont small = p.font();
   small.setPointSizeF(std::max(1.0, small.pointSizeF() - 1));
   const int mainWidth = p.fontMetrics().horizontalAdvance(main);
   const int subWidth = QFontMetrics(small).horizontalAdvance(sub);
-  const int left = r.left() + (r.width() - mainWidth - subWidth) / 2;
+  const int suffixWidth = p.fontMetrics().horizontalAdvance(suffix);
+  const int left = r.left() + (r.width() - mainWidth - subWidth - suffixWidth) / 2;
   p.setPen(colour);
   p.drawText(QRect(left, r.top() - 1, mainWidth, r.height()), Qt::AlignVCenter, main);
   const QFont saved = p.font();
   p.setFont(small);
   p.drawText(QRect(left + mainWidth, r.top() + 2, subWidth + 2, r.height()), Qt::AlignVCenter, sub);
   p.setFont(saved);
+  if (!suffix.isEmpty())
+    p.drawText(QRect(left + mainWidth + subWidth, r.top(), suffixWidth + 2, r.height()),
+               Qt::AlignVCenter, suffix);
 }
 
 }  // namespace
@@ -222,9 +228,11 @@ bool AffinityPageView::DrawCell(QPainter& p, int col, int row, const QRect& r) c
   }
   QString shown = QString::fromStdString(text);
   if (shown.startsWith('@')) shown.remove(0, 1);
+  const std::string& unit = row == 0 ? table.HeaderUnit(col) : std::string();
+  const QString suffix = unit.empty() ? QString() : QString::fromStdString(" (" + unit + ")");
   const QColor colour = table.Selected(col, row) && !header ? QColor(Qt::white) : QColor(Qt::black);
   if (shown.size() > 2 && shown[1] == '^') {
-    DrawSubscripted(p, r, shown, colour);
+    DrawSubscripted(p, r, shown, colour, suffix);
     return true;
   }
   if (shown.startsWith('!')) {
@@ -233,7 +241,7 @@ bool AffinityPageView::DrawCell(QPainter& p, int col, int row, const QRect& r) c
     return true;
   }
   p.setPen(colour);
-  p.drawText(r, Qt::AlignCenter, shown);
+  p.drawText(r, Qt::AlignCenter, shown + suffix);
   return true;
 }
 

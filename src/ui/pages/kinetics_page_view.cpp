@@ -95,8 +95,12 @@ QWidget* KineticsPageView::BuildControls() {
 
   auto* models = new QHBoxLayout;
   models->addWidget(controls_.Radio("NoKinButton", "None"));
-  for (const KineticModelDescription* m : KineticModels())
-    models->addWidget(controls_.Radio(m->Button, m->Name));
+  for (const KineticModelDescription* m : KineticModels()) {
+    QRadioButton* button = controls_.Radio(m->Button, m->Name);
+    // The caption is the model's constants; the tip says what the model is.
+    button->setToolTip(QString::fromStdString(ModelButtonTip(*m)));
+    models->addWidget(button);
+  }
   models->addSpacing(8);
   QCheckBox* drift = controls_.Check("KinDriftCheck", "Drift");
   drift->setToolTip(

@@ -224,6 +224,9 @@ class PlotGraph {
   bool LegendBox = true;
 
   QString PlotTitle, XTitle, YTitle, GraphTitle, PointLabelFormat;
+  // The run's mass unit of concentrations, empty for a molar run: the axes' default titles
+  // are drawn with their units (core/units.h), a concentration axis in this one.
+  std::string RunConcentrationUnit;
   QString CoordText1, CoordText2;
   // The title text of the last drawing (the legend and the inset are placed below it).
   QString ShownTitle;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/units.h"
 #include "ui/plot/plot_renderer.h"
 
 namespace delvorin {
@@ -33,7 +34,11 @@ PlotRenderer::PlotRenderer(PlotGraph& graph, QPainter& painter, int left, int to
       m_(std::min(width, height)),
       options_(options),
       colour_((options & PlotMonochrome) == 0),
-      printer_((options & PlotForPrinter) != 0) {}
+      printer_((options & PlotForPrinter) != 0),
+      xTitle_(QString::fromStdString(
+          AxisTitleWithUnit(graph.XTitle.toStdString(), graph.RunConcentrationUnit))),
+      yTitle_(QString::fromStdString(
+          AxisTitleWithUnit(graph.YTitle.toStdString(), graph.RunConcentrationUnit))) {}
 
 void PlotRenderer::Pen(QColor colour, int width) {
   QPen pen(colour);
@@ -234,9 +239,9 @@ void PlotRenderer::Layout() {
   g.AreaBottom = top_ + h_ - ch0_;
   if (g.ShowXLabels) {
     g.AreaBottom -= ch0_;
-    if (!g.XTitle.isEmpty()) g.AreaBottom -= (3 * ch0_) / 2;
+    if (!xTitle_.isEmpty()) g.AreaBottom -= (3 * ch0_) / 2;
   }
-  g.NaturalLeftInset = YLabelWidth() + 2 * ch0_ + (g.YTitle.isEmpty() ? 0 : ch0_);
+  g.NaturalLeftInset = YLabelWidth() + 2 * ch0_ + (yTitle_.isEmpty() ? 0 : ch0_);
   g.NaturalRightInset = ch0_;
   g.AreaLeft = left_ + std::max(g.NaturalLeftInset, g.AlignedLeftInset);
   g.AreaRight = left_ + w_ - std::max(g.NaturalRightInset, g.AlignedRightInset);
@@ -286,14 +291,13 @@ void PlotRenderer::ZeroLines() {
 }
 
 void PlotRenderer::YAxis() {
-  if (!g.YTitle.isEmpty()) {
+  if (!yTitle_.isEmpty()) {
     const int size = FontSize();
     SetFontSize(size + 2);
     const QPen saved = p.pen();
     p.setPen(textColour_);
-    PlotGraph::VerticalTextOut(p, left_ + cw0_,
-                               Trunc(TextWidth(g.YTitle) / 2 + (g.AreaTop + g.AreaBottom) * 0.5),
-                               g.YTitle);
+    PlotGraph::VerticalTextOut(
+        p, left_ + cw0_, Trunc(TextWidth(yTitle_) / 2 + (g.AreaTop + g.AreaBottom) * 0.5), yTitle_);
     p.setPen(saved);
     SetFontSize(size);
   }
@@ -307,11 +311,11 @@ void PlotRenderer::YAxis() {
 }
 
 void PlotRenderer::XAxis() {
-  if (!g.XTitle.isEmpty()) {
+  if (!xTitle_.isEmpty()) {
     const int size = FontSize();
     SetFontSize(size + 2);
-    TextOut(Trunc((g.AreaRight + g.AreaLeft) * 0.5 - TextWidth(g.XTitle) / 2),
-            Trunc(2 * ch0_ + g.AreaBottom), g.XTitle);
+    TextOut(Trunc((g.AreaRight + g.AreaLeft) * 0.5 - TextWidth(xTitle_) / 2),
+            Trunc(2 * ch0_ + g.AreaBottom), xTitle_);
     SetFontSize(size);
   }
   const double end = g.ShowLabels ? (g.AreaRight - g.AreaLeft) / g.XScale + g.XMin : g.XMax;

@@ -179,6 +179,8 @@ class PlotRenderer {
   bool printer_;
   int ch0_ = 0, cw0_ = 0;
   int xDecimals_ = 0, yDecimals_ = 0;
+  // The axis titles as drawn: the graph's titles with their units.
+  QString xTitle_, yTitle_;
   double labelMargin_ = 0.0;
   double trendReserve_ = 0.0;
   // On paper the graph's title has a line of its own above the frame (0: drawn inside it).

@@ -40,6 +40,7 @@ void ApplyRecords(PlotGraph& graph, const Analysis& a, const ResultGraphSpec& sp
 // and the legend of the curves this graph shows.
 void NameResultCurves(PlotGraph& graph, const Analysis& a, const ResultGraphSpec& spec) {
   graph.ClearLegend();
+  graph.RunConcentrationUnit = a.ConcentrationUnit;
   for (CurveNameText& name : CurveNamesOf(a, StageResult, a.Page.Result.FirstBoundCurve))
     graph.CurveNames.push_back({Q(name.Text), name.FlowCellStart});
   const bool records = spec.IsKdPlot || spec.IsTrendPlot;

@@ -27,6 +27,7 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
 
 void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot) {
   graph.ClearLegend();
+  graph.RunConcentrationUnit = analysis.ConcentrationUnit;
   for (CurveNameText& name : CurveNamesOf(analysis, slot))
     graph.CurveNames.push_back({QString::fromStdString(name.Text), name.FlowCellStart});
   const bool records = slot == StageBound || slot == StageAffinity;

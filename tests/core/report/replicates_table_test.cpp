@@ -49,9 +49,9 @@ TEST(ReplicatesReportTable, RowsSayWhatTheirGroupsHold) {
       {"K^D", 2, "20nM"},
       {"sd log K^D", 2, "n = 1"},
       {"K^D^ range", 2, ""},
-      {"k^a", 1, "1.00e5"},
+      {"k^a^ (1/(M\xC2\xB7s))", 1, "1.00e5"},  // a rate's mean with its unit
       {"sd log k^a", 1, "0.000"},
-      {"k^a", 2, ""},
+      {"k^a^ (1/(M\xC2\xB7s))", 2, ""},
       {"K^D", 3, ""},
       {"k^d", 1, "?"},  // no group has kd: no column
   };

@@ -65,7 +65,7 @@ TEST_F(ReportTablesTest, AffinityTableGainsSecondSiteColumnsAndPercentBoundHasAC
   EXPECT_EQ(t.Title, "Affinity results: Flow cell 1");
   ASSERT_EQ(t.Columns.size(), 3u);
   EXPECT_EQ(t.Columns[1][0], "KD");
-  EXPECT_EQ(t.Columns[2][0], "Rmax");
+  EXPECT_EQ(t.Columns[2][0], "Rmax (RU)");
   ASSERT_EQ(t.Columns[0].size(), 3u);
   EXPECT_EQ(t.Columns[0][1], "Analyte 1");
   EXPECT_NE(t.Columns[1][1], "---");        // fitted
@@ -80,7 +80,7 @@ TEST_F(ReportTablesTest, AffinityTableGainsSecondSiteColumnsAndPercentBoundHasAC
   t = AffinityReportTable(a, 1);
   ASSERT_EQ(t.Columns.size(), 5u);
   EXPECT_EQ(t.Columns[3][0], "KD2");
-  EXPECT_EQ(t.Columns[4][0], "Rmax2");
+  EXPECT_EQ(t.Columns[4][0], "Rmax2 (RU)");
   EXPECT_FALSE(t.Columns[3][1].empty());
   EXPECT_NE(t.Columns[3][1], "---");
 
@@ -104,8 +104,8 @@ TEST_F(ReportTablesTest, KineticsTableFollowsTheModel) {
   EXPECT_EQ(t.Title, "Kinetics results: Flow cell 1");
   ASSERT_EQ(t.Columns.size(), 5u);
   EXPECT_EQ(t.Columns[0][0], "Analyte");
-  EXPECT_EQ(t.Columns[1][0], "k^a");
-  EXPECT_EQ(t.Columns[3][0], "R^max");
+  EXPECT_EQ(t.Columns[1][0], "k^a^ (1/(M\xC2\xB7s))");
+  EXPECT_EQ(t.Columns[3][0], "R^max^ (RU)");
   EXPECT_EQ(t.Columns[4][0], "K^D");
   ASSERT_GE(t.Columns[0].size(), 2u);
   EXPECT_EQ(t.Columns[0][1].rfind("Analyte 1", 0), 0u);
@@ -117,7 +117,7 @@ TEST_F(ReportTablesTest, KineticsTableFollowsTheModel) {
   a.RunPipeline(StageRaw);
   t = KineticsReportTable(a, 1);
   ASSERT_EQ(t.Columns.size(), 3u);
-  EXPECT_EQ(t.Columns[2][0], "t^1/2");
+  EXPECT_EQ(t.Columns[2][0], "t^1/2^ (s)");
   Set("KinkmkakdButton", "1");
   a.RunPipeline(StageRaw);
   EXPECT_EQ(KineticsReportTable(a, 1).Columns.size(), 6u);

@@ -61,15 +61,15 @@ TEST_F(ResultInsets, SensorgramTablesListTheCurvesWithConstantsOfTheirOwn) {
   EXPECT_TRUE(t.InnerLines);
   ASSERT_EQ(t.Columns.size(), 4u);  // one flow cell: no "Fc"; no km
   EXPECT_EQ(t.Columns[0], (Column{"Name", "Analyte 1", "Analyte 1"}));
-  EXPECT_EQ(t.Columns[1], (Column{"k^a", "1.0(1)e5", "2.0(1)e5"}));
-  EXPECT_EQ(t.Columns[2], (Column{"k^d", "1.0(2)e-2", "3.0(2)e-2"}));
+  EXPECT_EQ(t.Columns[1], (Column{"k^a^ (1/(M\xC2\xB7s))", "1.0(1)e5", "2.0(1)e5"}));
+  EXPECT_EQ(t.Columns[2], (Column{"k^d^ (1/s)", "1.0(2)e-2", "3.0(2)e-2"}));
   EXPECT_EQ(t.Columns[3], (Column{"K^D", KD(0), KD(2)}));
   EXPECT_FALSE(KD(0).empty());
   // A fit that stopped short names its status and gives values, not results.
   Record(2).GroupStatus = 2;
   t = ResultInsetTable(a, 0, kInsetKD | kInsetKa | kInsetKd);
   EXPECT_EQ(t.Columns[0], (Column{"Name", "Analyte 1", "Analyte 1 (Limit exceeded)"}));
-  EXPECT_EQ(t.Columns[2], (Column{"k^d", "1.0(2)e-2", "0.010"}));
+  EXPECT_EQ(t.Columns[2], (Column{"k^d^ (1/s)", "1.0(2)e-2", "0.010"}));
   EXPECT_EQ(t.Columns[3], (Column{"K^D", KD(0), "n.d."}));
   Record(2).GroupStatus = 0;
 
@@ -84,7 +84,7 @@ TEST_F(ResultInsets, SensorgramTablesListTheCurvesWithConstantsOfTheirOwn) {
   Fitted(0, ModelDissociation, "", "", "7e-3");
   t = ResultInsetTable(a, 0, kInsetKa | kInsetKd);
   EXPECT_EQ(t.Columns[0], (Column{"Name", "Analyte 1", "Analyte 1"}));
-  EXPECT_EQ(t.Columns[2], (Column{"k^d", "7e-3", "3.0(2)e-2"}));
+  EXPECT_EQ(t.Columns[2], (Column{"k^d^ (1/s)", "7e-3", "3.0(2)e-2"}));
 
   // All flow cells on one graph: the "Fc" column tells them apart; km of model 3.
   Letters("T");
@@ -92,8 +92,8 @@ TEST_F(ResultInsets, SensorgramTablesListTheCurvesWithConstantsOfTheirOwn) {
   t = ResultInsetTable(a, 0, kInsetKm | kInsetKd);
   ASSERT_EQ(t.Columns.size(), 4u);
   EXPECT_EQ(t.Columns[1], (Column{"Fc", "1", "1", "2"}));
-  EXPECT_EQ(t.Columns[2], (Column{"k^m", "", "", "8e7"}));
-  EXPECT_EQ(t.Columns[3], (Column{"k^d", "7e-3", "3.0(2)e-2", "5e-2"}));
+  EXPECT_EQ(t.Columns[2], (Column{"k^m^ (RU/(M\xC2\xB7s))", "", "", "8e7"}));
+  EXPECT_EQ(t.Columns[3], (Column{"k^d^ (1/s)", "7e-3", "3.0(2)e-2", "5e-2"}));
 }
 
 TEST_F(ResultInsets, ResidualAndTrendGraphsHaveNoTable) {
