@@ -5,6 +5,11 @@
 // file is then read by pandas.read_csv (sep='\t') in a Python subprocess, timing only the read
 // inside Python, and the ratio of the two times is printed.
 //
+// Each side is timed by the processor time of its whole process (every thread of it added
+// up), so that the figure is the work one core does, and other users of a shared machine
+// count as little as possible; wall-clock times are printed beside them. The reading speed
+// is the file's megabytes per second of that processor time.
+//
 // Usage: delvorin-bench-load [repeats [megabytes]]   (default 5 runs, of which the best and
 // the median are shown, on 75 MB; a smaller file suits a profiler)
 #include <algorithm>
@@ -17,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "core/curve_store.h"
@@ -99,16 +105,25 @@ double Seconds(Clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+// Processor time of the whole process, all its threads.
+double ProcessSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct LoadTimes {
-  double file = 0;   // reading the bytes
-  double table = 0;  // choosing and running the reader
+  double file = 0;   // reading the bytes, processor time
+  double table = 0;  // choosing and running the reader, processor time
+  double wall = 0;   // both, wall clock
   double Total() const { return file + table; }
 };
 
 bool LoadOnce(const std::string& path, LoadTimes& times, int64_t& points) {
   const auto start = Clock::now();
+  const double cpuStart = ProcessSeconds();
   const auto text = ReadFileText(path, size_t{1} << 30);  // as the loader reads a file
-  const auto read = Clock::now();
+  const double cpuRead = ProcessSeconds();
   if (!text) return false;
   SilentHost host;
   CurveStore store;
@@ -116,30 +131,39 @@ bool LoadOnce(const std::string& path, LoadTimes& times, int64_t& points) {
   const std::string_view all(*text);
   const ReaderChoice choice = ChooseReader(all.substr(0, all.find('\n')));
   const bool ok = ReadTextTable(choice, all, context) == TextReadResult::Read;
-  const auto done = Clock::now();
-  times.file = Seconds(read - start);
-  times.table = Seconds(done - read);
+  const double cpuDone = ProcessSeconds();
+  times.wall = Seconds(Clock::now() - start);
+  times.file = cpuRead - cpuStart;
+  times.table = cpuDone - cpuRead;
   points = 0;
   for (int32_t p : store.Raw().PointCount) points += p;
   return ok && store.Raw().CurveCount == kCurves;
 }
 
+struct PandasTimes {
+  double cpu = -1;  // processor time of the Python process during the read
+  double wall = -1;
+};
+
 // pandas.read_csv on the file, timed inside Python; negative when Python or pandas fail.
-double PandasSeconds(const std::string& path) {
+PandasTimes PandasSeconds(const std::string& path) {
   const std::string command =
       "/usr/bin/python3 -c \"import sys, time, pandas; t = time.perf_counter(); "
-      "frame = pandas.read_csv(sys.argv[1], sep='\\t'); "
-      "print(time.perf_counter() - t, frame.shape[0], frame.shape[1])\" '" +
+      "c = time.process_time(); frame = pandas.read_csv(sys.argv[1], sep='\\t'); "
+      "print(time.process_time() - c, time.perf_counter() - t, frame.shape[0], "
+      "frame.shape[1])\" '" +
       path + "'";
+  PandasTimes times;
   FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  double seconds = -1;
+  if (!pipe) return times;
   long rows = 0;
   long columns = 0;
-  if (std::fscanf(pipe, "%lf %ld %ld", &seconds, &rows, &columns) != 3) seconds = -1;
+  if (std::fscanf(pipe, "%lf %lf %ld %ld", &times.cpu, &times.wall, &rows, &columns) != 4) {
+    times = PandasTimes{};
+  }
   pclose(pipe);
-  if (seconds >= 0) std::printf("  pandas frame: %ld rows x %ld columns\n", rows, columns);
-  return seconds;
+  if (times.cpu >= 0) std::printf("  pandas frame: %ld rows x %ld columns\n", rows, columns);
+  return times;
 }
 
 double Median(std::vector<double> v) {
@@ -162,8 +186,10 @@ int main(int argc, char** argv) {
   std::printf("file: %s\n  %.1f MB, %d curves, %d data lines\n", path.c_str(),
               static_cast<double>(fs::file_size(path)) / 1e6, kCurves, lines);
 
+  const double megabytesRead = static_cast<double>(fs::file_size(path)) / 1e6;
   std::vector<double> totals;
   std::vector<double> tables;
+  std::vector<double> walls;
   int64_t points = 0;
   for (int r = 0; r < repeats; ++r) {
     LoadTimes times;
@@ -174,28 +200,37 @@ int main(int argc, char** argv) {
     }
     totals.push_back(times.Total());
     tables.push_back(times.table);
+    walls.push_back(times.wall);
   }
+  const double best = *std::min_element(totals.begin(), totals.end());
   std::printf("delvorin (ChooseReader + ReadTextTable, %" PRId64 " points), %d runs:\n", points,
               repeats);
-  std::printf("  load   best %.3f s  median %.3f s  (reader alone: best %.3f s)\n",
-              *std::min_element(totals.begin(), totals.end()), Median(totals),
-              *std::min_element(tables.begin(), tables.end()));
+  std::printf("  load   processor best %.3f s  median %.3f s  (reader alone: best %.3f s)\n", best,
+              Median(totals), *std::min_element(tables.begin(), tables.end()));
+  std::printf("  speed  best %.0f MB/s  median %.0f MB/s of processor time\n", megabytesRead / best,
+              megabytesRead / Median(totals));
+  std::printf("  wall   best %.3f s  median %.3f s\n",
+              *std::min_element(walls.begin(), walls.end()), Median(walls));
 
-  std::vector<double> pandas;
+  std::vector<double> pandasCpu;
+  std::vector<double> pandasWall;
   for (int r = 0; r < std::min(repeats, 3); ++r) {
-    const double s = PandasSeconds(path);
-    if (s < 0) break;
-    pandas.push_back(s);
+    const PandasTimes s = PandasSeconds(path);
+    if (s.cpu < 0) break;
+    pandasCpu.push_back(s.cpu);
+    pandasWall.push_back(s.wall);
   }
-  if (pandas.empty()) {
+  if (pandasCpu.empty()) {
     std::printf("pandas.read_csv: not available\n");
   } else {
-    const double best = *std::min_element(pandas.begin(), pandas.end());
-    const double ours = *std::min_element(totals.begin(), totals.end());
-    std::printf("pandas.read_csv(sep='\\t'), %zu runs:\n  read   best %.3f s  median %.3f s\n",
-                pandas.size(), best, Median(pandas));
-    std::printf("ratio pandas / delvorin: best times %.2f, median times %.2f\n", best / ours,
-                Median(pandas) / Median(totals));
+    const double pandasBest = *std::min_element(pandasCpu.begin(), pandasCpu.end());
+    std::printf(
+        "pandas.read_csv(sep='\\t'), %zu runs:\n  read   processor best %.3f s  median %.3f s"
+        "\n  wall   best %.3f s  median %.3f s\n",
+        pandasCpu.size(), pandasBest, Median(pandasCpu),
+        *std::min_element(pandasWall.begin(), pandasWall.end()), Median(pandasWall));
+    std::printf("ratio pandas / delvorin (processor time): best times %.2f, median times %.2f\n",
+                pandasBest / best, Median(pandasCpu) / Median(totals));
   }
   fs::remove_all(folder);
   return 0;

@@ -119,37 +119,74 @@ inline size_t ExactDecimalPrefix(std::string_view t, double& value) {
   return static_cast<size_t>(p - begin);
 }
 
-// The short decimals of most tables, [-]digits[.digits] (or ","), fewer than eight digits
-// on either side of the separator and at least one in all, with eight bytes to look at on
-// each side: read with one look per side. Returns the end of the number, or nullptr (value
-// untouched) for anything else, an exponent included. The value is ExactDecimalPrefix's:
-// the digits make an integer below 2^53 and one division by an exact power of ten rounds
-// it correctly.
-inline const char* ShortDecimal(const char* p, const char* end, double& value) {
-  if constexpr (!decimal::kLooksAtEight) return nullptr;
-  const bool negative = p != end && *p == '-';
-  if (negative) ++p;
-  if (end - p < 8) return nullptr;
-  uint64_t mantissa = 0;
-  const int integerDigits = decimal::EightDigits(decimal::LoadEight(p), mantissa);
-  if (integerDigits == 8) return nullptr;
-  p += integerDigits;  // still before end: eight bytes were there
-  int fractionDigits = 0;
-  if (*p == '.' || *p == ',') {
-    ++p;
-    if (end - p < 8) return nullptr;
-    uint64_t fraction = 0;
-    fractionDigits = decimal::EightDigits(decimal::LoadEight(p), fraction);
-    if (fractionDigits == 8) return nullptr;
-    p += fractionDigits;
-    mantissa = mantissa * decimal::kIntegerPowersOfTen[fractionDigits] + fraction;
+namespace decimal {
+
+// Marks the bytes of word that equal each byte of pattern with their top bit, exactly (no
+// carry runs from one byte into the next).
+inline uint64_t BytesEqual(uint64_t word, uint64_t pattern) {
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t t = word ^ pattern;
+  return ~(((t & kLow7) + kLow7) | t | kLow7);
+}
+
+}  // namespace decimal
+
+// A whole cell of length characters at p that is a short decimal, [-]digits[.digits] (or
+// ","), at most eight characters after the sign with at least one digit, read with one
+// eight-byte look: true with the value, which is ExactDecimalPrefix's (fewer than 2^53 as
+// an integer, divided once by an exact power of ten, so correctly rounded). False (value
+// untouched) for any other cell, an exponent or a second separator included, and when the
+// eight bytes from the first digit would reach past readableEnd.
+[[gnu::always_inline]] inline bool ShortDecimalCell(const char* p, size_t length,
+                                                    const char* readableEnd, double& value) {
+  if constexpr (!decimal::kLooksAtEight) return false;
+  const bool negative = length != 0 && *p == '-';
+  p += negative ? 1 : 0;
+  length -= negative ? 1 : 0;
+  if (length == 0 || length > 8 || readableEnd - p < 8) return false;
+  const unsigned cellBits = 8 * static_cast<unsigned>(length);
+  const uint64_t inCell = length == 8 ? ~uint64_t{0} : (uint64_t{1} << cellBits) - 1;
+  uint64_t word = decimal::LoadEight(p) & inCell;
+  const uint64_t separators = (decimal::BytesEqual(word, 0x2E2E2E2E2E2E2E2Eull) |
+                               decimal::BytesEqual(word, 0x2C2C2C2C2C2C2C2Cull)) &
+                              inCell;
+  unsigned digits = static_cast<unsigned>(length);
+  unsigned fractionDigits = 0;
+  if (separators != 0) {
+    // The separator taken out: the bytes after it move down one place.
+    const unsigned at = static_cast<unsigned>(std::countr_zero(separators)) & ~7u;
+    const uint64_t before = at == 0 ? 0 : word & ((uint64_t{1} << at) - 1);
+    word = before | (((word >> at) >> 8) << at);
+    --digits;
+    fractionDigits = digits - at / 8;
   }
-  if (integerDigits + fractionDigits == 0) return nullptr;
-  if (p != end && (*p == 'e' || *p == 'E')) return nullptr;
+  if (digits == 0) return false;
+  // The digits moved to the top bytes behind leading "0"s, then checked and summed in pairs,
+  // fours and eights as EightDigits does.
+  constexpr uint64_t kZeros = 0x3030303030303030ull;
+  const unsigned shift = 8 * (8 - digits);
+  word = shift == 0 ? word : (word << shift) | (kZeros >> (64 - shift));
+  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  if ((((word & kHigh) ^ kZeros) | (((word + 0x0606060606060606ull) & kHigh) ^ kZeros)) != 0) {
+    return false;
+  }
+  uint64_t v = word - kZeros;
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
+       (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
+      32;
   const double magnitude =
-      static_cast<double>(mantissa) / decimal::kExactPowersOfTen[fractionDigits];
+      static_cast<double>(v & 0xFFFFFFFFull) / decimal::kExactPowersOfTen[fractionDigits];
   value = negative ? -magnitude : magnitude;
-  return p;
+  return true;
+}
+
+// The cell of length characters at p read whole as a plain decimal (ExactDecimalPrefix taking
+// every character): true with its value; false otherwise, when value may have changed.
+[[gnu::always_inline]] inline bool PlainDecimalCell(const char* p, size_t length,
+                                                    const char* readableEnd, double& value) {
+  return ShortDecimalCell(p, length, readableEnd, value) ||
+         (length != 0 && ExactDecimalPrefix(std::string_view(p, length), value) == length);
 }
 
 }  // namespace delvorin::textscan

@@ -2,11 +2,17 @@
 // long table, in two ranges of lines on two threads.
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "io/text_scan.h"
 
@@ -28,37 +34,80 @@ struct PairRows {
   int64_t* notNumbers;
 };
 
-// The plain decimal at pos: the number of characters read, 0 when there is none there.
-size_t DecimalAt(std::string_view text, size_t pos, double& value) {
-  const char* const first = text.data() + pos;
-  const char* const stop = ShortDecimal(first, text.data() + text.size(), value);
-  return stop ? static_cast<size_t>(stop - first) : ExactDecimalPrefix(text.substr(pos), value);
-}
+// The tabs of one line in order, found 64 characters at a time: each Next() is the
+// position of the following tab, or the line's length when none is left.
+class LineTabs {
+ public:
+  // The line's characters may be looked at up to readableEnd (the end of the whole text).
+  LineTabs(std::string_view line, const char* readableEnd)
+      : line_(line), readableEnd_(readableEnd) {
+    Load(0);
+  }
 
-// The common pair, two plain decimals with one tab between them, ended by a tab or the end
-// of the line, read straight from the line. Returns where the pair ends, or kNone for any
-// other pair, which ScanPair then reads (giving these pairs the same point).
-size_t QuickPair(std::string_view text, size_t pos, double& x, double& y) {
-  const size_t xLength = DecimalAt(text, pos, x);
-  size_t i = pos + xLength;
-  if (xLength == 0 || i >= text.size() || text[i] != '\t') return kNone;
-  ++i;
-  const size_t yLength = DecimalAt(text, i, y);
-  i += yLength;
-  if (yLength == 0 || (i < text.size() && text[i] != '\t')) return kNone;
-  return i;
-}
+  size_t Next() {
+    while (tabs_ == 0) {
+      if (blockStart_ + kBlock >= line_.size()) return line_.size();
+      Load(blockStart_ + kBlock);
+    }
+    const size_t tab = blockStart_ + static_cast<size_t>(std::countr_zero(tabs_));
+    tabs_ &= tabs_ - 1;
+    return std::min(tab, line_.size());
+  }
 
-// The pairs of a few lines, kept line by line until they go to the rows together. The rows
-// lie a whole curve's capacity apart, so storing each line's points as it is read would
-// touch a memory page per curve on every line; a block touches each page once.
+ private:
+  static constexpr size_t kBlock = 64;
+
+  void Load(size_t start) {
+    blockStart_ = start;
+    const char* p = line_.data() + start;
+    if (readableEnd_ - p >= static_cast<ptrdiff_t>(kBlock)) {
+      tabs_ = TabsOf(p);
+      return;
+    }
+    char copy[kBlock] = {};
+    std::copy(p, readableEnd_ > p ? readableEnd_ : p, copy);
+    tabs_ = TabsOf(copy);
+  }
+
+  // Bit i set when p[i] is a tab, for i from 0 to 63.
+  static uint64_t TabsOf(const char* p) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi8('\t');
+    uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+      const auto bits = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, tab)));
+      mask |= uint64_t{bits} << (16 * k);
+    }
+    return mask;
+#else
+    uint64_t mask = 0;
+    for (size_t i = 0; i < kBlock; ++i) mask |= uint64_t{p[i] == '\t'} << i;
+    return mask;
+#endif
+  }
+
+  std::string_view line_;
+  const char* readableEnd_;
+  size_t blockStart_ = 0;
+  uint64_t tabs_ = 0;
+};
+
+// The pairs of a few lines, kept curve by curve until they go to the rows together. The
+// rows lie a whole curve's capacity apart, so storing each line's points as it is read would
+// touch a memory page per curve on every line; a block touches each page once, and copies
+// each curve's run of points in one go.
 class PairBlock {
  public:
-  explicit PairBlock(PairRows& rows)
+  PairBlock(PairRows& rows, const char* readableEnd)
       : rows_(rows),
+        readableEnd_(readableEnd),
         n_(static_cast<size_t>(rows.n)),
         lines_(std::max<size_t>(1, kBlockPairs / std::max<size_t>(1, n_))),
-        pairs_(lines_ * n_),
+        x_(lines_ * n_),
+        y_(lines_ * n_),
+        flags_(lines_ * n_),
+        reads_(lines_ * n_),
         reached_(lines_) {}
 
   bool Full() const { return used_ == lines_; }
@@ -66,31 +115,50 @@ class PairBlock {
   // Scans one line into the block. False when a pair, with the tab or line feed that ends
   // it, is too long; the pairs before it are kept.
   bool Scan(std::string_view text) {
-    Pair* const pairs = pairs_.data() + used_ * n_;
-    size_t& reached = reached_[used_++];
+    const size_t k = used_++;
+    size_t& reached = reached_[k];
     reached = 0;
+    LineTabs tabs(text, readableEnd_);
     // Each line is one row of the table: a tab after the last pair, or more pairs than
     // curves, never shifts the following rows.
     size_t pos = 0;
     for (size_t c = 0; c < n_; ++c) {
-      Pair& pair = pairs[c];
-      pair.flag = 0;
-      size_t end = QuickPair(text, pos, pair.x, pair.y);
-      pair.read = end != kNone ? PointRead::Point : PointRead::Absent;
-      if (end == kNone) {
-        const size_t tab1 = text.find('\t', pos);
-        const size_t tab2 = tab1 == kNone ? tab1 : text.find('\t', tab1 + 1);
-        end = tab2 == kNone ? text.size() : tab2;
-        if (end - pos + 1 > kMaxCellCharacters) return false;
-        pair.read = ReadPair(text.substr(pos, end - pos), pair.x, pair.y, pair.flag);
-      } else if (end - pos + 1 > kMaxCellCharacters) {
+      const size_t at = c * lines_ + k;
+      // X is the cell up to the first tab, Y the cell after it up to the next tab or the
+      // line's end; a pair of two plain decimals is read from them as they stand, any other
+      // through ReadPair, which gives these pairs the same point.
+      const size_t tab1 = tabs.Next();
+      const size_t end = tab1 == text.size() ? tab1 : tabs.Next();
+      if (end - pos + 1 > kMaxCellCharacters) {
+        MarkNotPlain();  // the line's later curves get no point
         return false;
+      }
+      const char* const line = text.data();
+      if (tab1 != text.size() && PlainDecimalCell(line + pos, tab1 - pos, readableEnd_, x_[at]) &&
+          PlainDecimalCell(line + tab1 + 1, end - tab1 - 1, readableEnd_, y_[at])) {
+        if (!plain_) {
+          flags_[at] = 0;
+          reads_[at] = PointRead::Point;
+        }
+      } else {
+        MarkNotPlain();
+        reads_[at] = ReadPair(text.substr(pos, end - pos), x_[at], y_[at], flags_[at]);
       }
       reached = c + 1;
       if (end == text.size()) break;  // the line's last pair
       pos = end + 1;
     }
+    if (reached != n_) MarkNotPlain();
     return true;
+  }
+
+  // While the block is plain only the pairs' values are kept; from the first other pair on,
+  // their reads and flag words too, those of the pairs before it being plain points.
+  void MarkNotPlain() {
+    if (!plain_) return;
+    plain_ = false;
+    std::fill(reads_.begin(), reads_.end(), PointRead::Point);
+    std::fill(flags_.begin(), flags_.end(), 0);
   }
 
   // Stores the points of the block's lines, in line order, and empties the block.
@@ -99,36 +167,47 @@ class PairBlock {
     for (size_t c = 0; c < n_; ++c) {
       int32_t& points = rows_.next[c];
       const int curve = static_cast<int>(c);
+      const size_t first = c * lines_;
+      const auto j = static_cast<size_t>(points);
+      if (plain_ && points + static_cast<int64_t>(used_) <= raw.Capacity) {
+        // Every line gave this curve a point without a flag word.
+        std::copy_n(x_.data() + first, used_, raw.X(curve).begin() + static_cast<ptrdiff_t>(j));
+        std::copy_n(y_.data() + first, used_, raw.Y(curve).begin() + static_cast<ptrdiff_t>(j));
+        std::fill_n(raw.PointFlags(curve).begin() + static_cast<ptrdiff_t>(j), used_, 0);
+        points += static_cast<int32_t>(used_);
+        continue;
+      }
       for (size_t k = 0; k < used_; ++k) {
-        const Pair& pair = pairs_[k * n_ + c];
         if (c >= reached_[k]) continue;
-        if (pair.read == PointRead::NotNumber) ++rows_.notNumbers[c];
-        if (pair.read != PointRead::Point || points >= raw.Capacity) continue;
-        const auto j = static_cast<size_t>(points);
-        raw.X(curve)[j] = pair.x;
-        raw.Y(curve)[j] = pair.y;
-        raw.PointFlags(curve)[j] = pair.flag;
+        const size_t at = first + k;
+        if (reads_[at] == PointRead::NotNumber) ++rows_.notNumbers[c];
+        if (reads_[at] != PointRead::Point || points >= raw.Capacity) continue;
+        const auto i = static_cast<size_t>(points);
+        raw.X(curve)[i] = x_[at];
+        raw.Y(curve)[i] = y_[at];
+        raw.PointFlags(curve)[i] = flags_[at];
         ++points;
       }
     }
     used_ = 0;
+    plain_ = true;
   }
 
  private:
   // Up to this many pairs wait in a block, so that it stays within a core's cache.
   static constexpr size_t kBlockPairs = size_t{1} << 15;
-  struct Pair {
-    double x;
-    double y;
-    int32_t flag;
-    PointRead read;
-  };
   PairRows& rows_;
+  const char* readableEnd_;
   size_t n_;
   size_t lines_;
-  std::vector<Pair> pairs_;
+  // Curve c's pair of line k at c * lines_ + k.
+  std::vector<double> x_;
+  std::vector<double> y_;
+  std::vector<int32_t> flags_;
+  std::vector<PointRead> reads_;
   std::vector<size_t> reached_;  // per line, the number of curves its pairs reached
   size_t used_ = 0;
+  bool plain_ = true;  // every pair of every line so far a point without a flag word
 };
 
 // Reads up to count lines; afterLine(i) follows line i, once its points are in the rows,
@@ -136,7 +215,8 @@ class PairBlock {
 // line that held it).
 bool ReadRange(Lines& lines, int64_t count, PairRows& rows,
                const std::function<bool(int64_t)>& afterLine) {
-  PairBlock block(rows);
+  const std::string_view text = lines.Text();
+  PairBlock block(rows, text.data() + text.size());
   int64_t read = 0;
   int64_t reported = 0;
   bool tooLong = false;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -300,6 +301,108 @@ TEST(PairLinesSplit, ALongTableTalksToTheHostFromTheCallingThreadOnlyInOrder) {
     const Outcome split = ReadLines(text, start, count, 40, static_cast<int>(count),
                                     static_cast<int64_t>(text.size() / 2));
     EXPECT_TRUE(split == expected);
+  }
+}
+
+}  // namespace
+}  // namespace delvorin::textscan
+
+namespace delvorin::textscan {
+namespace {
+
+// The double a decimal text stands for, correctly rounded, as the standard library's
+// conversion gives it (a "," separator read as "." and a leading "+" dropped first).
+uint64_t CorrectlyRounded(std::string text) {
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  for (char& c : text) c = c == ',' ? '.' : c;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(ec == std::errc() && end == text.data() + text.size()) << text;
+  return std::bit_cast<uint64_t>(value);
+}
+
+TEST(PairLinesExact, ReadEveryDecimalAsItsCorrectlyRoundedDouble) {
+  // Decimals of 1 to 19 significant digits with and without separators, exponents, signs
+  // and leading zeros, among edge values (the smallest subnormal, the largest double, the
+  // halfway cases of 17 digits), as cells of a four-curve table whose last cells end the
+  // text (no room there to look eight characters ahead). A few thousand lines, well under a
+  // second.
+  const std::vector<std::string> edges = {"4.9406564584124654e-324",
+                                          "2.2250738585072009e-308",
+                                          "2.2250738585072014E-308",
+                                          "1e-310",
+                                          "1.7976931348623157e308",
+                                          "9007199254740993",
+                                          "9007199254740992.5",
+                                          "0.1",
+                                          "-0.0",
+                                          "0.30000000000000004",
+                                          "123456789012345678",
+                                          "1.00000000000000011102230246251565",
+                                          "000000012.5000",
+                                          "-000.000001",
+                                          "+7.25",
+                                          "8.5e-22",
+                                          "3e22",
+                                          "3e23",
+                                          "1,5",
+                                          "-,75",
+                                          "99999999",
+                                          "0.99999999",
+                                          "12345678.9",
+                                          "4.35",
+                                          "2.675",
+                                          "1e0",
+                                          "5E-1"};
+  uint64_t state = 31;
+  const auto next = [&state](uint64_t bound) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return (state >> 33) % bound;
+  };
+  const auto randomDecimal = [&next]() {
+    std::string text;
+    if (next(2) != 0u) text += '-';
+    for (uint64_t n = next(3) == 0u ? next(4) : 0; n > 0; --n) text += '0';
+    const uint64_t digits = 1 + next(next(4) == 0u ? 19 : 9);
+    const uint64_t point = next(digits + 1);
+    for (uint64_t k = 0; k < digits; ++k) {
+      if (k == point && point > 0) text += next(6) == 0u ? ',' : '.';
+      text += char('0' + next(10));
+    }
+    if (next(8) == 0u) {
+      text += next(2) != 0u ? 'e' : 'E';
+      if (next(2) != 0u) text += next(2) != 0u ? '-' : '+';
+      text += std::to_string(next(next(3) == 0u ? 280 : 25));
+    }
+    return text;
+  };
+  constexpr int kCurves = 4;
+  std::vector<std::string> cells;
+  std::string text;
+  const int lines = 3000;
+  for (int i = 0; i < lines; ++i) {
+    for (int cell = 0; cell < 2 * kCurves; ++cell) {
+      std::string number = next(10) == 0u ? edges[next(edges.size())] : randomDecimal();
+      if (cell > 0) text += '\t';
+      text += number;
+      cells.push_back(std::move(number));
+    }
+    if (i + 1 < lines) text += next(2) != 0u ? "\r\n" : "\n";
+  }
+  const int64_t count = LineFeeds(text, 0) + 1;
+  for (const int64_t splitAt :
+       {static_cast<int64_t>(text.size()) + 1, static_cast<int64_t>(text.size() / 2)}) {
+    const Outcome read = ReadLines(text, 0, count, kCurves, lines, splitAt);
+    ASSERT_TRUE(read.read);
+    for (int i = 0; i < lines; ++i) {
+      for (int c = 0; c < kCurves; ++c) {
+        const size_t at = static_cast<size_t>(c) * lines + static_cast<size_t>(i);
+        const std::string& x = cells[static_cast<size_t>(i * 2 * kCurves + 2 * c)];
+        const std::string& y = cells[static_cast<size_t>(i * 2 * kCurves + 2 * c + 1)];
+        ASSERT_EQ(read.x[at], CorrectlyRounded(x)) << x;
+        ASSERT_EQ(read.y[at], CorrectlyRounded(y)) << y;
+      }
+    }
   }
 }
 

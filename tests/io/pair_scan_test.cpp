@@ -256,27 +256,51 @@ TEST(ExactDecimalPrefix, ReadsNumbersInsideLinesAsOneCharacterAtATimeAndAsTheLen
       ASSERT_EQ(std::bit_cast<uint64_t>(value),
                 std::bit_cast<uint64_t>(ParseNumber(text.substr(0, expectedLength), 0)));
     }
-    double quick = -7;
-    const char* end = ShortDecimal(text.data(), text.data() + text.size(), quick);
-    if (end == nullptr) {
-      ASSERT_EQ(quick, -7);
-    } else {
-      ASSERT_EQ(static_cast<size_t>(end - text.data()), expectedLength);
+    // The cell read whole at one look: the number's own characters, and the whole text.
+    const char* const readable = text.data() + text.size();
+    for (const size_t length : {expectedLength, text.size()}) {
+      double quick = -7;
+      if (!ShortDecimalCell(text.data(), length, readable, quick)) continue;
+      ASSERT_EQ(length, expectedLength);
       ASSERT_EQ(std::bit_cast<uint64_t>(quick), std::bit_cast<uint64_t>(expected));
     }
   }
 }
 
-TEST(ShortDecimal, TakesOnlyShortPlainDecimalsWithRoomToLookAhead) {
-  double v = 0;
-  const std::string_view room = "-1234.5678\t\t\t\t\t\t\t\t";
-  EXPECT_EQ(ShortDecimal(room.data(), room.data() + room.size(), v), room.data() + 10);
-  EXPECT_EQ(v, -1234.5678);
-  for (const std::string_view text :
-       {"1234.5\t", "12345678.5\t\t\t\t\t\t\t\t", "1.5e3\t\t\t\t\t", ".\t\t\t\t\t\t\t\t\t",
-        "-\t\t\t\t\t\t\t\t\t", "1.12345678\t\t\t\t\t\t\t"}) {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(ShortDecimal(text.data(), text.data() + text.size(), v), nullptr);
+TEST(ShortDecimalCell, TakesOnlyShortPlainDecimalsWithRoomToLookAhead) {
+  const struct {
+    std::string_view text;  // the cell, then what follows it in the line
+    size_t length;          // the cell's length
+    bool taken;
+    double value;
+  } cases[] = {
+      {"-1234.567\t\t\t", 9, true, -1234.567},
+      {"12345678\t\t\t\t\t\t\t", 8, true, 12345678},
+      {"1,5\t\t\t\t\t\t\t", 3, true, 1.5},
+      {".5\t\t\t\t\t\t\t", 2, true, 0.5},
+      {"7.\t\t\t\t\t\t\t", 2, true, 7},
+      {"-0\t\t\t\t\t\t\t", 2, true, -0.0},
+      {"0.000001\t\t\t\t", 8, true, 1e-6},
+      {"1234.5\t", 6, false, 0},  // fewer than eight characters left to look at
+      {"123456789\t\t\t\t\t\t\t", 9, false, 0},
+      {"1.5e3\t\t\t\t\t", 5, false, 0},
+      {"1.2.3\t\t\t\t\t", 5, false, 0},
+      {".\t\t\t\t\t\t\t\t\t", 1, false, 0},
+      {"-\t\t\t\t\t\t\t\t\t", 1, false, 0},
+      {"+1\t\t\t\t\t\t\t\t\t", 2, false, 0},
+      {"1 2\t\t\t\t\t\t\t", 3, false, 0},
+      {"--1\t\t\t\t\t\t\t", 3, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    double v = -7;
+    const bool taken = ShortDecimalCell(c.text.data(), c.length, c.text.data() + c.text.size(), v);
+    EXPECT_EQ(taken, c.taken);
+    if (taken) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(v), std::bit_cast<uint64_t>(c.value));
+    } else {
+      EXPECT_EQ(v, -7);
+    }
   }
 }
 
