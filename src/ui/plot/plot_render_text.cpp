@@ -296,6 +296,10 @@ void PlotRenderer::Title() {
 // Legends
 
 void PlotRenderer::Legend() {
+  if (g.ShowLegend && !g.ColourLegend.empty()) {
+    ColourLegendBox();
+    return;
+  }
   if (!g.ShowLegend || g.LegendItems.empty()) return;
   if (g.Mode() != PlotMode::Trend) {
     BoxLegend();
