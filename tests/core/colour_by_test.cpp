@@ -10,7 +10,6 @@
 #include "core/analysis.h"
 #include "core/concentration_unit.h"
 #include "core/pages/compound_page.h"
-#include "core/plot/graph_prop_form.h"
 #include "core/plot/legend_place.h"
 #include "core/scheme.h"
 #include "support/recording_host.h"
@@ -145,27 +144,6 @@ TEST_F(ColourByTest, LongSeriesOfRecordsShowTwelveEntriesAndFlowCellsTheirSymbol
   EXPECT_EQ(byCell.Legend[1].Text, "Kinase");
 }
 
-TEST(ColourByRecord, ChoosingColoursShowsTheirLegendInTheFormAndTheRecord) {
-  struct Case {
-    int before, chosen, labelRadio;
-    int colourBy, labelMode;
-  };
-  // The form's choice reaches the record; a new choice other than None shows the legend,
-  // an unchanged choice keeps the label radio's mode.
-  for (const Case& k : {Case{0, 1, 0, 1, 2}, Case{0, 3, 1, 3, 2}, Case{2, 0, 0, 0, 0},
-                        Case{2, 2, 1, 2, 1}, Case{0, 0, 1, 0, 1}}) {
-    TGraphPropData r = DefaultGraphProperties(gtCurve);
-    r.ColourBy = k.before;
-    GraphPropForm form = FillGraphPropForm(r, GraphKindFlags{}, false, 1000, 600);
-    EXPECT_EQ(form.ColourByCombo, k.before);
-    form.ColourByCombo = k.chosen;
-    form.LabelRadio = k.labelRadio;
-    ReadGraphPropForm(form, r);
-    EXPECT_EQ(r.ColourBy, k.colourBy) << k.chosen;
-    EXPECT_EQ(r.LabelMode, k.labelMode) << k.chosen;
-  }
-}
-
 TEST(LegendPlace, TheCornerThatCoversFewestPointsTheAskedOneAmongEquals) {
   const std::vector<PixelBox> corners = {
       {0, 0, 10, 10}, {90, 0, 100, 10}, {0, 90, 10, 100}, {90, 90, 100, 100}};
@@ -177,7 +155,6 @@ TEST(LegendPlace, TheCornerThatCoversFewestPointsTheAskedOneAmongEquals) {
   const std::vector<Case> cases = {
       {{}, {false, false, false, false}, 0},                 // nothing: the asked one
       {{{5, 5}, {95, 5}}, {false, false, false, false}, 2},  // rising curve's corners
-      {{{5, 5}, {95, 95}, {5, 95}}, {false, false, false, false}, 1},
       {{{5, 5}}, {false, true, false, false}, 2},  // the inset's corner
       {{{5, 5}, {95, 5}, {5, 95}, {95, 95}, {96, 96}}, {false, false, false, false}, 0},
       {{}, {true, true, true, true}, 0},

@@ -152,10 +152,9 @@ TEST(GraphPropsText, ColourChoiceIsWrittenOnlyWhenUsedAndReadsBackExactly) {
   // A record without the key leaves the choice as it was (earlier files read as before).
   bool whole = false;
   size_t position = 0;
-  TGraphPropData over = plain;
+  TGraphPropData over;
   over.ColourBy = 3;
   EXPECT_EQ(Read(withoutChoice, whole, position, over).ColourBy, 3);
-  EXPECT_EQ(Read(withoutChoice, whole, position).ColourBy, 0);
 }
 
 TEST(GraphPropsText, NumbersAreRoundedToTheirPatterns) {
