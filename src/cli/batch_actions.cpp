@@ -27,6 +27,12 @@ const std::vector<BatchActionKind>& BatchActionKinds() {
        "pictures after it: key:value pairs of the record text form, e.g.\n"
        "--props 3:sp:1,ps:2.5,xt:Time (s)",
        RunPropsAction},
+      {"--colour-by", "SLOT:WHICH",
+       "colour the curves of stage slot SLOT's graph (0-13), of the Result\n"
+       "graphs of result-TYPE, or of every graph (all) by concentration (a\n"
+       "colour scale), analyte, flow-cell or none (their own colours), with\n"
+       "a legend of the colours; --png, --png-result and --report draw them",
+       RunColourByAction},
       {"--undo", nullptr,
        "press the Undo button once: takes back the last recorded --set change\n"
        "(a step of another page than the shown one: the first press only shows it)",

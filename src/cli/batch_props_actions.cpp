@@ -6,6 +6,8 @@
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
+#include "core/plot/colour_scale.h"
+#include "core/plot/graph_colour_controls.h"
 #include "core/plot/graph_properties_text.h"
 
 namespace delvorin {
@@ -102,7 +104,29 @@ bool RunPropsAction(Analysis& a, const std::string& argument, std::string& error
   // A stage's graph draws its slot's data in the way its type says: the type stays.
   changed.Type = record->Type;
   changed.CompFcNum = record->CompFcNum;
+  // A colour choice brings its legend along, as in the window, unless the text sets the
+  // label mode itself.
+  if (changed.ColourBy != record->ColourBy && text.find("lt:") == std::string::npos)
+    ChooseColourBy(changed, changed.ColourBy);
   *record = std::move(changed);
+  return true;
+}
+
+bool RunColourByAction(Analysis& a, const std::string& argument, std::string& error) {
+  const size_t colon = argument.rfind(':');
+  CurveColourBy by = CurveColourBy::None;
+  if (colon == std::string::npos ||
+      !ParseColourBy(std::string_view(argument).substr(colon + 1), by)) {
+    error = "give SLOT:WHICH, WHICH none, concentration, analyte or flow-cell";
+    return false;
+  }
+  const std::vector<TGraphPropData*> records =
+      GraphRecordsNamed(a, std::string_view(argument).substr(0, colon));
+  if (records.empty()) {
+    error = "SLOT is a stage slot 0 to 13, result-TYPE or all";
+    return false;
+  }
+  for (TGraphPropData* r : records) ChooseColourBy(*r, static_cast<int>(by));
   return true;
 }
 

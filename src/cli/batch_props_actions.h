@@ -17,4 +17,10 @@ class Analysis;
 // are. False with error for an unknown slot or key; the record is then unchanged.
 bool RunPropsAction(Analysis& a, const std::string& argument, std::string& error);
 
+// "SLOT:WHICH": what the curve colours of a graph record follow, as the graph menu's
+// "Colour by" sets it (WHICH none, concentration, analyte or flow-cell, or 0 to 3; any
+// other than none shows the legend of the colours). SLOT as for RunPropsAction, or "all"
+// for every stage and Result record. False with error for an unknown slot or choice.
+bool RunColourByAction(Analysis& a, const std::string& argument, std::string& error);
+
 }  // namespace delvorin

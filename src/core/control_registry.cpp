@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/analysis.h"
+#include "core/plot/graph_colour_controls.h"
 #include "core/undo/control_undo.h"
 #include "core/undo/undo_recording.h"
 
@@ -53,6 +54,8 @@ const ControlRegistry& Controls() {
     RegisterKineticsOptionsControls(dialogs);
     RegisterDialogControls(dialogs);
     RegisterPrintControls(dialogs);
+    // The graphs' looks are no step of the window's Undo either.
+    RegisterGraphColourControls(dialogs);
     for (const auto& [name, entry] : dialogs.Entries()) {
       ControlEntry held = entry;
       held.recordsUndo = false;

@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,6 +18,7 @@
 #include <algorithm>
 
 #include "core/analysis.h"
+#include "core/plot/colour_scale.h"
 #include "ui/plot/graph_font.h"
 #include "ui/plot/plot_graph.h"
 
@@ -190,6 +192,22 @@ QWidget* TGraphPropDlg::BuildLabelsTab() {
     row->addWidget(w);
   row->addStretch();
 
+  ColourByCombo = new QComboBox;
+  ColourByCombo->setObjectName("ColourByCombo");
+  for (int by = 0; by < kColourByCount; ++by) {
+    const std::string_view caption = ColourByCaption(static_cast<CurveColourBy>(by));
+    ColourByCombo->addItem(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+  }
+  ColourByCombo->setToolTip(
+      "What the curve colours follow: a colour scale from the lowest to the highest "
+      "concentration, one colour per analyte or per flow cell, or the curves' own colours");
+  auto* colours = new QGroupBox("Colours");
+  auto* colourRow = new QHBoxLayout(colours);
+  colourRow->addWidget(new QLabel("Colour by"));
+  colourRow->addWidget(ColourByCombo);
+  colourRow->addStretch();
+
   PointLabelBox = Box("PointLabelBox");
   PointLabelBox->setMaxLength(static_cast<int>(kPointLabelMaxLength));
   PointAngleBox = Box("PointAngleBox", 60);
@@ -203,6 +221,7 @@ QWidget* TGraphPropDlg::BuildLabelsTab() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(lines);
+  layout->addWidget(colours);
   layout->addWidget(points);
   layout->addStretch();
   return page;
@@ -372,6 +391,7 @@ void TGraphPropDlg::ShowForm(const GraphPropForm& f) {
   LegendLeftCheck->setChecked(f.LegendLeftCheck);
   LegendTopCheck->setChecked(f.LegendTopCheck);
   LegendBoxCheck->setChecked(f.LegendBoxCheck);
+  ColourByCombo->setCurrentIndex(f.ColourByCombo);
   PointLabelBox->setText(Q(f.PointLabelBox));
   PointAngleBox->setText(Q(f.PointAngleBox));
 
@@ -424,6 +444,7 @@ GraphPropForm TGraphPropDlg::Form() const {
   f.LegendLeftCheck = LegendLeftCheck->isChecked();
   f.LegendTopCheck = LegendTopCheck->isChecked();
   f.LegendBoxCheck = LegendBoxCheck->isChecked();
+  f.ColourByCombo = std::max(0, ColourByCombo->currentIndex());
   f.PointLabelBox = S(PointLabelBox->text());
   f.PointAngleBox = S(PointAngleBox->text());
   const QCheckBox* checks[] = {KdInsetCheck, KonInsetCheck, KoffInsetCheck, KmInsetCheck};

@@ -16,6 +16,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -85,6 +86,7 @@ class TGraphPropDlg final : public QDialog {
   QRadioButton *NoneRadio = nullptr, *LabelRadio = nullptr, *LegendRadio = nullptr;
   QButtonGroup* labelGroup_ = nullptr;
   QCheckBox *LegendLeftCheck = nullptr, *LegendTopCheck = nullptr, *LegendBoxCheck = nullptr;
+  QComboBox* ColourByCombo = nullptr;
   QLineEdit *PointLabelBox = nullptr, *PointAngleBox = nullptr;
   QCheckBox *KdInsetCheck = nullptr, *KonInsetCheck = nullptr, *KoffInsetCheck = nullptr,
             *KmInsetCheck = nullptr;

@@ -2,12 +2,15 @@
 // settings, so that the pictures drawn afterwards have that look.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "cli/batch.h"
 #include "cli/batch_props_actions.h"
 #include "core/analysis.h"
+#include "core/plot/colour_scale.h"
 #include "core/plot/graph_properties_text.h"
+#include "support/example_settings.h"
 #include "support/recording_host.h"
 #include "support/scratch_folder.h"
 
@@ -73,6 +76,68 @@ TEST_F(BatchPropsTest, BadSlotsAndKeysChangeNothing) {
   std::string after;
   WriteGraphPropsText(after, Stage(0));
   EXPECT_EQ(after, before);
+}
+
+TEST_F(BatchPropsTest, ColourByChoosesWhatTheColoursFollowAndShowsTheirLegend) {
+  struct Case {
+    const char* argument;
+    bool ok;
+    int stage0, stage9, resultCurve;  // the records' choices afterwards
+  };
+  for (const Case& k : {Case{"0:concentration", true, 1, 0, 0}, Case{"9:flow-cell", true, 0, 3, 0},
+                        Case{"result-curve:Analyte", true, 0, 0, 2}, Case{"all:1", true, 1, 1, 1},
+                        Case{"0:colour", false, 0, 0, 0}, Case{"14:analyte", false, 0, 0, 0},
+                        Case{"analyte", false, 0, 0, 0}}) {
+    a.Reset();
+    std::string error;
+    EXPECT_EQ(RunColourByAction(a, k.argument, error), k.ok) << k.argument;
+    EXPECT_EQ(error.empty(), k.ok) << k.argument;
+    EXPECT_EQ(Stage(0).ColourBy, k.stage0) << k.argument;
+    EXPECT_EQ(Stage(9).ColourBy, k.stage9) << k.argument;
+    EXPECT_EQ(a.GraphProps.ResultTypeProps[gtCurve].ColourBy, k.resultCurve) << k.argument;
+    // A chosen colouring is explained by a legend; a record left alone keeps its labels.
+    EXPECT_EQ(Stage(0).LabelMode, k.stage0 != 0 ? 2 : 0) << k.argument;
+  }
+  // Through --props too, unless the text sets the label mode itself.
+  a.Reset();
+  EXPECT_EQ(Props("3:cb:2"), "");
+  EXPECT_EQ(Stage(3).ColourBy, 2);
+  EXPECT_EQ(Stage(3).LabelMode, 2);
+  EXPECT_EQ(Props("4:cb:1,lt:0"), "");
+  EXPECT_EQ(Stage(4).ColourBy, 1);
+  EXPECT_EQ(Stage(4).LabelMode, 0);
+}
+
+// The report lists what the Result graphs' colours follow and the legend of those colours,
+// lowest concentration first in the scale's first colour.
+TEST(BatchProps, TheReportListsTheColourLegendOfTheResultGraphs) {
+  BatchHooks hooks;
+  hooks.renderResultPng = [](Analysis&, int, const std::string&, std::string&) { return true; };
+  std::ostringstream out, err;
+  ASSERT_EQ(RunBatch({"--colour-by", "result-curve:concentration", "--png-result", "1", "a.png",
+                      "--json", "--associated", ExamplePath("example_run.dlv")},
+                     out, err, hooks),
+            kBatchOk)
+      << err.str();
+  const std::string json = out.str();
+  const size_t graphs = json.find("\"resultGraphs\"");
+  ASSERT_NE(graphs, std::string::npos);
+  const size_t by = json.find("\"colourBy\": \"Concentration\"", graphs);
+  ASSERT_NE(by, std::string::npos) << json.substr(graphs, 600);
+  const size_t legend = json.find("\"colourLegend\"", by);
+  ASSERT_NE(legend, std::string::npos);
+  char first[16];
+  std::snprintf(first, sizeof first, "#%06X", SequentialColour(0.0));
+  const size_t firstColour = json.find("\"colour\": \"", legend);
+  ASSERT_NE(firstColour, std::string::npos);
+  EXPECT_EQ(json.substr(firstColour + 11, 7), first);
+  // Without the choice the graphs list no colours.
+  std::ostringstream plain, plainErr;
+  ASSERT_EQ(RunBatch({"--png-result", "1", "a.png", "--json", "--associated",
+                      ExamplePath("example_run.dlv")},
+                     plain, plainErr, hooks),
+            kBatchOk);
+  EXPECT_EQ(plain.str().find("colourBy"), std::string::npos);
 }
 
 TEST(BatchProps, ThePictureIsDrawnWithTheChangedRecord) {

@@ -97,6 +97,7 @@ void ExpectSame(const TGraphPropData& a, const TGraphPropData& b) {
   EXPECT_EQ(a.InsetTop, b.InsetTop);
   EXPECT_EQ(a.InsetBox, b.InsetBox);
   EXPECT_EQ(a.ErrorBars, b.ErrorBars);
+  EXPECT_EQ(a.ColourBy, b.ColourBy);
 }
 
 TEST(GraphPropsText, DefaultSensorgramRecordIsSixLinesEnAndAnEmptyLine) {
@@ -121,6 +122,39 @@ TEST(GraphPropsText, EveryFieldComesBackAndReadingStopsAfterEn) {
   ExpectSame(r, back);
   // Written again: the same text.
   EXPECT_EQ(Written(back), Written(r));
+}
+
+// The colour choice is written only when a graph uses one: a record without it keeps the
+// text earlier versions wrote, and the choice read back over any record is exactly it.
+TEST(GraphPropsText, ColourChoiceIsWrittenOnlyWhenUsedAndReadsBackExactly) {
+  const TGraphPropData plain = Unusual();
+  const std::string withoutChoice = Written(plain);
+  EXPECT_EQ(withoutChoice.find("cb:"), std::string::npos);
+  for (int by : {1, 2, 3}) {
+    TGraphPropData r = plain;
+    r.ColourBy = by;
+    const std::string text = Written(r);
+    // The same lines with the key added to the last one.
+    EXPECT_EQ(text, [&] {
+      std::string expected = withoutChoice;
+      expected.insert(expected.find("ic:"), "cb:" + std::to_string(by) + "\t");
+      return expected;
+    }()) << by;
+    bool whole = false;
+    size_t position = 0;
+    TGraphPropData over = plain;
+    over.ColourBy = by == 1 ? 2 : 1;
+    over.InsetLines.clear();  // reading adds the record's inset lines
+    const TGraphPropData back = Read(text, whole, position, over);
+    EXPECT_TRUE(whole);
+    ExpectSame(r, back);
+  }
+  // A record without the key leaves the choice as it was (earlier files read as before).
+  bool whole = false;
+  size_t position = 0;
+  TGraphPropData over;
+  over.ColourBy = 3;
+  EXPECT_EQ(Read(withoutChoice, whole, position, over).ColourBy, 3);
 }
 
 TEST(GraphPropsText, NumbersAreRoundedToTheirPatterns) {

@@ -90,6 +90,26 @@ class PlotPopupTest : public ::testing::Test {
   PlotPopup* popup = nullptr;
 };
 
+// "Colour by" stores the choice in the graph's record, shows its legend, and the page binds
+// the graph again with a colour per curve (flow cells 1 and 2: two colours); None undoes it.
+TEST_F(PlotPopupTest, ColourByFlowCellColoursTheCurvesAndShowsTheirLegend) {
+  RightClick(data, At(data, 50, 50));
+  EXPECT_TRUE(Item("ColourByItem0")->isChecked());
+  Item("ColourByItem3")->trigger();
+  const TGraphPropData& record = form.analysis().GraphProps.StageProps[StageRaw];
+  EXPECT_EQ(record.ColourBy, 3);
+  EXPECT_EQ(record.LabelMode, 2);
+  ASSERT_EQ(data->CurveColours.size(), 3u);
+  EXPECT_EQ(data->ColourLegend.size(), 2u);
+  EXPECT_EQ(data->CurveColours[0], data->CurveColours[2]);
+  EXPECT_NE(data->CurveColours[0], data->CurveColours[1]);
+  RightClick(data, At(data, 50, 50));
+  EXPECT_TRUE(Item("ColourByItem3")->isChecked());
+  Item("ColourByItem0")->trigger();
+  EXPECT_EQ(record.ColourBy, 0);
+  EXPECT_TRUE(data->CurveColours.empty());
+}
+
 TEST_F(PlotPopupTest, ItemsInOrderWithTheirStatesAfterARubberBand) {
   QStringList captions;
   int separators = 0;
@@ -100,8 +120,8 @@ TEST_F(PlotPopupTest, ItemsInOrderWithTheirStatesAfterARubberBand) {
       captions << action->text();
   }
   EXPECT_EQ(captions,
-            (QStringList{"Zoom in", "Zoom out", "Legend", "Labels", "Log scale", "Label points",
-                         "Unlabel points", "Copy graph", "Copy data", "Hide points",
+            (QStringList{"Zoom in", "Zoom out", "Legend", "Labels", "Log scale", "Colour by",
+                         "Label points", "Unlabel points", "Copy graph", "Copy data", "Hide points",
                          "Unhide points", "Exclude Line", "Properties..."}));
   EXPECT_EQ(separators, 4);
 

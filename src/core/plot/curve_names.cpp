@@ -26,13 +26,15 @@ int FirstRecordOf(int slot, int curveCount) {
   return IsRecordSlot(slot) ? 0 : curveCount;
 }
 
-// What a name is made of, for a sensorgram or a record.
-struct CurveFacts {
-  int injection = 0;
-  double concentration = 0.0;
-  int analyte = 0;
-  int flowCell = 0;
-};
+uint32_t PaletteColour(int number) {
+  return Palette[static_cast<size_t>(number & 0xf)];
+}
+
+bool Usable(const Analysis& a, int slot) {
+  return slot >= 0 && slot < kSlotCount && a.Store.Slot(slot).Allocated();
+}
+
+}  // namespace
 
 CurveFacts FactsOf(const Analysis& a, const StageBuffer& slot, bool record, int c) {
   CurveFacts f;
@@ -64,16 +66,6 @@ std::string FlowCellName(const Analysis& a, int flowCell) {
   return flowCell >= 1 && flowCell < ligands.RowCount() ? ligands.Text(kLigandName, flowCell)
                                                         : std::string();
 }
-
-uint32_t PaletteColour(int number) {
-  return Palette[static_cast<size_t>(number & 0xf)];
-}
-
-bool Usable(const Analysis& a, int slot) {
-  return slot >= 0 && slot < kSlotCount && a.Store.Slot(slot).Allocated();
-}
-
-}  // namespace
 
 std::vector<CurveNameText> CurveNamesOf(const Analysis& a, int slot) {
   return Usable(a, slot) ? CurveNamesOf(a, slot, FirstRecordOf(slot, a.Store.Slot(slot).CurveCount))

@@ -11,6 +11,7 @@
 namespace delvorin {
 
 class Analysis;
+struct StageBuffer;
 
 // "Inj A1: 50nM Analyte 1 - Fc 1": the injection's cell, the concentration and analyte, and
 // the flow cell's (ligand's) name, which starts at the 1-based position FlowCellStart.
@@ -27,6 +28,22 @@ struct LegendText {
   uint32_t Colour = 0;
   int Symbol = 0;
 };
+
+// What a curve's name and colour are made of: its injection, concentration (M, or a code),
+// analyte row and flow cell. A record carries them in its integer slots and its first
+// value; a sensorgram takes them from the loaded curve's information, with the analyte as
+// the Compound page's injection table has it now.
+struct CurveFacts {
+  int injection = 0;
+  double concentration = 0.0;
+  int analyte = 0;
+  int flowCell = 0;
+};
+CurveFacts FactsOf(const Analysis& a, const StageBuffer& slot, bool record, int c);
+// An analyte's name (its Compound page row from 1) and a flow cell's ligand name; empty
+// when there is no such row.
+std::string AnalyteName(const Analysis& a, int analyte);
+std::string FlowCellName(const Analysis& a, int flowCell);
 
 // The name of every curve of slot k, in curve order. On the record slots (bound responses
 // and affinity) each record is named after its injection, analyte and flow cell. Empty

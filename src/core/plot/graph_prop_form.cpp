@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/plot/colour_scale.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -114,6 +115,7 @@ GraphPropForm FillGraphPropForm(const TGraphPropData& r, const GraphKindFlags& k
   f.ShowPointCheck = r.ShowPoints;
   f.ZeroLineCheck = r.ShowZeroLines;
   f.ErrorRadio = r.ErrorBars >= 0 && r.ErrorBars <= 3 ? r.ErrorBars : 0;
+  f.ColourByCombo = static_cast<int>(ColourByOf(r.ColourBy));
 
   f.CopyWidthBox = std::to_string(copyWidth);
   f.CopyHeightBox = std::to_string(copyHeight);
@@ -166,6 +168,8 @@ GraphPropReadBack ReadGraphPropForm(const GraphPropForm& f, TGraphPropData& r) {
   if (r.LogScale != wasLog) r.AutoScaleX = true;
 
   if (f.LabelRadio >= 0 && f.LabelRadio <= 2) r.LabelMode = static_cast<int8_t>(f.LabelRadio);
+  // A new colour choice brings its legend along, as the graph menu's does.
+  if (f.ColourByCombo != r.ColourBy) ChooseColourBy(r, f.ColourByCombo);
 
   int bits = 0;
   for (size_t i = 0; i < f.InsetChecks.size(); ++i)

@@ -33,6 +33,8 @@ struct GraphPropForm {
   int LabelRadio = 0;
   bool LegendLeftCheck = false, LegendTopCheck = false, LegendBoxCheck = true;
   std::string PointLabelBox, PointAngleBox;
+  // "Colour by": a CurveColourBy number (None, Concentration, Analyte, Flow cell).
+  int ColourByCombo = 0;
   // Inset: the checks KD, ka, kd, km and whether each may be used.
   std::array<bool, 4> InsetChecks{};
   std::array<bool, 4> InsetCheckEnabled{};

@@ -1,5 +1,7 @@
 #include "core/plot/graph_properties.h"
 
+#include "core/plot/colour_scale.h"
+
 namespace delvorin {
 
 namespace {
@@ -59,6 +61,12 @@ void SetGraphDefaults(TGraphPropData& r, GraphType type) {
   r.PointLabelFormat = d.pointLabelFormat;
   r.PointLabelAngle = d.pointLabelAngle;
   r.ErrorBars = d.errorBars;
+  r.ColourBy = 0;
+}
+
+void ChooseColourBy(TGraphPropData& r, int colourBy) {
+  r.ColourBy = static_cast<int>(ColourByOf(colourBy));
+  if (r.ColourBy != 0) r.LabelMode = 2;
 }
 
 TGraphPropData DefaultGraphProperties(GraphType type) {

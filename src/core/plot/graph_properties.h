@@ -57,7 +57,14 @@ struct TGraphPropData {
   bool InsetTop = true;
   bool InsetBox = true;
   int ErrorBars = 0;  // 0 none, 1 min and max, 2 standard error, 3 standard deviation
+  // What the curve colours follow (a CurveColourBy number): 0 the curves' colour numbers,
+  // 1 the concentration, 2 the analyte, 3 the flow cell.
+  int ColourBy = 0;
 };
+
+// Sets what a record's curve colours follow (a CurveColourBy number). Choosing colours
+// that follow the injections also shows the legend that explains them (LabelMode 2).
+void ChooseColourBy(TGraphPropData& record, int colourBy);
 
 // The defaults of a graph type; the four range values are left as they are.
 void SetGraphDefaults(TGraphPropData& record, GraphType type);

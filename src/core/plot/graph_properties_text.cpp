@@ -176,6 +176,8 @@ void WriteGraphPropsText(std::string& out, const TGraphPropData& r) {
   AppendInt(out, "ti", r.InsetTop, '\t');
   AppendInt(out, "bi", r.InsetBox, '\t');
   AppendInt(out, "eb", r.ErrorBars, '\t');
+  // Written only when used, so that a record of a graph without it reads as before.
+  if (r.ColourBy != 0) AppendInt(out, "cb", r.ColourBy, '\t');
   AppendInt(out, "ic", static_cast<long>(r.InsetLines.size()), '\n');
   for (const std::string& line : r.InsetLines) out.append(Clean(line, false)).push_back('\n');
   out.append("en:\n\n");
@@ -183,10 +185,10 @@ void WriteGraphPropsText(std::string& out, const TGraphPropData& r) {
 
 bool IsGraphPropsKey(std::string_view key) {
   // The keys ReadGraphPropsText reads one value for.
-  static constexpr std::array<std::string_view, 37> kKeys = {
+  static constexpr std::array<std::string_view, 38> kKeys = {
       "cf", "gt", "aw", "cw", "mw", "sc", "sp", "ps", "ax", "ay", "lx", "sz", "af",
       "xn", "xx", "yn", "yx", "fr", "fc", "fh", "fn", "fp", "fz", "xt", "yt", "pt",
-      "lt", "ll", "tl", "bl", "pa", "pl", "si", "li", "ti", "bi", "eb"};
+      "lt", "ll", "tl", "bl", "pa", "pl", "si", "li", "ti", "bi", "eb", "cb"};
   return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
 }
 
@@ -214,6 +216,8 @@ bool ReadGraphPropsText(std::string_view text, size_t& position, TGraphPropData&
       ReadInt(c, r.InsetFlags);
     else if (key == "eb")
       ReadInt(c, r.ErrorBars);
+    else if (key == "cb")
+      ReadInt(c, r.ColourBy);
     else if (key == "sc")
       ReadBool(c, r.ShowCurve);
     else if (key == "sp")

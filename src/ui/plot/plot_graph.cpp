@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/plot/palette.h"
+
 namespace delvorin {
 
 PlotGraph::PlotGraph() {
@@ -396,6 +398,7 @@ void PlotGraph::ClearFlags() {
   RubberBanding = false;
   InsetFlags = 0;
   ErrorBars = 0;
+  ColourBy = 0;
   StartLinePx = StopLinePx = EndLinePx = -1;
   DraggingStart = DraggingStop = DraggingEnd = false;
   DraggedChop = -1;
@@ -406,6 +409,15 @@ void PlotGraph::ClearFlags() {
 void PlotGraph::ClearLegend() {
   LegendItems.clear();
   CurveNames.clear();
+  CurveColours.clear();
+  ColourLegend.clear();
+}
+
+QColor PlotGraph::CurveColour(int c) const {
+  if (c >= 0 && static_cast<size_t>(c) < CurveColours.size())
+    return QColor::fromRgb(static_cast<QRgb>(0xff000000u | CurveColours[static_cast<size_t>(c)]));
+  return QColor::fromRgb(
+      static_cast<QRgb>(0xff000000u | Palette[static_cast<size_t>(ColourIndex(data_.Flags(c)))]));
 }
 
 void PlotGraph::AddLineToList(QStringList& list, const QString& text, int i) {

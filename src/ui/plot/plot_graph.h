@@ -158,7 +158,11 @@ class PlotGraph {
 
   // Back to the state after construction; data, widths, font and texts stay.
   void ClearFlags();
+  // Empties the legend entries, the curve names and the colouring of the curves.
   void ClearLegend();
+  // The colour curve c is drawn in: its entry of CurveColours, else the palette colour of
+  // its colour number.
+  QColor CurveColour(int c) const;
   static void AddLineToList(QStringList& list, const QString& text, int i);
   void FindClosestCurve();
   int FindClosestSens(int px, int py) const;
@@ -236,6 +240,8 @@ class PlotGraph {
   int ModelWidth = 1;
   float PointScale = 1.0f;
   int ErrorBars = 0;
+  // What the curve colours follow (a CurveColourBy number, as the property record's).
+  int ColourBy = 0;
   int PointLabelAngle = 0;
   int InsetFlags = 0;
   int CompFcNum = 0;
@@ -254,6 +260,11 @@ class PlotGraph {
   QPoint SelCorner2{-1, -1};
 
   std::vector<LegendItem> LegendItems;
+  // When the colours follow the injections (ColourBy not 0), the owner fills one colour
+  // (0xRRGGBB) per curve, which replaces the palette colour, and the legend of those
+  // colours, which the graph draws in place of LegendItems' box while ShowLegend is on.
+  std::vector<uint32_t> CurveColours;
+  std::vector<LegendItem> ColourLegend;
   std::vector<CurveName> CurveNames;
   std::vector<ChopMark> ChopMarks;
   QStringList InsetLines;

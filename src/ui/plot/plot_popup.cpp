@@ -1,6 +1,7 @@
 #include "ui/plot/plot_popup.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/graph_edits.h"
+#include "core/plot/colour_scale.h"
 #include "ui/graph_prop_dialog.h"
 #include "ui/plot/t_plot.h"
 #include "ui/result_export.h"
@@ -25,6 +27,7 @@ PlotPopup::PlotPopup(Analysis& analysis, TGraphPropDlg* properties, QWidget* par
   Item("LegendItem", "Legend", &PlotPopup::LegendItemClick)->setCheckable(true);
   Item("LabelsItem", "Labels", &PlotPopup::LabelsItemClick)->setCheckable(true);
   Item("LogItem", "Log scale", &PlotPopup::LogItemClick)->setCheckable(true);
+  BuildColourByMenu();
   Item("LabelPointsItem", "Label points", &PlotPopup::LabelPointsItemClick);
   Item("UnlabelPointsItem", "Unlabel points", &PlotPopup::UnlabelPointsItemClick);
   addSeparator();
@@ -43,6 +46,21 @@ QAction* PlotPopup::Item(const char* name, const char* caption, void (PlotPopup:
   action->setObjectName(name);
   connect(action, &QAction::triggered, this, handler);
   return action;
+}
+
+void PlotPopup::BuildColourByMenu() {
+  QMenu* menu = addMenu("Colour by");
+  menu->setObjectName("ColourByMenu");
+  auto* group = new QActionGroup(menu);
+  for (int by = 0; by < kColourByCount; ++by) {
+    const std::string_view caption = ColourByCaption(static_cast<CurveColourBy>(by));
+    QAction* action =
+        menu->addAction(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+    action->setObjectName(QString("ColourByItem%1").arg(by));
+    action->setCheckable(true);
+    action->setActionGroup(group);
+    connect(action, &QAction::triggered, this, [this, by] { ColourByItemClick(by); });
+  }
 }
 
 void PlotPopup::Attach(TPlot* graph, GraphRole role) {
@@ -83,6 +101,9 @@ void PlotPopup::PlotPopupPopup(TPlot* graph) {
   item("LabelsItem")->setChecked(graph->ShowLabels);
   item("LogItem")->setEnabled(mode == PlotMode::Affinity);
   item("LogItem")->setChecked(graph->IsLogPlot);
+  const int colourBy = static_cast<int>(ColourByOf(graph->ColourBy));
+  if (auto* choice = findChild<QAction*>(QString("ColourByItem%1").arg(colourBy)))
+    choice->setChecked(true);
   item("LabelPointsItem")->setEnabled(zoom);
   item("UnlabelPointsItem")->setEnabled(zoom);
   // The data of a graph are copied as text only from the Result page's graphs.
@@ -147,6 +168,18 @@ void PlotPopup::LogItemClick() {
   graph_->SetLogPlot(!graph_->IsLogPlot);
   StoreProperties();
   graph_->Invalidate();
+}
+
+void PlotPopup::ColourByItemClick(int by) {
+  if (!graph_) return;
+  TGraphPropData choice;
+  graph_->GetProperties(choice);
+  ChooseColourBy(choice, by);
+  graph_->ColourBy = choice.ColourBy;
+  graph_->SetShowLegend(choice.LabelMode == 2);
+  StoreProperties();
+  // The colours and their legend come from the data: the page binds its graphs again.
+  Refresh();
 }
 
 EditedGraph PlotPopup::Target(const TPlot& graph) const {

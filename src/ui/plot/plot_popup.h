@@ -50,6 +50,9 @@ class PlotPopup final : public QMenu {
   void LegendItemClick();
   void LabelsItemClick();
   void LogItemClick();
+  // "Colour by": what the graph's curve colours follow (a CurveColourBy number); a choice
+  // other than None shows the legend of the colours.
+  void ColourByItemClick(int by);
   void LabelPointsItemClick();
   void UnlabelPointsItemClick();
   void CopyGraphItemClick();
@@ -64,6 +67,7 @@ class PlotPopup final : public QMenu {
 
  private:
   QAction* Item(const char* name, const char* caption, void (PlotPopup::*handler)());
+  void BuildColourByMenu();
   GraphRole RoleOf(const TPlot* graph) const;
   // The graph's place among resultGraphs (its Result graph number), -1 when not there.
   int ResultGraphIndex(const TPlot* graph) const;

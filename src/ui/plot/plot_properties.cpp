@@ -17,6 +17,7 @@ void PlotGraph::SetProperties(const TGraphPropData& r) {
   ShowZeroLines = r.ShowZeroLines;
   ShowCurve = r.ShowCurve;
   ErrorBars = r.ErrorBars;
+  ColourBy = r.ColourBy;
   AutoScaleX = r.AutoScaleX;
   AutoScaleY = r.AutoScaleY;
   if (!AutoScaleX) {
@@ -64,6 +65,7 @@ void PlotGraph::GetProperties(TGraphPropData& r) const {
   r.ShowZeroLines = ShowZeroLines;
   r.ShowCurve = ShowCurve;
   r.ErrorBars = ErrorBars;
+  r.ColourBy = ColourBy;
   r.AutoScaleX = AutoScaleX;
   r.AutoScaleY = AutoScaleY;
   r.XMin = XMin;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/plot/colour_scale.h"
 #include "core/plot/pixel_mapping.h"
 #include "core/plot/plot_axes.h"
 #include "ui/plot/plot_renderer.h"
@@ -213,7 +214,12 @@ void PlotRenderer::AffinitySeries(const std::vector<int>& shown, int group, bool
   if (points.size() < 2 || !g.ShowCurve || colour < 1) return;
   std::stable_sort(points.begin(), points.end(),
                    [](const TLinePoint& a, const TLinePoint& b) { return a.x < b.x; });
-  Pen(Out(RgbColour(Palette[static_cast<size_t>(colour)])), g.CurveWidth);
+  // Colours that follow the analyte or the flow cell give a series one colour: its line
+  // takes it; a concentration scale colours the points alone.
+  const bool seriesColour =
+      !g.CurveColours.empty() && g.ColourBy != static_cast<int>(CurveColourBy::Concentration);
+  Pen(Out(seriesColour ? Curve(last) : RgbColour(Palette[static_cast<size_t>(colour)])),
+      g.CurveWidth);
   if (g.ErrorBars >= 1) DrawErrorBars(points, g.SymbolSize);
   const int first = points.front().curve;
   if (d.HasFit(first)) {

@@ -2,10 +2,13 @@
 // symbol and rotated-text primitives.
 #include <QPolygon>
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 #include <cmath>
 #include <numbers>
 
-#include "core/plot/legend_corner.h"
+#include "core/plot/legend_place.h"
 #include "fit/number_text.h"
 #include "ui/plot/plot_renderer.h"
 
@@ -307,6 +310,10 @@ void PlotRenderer::Title() {
 // Legends
 
 void PlotRenderer::Legend() {
+  if (g.ShowLegend && !g.ColourLegend.empty()) {
+    ColourLegendBox();
+    return;
+  }
   if (!g.ShowLegend || g.LegendItems.empty()) return;
   if (g.Mode() != PlotMode::Trend) {
     BoxLegend();
@@ -397,21 +404,28 @@ void PlotRenderer::BoxLegend() {
 void PlotRenderer::PrintedLegendCorner(int width, int height, bool& left, bool& top) {
   if (g.Mode() != PlotMode::Sensorgram) return;
   const int cw = TextWidth("0");
-  const double l = cw + g.AreaLeft, r = g.AreaRight - cw;
-  const double t = cw + g.AreaTop, bottom = g.AreaBottom - cw;
-  LegendCornerCount count({{{l, t, l + width, t + height},
-                            {r - width, t, r, t + height},
-                            {l, bottom - height, l + width, bottom},
-                            {r - width, bottom - height, r, bottom}}});
+  const int l = cw + g.AreaLeft, r = g.AreaRight - cw;
+  const int t = cw + g.AreaTop, b = g.AreaBottom - cw;
+  // The chosen corner first: it wins among corners that hide as few points.
+  const std::array<std::pair<bool, bool>, 4> corners = {
+      {{left, top}, {!left, top}, {left, !top}, {!left, !top}}};
+  std::array<PixelBox, 4> boxes;
+  for (size_t k = 0; k < corners.size(); ++k) {
+    const int x = corners[k].first ? l : r - width;
+    const int y = corners[k].second ? t : b - height;
+    boxes[k] = {x, y, x + width + 1, y + height + 1};
+  }
+  std::vector<PixelPoint> points;
   for (int c = 0; c < d.CurveCount; ++c) {
     const int32_t f = d.Flags(c);
     if (!Shown(c) || IsNotShown(f) || ColourIndex(f) == 0) continue;
     CurvePixels(c, scratch_);
-    for (const PixelPoint& px : scratch_.pixels) count.Add(px.x, px.y);
+    points.insert(points.end(), scratch_.pixels.begin(), scratch_.pixels.end());
   }
-  const int corner = count.Best(LegendCornerOf(left, top));
-  left = corner == kLegendTopLeft || corner == kLegendBottomLeft;
-  top = corner == kLegendTopLeft || corner == kLegendTopRight;
+  const std::array<bool, 4> blocked{};
+  const int chosen = std::max(0, LeastCoveredBox(boxes, blocked, points));
+  left = corners[static_cast<size_t>(chosen)].first;
+  top = corners[static_cast<size_t>(chosen)].second;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -151,13 +151,15 @@ class PlotRenderer {
   void TrendLegend(int first, bool colour, int end, double y0);
   void BoxLegend();
   void PrintedLegendCorner(int width, int height, bool& left, bool& top);
+  // The legend of the colours that follow the injections (plot_render_colour_legend.cpp),
+  // and the data pixels its placement avoids.
+  void ColourLegendBox();
+  std::vector<PixelPoint> PlacementPoints() const;
   void Inset();
 
  public:
   // Helpers shared by the phases.
-  QColor Curve(int c) const {
-    return RgbColour(Palette[static_cast<size_t>(ColourIndex(g.data_.Flags(c)))]);
-  }
+  QColor Curve(int c) const { return g.CurveColour(c); }
   QColor Out(QColor c) const { return colour_ ? c : QColor(Qt::black); }
   void Pen(QColor colour, int width);
   void TextOut(double x, double y, const QString& text);

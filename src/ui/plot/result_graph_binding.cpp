@@ -1,8 +1,10 @@
 #include "ui/plot/result_graph_binding.h"
 
 #include "core/analysis.h"
+#include "core/plot/colour_by.h"
 #include "core/plot/curve_names.h"
 #include "core/result/result_insets.h"
+#include "ui/plot/stage_graph.h"
 
 namespace delvorin {
 
@@ -50,6 +52,8 @@ void NameResultCurves(PlotGraph& graph, const Analysis& a, const ResultGraphSpec
         {Q(entry.Text),
          {entry.Curve, static_cast<QRgb>(0xff000000u | entry.Colour), entry.Symbol}});
   }
+  SetGraphColouring(graph, ColourSlotBy(a, StageResult, a.Page.Result.FirstBoundCurve,
+                                        spec.CurveFlags, ColourByOf(graph.ColourBy)));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "core/plot/colour_by.h"
 #include "core/plot/curve_names.h"
 
 namespace delvorin {
@@ -37,6 +38,16 @@ void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot) {
         {QString::fromStdString(entry.Text),
          {entry.Curve, static_cast<QRgb>(0xff000000u | entry.Colour), entry.Symbol}});
   }
+  SetGraphColouring(graph, ColourSlotBy(analysis, slot, ColourByOf(graph.ColourBy)));
+}
+
+void SetGraphColouring(PlotGraph& graph, const CurveColouring& colouring) {
+  graph.CurveColours = colouring.Colours;
+  graph.ColourLegend.clear();
+  for (const LegendText& entry : colouring.Legend)
+    graph.ColourLegend.push_back(
+        {QString::fromStdString(entry.Text),
+         {entry.Curve, static_cast<QRgb>(0xff000000u | entry.Colour), entry.Symbol}});
 }
 
 QImage PaintGraphImage(PlotGraph& graph, int width, int height, unsigned options) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/plot/colour_by.h"
 #include "ui/plot/plot_graph.h"
 
 namespace delvorin {
@@ -20,7 +21,13 @@ void BindStageGraph(PlotGraph& graph, const CurveStore& store, int slot,
 
 // Fills the graph's curve names and legend entries for slot k of the analysis (empty lists
 // for an empty slot): what titles of a chosen curve, point labels and legends read.
+// With the graph's ColourBy not 0, also the colour of each curve and the legend of those
+// colours.
 void NameStageCurves(PlotGraph& graph, const Analysis& analysis, int slot);
+
+// Gives the graph the curve colours and colour legend of a colouring (none: the palette
+// colours and the usual legend).
+void SetGraphColouring(PlotGraph& graph, const CurveColouring& colouring);
 
 // Draws graph on a white image of the given size; a null image for a size out of range.
 QImage PaintGraphImage(PlotGraph& graph, int width, int height, unsigned options = 0);

@@ -116,8 +116,7 @@ void TPlot::PaintPoint(int c) {
     x = d.XValue(c, kValueLogConcentration);
   }
   QPainter painter(&image_);
-  if (ColourIndex(f) != 0)
-    painter.setPen(QPen(RgbColour(Palette[static_cast<size_t>(ColourIndex(f))]), CurveWidth));
+  if (ColourIndex(f) != 0) painter.setPen(QPen(CurveColour(c), CurveWidth));
   if (ShowPoints) {
     const int shape = (IsExcluded(f) ? 4 : SymbolShape(f)) + ((f & CurveHighlighted) ? 16 : 0);
     DrawSymbol(painter, ToPixel(x, d.y(c, 0)), shape, SymbolSize * 3 / 2);
