@@ -3,10 +3,10 @@
 #include <QPolygon>
 #include <algorithm>
 #include <array>
-#include <utility>
-#include <vector>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "core/plot/legend_place.h"
 #include "fit/number_text.h"
