@@ -19,7 +19,7 @@ using Entry = TCompoundFile::Entry;
 using namespace instrument;
 
 constexpr std::string_view kOleError = "OLE Error";
-constexpr std::string_view kFileLoadError = "File Load Error";
+constexpr std::string_view kResultFileLoadError = "File Load Error";
 constexpr std::string_view kShortCurve = "A curve holds fewer points than it states";
 constexpr std::string_view kBadTimes = "A curve's times are not numbers";
 
@@ -75,7 +75,7 @@ class ResultFileReader {
     std::vector<Entry> curves, cycles;
     file_.ListEntries("_Curve", curves);
     if (!file_.Fault().empty()) return Refuse(file_.Fault(), kOleError);
-    if (curves.empty()) return Refuse("Could not find data in file", kFileLoadError);
+    if (curves.empty()) return Refuse("Could not find data in file", kResultFileLoadError);
     file_.ListEntries("_Cycle", cycles);
     return cycles.empty() ? ReadCurveFile(std::move(curves)) : ReadCycleFile(std::move(cycles));
   }

@@ -19,17 +19,17 @@ namespace {
 
 constexpr int kStartCol = 1, kEndCol = 2, kConcCol = 3;
 
-KineticsOptionsDialog& Dialog(Analysis& a) {
+KineticsOptionsDialog& StepsDialog(Analysis& a) {
   return a.Page.KineticsOptions;
 }
 
-std::string TimeText(double t) {
+std::string StepTimeText(double t) {
   return std::isfinite(t) ? KineticsTimeText(t) : std::string();
 }
 
 // A time cell read back: the shown row's exact value while the text is the one shown.
 double TimeOfCell(const std::string& text, const StepRow* shown, double StepRow::*field) {
-  if (shown && text == TimeText(shown->*field)) return shown->*field;
+  if (shown && text == StepTimeText(shown->*field)) return shown->*field;
   return ParseNumber(text, NAN);
 }
 
@@ -73,7 +73,7 @@ void ChooseShownCurve(KineticsOptionsDialog& d) {
 }
 
 void FillCurveList(Analysis& a, int fc) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   const CurveInfo& info = a.Store.Info();
   // The curves that reach the kinetics stage, whether or not a model is chosen yet.
   const StageBuffer& slot = a.Store.Slot(a.Store.FindInputStage(StageKinetics));
@@ -92,7 +92,7 @@ void FillCurveList(Analysis& a, int fc) {
 }
 
 void ChooseAll(Analysis& a, bool all) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   StoreStepGrid(a);
   d.Steps.ForAll = all;
   d.StepsAllButton.Checked = all;
@@ -102,12 +102,12 @@ void ChooseAll(Analysis& a, bool all) {
 }
 
 template <auto member>
-auto& Field(Analysis& a) {
+auto& StepField(Analysis& a) {
   return a.Page.KineticsOptions.*member;
 }
 
 void ChooseJump(Analysis& a, bool perStep) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   d.Steps.JumpPerStep = perStep;
   d.JumpPerStepButton.Checked = perStep;
   d.JumpPerCurveButton.Checked = !perStep;
@@ -126,9 +126,9 @@ std::string StepCellText(const Analysis& a, std::string_view name) {
   const StepRow& row = rows[Index(cell->row - 1)];
   switch (cell->col) {
     case kStartCol:
-      return TimeText(row.Start);
+      return StepTimeText(row.Start);
     case kEndCol:
-      return TimeText(row.End);
+      return StepTimeText(row.End);
     case kConcCol:
       return row.Concentration;
     default:
@@ -162,7 +162,7 @@ std::vector<StepRow> RowsOfStepGrid(const CellTable& grid, const std::vector<Ste
 }
 
 void StoreStepGrid(Analysis& a) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   const std::vector<StepRow> shown = ShownRows(d);
   std::vector<StepRow> rows = RowsOfStepGrid(d.StepGrid, shown);
   for (int r = 1; r < d.StepGrid.RowCount(); ++r) {
@@ -176,13 +176,13 @@ void StoreStepGrid(Analysis& a) {
 }
 
 void ShowStepGrid(Analysis& a) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   CellTable& grid = d.StepGrid;
   const std::vector<StepRow>& rows = ShownRows(d);
   for (int r = 1; r < grid.RowCount(); ++r) {
     const StepRow* row = Index(r - 1) < rows.size() ? &rows[Index(r - 1)] : nullptr;
-    grid.SetText(kStartCol, r, row ? TimeText(row->Start) : std::string());
-    grid.SetText(kEndCol, r, row ? TimeText(row->End) : std::string());
+    grid.SetText(kStartCol, r, row ? StepTimeText(row->Start) : std::string());
+    grid.SetText(kEndCol, r, row ? StepTimeText(row->End) : std::string());
     grid.SetText(kConcCol, r, row ? row->Concentration : std::string());
   }
   d.StepsWarningLabel.Visible = d.Steps.CheckConcentrations;
@@ -190,7 +190,7 @@ void ShowStepGrid(Analysis& a) {
 }
 
 void FillStepsTab(Analysis& a) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   const int fc = a.Page.Kinetics.FlowCell();
   d.Steps = a.Page.Kinetics.Settings(fc).Steps;
   CellTable& grid = d.StepGrid;
@@ -222,12 +222,12 @@ void StepsSeparateButtonClick(Analysis& a) {
 
 void StepsCurveListClick(Analysis& a) {
   StoreStepGrid(a);
-  ChooseShownCurve(Dialog(a));
+  ChooseShownCurve(StepsDialog(a));
   ShowStepGrid(a);
 }
 
 void DetectStepsButtonClick(Analysis& a) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   StoreStepGrid(a);
   const DetectedStepRows found =
       DetectStepRows(a, a.Page.Kinetics.FlowCell(), d.StepsShownCurve, ShownRows(d));
@@ -253,7 +253,7 @@ void JumpPerStepButtonClick(Analysis& a) {
 }
 
 void ApplyStepsTab(Analysis& a) {
-  KineticsOptionsDialog& d = Dialog(a);
+  KineticsOptionsDialog& d = StepsDialog(a);
   StoreStepGrid(a);
   KineticsCellSettings& cell = a.Page.Kinetics.Settings(a.Page.Kinetics.FlowCell());
   FlowCellSteps steps = d.Steps;
@@ -275,10 +275,10 @@ void ApplyStepsTab(Analysis& a) {
 
 void RegisterStepsControls(ControlRegistry& r, ControlEntry (*visit)(ControlEntry)) {
   using D = KineticsOptionsDialog;
-  const std::vector<ControlAccess<RadioButton>> all = {Field<&D::StepsAllButton>,
-                                                       Field<&D::StepsSeparateButton>};
-  const std::vector<ControlAccess<RadioButton>> jump = {Field<&D::JumpPerCurveButton>,
-                                                        Field<&D::JumpPerStepButton>};
+  const std::vector<ControlAccess<RadioButton>> all = {StepField<&D::StepsAllButton>,
+                                                       StepField<&D::StepsSeparateButton>};
+  const std::vector<ControlAccess<RadioButton>> jump = {StepField<&D::JumpPerCurveButton>,
+                                                        StepField<&D::JumpPerStepButton>};
   r.Add("StepsAllButton", visit(RadioButtonControl("StepsAllButton", all, 0, StepsAllButtonClick)));
   r.Add("StepsSeparateButton",
         visit(RadioButtonControl("StepsSeparateButton", all, 1, StepsSeparateButtonClick)));
@@ -286,8 +286,8 @@ void RegisterStepsControls(ControlRegistry& r, ControlEntry (*visit)(ControlEntr
         visit(RadioButtonControl("JumpPerCurveButton", jump, 0, JumpPerCurveButtonClick)));
   r.Add("JumpPerStepButton",
         visit(RadioButtonControl("JumpPerStepButton", jump, 1, JumpPerStepButtonClick)));
-  r.Add("StepsCurveList",
-        visit(ListBoxControl("StepsCurveList", Field<&D::StepsCurveList>, StepsCurveListClick)));
+  r.Add("StepsCurveList", visit(ListBoxControl("StepsCurveList", StepField<&D::StepsCurveList>,
+                                               StepsCurveListClick)));
   ControlEntry detect;
   detect.kind = ControlKind::EditBox;
   detect.set = [](Analysis& a, std::string_view, std::string_view) {
@@ -297,7 +297,8 @@ void RegisterStepsControls(ControlRegistry& r, ControlEntry (*visit)(ControlEntr
   detect.get = [](const Analysis&, std::string_view) { return std::string(); };
   r.Add("DetectStepsButton", visit(detect));
   // StepGrid[A1] is the first row's start (column A is the first after the row numbers).
-  ControlEntry grid = TableCellControl(Field<&D::StepGrid>, "lies outside the table (A1 to C20)");
+  ControlEntry grid =
+      TableCellControl(StepField<&D::StepGrid>, "lies outside the table (A1 to C20)");
   // Read without opening the dialog: the cell as it would show the chosen flow cell's steps.
   grid.get = [](const Analysis& a, std::string_view name) { return StepCellText(a, name); };
   r.Add("StepGrid", visit(grid));

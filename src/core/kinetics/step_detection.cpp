@@ -37,7 +37,7 @@ double At(std::span<const double> v, int i) {
   return v[static_cast<size_t>(i)];
 }
 
-double Median(std::vector<double> v) {
+double MedianOfSteps(std::vector<double> v) {
   if (v.empty()) return 0;
   const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
   std::nth_element(v.begin(), mid, v.end());
@@ -69,10 +69,10 @@ CurveScale ScaleOf(const CurvePoints& c, const std::vector<double>& d) {
     largest = std::max(largest, std::abs(v));
     if (v != 0 && (resolution == 0 || std::abs(v) < resolution)) resolution = std::abs(v);
   }
-  const double middle = Median(d);
+  const double middle = MedianOfSteps(d);
   for (double v : d) spread.push_back(std::abs(v - middle));
   // The median absolute deviation as an sd, of a difference of two points.
-  const double sdOfChange = 1.4826 * Median(spread);
+  const double sdOfChange = 1.4826 * MedianOfSteps(spread);
   s.Noise = sdOfChange / std::sqrt(2.0);
   s.Threshold =
       std::max({kEdgeNoise * sdOfChange, kEdgeShare * largest, kEdgeResolution * resolution});
@@ -116,7 +116,7 @@ bool MovesLevel(const CurvePoints& c, const Edge& e, const CurveScale& s) {
     before.push_back(At(c.y, i));
   const int from = std::min(n - 1, e.Last + 1 + s.LevelSkip);
   for (int i = from; i < std::min(n, from + s.LevelPoints); ++i) after.push_back(At(c.y, i));
-  const double change = e.Sign * (Median(after) - Median(before));
+  const double change = e.Sign * (MedianOfSteps(after) - MedianOfSteps(before));
   return change > std::max(kLevelNoise * s.Noise, kLevelShare * s.Range);
 }
 
@@ -132,7 +132,7 @@ double EdgeTime(const CurvePoints& c, const Edge& e) {
 std::vector<double> ChangesOf(const CurvePoints& c) {
   std::vector<double> d, dx;
   for (size_t j = 0; j + 1 < c.y.size(); ++j) dx.push_back(c.x[j + 1] - c.x[j]);
-  const double interval = Median(dx);
+  const double interval = MedianOfSteps(dx);
   for (size_t j = 0; j + 1 < c.y.size(); ++j)
     d.push_back(dx[j] < 3 * interval ? c.y[j + 1] - c.y[j] : 0.0);
   return d;

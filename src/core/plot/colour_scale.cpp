@@ -34,7 +34,7 @@ int Channel(uint32_t rgb, int shift) {
   return static_cast<int>((rgb >> shift) & 0xff);
 }
 
-std::string Lower(std::string_view text) {
+std::string LowerCase(std::string_view text) {
   std::string s(text);
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
@@ -56,9 +56,9 @@ bool ParseColourBy(std::string_view text, CurveColourBy& by) {
     by = static_cast<CurveColourBy>(text[0] - '0');
     return true;
   }
-  const std::string lower = Lower(text);
+  const std::string lower = LowerCase(text);
   for (size_t i = 0; i < kCaptions.size(); ++i) {
-    if (lower == Lower(kCaptions[i]) || lower == kOptionNames[i]) {
+    if (lower == LowerCase(kCaptions[i]) || lower == kOptionNames[i]) {
       by = static_cast<CurveColourBy>(i);
       return true;
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/curve_sources.h"
 #include "fit/number_text.h"
 
 namespace delvorin {
@@ -59,11 +60,6 @@ std::string AnalyteText(const ResultRow& row) {
 }
 
 }  // namespace
-
-std::string FileNameOf(std::string_view path) {
-  const size_t cut = path.find_last_of("/\\:");
-  return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
-}
 
 ResultsSummary SummariseResults(const std::vector<ResultRow>& rows, std::string_view dataFile,
                                 std::string_view version, std::string_view methodSaved) {

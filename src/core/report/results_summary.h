@@ -25,7 +25,4 @@ struct ResultsSummary {
 ResultsSummary SummariseResults(const std::vector<ResultRow>& rows, std::string_view dataFile,
                                 std::string_view version, std::string_view methodSaved);
 
-// The name of a file without its folder ("/runs/a.txt" and "C:\runs\a.txt" give "a.txt").
-std::string FileNameOf(std::string_view path);
-
 }  // namespace delvorin

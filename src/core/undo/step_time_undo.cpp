@@ -11,7 +11,7 @@ namespace delvorin {
 namespace {
 
 // The shortest text that reads back as the same time.
-std::string TimeText(double t) {
+std::string UndoTimeText(double t) {
   char buffer[32];
   const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, t);
   return error == std::errc() ? std::string(buffer, end) : std::string("0");
@@ -20,7 +20,8 @@ std::string TimeText(double t) {
 }  // namespace
 
 TUndoStepTime::TUndoStepTime(int fc, int curve, int row, bool start, double oldTime, double newTime)
-    : TUndoItem(PageId::Kinetics, StageKinetics, kControl, TimeText(oldTime), TimeText(newTime)) {
+    : TUndoItem(PageId::Kinetics, StageKinetics, kControl, UndoTimeText(oldTime),
+                UndoTimeText(newTime)) {
   firstRow = row;
   firstCol = start ? 0 : 1;
   lastRow = fc;
