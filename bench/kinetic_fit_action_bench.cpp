@@ -7,7 +7,8 @@
 // engine, with lmfit and (when built with it) with Ceres Solver on identical data, from
 // identical start values; then a scale line of global fits of 120 to 1,000 curves.
 //
-// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of kinetic_fit_action_lmfit.py]
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [--runs N] [path of
+// kinetic_fit_action_lmfit.py]
 // The lmfit side runs through /usr/bin/python3 (Debian's python3-lmfit).
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,9 @@ namespace {
 using namespace delvorin;
 using namespace delvorin::bench;
 
-constexpr int kEngineRuns = 15, kActionRuns = 15, kLmfitRuns = 3, kCeresRuns = 7;
+constexpr int kLmfitRuns = 3, kCeresRuns = 7;
+// The engine's and the action's runs (--runs N: more of them, for profiling one model).
+int gEngineRuns = 15, gActionRuns = 15;
 
 // CPU time of this thread: on a shared machine it leaves out the time other processes hold
 // the processor; the lmfit side measures the same way.
@@ -91,7 +94,7 @@ Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& 
   const KineticCurves curves = s.Curves();
   std::vector<TCurveKinetics> records;
   std::vector<int> statuses;
-  const Timing time = Time(kEngineRuns, [&] {
+  const Timing time = Time(gEngineRuns, [&] {
     records = start;
     statuses.clear();
     for (size_t fc = 0; fc < s.FlowCellFirst.size(); ++fc) {
@@ -146,7 +149,7 @@ Answer RunAction(const Series& s, int model, std::vector<TCurveKinetics>& chosen
   // button (delvorin-bench-kinetic-intervals times them).
   a.Page.Kinetics.IntervalCostLimit = 0;
   std::vector<FitRunResult> results;
-  answer.Time = Time(kActionRuns, [&] {
+  answer.Time = Time(gActionRuns, [&] {
     a.Store.Info().Kinetics = chosen;
     results.clear();
     for (int f = 0; f < s.Design.FlowCells; ++f) {
@@ -394,14 +397,17 @@ bool RunScaleLine() {
 
 }  // namespace
 
-// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of the lmfit script]. With
-// --model, only those models' lines run (no scale line): for profiling one of them.
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [--runs N] [path of the lmfit
+// script]. With --model, only those models' lines run (no scale line), with --runs N the
+// action and the engine N times each: for profiling one of them.
 int main(int argc, char** argv) {
   std::string script = std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
   std::vector<int> only;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--model" && i + 1 < argc) {
       only.push_back(std::atoi(argv[++i]));
+    } else if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
+      gEngineRuns = gActionRuns = std::max(1, std::atoi(argv[++i]));
     } else {
       script = argv[i];
     }

@@ -6,7 +6,8 @@ figures as "key value..." lines.
 The two new models are evaluated by closed forms written here in NumPy (no ODE solver):
 two sites as the sum of two 1:1 responses, two states by the matrix exponential of the
 linear 2x2 rate equations from their eigenvalues (Putzer's formula), during the injection
-towards the steady state and after it from the state at the injection end.
+towards the steady state and after it from the state at the injection end. The
+two-state fit keeps its constants at or above 0 with lmfit's bounds (below).
 
 Times are the CPU time of the calling thread (the machine may be shared); one run is the
 fits of all flow cells of the file, from the same start values each time.
@@ -183,10 +184,15 @@ def model_or_fallback(fit, model, p, groups):
 def fit_once(fit, model):
     params = lmfit.Parameters()
     groups = len(fit["starts"])
+    # The two-state model's constants are kept at or above 0 (lmfit's bounds), as the
+    # program keeps its rates and capacities. Unbounded, from the model's Estimate, MINPACK
+    # ends with kr at about 0 and chi-square 1.31e7 (the start's 1.35e7; the minimum is
+    # 1,553), where the model's value is 0 for any constant below 0.
+    low = 0.0 if model == 5 else -np.inf
     for i, start in enumerate(fit["starts"]):
         values = start[1:] if model == 2 else start
         for name, value in zip(NAMES[model], values):
-            params.add("%s%d" % (name, i), value=value)
+            params.add("%s%d" % (name, i), value=value, min=low)
 
     def residual(p):
         return fit["y"] - model_values(fit, model, p, groups)
