@@ -67,9 +67,9 @@ inline bool LoadSeries(Analysis& a, const Series& s) {
 }
 
 // Chooses `model` and the injection times on every flow cell's tab, as the user does with
-// the model buttons and the "Inj start" and "Inj end" boxes. Returns "" or the first
-// refusal.
-inline std::string ChooseModel(Analysis& a, const Series& s, int model) {
+// the model buttons and the "Inj start" and "Inj end" boxes, and with `drift` the "Drift"
+// check. Returns "" or the first refusal.
+inline std::string ChooseModel(Analysis& a, const Series& s, int model, bool drift = false) {
   const KineticModelDescription* description = FindKineticModel(model);
   if (description == nullptr) return "the program has no model " + std::to_string(model);
   const std::string button = description->Button;
@@ -77,11 +77,13 @@ inline std::string ChooseModel(Analysis& a, const Series& s, int model) {
   std::snprintf(start, sizeof start, "%g", s.Design.Ts);
   std::snprintf(end, sizeof end, "%g", s.Design.Te);
   for (int f = 0; f < s.Design.FlowCells; ++f) {
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"KinFcTab", std::to_string(AnalysisFlowCell(f) - 1)},
-             {"StartKinBox", start},
-             {"EndKinBox", end},
-             {button, "1"}}) {
+    std::vector<std::pair<std::string, std::string>> settings{
+        {"KinFcTab", std::to_string(AnalysisFlowCell(f) - 1)},
+        {"StartKinBox", start},
+        {"EndKinBox", end},
+        {button, "1"}};
+    if (drift) settings.emplace_back("KinDriftCheck", "1");
+    for (const auto& [name, value] : settings) {
       const std::string refused = SetControl(a, name, value);
       if (!refused.empty()) return name + ": " + refused;
     }

@@ -3,11 +3,14 @@
 // cell with one ka, kd and Rmax per analyte ("ka kd") and then with km as well
 // ("km ka kd"), from the estimates and with the default set-up; then the same experiment
 // simulated with two kinds of sites and fitted with "2 sites", and simulated with a
-// conformational change and fitted with "2 state". Timed with Delvorin's
-// engine, with lmfit and (when built with it) with Ceres Solver on identical data, from
-// identical start values; then a scale line of global fits of 120 to 1,000 curves.
+// conformational change and fitted with "2 state"; then each of them again with a drift
+// in every curve, fitted with the "Drift" check on. Timed with Delvorin's engine, with lmfit
+// and (when built with it, the 1:1 models without drift) with Ceres Solver on identical
+// data, from identical start values; then a scale line of global fits of 120 to 1,000
+// curves.
 //
-// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of kinetic_fit_action_lmfit.py]
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [--drift | --no-drift] [--runs N]
+// [path of kinetic_fit_action_lmfit.py]
 // The lmfit side runs through /usr/bin/python3 (Debian's python3-lmfit).
 #include <algorithm>
 #include <cmath>
@@ -41,7 +44,9 @@ namespace {
 using namespace delvorin;
 using namespace delvorin::bench;
 
-constexpr int kEngineRuns = 15, kActionRuns = 15, kLmfitRuns = 3, kCeresRuns = 7;
+constexpr int kLmfitRuns = 3, kCeresRuns = 7;
+// The engine's and the action's runs (--runs N: more of them, for profiling one model).
+int gEngineRuns = 15, gActionRuns = 15;
 
 // CPU time of this thread: on a shared machine it leaves out the time other processes hold
 // the processor; the lmfit side measures the same way.
@@ -91,7 +96,7 @@ Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& 
   const KineticCurves curves = s.Curves();
   std::vector<TCurveKinetics> records;
   std::vector<int> statuses;
-  const Timing time = Time(kEngineRuns, [&] {
+  const Timing time = Time(gEngineRuns, [&] {
     records = start;
     statuses.clear();
     for (size_t fc = 0; fc < s.FlowCellFirst.size(); ++fc) {
@@ -115,7 +120,7 @@ Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& 
 // The Fit action of the Kinetics page on each flow cell, through an analysis loaded with
 // the series, from the state the model choice leaves (estimates in every cell), which is
 // left in `chosen`.
-Answer RunAction(const Series& s, int model, std::vector<TCurveKinetics>& chosen) {
+Answer RunAction(const Series& s, int model, bool drift, std::vector<TCurveKinetics>& chosen) {
   Answer answer;
   QuietHost host;
   Analysis a(host);
@@ -124,7 +129,7 @@ Answer RunAction(const Series& s, int model, std::vector<TCurveKinetics>& chosen
     answer.ChiSquare = std::nan("");
     return answer;
   }
-  const std::string refused = ChooseModel(a, s, model);
+  const std::string refused = ChooseModel(a, s, model, drift);
   if (!refused.empty()) {
     answer.Note = "set-up refused: " + refused;
     answer.ChiSquare = std::nan("");
@@ -146,7 +151,7 @@ Answer RunAction(const Series& s, int model, std::vector<TCurveKinetics>& chosen
   // button (delvorin-bench-kinetic-intervals times them).
   a.Page.Kinetics.IntervalCostLimit = 0;
   std::vector<FitRunResult> results;
-  answer.Time = Time(kActionRuns, [&] {
+  answer.Time = Time(gActionRuns, [&] {
     a.Store.Info().Kinetics = chosen;
     results.clear();
     for (int f = 0; f < s.Design.FlowCells; ++f) {
@@ -202,7 +207,11 @@ std::filesystem::path WriteData(const Series& s, int model,
           if (x[i] >= s.Design.Ts) window.push_back(i);
         }
         out << "curve " << gi << ' ' << s.Conc(k) << ' ' << s.Design.Ts << ' ' << s.Design.Te << ' '
-            << window.size() << '\n';
+            << window.size();
+        // A free drift: its start value.
+        const ParameterBlock& drift = start[static_cast<size_t>(k)].Block(BlockDrift);
+        if (drift.Fit != 0) out << ' ' << drift.Value;
+        out << '\n';
         for (size_t i = 0; i < window.size(); ++i) out << (i ? " " : "") << x[window[i]];
         out << '\n';
         for (size_t i = 0; i < window.size(); ++i) out << (i ? " " : "") << y[window[i]];
@@ -310,16 +319,16 @@ bool Compare(const char* who, const char* tool, const Answer& ours, const Answer
   return same && fast;
 }
 
-bool RunModel(const Series& s, int model, const std::string& script) {
-  std::printf("\nModel %d \"%s\": %d curves of %d points, %zu flow cells, %zu analyte groups\n",
-              model, ModelName(model), s.CurveCount(), s.Design.Points, s.FlowCellFirst.size(),
-              s.Groups.size());
+bool RunModel(const Series& s, int model, const std::string& script, bool drift = false) {
+  std::printf("\nModel %d \"%s\"%s: %d curves of %d points, %zu flow cells, %zu analyte groups\n",
+              model, ModelName(model), drift ? " with drift" : "", s.CurveCount(), s.Design.Points,
+              s.FlowCellFirst.size(), s.Groups.size());
   std::vector<TCurveKinetics> chosen;
-  const Answer action = RunAction(s, model, chosen);
+  const Answer action = RunAction(s, model, drift, chosen);
   PrintAnswer("action", action, s, model);
   // The 1:1 models start from the benchmark's own set-up (a test holds it to the action's);
-  // the others from the records the action starts from.
-  const bool oneToOne = model == ModelBinding || model == ModelMassTransport;
+  // the others, and every model with drift, from the records the action starts from.
+  const bool oneToOne = (model == ModelBinding || model == ModelMassTransport) && !drift;
   const std::vector<TCurveKinetics> start = oneToOne ? StartRecords(s, model) : chosen;
   if (start.size() != static_cast<size_t>(s.CurveCount())) {
     std::printf("  no start values: the action refused the model\n");
@@ -394,14 +403,23 @@ bool RunScaleLine() {
 
 }  // namespace
 
-// Usage: delvorin-bench-kinetic-fit-action [--model N]... [path of the lmfit script]. With
-// --model, only those models' lines run (no scale line): for profiling one of them.
+// Usage: delvorin-bench-kinetic-fit-action [--model N]... [--drift | --no-drift] [--runs N]
+// [path of the lmfit script]. With --model, only those models' lines run (no scale line);
+// --drift runs only the lines with drift (no scale line), --no-drift none of them; --runs N
+// runs the action and the engine N times each: for profiling one of them.
 int main(int argc, char** argv) {
   std::string script = std::string(DELVORIN_BENCH_SOURCE_DIR) + "/kinetic_fit_action_lmfit.py";
   std::vector<int> only;
+  bool plain = true, drifting = true;
   for (int i = 1; i < argc; ++i) {
-    if (std::string(argv[i]) == "--model" && i + 1 < argc) {
+    if (std::string(argv[i]) == "--drift") {
+      plain = false;
+    } else if (std::string(argv[i]) == "--no-drift") {
+      drifting = false;
+    } else if (std::string(argv[i]) == "--model" && i + 1 < argc) {
       only.push_back(std::atoi(argv[++i]));
+    } else if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
+      gEngineRuns = gActionRuns = std::max(1, std::atoi(argv[++i]));
     } else {
       script = argv[i];
     }
@@ -409,25 +427,38 @@ int main(int argc, char** argv) {
   const auto runs = [&](int model) {
     return only.empty() || std::find(only.begin(), only.end(), model) != only.end();
   };
-  const Series s = Simulate(SeriesDesign{});
   std::printf(
       "Simulated: 3 flow cells (Rmax 40, 80, 120 RU), analyte 1 km 3e8 ka 4e5 kd 2e-3 "
       "(7 injections), analyte 2 km 2e8 ka 1.5e6 kd 8e-3 Rmax x0.6 (6 injections), "
       "0.78-50 nM, noise 0.25 RU\n");
   bool ok = true;
-  if (runs(ModelBinding)) ok = RunModel(s, ModelBinding, script) && ok;
-  if (runs(ModelMassTransport)) ok = RunModel(s, ModelMassTransport, script) && ok;
-  if (runs(kTwoSiteModel)) {
-    std::printf(
-        "\nSimulated with two sites: the same, each analyte with a second site, ka2 2e6 kd2 "
-        "2e-2 Rmax2 x0.5 and ka2 4e6 kd2 5e-2 Rmax2 x0.3\n");
-    ok = RunModel(Simulate(TwoSiteDesign()), kTwoSiteModel, script) && ok;
+  // Each model on the curves it is fitted to, then (--drift alone; not with --no-drift) the
+  // same curves with a drift of 0.005 to 0.015 RU/s, fitted with the "Drift" check on.
+  for (const bool drift : {false, true}) {
+    if (drift ? !drifting : !plain) continue;
+    const double rate = drift ? 0.01 : 0;
+    SeriesDesign oneToOne, twoSites = TwoSiteDesign(), twoStates = TwoStateDesign();
+    oneToOne.Drift = twoSites.Drift = twoStates.Drift = rate;
+    if (drift) {
+      std::printf(
+          "\nWith drift: the same curves, each drifting by 0.005, 0.0083, 0.0117 or 0.015 "
+          "RU/s in turn from the injection start\n");
+    }
+    const Series s = Simulate(oneToOne);
+    if (runs(ModelBinding)) ok = RunModel(s, ModelBinding, script, drift) && ok;
+    if (runs(ModelMassTransport)) ok = RunModel(s, ModelMassTransport, script, drift) && ok;
+    if (runs(kTwoSiteModel)) {
+      std::printf(
+          "\nSimulated with two sites: the same, each analyte with a second site, ka2 2e6 kd2 "
+          "2e-2 Rmax2 x0.5 and ka2 4e6 kd2 5e-2 Rmax2 x0.3\n");
+      ok = RunModel(Simulate(twoSites), kTwoSiteModel, script, drift) && ok;
+    }
+    if (runs(kTwoStateModel)) {
+      std::printf(
+          "\nSimulated with two states: the same, kf 1e-2 kr 3e-3 and kf 2e-2 kr 1e-2 (1/s)\n");
+      ok = RunModel(Simulate(twoStates), kTwoStateModel, script, drift) && ok;
+    }
   }
-  if (runs(kTwoStateModel)) {
-    std::printf(
-        "\nSimulated with two states: the same, kf 1e-2 kr 3e-3 and kf 2e-2 kr 1e-2 (1/s)\n");
-    ok = RunModel(Simulate(TwoStateDesign()), kTwoStateModel, script) && ok;
-  }
-  if (only.empty()) ok = RunScaleLine() && ok;
+  if (only.empty() && plain) ok = RunScaleLine() && ok;
   return ok ? 0 : 1;
 }

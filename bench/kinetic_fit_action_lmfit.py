@@ -6,7 +6,9 @@ figures as "key value..." lines.
 The two new models are evaluated by closed forms written here in NumPy (no ODE solver):
 two sites as the sum of two 1:1 responses, two states by the matrix exponential of the
 linear 2x2 rate equations from their eigenvalues (Putzer's formula), during the injection
-towards the steady state and after it from the state at the injection end.
+towards the steady state and after it from the state at the injection end. The
+two-state fit keeps its constants at or above 0 with lmfit's bounds (below). A curve with
+a free drift d adds d (t - ts) after the injection start.
 
 Times are the CPU time of the calling thread (the machine may be shared); one run is the
 fits of all flow cells of the file, from the same start values each time.
@@ -18,7 +20,7 @@ Data file:
   start KA KD RMAX KA2 KD2 RMAX2    (model 4)
   start KA KD KF KR RMAX            (model 5)
                                    then per curve of the flow cell:
-  curve GROUP CONC TS TE N
+  curve GROUP CONC TS TE N [DRIFT]   (DRIFT: the curve's own drift is free, from this value)
   t1 ... tN                        (the points of the fitting window, t >= ts)
   y1 ... yN
 """
@@ -49,8 +51,10 @@ def read(path):
             t = np.array(next(lines).split(), dtype=float)
             y = np.array(next(lines).split(), dtype=float)
             fits[-1]["curves"].append((group, conc, ts, te, t, y))
+            fits[-1].setdefault("drifts", []).append(float(words[6]) if len(words) > 6 else None)
     for fit in fits:
         curves = fit["curves"]
+        fit["curve"] = np.concatenate([np.full(len(c[4]), i) for i, c in enumerate(curves)])
         fit["group"] = np.concatenate([np.full(len(c[4]), c[0]) for c in curves])
         fit["conc"] = np.concatenate([np.full(len(c[4]), c[1]) for c in curves])
         fit["ts"] = np.concatenate([np.full(len(c[4]), c[2]) for c in curves])
@@ -135,9 +139,17 @@ def two_state(c, t, ts, te, ka, kd, kf, kr, rmax):
 
 
 def model_values(fit, model, p, groups):
-    """The model at every point; where a constant is not positive, 0 (the bulk jump is 0)."""
+    """The model at every point; where a constant is not positive, 0 (the bulk jump is 0);
+    each curve's free drift added after the injection start."""
     with np.errstate(all="ignore"):
-        return model_or_fallback(fit, model, p, groups)
+        values = model_or_fallback(fit, model, p, groups)
+    drifts = fit.get("drifts", [])
+    if any(d is not None for d in drifts):
+        rate = np.array([p["drift%d" % i].value if d is not None else 0.0
+                         for i, d in enumerate(drifts)])[fit["curve"]]
+        t, ts = fit["t"], fit["ts"]
+        values = values + np.where(t > ts, rate * (t - ts), 0.0)
+    return values
 
 
 def model_or_fallback(fit, model, p, groups):
@@ -183,10 +195,18 @@ def model_or_fallback(fit, model, p, groups):
 def fit_once(fit, model):
     params = lmfit.Parameters()
     groups = len(fit["starts"])
+    # The two-state model's constants are kept at or above 0 (lmfit's bounds), as the
+    # program keeps its rates and capacities. Unbounded, from the model's Estimate, MINPACK
+    # ends with kr at about 0 and chi-square 1.31e7 (the start's 1.35e7; the minimum is
+    # 1,553), where the model's value is 0 for any constant below 0.
+    low = 0.0 if model == 5 else -np.inf
     for i, start in enumerate(fit["starts"]):
         values = start[1:] if model == 2 else start
         for name, value in zip(NAMES[model], values):
-            params.add("%s%d" % (name, i), value=value)
+            params.add("%s%d" % (name, i), value=value, min=low)
+    for i, drift in enumerate(fit.get("drifts", [])):
+        if drift is not None:
+            params.add("drift%d" % i, value=drift)
 
     def residual(p):
         return fit["y"] - model_values(fit, model, p, groups)

@@ -52,7 +52,15 @@ struct SeriesDesign {
   uint64_t Seed = 20261210;
   int32_t Model = ModelMassTransport;  // the model the curves are simulated with
   std::vector<SecondTruth> Second;     // per analyte, for models 4 and 5
+  // A baseline drift in RU/s after the injection start: curve k drifts by Drift times
+  // CurveDriftFactor(k).
+  double Drift = 0;
 };
+
+// Each curve's own share of the design's drift: 0.5, 5/6, 7/6 and 1.5 in turn.
+inline double CurveDriftFactor(int curve) {
+  return 0.5 + (curve % 4) / 3.0;
+}
 
 // The same experiment with two kinds of sites: each analyte's second site binds faster and
 // lets go faster than its first.
@@ -148,9 +156,11 @@ inline Series Simulate(const SeriesDesign& d) {
         } else {
           EvaluateModel(r, d.Points, times.data(), clean.data());
         }
+        const double drift = d.Drift * CurveDriftFactor(s.CurveCount());
         for (size_t i = 0; i < times.size(); ++i) {
+          const double drifted = times[i] > d.Ts ? drift * (times[i] - d.Ts) : 0.0;
           s.X.push_back(times[i]);
-          s.Y.push_back(clean[i] + noise(random));
+          s.Y.push_back(clean[i] + drifted + noise(random));
         }
         s.PointCount.push_back(d.Points);
         s.RecordOf.push_back(s.CurveCount() - 1);

@@ -10,6 +10,7 @@
 #include "fit/kinetic_model.h"
 #include "fit/model_derivatives.h"
 #include "fit/model_description.h"
+#include "fit/safe_exp.h"
 #include "fit/stepped_model.h"
 
 namespace delvorin {
@@ -66,6 +67,36 @@ void DifferenceSlopes(const TCurveKinetics& record, const double* x, int count,
   for (size_t i = 0; i < late.size(); ++i) slope[i] = (late[i] - early[i]) / (2 * kStartStep);
 }
 
+// The 1:1 model's start slopes, its derivatives by the injection's start and end (and the
+// drift's share of them) added, four samples at a time: the numbers CurveGradientAt gives
+// for those two blocks, without the other parameters' derivatives. Each exponential is the
+// scalar SafeExp's, bit for bit.
+void BindingStartSlopes(const CurveGradientModel& model, const double* x, int count,
+                        double* slope) {
+  const ModelTerms& m = model.Base;
+  const BindingSlopes& s = model.Slopes;
+  const double ts = m.V[BlockStart], te = m.V[BlockStop], kd = m.V[BlockKd];
+  for (int i = 0; i < count; i += 4) {
+    Double4 t, association, dissociation;
+    for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+    SafeExpLanes(-m.K * (t - ts), association);
+    SafeExpLanes(-kd * (t - te), dissociation);
+    for (int l = 0; l < 4 && i + l < count; ++l) {
+      double d[2] = {0, 0}, value = 0;
+      if (s.Active && t[l] > ts) {
+        if (t[l] <= te) {
+          d[0] = -s.Start * association[l];
+        } else {
+          d[0] = s.EndStart * dissociation[l];
+          d[1] = s.EndStop * dissociation[l];
+        }
+      }
+      AddDrift(model.Drift, t[l], value, d);
+      slope[i + l] = d[0] + d[1];
+    }
+  }
+}
+
 // The start slopes from the model's own derivatives by the injection's start and end, where
 // the model has them (the closed forms and the exact path, over one injection): their sum
 // is the slope of the injection moved as a whole. The few samples within two steps of the
@@ -85,13 +116,17 @@ bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, con
   CurveGradientModel model;
   if (PrepareCurveGradient(record, blocks, stepsOfBlocks, model) != FitOk) return false;
   std::array<double, 4 * kMaxCurveBlocks> d{};
-  for (int i = 0; i < count; i += 4) {
-    double t[4], value[4];
-    for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
-    if (CurveGradientAt4(model, t, value, d.data()) != FitOk) return false;
-    for (int l = 0; l < 4 && i + l < count; ++l) {
-      const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
-      slope[i + l] = dl[0] + dl[1];
+  if (PathOf(model.Base) == EvaluationPath::Binding) {
+    BindingStartSlopes(model, x, count, slope);
+  } else {
+    for (int i = 0; i < count; i += 4) {
+      double t[4], value[4];
+      for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+      if (CurveGradientAt4(model, t, value, d.data()) != FitOk) return false;
+      for (int l = 0; l < 4 && i + l < count; ++l) {
+        const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+        slope[i + l] = dl[0] + dl[1];
+      }
     }
   }
   const double ts = record.Value(BlockStart), te = record.Value(BlockStop);

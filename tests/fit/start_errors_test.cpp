@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "fit/error_model.h"
+#include "fit/fit_status.h"
 #include "fit/group_residuals.h"
 #include "fit/kinetic_model.h"
+#include "fit/model_derivatives.h"
 #include "fit/model_description.h"
 #include "kinetic_test_data.h"
 #include "linear_fit_noise.h"
@@ -237,6 +242,52 @@ TEST(StartErrors, OwnDerivativesGiveTheSlopesOfCentralDifferences) {
     for (size_t i = 0; i < window.size(); ++i)
       EXPECT_NEAR(slopes[0][i], (late[i] - early[i]) / (2 * h), 1e-7 * scale)
           << c.name << " t " << window[i];
+  }
+}
+
+// The 1:1 model's slopes, taken four samples at a time from the two derivatives alone, are
+// those of its general derivatives by the injection's start and end, bit for bit: the sds
+// and the example method's saved numbers depend on every bit.
+TEST(StartErrors, OneToOneSlopesAreThoseOfTheGeneralDerivatives) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, double>> values;
+    int samples;
+  } cases[] = {
+      {"binding with a bulk jump", {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockJump, 2}}, 601},
+      {"with drift", {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockDrift, 0.01}}, 600},
+      {"fast, the exponentials down to 0", {{BlockKa, 1e9}, {BlockKd, 20}}, 599},
+      {"no binding (ka 0)", {{BlockKa, 0}, {BlockKd, 4e-3}, {BlockJump, 1}}, 598},
+  };
+  const double ts = 12.25, te = 150.25;  // between samples: no central differences
+  for (const auto& c : cases) {
+    std::vector<double> x;
+    for (int i = 0; i < c.samples; ++i) x.push_back(0.5 * i);
+    testdata::CurveGroup g;
+    g.Add(x, x);
+    TCurveKinetics& r = g.Records[0];
+    r.ModelType = ModelBinding;
+    r.Block(BlockConc).Value = 2e-8;
+    r.Block(BlockRmax).Value = 60;
+    r.Block(BlockStart).Value = ts;
+    r.Block(BlockStop).Value = te;
+    for (const auto& [block, value] : c.values) r.Block(block).Value = value;
+    const auto slopes = GroupStartSlopes(0, 0, g.View(), g.Records);
+    ASSERT_EQ(slopes.size(), 1U) << c.name;
+    const std::array<int, 2> blocks{BlockStart, BlockStop};
+    const std::array<double, 2> steps{1e-3, 1e-3};
+    CurveGradientModel model;
+    ASSERT_EQ(PrepareCurveGradient(r, blocks, steps, model), FitOk) << c.name;
+    const auto begin = static_cast<size_t>(
+        std::find_if(x.begin(), x.end(), [&](double v) { return v >= ts; }) - x.begin());
+    ASSERT_EQ(slopes[0].size(), x.size() - begin) << c.name;
+    for (size_t i = 0; i < slopes[0].size(); ++i) {
+      double value = 0, d[2] = {0, 0};
+      CurveGradientAt(model, x[begin + i], value, d);
+      const double expected = d[0] + d[1];
+      EXPECT_EQ(std::bit_cast<uint64_t>(slopes[0][i]), std::bit_cast<uint64_t>(expected))
+          << c.name << " t " << x[begin + i] << ": " << slopes[0][i] << " against " << expected;
+    }
   }
 }
 

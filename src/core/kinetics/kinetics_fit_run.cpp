@@ -315,9 +315,11 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   fit.FitGroups(result);
   // The sds of the error model for the groups that ended "Fit OK", and their intervals
   // when they cost little; a stop of the intervals leaves the fit's own result as it is.
+  // Either way the fitted values show with their sds (the uncertainties write the texts).
   if (result.Ran && result.Status != FitUserBreak)
     ComputeFlowCellUncertainties(a, fc, IntervalsCheap(a, fc), display);
-  WriteFittedTexts(a, first, last);
+  else
+    WriteFittedTexts(a, first, last);
   FollowFittedTimes(a, fc, first, last, BlockStart);
   FollowFittedTimes(a, fc, first, last, BlockStop);
   cell.FitDone = result.Status == FitOk;

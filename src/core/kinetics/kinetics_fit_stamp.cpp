@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "core/analysis.h"
 #include "core/kinetics/kinetics_intervals.h"
@@ -16,17 +17,21 @@ namespace {
 // FNV-1a over 64-bit words, each step folding the high half of the state into the low one:
 // the digest only has to tell two inputs apart, not resist an adversary. Every step is a
 // bijection of the state, so a change in any one word always changes the digest. Long runs
-// of numbers (the curves' points) go through four states side by side, which the processor
-// overlaps, and are then folded into the one.
+// of numbers (the curves' points) go through eight states side by side, each a named
+// register the processor overlaps with the others (a loop over an array of them kept the
+// array in memory, a store and a load in every step's chain), and are then folded into the
+// one.
 class Digest {
  public:
   void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
   void Real(double v) { Word(Bits(v)); }
   void Reals(std::span<const double> v) {
-    uint64_t lanes[4] = {hash_, ~hash_, hash_ ^ kPrime, hash_ + kPrime};
+    constexpr size_t kLanes = 8;
+    uint64_t lanes[kLanes];
+    for (size_t l = 0; l < kLanes; ++l) lanes[l] = hash_ ^ (l * kPrime);
     size_t i = 0;
-    for (; i + 4 <= v.size(); i += 4)
-      for (size_t l = 0; l < 4; ++l) lanes[l] = Step(lanes[l], Bits(v[i + l]));
+    for (; i + kLanes <= v.size(); i += kLanes)
+      StepLanes(lanes, v.data() + i, std::make_index_sequence<kLanes>());
     for (const uint64_t lane : lanes) Word(lane);
     for (; i < v.size(); ++i) Real(v[i]);
   }
@@ -44,6 +49,11 @@ class Digest {
     return h ^ (h >> 32);
   }
   void Word(uint64_t w) { hash_ = Step(hash_, w); }
+  // One step of each lane, unrolled at compile time so that every lane stays a register.
+  template <size_t... L>
+  static void StepLanes(uint64_t* lanes, const double* v, std::index_sequence<L...>) {
+    ((lanes[L] = Step(lanes[L], Bits(v[L]))), ...);
+  }
 
   uint64_t hash_ = 0xcbf29ce484222325ULL;
 };

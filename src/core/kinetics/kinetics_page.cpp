@@ -36,6 +36,16 @@ namespace delvorin {
 
 namespace {
 
+// The model values that the residual sds worked out, for the residuals right after them:
+// curve k's at Values[Offset[k]] (-1: none kept).
+struct KeptModelValues {
+  std::vector<double> Values;
+  std::vector<std::ptrdiff_t> Offset;
+};
+
+// The "Res sd" column and ChisqLabel, then the residuals (below).
+void ShowStatistics(Analysis& a);
+
 size_t At(int i) {
   return static_cast<size_t>(i);
 }
@@ -347,8 +357,7 @@ void KineticsPageShow(Analysis& a) {
     for (int row : pressed) grid.SetButtonDown(0, row, true);
     KineticsGridSwitchChanged(a);
   }
-  ShowResidualSd(a);
-  ComputeResiduals(a);
+  ShowStatistics(a);
   UpdateKineticDiagnostics(a);
   a.AffinityOptionsEdited = true;
 }
@@ -394,14 +403,16 @@ void RefreshKineticsTable(Analysis& a) {
   }
   ShowRowStatus(a);
   ShowStaleRows(a);
-  ShowResidualSd(a);
-  ComputeResiduals(a);
+  ShowStatistics(a);
   UpdateKineticDiagnostics(a);
 }
 
-int CurveFitStatistics(Analysis& a, int first, int last) {
+namespace {
+
+int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* kept) {
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   std::vector<double> model(At(slot.Capacity));
+  if (kept) kept->Offset.assign(At(std::max(slot.CurveCount, 0)), -1);
   for (int k = std::max(first, 0); k <= last && k < KineticSlotCount(a); ++k) {
     TCurveKinetics& r = RecordAt(a, k);
     r.SumOfSquares = 0;
@@ -416,6 +427,10 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
     const int status =
         EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
     if (status != 0) return status;
+    if (kept && k < slot.CurveCount) {
+      kept->Offset[At(k)] = static_cast<std::ptrdiff_t>(kept->Values.size());
+      kept->Values.insert(kept->Values.end(), model.begin(), model.begin() + n);
+    }
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
       if (!(x[At(i)] >= from)) continue;
@@ -439,7 +454,7 @@ int CurveFitStatistics(Analysis& a, int first, int last) {
   return 0;
 }
 
-void ShowResidualSd(Analysis& a) {
+void ResidualSdKeeping(Analysis& a, KeptModelValues* kept) {
   KineticsPage& page = a.Page.Kinetics;
   if (page.StatisticsDeferred) return;
   const int fc = KineticsFlowCell(a);
@@ -450,7 +465,7 @@ void ShowResidualSd(Analysis& a) {
     page.ChisqLabel.clear();
     return;
   }
-  CurveFitStatistics(a, first, last);
+  CurveStatisticsKeeping(a, first, last, kept);
   CellTable& grid = page.KineticsGrid;
   const int rows = grid.RowCount() - 1;
   RowSums sums{std::vector<double>(At(rows + 1)), std::vector<double>(At(rows + 1))};
@@ -473,7 +488,7 @@ void ShowResidualSd(Analysis& a) {
   page.ChisqLabel = FixedPointText(ResidualSdOf(s, d), 3, 6);
 }
 
-void ComputeResiduals(Analysis& a) {
+void ResidualsFrom(Analysis& a, const KeptModelValues* kept) {
   const KineticsPage& page = a.Page.Kinetics;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   if (page.StatisticsDeferred || ShownModel(a) == ModelNone || !slot.Allocated() ||
@@ -492,15 +507,40 @@ void ComputeResiduals(Analysis& a) {
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     auto residual = a.Store.KineticResidualY(k);
-    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
-    EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
+    const std::ptrdiff_t at = kept && At(k) < kept->Offset.size() ? kept->Offset[At(k)] : -1;
+    const double* values = at >= 0 ? kept->Values.data() + at : model.data();
+    if (at < 0) {
+      const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+      EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
+    }
     const double te = r.Value(BlockStop);
     for (int i = 0; i < n; ++i) {
       const bool before = !description->Binds && x[At(i)] < te;
-      residual[At(i)] = before ? 0.0 : y[At(i)] - model[At(i)];
+      residual[At(i)] = before ? 0.0 : y[At(i)] - values[i];
     }
   }
   a.host().RepaintGraphs();
+}
+
+// ShowResidualSd and then ComputeResiduals, each curve's model worked out once for both.
+void ShowStatistics(Analysis& a) {
+  KeptModelValues kept;
+  ResidualSdKeeping(a, &kept);
+  ResidualsFrom(a, &kept);
+}
+
+}  // namespace
+
+int CurveFitStatistics(Analysis& a, int first, int last) {
+  return CurveStatisticsKeeping(a, first, last, nullptr);
+}
+
+void ShowResidualSd(Analysis& a) {
+  ResidualSdKeeping(a, nullptr);
+}
+
+void ComputeResiduals(Analysis& a) {
+  ResidualsFrom(a, nullptr);
 }
 
 void ClearFitUncertainty(Analysis& a) {
