@@ -45,17 +45,21 @@ TEST_F(TitleFormTest, TimerShowsTheMainWindowThenHidesTheSplash) {
   EXPECT_TRUE(title.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(title.Timer().isActive());
   EXPECT_EQ(title.Timer().interval(), TTitleForm::kFirstInterval);
+  // A tick while the main window is still being built waits for the next one.
+  title.TitleTimerTimer();
+  EXPECT_TRUE(title.Timer().isActive());
+  EXPECT_EQ(title.Timer().interval(), TTitleForm::kFirstInterval);
   QWidget main;
   title.SetMainWindow(&main);
   title.show();
 
-  title.TitleTimerTimer();  // about 3 s after start
+  title.TitleTimerTimer();  // as soon as the event loop runs
   EXPECT_TRUE(main.isVisible());
   EXPECT_TRUE(title.isVisible());
   EXPECT_TRUE(title.Timer().isActive());
   EXPECT_EQ(title.Timer().interval(), TTitleForm::kLaterInterval);
 
-  title.TitleTimerTimer();  // half a second later
+  title.TitleTimerTimer();  // a moment later
   EXPECT_FALSE(title.isVisible());
   EXPECT_FALSE(title.Timer().isActive());
   EXPECT_TRUE(main.isVisible());
