@@ -738,7 +738,16 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     const char* name = widget && widget->window() == this ? WindowKeyAction(*key) : nullptr;
     if (name) {
-      if (event->type() == QEvent::KeyPress) Action(name)->trigger();
+      // Undo and Redo act even before the idle time has enabled their buttons.
+      const std::string_view action = name;
+      if (event->type() == QEvent::KeyPress) {
+        if (Action(name)->isEnabled())
+          Action(name)->trigger();
+        else if (action == "UndoButton")
+          undo_->UndoButtonClick();
+        else if (action == "RedoButton")
+          undo_->RedoButtonClick();
+      }
       event->accept();
       return true;
     }

@@ -41,6 +41,9 @@ TEST_F(DesktopHabitsTest, EachWindowKeyTriggersItsActionFromAnyControl) {
   form.host().autoAnswer = true;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  // Every action as it is when it can act (the window follows the analysis' tool state).
+  form.analysis().Tools.SaveMethodEnabled = true;
+  form.analysis().Tools.PrintEnabled = true;
   std::map<std::string, std::unique_ptr<QSignalSpy>> spies;
   for (const char* name :
        {"LoadButton", "SaveMethodButton", "PrintButton", "UndoButton", "RedoButton"}) {
@@ -119,14 +122,16 @@ TEST_F(DesktopHabitsTest, TheDialogRemembersTheTypeAndFolderAcrossRuns) {
   testing::ScratchFolder folder("remembered_type");
   const std::string settings = folder.Path("Delvorin2.ini");
   const QString run = QString::fromStdString(
-      folder.Write("data/run.txt",
+      folder.Write("run.txt",
                    "Vers 3.41 Data\nConc1\t1.00e-7\nStart1\t0\nStop1\t2\nFlow\t30\n"
                    "Time1\tData1\n0\t1.5\n1\t1.7\n2\t1.9\n"));
-  for (int chosenType : {1, 4}) {
+  // Types that list the text table; the second run goes back to the first type.
+  for (int chosenType : {4, 2}) {
     {
       TTitleForm title(settings, "/opt/dv/delvorin", 1.0);
       TMainForm form(nullptr, &title);
       form.host().autoAnswer = true;
+      form.host().recordMessages = true;
       std::unique_ptr<LoadDialog> dialog = form.CreateLoadDialog();
       dialog->selectNameFilter(LoadDialog::FileTypeFilters()[chosenType - 1]);
       dialog->setDirectory(QFileInfo(run).absolutePath());
