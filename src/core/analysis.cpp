@@ -8,7 +8,6 @@
 #include "core/kinetics/model_adoption.h"
 #include "core/load_services.h"
 #include "core/pages/compound_handlers.h"
-#include "core/pages/sample_flow_cells.h"
 #include "core/pipeline_steps.h"
 #include "core/result/result_stage.h"
 #include "core/scheme.h"
@@ -172,8 +171,6 @@ void Analysis::PageControlChange(PageId to) {
     Tools.AllPointChecked = AllPointsState;
   }
   Tools.LoadEnabled = to == PageId::Data;
-  // A page with flow-cell tabs opens where the data are, not on an empty reference.
-  OpenPageOnSampleFlowCell(*this, to);
   host_.ToolStateChanged();
   RefreshActivePage();
 }

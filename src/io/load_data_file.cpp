@@ -10,7 +10,6 @@
 #include "core/concentration_unit.h"
 #include "core/injection_times.h"
 #include "core/load_services.h"
-#include "core/pages/sample_flow_cells.h"
 #include "core/scheme.h"
 #include "core/stages/reference.h"
 #include "core/stages/solvent.h"
@@ -313,8 +312,6 @@ bool LoadChosenFile(Analysis& a, const std::string& path) {
     RelabelForInstrument(a, a.InstrumentMode);
     a.RunPipeline(StageRaw);
     LayoutScheme(a);
-    // The Affinity and Kinetics pages open on the first flow cell with samples.
-    OpenOnFirstSampleFlowCell(a);
     a.ActivePage = PageId::Data;
     a.host().ControlsChanged();
     a.RefreshActivePage();

@@ -21,6 +21,7 @@
 
 #include "core/control_registry.h"
 #include "core/help_topics.h"
+#include "core/pages/sample_flow_cells.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
@@ -530,6 +531,8 @@ int TMainForm::FitFlowCells(int fc) {
 bool TMainForm::LoadChosen(const std::string& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool read = LoadChosenFile(analysis_, path);
+  // The Affinity and Kinetics pages open on the first flow cell with samples.
+  if (read && analysis_.DataLoaded) OpenOnFirstSampleFlowCell(analysis_);
   QApplication::restoreOverrideCursor();
   // The next Open starts in the folder of the file loaded last, however it was chosen.
   if (read) defaultDataFolder_ = QString::fromStdString(path);
@@ -624,6 +627,8 @@ void TMainForm::SyncSaveButton() {
 void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
   resultPage_->UpdateResultButtons(page == PageId::Result);
+  // A page with flow-cell tabs opens where the data are, not on an empty reference.
+  OpenPageOnSampleFlowCell(analysis_, page);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
   if (!HasBottomPanel(page)) return;

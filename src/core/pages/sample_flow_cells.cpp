@@ -15,15 +15,18 @@ bool OnRunsFlowCell(int fc) {
   return fc >= 1 && fc <= 4;
 }
 
-// Moves a page's tab to flow cell fc through the tab's own handler, as a click would, but
-// with the controls held: the page's show handler fills them next.
-void ChooseTab(Analysis& a, ListBox& tabs, int fc, void (*handler)(Analysis&)) {
+// Moves a page's tab to flow cell fc through the tab's own handler, as a click would, with
+// the controls held, then fills the page's controls with that flow cell's settings (a script
+// that sets them next must find the flow cell's own values there).
+void ChooseTab(Analysis& a, ListBox& tabs, int fc, void (*handler)(Analysis&),
+               void (*show)(Analysis&)) {
   const int index = fc - 1;
   if (index < 0 || index >= static_cast<int>(tabs.Items.size()) || tabs.ItemIndex == index) return;
   tabs.ItemIndex = index;
   const bool updating = a.UpdatingControls;
   a.UpdatingControls = true;
   handler(a);
+  if (a.DataLoaded) show(a);
   a.UpdatingControls = updating;
 }
 
@@ -70,8 +73,8 @@ int FirstSampleFlowCell(Analysis& a) {
 void OpenOnFirstSampleFlowCell(Analysis& a) {
   const int fc = FirstSampleFlowCell(a);
   if (fc == 0) return;
-  ChooseTab(a, a.Page.Affinity.FitFcTab, fc, FitFcTabChange);
-  ChooseTab(a, a.Page.Kinetics.KinFcTab, fc, KinFcTabChange);
+  ChooseTab(a, a.Page.Affinity.FitFcTab, fc, FitFcTabChange, FitPageShow);
+  ChooseTab(a, a.Page.Kinetics.KinFcTab, fc, KinFcTabChange, KineticsPageShow);
 }
 
 void OpenPageOnSampleFlowCell(Analysis& a, PageId page) {
@@ -82,9 +85,9 @@ void OpenPageOnSampleFlowCell(Analysis& a, PageId page) {
   const int fc = FirstSampleFlowCell(a);
   if (fc == 0 || fc == shown) return;
   if (affinity)
-    ChooseTab(a, a.Page.Affinity.FitFcTab, fc, FitFcTabChange);
+    ChooseTab(a, a.Page.Affinity.FitFcTab, fc, FitFcTabChange, FitPageShow);
   else
-    ChooseTab(a, a.Page.Kinetics.KinFcTab, fc, KinFcTabChange);
+    ChooseTab(a, a.Page.Kinetics.KinFcTab, fc, KinFcTabChange, KineticsPageShow);
 }
 
 }  // namespace delvorin

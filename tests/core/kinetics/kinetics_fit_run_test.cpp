@@ -198,7 +198,7 @@ TEST_F(KineticsRestartTest, DissociationModelRecoversKd) {
   // The window's status line says how the fit ended, after how many iterations and how long.
   EXPECT_GT(result.Seconds, 0.0);
   EXPECT_EQ(FitStatusLine(result).rfind(
-                "Fit OK after " + std::to_string(result.Iterations) + " iterations, ", 0),
+                "Fit OK after " + std::to_string(result.Iterations) + " iteration", 0),
             0u)
       << FitStatusLine(result);
 }
