@@ -4,8 +4,10 @@
 // Fit button does; "delvorin --check [FILE]" starts the program as usual (the title window,
 // then the main window from its timer), loads FILE as the command line does, and closes
 // through the normal exit path without asking, so that the settings file is written
-// (used where there is no display); "delvorin --version" prints the version.
+// (used where there is no display), printing how soon the window was shown and how soon
+// with FILE loaded; "delvorin --version" prints the version.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSize>
 #include <QTimer>
 #include <cstdio>
@@ -44,11 +46,12 @@ namespace {
 // The start-up check: no question is shown (the close is answered Yes) and messages go to
 // the error output instead of boxes. Once the first paint has loaded the file, the window
 // reports and closes as the user would close it; the exit code tells the outcome.
-int Check(delvorin::TMainForm& form, bool withFile) {
+// startMs: the program's start on the monotonic clock (QElapsedTimer::msecsSinceReference).
+int Check(delvorin::TMainForm& form, bool withFile, qint64 startMs) {
   form.host().autoAnswer = true;
   form.host().recordMessages = true;
   int result = 1;
-  form.onStartDone = [&form, &result, withFile] {
+  form.onStartDone = [&form, &result, withFile, startMs] {
     const int pages = form.PageControl()->count();
     const bool ok = form.isVisible() && pages == 12;
     std::printf("Delvorin window %s: %dx%d, %d pages, tool bar with %d actions\n",
@@ -56,6 +59,13 @@ int Check(delvorin::TMainForm& form, bool withFile) {
                 static_cast<int>(form.findChildren<QAction*>().size()));
     const bool loaded = !withFile || form.CommandLineLoaded().value_or(false);
     if (withFile) std::printf("load %s\n", loaded ? "succeeded" : "FAILED");
+    // How soon the window is there, and with the file: the load's own time apart.
+    const delvorin::TMainForm::StartTimes& t = form.Started();
+    std::printf("window shown after %.2f s", (t.shown - startMs) / 1000.0);
+    if (withFile && t.loadEnded >= 0)
+      std::printf(", with the file loaded after %.2f s (the load itself %.2f s)",
+                  (t.loadEnded - startMs) / 1000.0, (t.loadEnded - t.loadBegan) / 1000.0);
+    std::printf("\n");
     for (const auto& shown : form.host().shownMessages)
       std::fprintf(stderr, "delvorin: %s: %s\n", shown.caption.c_str(), shown.text.c_str());
     result = ok && loaded ? 0 : 1;
@@ -98,6 +108,8 @@ bool ReadSettings(const std::string& path, std::vector<delvorin::ControlSetting>
 }  // namespace
 
 int main(int argc, char** argv) {
+  QElapsedTimer startClock;
+  startClock.start();
   bool check = false;
   bool associated = false;
   std::string file;
@@ -140,8 +152,9 @@ int main(int argc, char** argv) {
           "  --size WxH        resize the window to W by H pixels before the picture (give\n"
           "                    it again to resize in turn: --size 700x400 --size 1200x800)\n"
           "  --check           start as usual, load FILE, report whether the window came\n"
-          "                    up and FILE loaded, and close as the user would (the\n"
-          "                    settings file is written); exit code 0 on success\n"
+          "                    up and FILE loaded and how soon, and close as the user\n"
+          "                    would (the settings file is written); exit code 0 on\n"
+          "                    success\n"
           "  --version         print the program's name and version, and exit\n"
           "  --help            print this text, and exit\n");
       return 0;
@@ -218,7 +231,7 @@ int main(int argc, char** argv) {
   // in the load dialog holds.
   if (associated) form.analysis().Load.LoadAssociatedData = true;
   form.SetCommandLineFile(file);
-  if (check) return Check(form, !file.empty());
+  if (check) return Check(form, !file.empty(), startClock.msecsSinceReference());
   form.SetStartSettings(std::move(settings));
   form.SetStartFit(fit);
   // A picture is taken without anyone to close a fit that failed.

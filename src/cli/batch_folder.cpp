@@ -9,25 +9,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "io/data_file_types.h"
 #include "io/format_detection.h"
 #include "io/xml_series.h"
 
 namespace delvorin {
 
 namespace {
-
-// The extensions of the open dialog's types and of the files its loader names in its
-// "Unreadable format" message; .xml for the numbered series.
-constexpr std::array<std::string_view, 6> kDataExtensions = {".txt", ".csv", ".blr",
-                                                             ".ble", ".frd", ".xml"};
-
-bool HasDataExtension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
-    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  });
-  return std::find(kDataExtensions.begin(), kDataExtensions.end(), ext) != kDataExtensions.end();
-}
 
 // The start of the file's first line, as much as the format detection looks at; nothing when
 // the file cannot be opened.
@@ -44,7 +32,7 @@ std::optional<std::string> FolderFileFirstLine(const std::string& path) {
 bool IsFolderDataFile(const std::string& path) {
   const std::filesystem::path p(path);
   const std::string name = p.filename().string();
-  if (name.empty() || name[0] == '.' || !HasDataExtension(p)) return false;
+  if (name.empty() || name[0] == '.' || !HasDataFileExtension(name)) return false;
   const std::optional<std::string> first = FolderFileFirstLine(path);
   if (!first) return true;
   const ReaderKind kind = ChooseReader(*first).kind;

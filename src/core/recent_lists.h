@@ -26,6 +26,9 @@ struct RecentLists {
   // that a method file opened from the recent list, even in a later run, loads as the
   // user last chose.
   bool LoadAssociatedData = false;
+  // The load dialog's file type chosen last (1 to 4), so that the next run's dialog lists
+  // the same files; 0 when none was chosen yet.
+  int LoadFileType = 0;
 
   // path goes to the top of RecentFiles and its folder to the top of RecentFolders; an
   // entry that differs only in letter case leaves its old place, and each list keeps at

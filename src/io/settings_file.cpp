@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -31,6 +32,32 @@ bool CanBeReadBack(const std::string& entry, bool folder) {
          entry.find_first_of(std::string_view("\n\r\0", 3)) == std::string::npos;
 }
 
+// The choices the separator line carries after its "-".
+void ReadSeparatorOptions(std::string_view options, RecentLists& lists) {
+  size_t at = 0;
+  while (at < options.size()) {
+    const size_t end = std::min(options.find(' ', at), options.size());
+    const std::string_view option = options.substr(at, end - at);
+    if (option == kAssociatedDataOption) lists.LoadAssociatedData = true;
+    if (option.substr(0, kFileTypeOption.size()) == kFileTypeOption) {
+      const std::string_view number = option.substr(kFileTypeOption.size());
+      if (number.size() == 1 && number[0] >= '1' && number[0] <= '4')
+        lists.LoadFileType = number[0] - '0';
+    }
+    at = end + 1;
+  }
+}
+
+std::string SeparatorLine(const RecentLists& lists) {
+  std::string line = "-";
+  if (lists.LoadAssociatedData) line += kAssociatedDataOption;
+  if (lists.LoadFileType >= 1 && lists.LoadFileType <= 4) {
+    if (line.size() > 1) line += ' ';
+    line += std::string(kFileTypeOption) + std::to_string(lists.LoadFileType);
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 RecentLists ParseSettingsText(std::string_view text) {
@@ -45,7 +72,7 @@ RecentLists ParseSettingsText(std::string_view text) {
     if (!piece.empty() && piece.back() == '\r') piece.remove_suffix(1);
     if (!files && !piece.empty() && piece.front() == '-') {
       files = true;
-      lists.LoadAssociatedData = piece == kAssociatedDataSeparator;
+      ReadSeparatorOptions(piece.substr(1), lists);
       continue;
     }
     // An empty line, or one character alone, is no entry.
@@ -59,7 +86,7 @@ std::string SettingsText(const RecentLists& lists) {
   std::string text;
   for (const std::string& folder : lists.RecentFolders)
     if (CanBeReadBack(folder, true)) text += folder + "\n";
-  text += lists.LoadAssociatedData ? std::string(kAssociatedDataSeparator) + "\n" : "-\n";
+  text += SeparatorLine(lists);
   for (const std::string& file : lists.RecentFiles)
     if (CanBeReadBack(file, false)) text += file + "\n";
   return text;

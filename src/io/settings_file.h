@@ -9,9 +9,10 @@
 // to the list length here. Binary junk never fails the read: a piece ends at a zero byte,
 // and only the first kMaxSettingsBytes bytes of a file are looked at.
 //
-// The separator line also carries the load dialog's "Load associated data" choice when it
-// is on ("-LoadAssociatedData"): a reader that knows no options still takes any line that
-// begins with "-" as the separator, and with the choice off the file is written as before.
+// The separator line also carries the load dialog's choices, after the "-" and separated by
+// blanks: "LoadAssociatedData" when that option is on, "FileType=N" for the file type chosen
+// last: a reader that knows no options still takes any line that begins with "-" as the
+// separator, and with neither choice made the file is written as before.
 //
 // Writing replaces the file whole (through a file beside it and a rename), creating its
 // folder first. An entry that could not be read back as one line (a line break in it, or
@@ -29,7 +30,8 @@ inline constexpr std::string_view kSettingsFileName = "Delvorin2.ini";
 inline constexpr size_t kSettingsLineBuffer = 500;
 inline constexpr size_t kMaxSettingsBytes = 64 * 1024;
 inline constexpr size_t kShortestEntry = 2;
-inline constexpr std::string_view kAssociatedDataSeparator = "-LoadAssociatedData";
+inline constexpr std::string_view kAssociatedDataOption = "LoadAssociatedData";
+inline constexpr std::string_view kFileTypeOption = "FileType=";
 
 // The lists held in the settings text.
 RecentLists ParseSettingsText(std::string_view text);

@@ -25,7 +25,7 @@ QTabBar* ListTabBar(Analysis& analysis, const char* name, std::function<bool()> 
   return tabs;
 }
 
-void ShowListTabs(QTabBar& tabs, const ListBox& list) {
+void ShowListTabs(QTabBar& tabs, const ListBox& list, std::array<bool, 4> shown) {
   QStringList wanted;
   for (const std::string& item : list.Items) wanted << QString::fromStdString(item);
   while (tabs.count() > wanted.size()) tabs.removeTab(tabs.count() - 1);
@@ -34,6 +34,8 @@ void ShowListTabs(QTabBar& tabs, const ListBox& list) {
       tabs.setTabText(i, wanted[i]);
     else
       tabs.addTab(wanted[i]);
+    const auto at = static_cast<size_t>(i);
+    tabs.setTabVisible(i, at >= shown.size() || shown[at] || i == list.ItemIndex);
   }
   tabs.setCurrentIndex(list.ItemIndex);
 }

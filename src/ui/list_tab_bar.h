@@ -2,6 +2,7 @@
 // and Kinetics pages): choosing a tab sets the control by name, as a script would.
 #pragma once
 
+#include <array>
 #include <functional>
 
 class QTabBar;
@@ -16,7 +17,9 @@ struct ListBox;
 QTabBar* ListTabBar(Analysis& analysis, const char* name, std::function<bool()> filling,
                     std::function<void()> chosen);
 
-// Shows the list's items as the tabs, and its chosen item as the current tab.
-void ShowListTabs(QTabBar& tabs, const ListBox& list);
+// Shows the list's items as the tabs, and its chosen item as the current tab. shown: which
+// of the first four tabs are visible (the flow cells the run has); later tabs always are.
+void ShowListTabs(QTabBar& tabs, const ListBox& list,
+                  std::array<bool, 4> shown = {true, true, true, true});
 
 }  // namespace delvorin

@@ -7,14 +7,20 @@
 #include <QLabel>
 
 #include "core/analysis.h"
+#include "io/data_file_types.h"
 
 namespace delvorin {
 
 namespace {
 
+// The types as the dialog lists them, made from the readers' one list.
 const QStringList& FileTypes() {
-  static const QStringList types = {"Biosensor files (*.blr *.ble)", "Data files (*.txt)",
-                                    "Delvorin files (*.dlv)", "All files (*)"};
+  static const QStringList types = [] {
+    QStringList filters;
+    for (const OpenFileType& type : OpenFileTypes())
+      filters << QString::fromStdString(type.Filter());
+    return filters;
+  }();
   return types;
 }
 
@@ -61,6 +67,10 @@ LoadDialog::LoadDialog(QWidget* parent, const QString& folder, int fileType, Loa
     FollowFileType();
     CopyOptions(options_);
   });
+}
+
+QStringList LoadDialog::FileTypeFilters() {
+  return FileTypes();
 }
 
 QString LoadDialog::StartFolder(const QString& path) {

@@ -1,6 +1,6 @@
-// The open dialog of the Load button: four file types, the type chosen last preselected,
-// and a row of options ("Clear method", "Load associated data", "Merge") whose enabled
-// states follow the file type.
+// The open dialog of the Load button: four file types (io/data_file_types.h), the type
+// chosen last preselected, and a row of options ("Clear method", "Load associated data",
+// "Merge") whose enabled states follow the file type.
 #pragma once
 
 #include <QFileDialog>
@@ -16,9 +16,11 @@ class LoadDialog final : public QFileDialog {
 
  public:
   static constexpr int kMethodFileType = 3;  // position of "Delvorin files", from 1
-  // The type preselected until the user picks another: the text tables, the one kind of
-  // file this build reads (the instrument files and method files come with their readers).
+  // The type preselected until the user picks another: "Data files", every kind of data
+  // file the readers take.
   static constexpr int kStartFileType = 2;
+  // The four types as the dialog lists them ("Data files (*.txt *.csv ...)").
+  static QStringList FileTypeFilters();
 
   // Where the dialog opens for the remembered path: a folder as it is, the folder of a
   // file (the path of the file chosen last), or the nearest folder of a path that is gone.

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,6 +22,7 @@
 #include "core/control_registry.h"
 #include "core/curve_sources.h"
 #include "core/help_topics.h"
+#include "core/pages/sample_flow_cells.h"
 #include "core/scheme.h"
 #include "core/selectors.h"
 #include "io/load_data_file.h"
@@ -50,6 +53,8 @@
 #include "ui/title_form.h"
 #include "ui/tool_icons.h"
 #include "ui/undo_wiring.h"
+#include "ui/updating_mark.h"
+#include "ui/window_keys.h"
 
 namespace delvorin {
 
@@ -74,6 +79,12 @@ bool HasBottomPanel(PageId page) {
   }
 }
 
+qint64 MonotonicMs() {
+  QElapsedTimer now;
+  now.start();
+  return now.msecsSinceReference();
+}
+
 // Where the version page lives; the path is fixed, the site is ours.
 constexpr const char* kVersionPage = "https://delvorin.org/version/Version20c.htm";
 
@@ -90,6 +101,8 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
     recent_ = &title->Recent();
     defaultDataFolder_ = QString::fromStdString(title->DefaultDataFolder());
   }
+  // The open dialog lists what it listed last time, in this run or an earlier one.
+  if (recent_->LoadFileType >= 1 && recent_->LoadFileType <= 4) fileType_ = recent_->LoadFileType;
   // Data exports start where data are loaded from.
   analysis_.Page.Result.ExportFolder = defaultDataFolder_.toStdString();
   // The lists keep full paths, so that an entry still leads to its file from anywhere.
@@ -98,7 +111,24 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
     recent_->NoteRecentPath(QDir::cleanPath(full).toStdString());
   };
   setWindowTitle("Delvorin");
-  host_->onTimer = [this] { analysis_.TimerExpired(); };
+  // The graphs say when the curves they show are about to change.
+  updatingMark_ = new UpdatingMark(*this);
+  host_->onBusy = [this](int stage) {
+    if (stage > 0)
+      updatingMark_->StageStarted();
+    else
+      updatingMark_->RunEnded();
+  };
+  host_->onDelay = [this](bool started) {
+    if (started)
+      updatingMark_->DelayStarted();
+    else
+      updatingMark_->DelayStopped();
+  };
+  host_->onTimer = [this] {
+    analysis_.TimerExpired();
+    updatingMark_->RunEnded();
+  };
   host_->onRefresh = [this] { RefreshActivePage(); };
   host_->onUnbind = [this] {
     for (TPlot* plot : Plots()) plot->Unbind();
@@ -124,6 +154,8 @@ TMainForm::TMainForm(QWidget* parent, TTitleForm* title)
   undo_ = new UndoWiring(analysis_, *host_, *pageControl_, *findChild<QToolBar*>("ToolBar"),
                          *Action("UndoButton"), *Action("RedoButton"), this);
   undo_->onReplayed = [this] { RefreshControls(); };
+  AssignWindowKeys(*this);
+  statusBar();  // the fits' status line, there from the start so that the pages keep their size
   // Each graph keeps a size at which its curves and labels can be read; the window cannot be
   // made smaller than that and the pages' controls need.
   for (TPlot* plot : Plots())
@@ -148,6 +180,8 @@ TMainForm::~TMainForm() {
   host_->onFocusToolBar = nullptr;
   host_->onRepaintGraphs = nullptr;
   host_->onClearGraphFlags = nullptr;
+  host_->onBusy = nullptr;
+  host_->onDelay = nullptr;
   // The pages and dialogs hold the analysis' tables (a grid unhooks itself from its table
   // when destroyed): they go while the analysis is still there, not after it with the
   // window's other children.
@@ -323,6 +357,9 @@ void TMainForm::BuildStagePages() {
   // The Kinetics page holds its graphs and table; its dialogs live as long as the window.
   kineticsPage_ = new KineticsPageView(analysis_, layoutScale_);
   kineticsPage_->onRefreshAll = [this] { RefreshFromAnalysis(); };
+  kineticsPage_->onFitStatus = [this](const std::string& line) {
+    statusBar()->showMessage(QString::fromStdString(line));
+  };
   kinOptionsDlg_ = new TKinOptionsDlg(analysis_, this);
   fitProgDialog_ = new TFitProgDialog(this);
   printDialog_ = new TPrintPropDialog(analysis_, this);
@@ -453,6 +490,7 @@ void TMainForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!firstPaint_) return;
   firstPaint_ = false;
+  started_.shown = MonotonicMs();
   // After the window has painted once, as the user sees it appear.
   QTimer::singleShot(0, this, &TMainForm::FirstPaint);
 }
@@ -464,7 +502,9 @@ void TMainForm::FirstPaint() {
   if (!commandLineFile_.empty()) {
     // The load dialog then opens where that file is.
     defaultDataFolder_ = QString::fromStdString(commandLineFile_);
+    started_.loadBegan = MonotonicMs();
     commandLineLoaded_ = LoadChosen(commandLineFile_);
+    started_.loadEnded = MonotonicMs();
   }
   if (commandLineLoaded_.value_or(false)) {
     if (!startSettings_.empty()) {
@@ -499,7 +539,13 @@ int TMainForm::FitFlowCells(int fc) {
 bool TMainForm::LoadChosen(const std::string& path) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool read = LoadChosenFile(analysis_, path);
+  // The Affinity and Kinetics pages open on the first flow cell with samples.
+  if (read && analysis_.DataLoaded) OpenOnFirstSampleFlowCell(analysis_);
   QApplication::restoreOverrideCursor();
+  // The next Open starts in the folder of the file loaded last, however it was chosen.
+  if (read) defaultDataFolder_ = QString::fromStdString(path);
+  // A fit's status line belongs to the analysis it was made on.
+  statusBar()->clearMessage();
   RefreshControls();
   RefreshActivePage();
   // A failed load leaves the analysis as it was, changed or not.
@@ -539,6 +585,7 @@ void TMainForm::LoadDialogAccepted(const LoadDialog& dialog) {
   dialog.CopyOptions(analysis_.Load);
   recent_->LoadAssociatedData = analysis_.Load.LoadAssociatedData;
   fileType_ = dialog.FileType();
+  recent_->LoadFileType = fileType_;
   // A merge adds to the analysis; any other load replaces its data or its settings.
   if (!analysis_.Load.Merge && !SaveChangesFirst("loading another file", "Load")) return;
   const QString path = dialog.selectedFiles().constFirst();
@@ -588,6 +635,8 @@ void TMainForm::SyncSaveButton() {
 void TMainForm::PageControlChange(int index) {
   const auto page = static_cast<PageId>(index);
   resultPage_->UpdateResultButtons(page == PageId::Result);
+  // A page with flow-cell tabs opens where the data are, not on an empty reference.
+  OpenPageOnSampleFlowCell(analysis_, page);
   analysis_.PageControlChange(page);
   bottomPanel_->setVisible(HasBottomPanel(page));
   if (!HasBottomPanel(page)) return;
@@ -695,18 +744,21 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   // analysis, and the button follows once the key or the click is done.
   if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonRelease)
     SyncSaveButton();
-  // The window sees Ctrl+Z and Ctrl+R before any of its controls (an edit box would take
-  // Ctrl+Z for itself otherwise).
+  // The window sees its keys (window_keys.h) before any of its controls (an edit box would
+  // take Ctrl+Z for itself otherwise).
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = qobject_cast<QWidget*>(watched);
-    const bool ours = widget && widget->window() == this;
-    const bool ctrl = key->modifiers() == Qt::ControlModifier;
-    if (ours && ctrl && (key->key() == Qt::Key_Z || key->key() == Qt::Key_R)) {
+    const char* name = widget && widget->window() == this ? WindowKeyAction(*key) : nullptr;
+    if (name) {
+      // Undo and Redo act even before the idle time has enabled their buttons.
+      const std::string_view action = name;
       if (event->type() == QEvent::KeyPress) {
-        if (key->key() == Qt::Key_Z)
+        if (Action(name)->isEnabled())
+          Action(name)->trigger();
+        else if (action == "UndoButton")
           undo_->UndoButtonClick();
-        else
+        else if (action == "RedoButton")
           undo_->RedoButtonClick();
       }
       event->accept();

@@ -40,6 +40,7 @@ class StagePageView;
 class TPlot;
 class TTitleForm;
 class UndoWiring;
+class UpdatingMark;
 class StagePageControl;
 
 class TMainForm final : public QMainWindow {
@@ -70,6 +71,14 @@ class TMainForm final : public QMainWindow {
   void SetStartFit(int fc) { startFit_ = fc; }
   // Whether the command-line file was loaded; nothing before the first paint or without one.
   std::optional<bool> CommandLineLoaded() const { return commandLineLoaded_; }
+  // When the window was first shown, and when the command-line file's load began and ended:
+  // milliseconds of the monotonic clock (QElapsedTimer::msecsSinceReference), -1 until then.
+  struct StartTimes {
+    qint64 shown = -1;
+    qint64 loadBegan = -1;
+    qint64 loadEnded = -1;
+  };
+  const StartTimes& Started() const { return started_; }
   // Called once the first paint has loaded the command-line file, applied the settings and
   // run the start fits.
   std::function<void()> onStartDone;
@@ -124,6 +133,8 @@ class TMainForm final : public QMainWindow {
   double LayoutScale() const { return layoutScale_; }
   // The Undo and Redo buttons and their idle states.
   UndoWiring& Undo() const { return *undo_; }
+  // The graphs' "Updating…" mark.
+  UpdatingMark& Updating() const { return *updatingMark_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -153,11 +164,13 @@ class TMainForm final : public QMainWindow {
   // The analysis as it was last loaded or saved.
   MethodBaseline saved_;
   UndoWiring* undo_ = nullptr;
+  UpdatingMark* updatingMark_ = nullptr;
   Analysis analysis_;
   double layoutScale_ = 1.0;
   bool firstPaint_ = true;
   std::string commandLineFile_;
   std::optional<bool> commandLineLoaded_;
+  StartTimes started_;
   std::vector<ControlSetting> startSettings_;
   int fileType_;  // the file type chosen last in the open dialog
   // Where the open dialog opens: the program's folder or the most recent one, then the file

@@ -110,16 +110,19 @@ bool QtHost::ProcessEvents() {
 
 void QtHost::StartDelayTimer(int ms) {
   timer_.start(ms);
+  if (onDelay) onDelay(true);
 }
 
 void QtHost::StopDelayTimer() {
   timer_.stop();
+  if (onDelay) onDelay(false);
 }
 
 void QtHost::SetBusyPointer(int stage) {
   if (busy_) QApplication::restoreOverrideCursor();
   busy_ = stage > 0;
   if (busy_) QApplication::setOverrideCursor(BusyPointer(stage));
+  if (onBusy) onBusy(stage);
 }
 
 void QtHost::UnbindGraphs() {

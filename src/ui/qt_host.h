@@ -68,6 +68,10 @@ class QtHost final : public QObject, public Host {
   std::function<void()> onClearGraphFlags;
   std::function<void()> onRepaintGraphs;
   std::function<void(const std::string&)> onRecentPath;
+  // The busy pointer's stage (0: the run ended) and the delay timer started (true) or
+  // stopped, for the graphs' "Updating…" mark.
+  std::function<void(int)> onBusy;
+  std::function<void(bool)> onDelay;
   // Headless checks answer questions without showing them. A headless Yes to the save
   // question is Discard (nothing is written that was not asked for), No is Cancel.
   std::optional<bool> autoAnswer;

@@ -46,10 +46,10 @@ SchemeTableMenu::SchemeTableMenu(Analysis& analysis, QWidget* parent)
       changed();
     }
   });
-  chop_ = item("Chop...", "ChopItem", QKeySequence("Ctrl+P"), [this, changed] {
+  chop_ = item("Chop...", "ChopItem", QKeySequence("Ctrl+K"), [this, changed] {
     if (TChopDialog::ChopItemClick(analysis_, parentWidget())) changed();
   });
-  item("Reorder...", "ReorderItem", QKeySequence("Ctrl+R"), [this, changed] {
+  item("Reorder...", "ReorderItem", QKeySequence("Ctrl+E"), [this, changed] {
     if (TReorderDialog::Of(analysis_, parentWidget()).Execute()) changed();
   });
   item("Fill", "FillItem", QKeySequence("Ctrl+F"), [this, changed] {

@@ -69,7 +69,10 @@ std::string TTitleForm::DefaultDataFolder() const {
 }
 
 void TTitleForm::TitleTimerTimer() {
-  if (!mainWindow_ || mainWindow_->isVisible()) {
+  // A tick while the main window is still being built (its construction may let events
+  // through) waits for the next one.
+  if (!mainWindow_) return;
+  if (mainWindow_->isVisible()) {
     timer_.stop();
     hide();
     return;

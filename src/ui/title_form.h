@@ -18,8 +18,10 @@ class TTitleForm final : public QWidget {
  public:
   static constexpr int kWidth = 320;
   static constexpr int kHeight = 240;
-  static constexpr int kFirstInterval = 3000;  // ms until the main window is shown
-  static constexpr int kLaterInterval = 500;   // ms from then until the splash goes
+  // The main window is shown at the first tick, as soon as the event loop runs (it is built
+  // by then); the splash goes once the window has had time to appear.
+  static constexpr int kFirstInterval = 0;    // ms until the main window is shown
+  static constexpr int kLaterInterval = 300;  // ms from then until the splash goes
 
   // Placed centred on the screen, kept above other windows; shown by the caller.
   // settingsPath: the settings file, read now and written when the window is destroyed.

@@ -41,6 +41,29 @@ TEST(SettingsFileTest, TheSeparatorCarriesTheAssociatedDataChoice) {
   EXPECT_FALSE(ParseSettingsText("/a/\n--- files\n/a/1.dlv\n").LoadAssociatedData);
 }
 
+// The file type chosen last in the load dialog rides on the same line, after the other
+// choice; a type out of range is no choice.
+TEST(SettingsFileTest, TheSeparatorCarriesTheFileTypeChosenLast) {
+  struct Case {
+    const char* separator;
+    bool associated;
+    int fileType;
+  };
+  for (const Case& c :
+       {Case{"-FileType=3", false, 3}, Case{"-LoadAssociatedData FileType=1", true, 1},
+        Case{"-LoadAssociatedData", true, 0}, Case{"-FileType=9", false, 0},
+        Case{"-FileType=", false, 0}}) {
+    const RecentLists lists =
+        ParseSettingsText(std::string("/a/\n") + c.separator + "\n/a/1.txt\n");
+    EXPECT_EQ(lists.LoadAssociatedData, c.associated) << c.separator;
+    EXPECT_EQ(lists.LoadFileType, c.fileType) << c.separator;
+    EXPECT_EQ(lists.RecentFiles, Strings{"/a/1.txt"}) << c.separator;
+    // Written back as read, when it was a choice.
+    if (c.fileType != 0 || c.associated)
+      EXPECT_EQ(SettingsText(lists), std::string("/a/\n") + c.separator + "\n/a/1.txt\n");
+  }
+}
+
 TEST(SettingsFileTest, ShortLinesAndLineEndsAreDropped) {
   // A single character with its newline, and empty lines, are skipped; CR LF ends a line
   // as LF does; the last line needs no newline and keeps all its characters.

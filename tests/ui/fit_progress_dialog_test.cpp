@@ -46,7 +46,7 @@ TEST_F(FitProgressDialogTest, ASuccessfulFitClosesTheDialogAndTheReportsAreShown
           dialog.grab().save(QString("%1/fit_progress_dialog.png").arg(dump));
         greenSeen = dialog.GreenShape()->width();
         progressSeen = dialog.CurveProgress()->value();
-        return FitRunResult{0, true, 1, 3, {}};
+        return FitRunResult{0, true, 1, 3, 0.0, {}};
       },
       [] {});
   EXPECT_TRUE(sawRunning);
@@ -84,7 +84,7 @@ TEST_F(FitProgressDialogTest, StopEndsARunningFitAndTheDialogWaitsForClose) {
           helpAfterRun = dialog.HelpButton()->isEnabled();
           QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
         });
-        return FitRunResult{8, true, 1, iterations, {}};
+        return FitRunResult{8, true, 1, iterations, 0.0, {}};
       },
       [&] { stopRequested = true; });
   EXPECT_TRUE(stopRequested);
@@ -104,11 +104,8 @@ TEST_F(FitProgressDialogTest, AFitThatNeverRanOrMayCloseByItselfLeavesNothingOpe
   EXPECT_FALSE(dialog.isVisible());
   // A failure with nobody to read it (a picture taken at start) closes too.
   dialog.closeWhenFinished = true;
-  result = dialog.RunFit(
-      [](FitProgressDisplay*) {
-        return FitRunResult{1, true, 1, 40, {}};
-      },
-      [] {});
+  result = dialog.RunFit([](FitProgressDisplay*) { return FitRunResult{1, true, 1, 40, 0.0, {}}; },
+                         [] {});
   EXPECT_EQ(result.Status, 1);
   EXPECT_FALSE(dialog.isVisible());
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
 #include <cmath>
@@ -172,6 +173,9 @@ TEST_F(KineticsPageTest, AfterAFitTheModelsLieOverTheDataAndTheResidualsAreSmall
   // The fit runs in the progress dialog, which closes by itself on success.
   EXPECT_EQ(form.FitFlowCells(1), 1);
   EXPECT_FALSE(form.FitProgressDialog()->isVisible());
+  // The status bar says how it ended.
+  EXPECT_TRUE(form.statusBar()->currentMessage().startsWith("Fit OK after "))
+      << form.statusBar()->currentMessage().toStdString();
   const KineticsPage& kin = a.Page.Kinetics;
   EXPECT_TRUE(kin.Settings(1).FitDone);
   EXPECT_EQ(CentreColour(page->FitStatusPanel()), 0x008000u);

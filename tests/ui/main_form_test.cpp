@@ -100,7 +100,7 @@ TEST_F(MainFormTest, LoadDialogOpensWhereTheLastFileWas) {
   TMainForm form;
   std::unique_ptr<LoadDialog> first = form.CreateLoadDialog();
   EXPECT_EQ(first->FileType(), 2);
-  EXPECT_EQ(first->selectedNameFilter(), "Data files (*.txt)");
+  EXPECT_EQ(first->selectedNameFilter(), "Data files (*.txt *.csv *.blr *.ble *.frd *.xml)");
   EXPECT_EQ(first->directory().absolutePath(), QCoreApplication::applicationDirPath());
 
   first->setDirectory(QFileInfo(path).absolutePath());

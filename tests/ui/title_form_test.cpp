@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "io/settings_file.h"
 #include "support/scratch_folder.h"
@@ -45,18 +46,19 @@ TEST_F(TitleFormTest, TimerShowsTheMainWindowThenHidesTheSplash) {
   EXPECT_TRUE(title.windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(title.Timer().isActive());
   EXPECT_EQ(title.Timer().interval(), TTitleForm::kFirstInterval);
-  QWidget main;
-  title.SetMainWindow(&main);
   title.show();
-
-  title.TitleTimerTimer();  // about 3 s after start
-  EXPECT_TRUE(main.isVisible());
+  // Ticks while the main window is still being built wait for the next one.
+  QApplication::processEvents();
   EXPECT_TRUE(title.isVisible());
   EXPECT_TRUE(title.Timer().isActive());
-  EXPECT_EQ(title.Timer().interval(), TTitleForm::kLaterInterval);
+  EXPECT_EQ(title.Timer().interval(), TTitleForm::kFirstInterval);
 
-  title.TitleTimerTimer();  // half a second later
-  EXPECT_FALSE(title.isVisible());
+  // Once it is there, the next tick shows it; the splash goes a moment later.
+  QWidget main;
+  title.SetMainWindow(&main);
+  EXPECT_TRUE(QTest::qWaitFor([&main] { return main.isVisible(); }, 1000));
+  EXPECT_EQ(title.Timer().interval(), TTitleForm::kLaterInterval);
+  EXPECT_TRUE(QTest::qWaitFor([&title] { return !title.isVisible(); }, 5000));
   EXPECT_FALSE(title.Timer().isActive());
   EXPECT_TRUE(main.isVisible());
 }

@@ -2,7 +2,9 @@
 #include "core/kinetics/kinetics_fit_run.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -292,6 +294,7 @@ void EstimateActionExecute(Analysis& a) {
 }
 
 FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
+  const auto started = std::chrono::steady_clock::now();
   FitRunResult result;
   KineticsPage& page = a.Page.Kinetics;
   const int fc = KineticsFlowCell(a);
@@ -333,7 +336,18 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
   RefreshKineticsTable(a);
   a.host().RepaintGraphs();
   a.AffinityOptionsEdited = true;
+  result.Seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   return result;
+}
+
+std::string FitStatusLine(const FitRunResult& result) {
+  if (!result.Ran) return {};
+  const int n = result.Iterations;
+  char time[32];
+  std::snprintf(time, sizeof time, result.Seconds < 100 ? "%.1f s" : "%.0f s", result.Seconds);
+  return std::string(FitStatusText(result.Status)) + " after " + std::to_string(n) +
+         (n == 1 ? " iteration, " : " iterations, ") + time;
 }
 
 void StopKineticFit(Analysis& a) {

@@ -48,8 +48,14 @@ struct FitRunResult {
   bool Ran = false;  // the engine ran at least once
   int Attempts = 0;
   int Iterations = 0;
+  double Seconds = 0;  // wall time of the run: estimate, engine and uncertainties
   std::vector<FitGroupResult> Groups;
 };
+
+// The window's status line after a fit: "Fit OK after 12 iterations, 0.2 s", or the status
+// text of a fit that failed ("Iteration limit reached after 40 iterations, 1.3 s"); empty
+// when nothing ran.
+std::string FitStatusLine(const FitRunResult& result);
 
 // Estimates the values of the empty (digitless) parameter cells of the chosen flow cell's
 // table and of the blocks already marked for estimation.

@@ -14,6 +14,7 @@
 #include "core/analysis.h"
 #include "core/colour_curves.h"
 #include "core/control_registry.h"
+#include "core/pages/sample_flow_cells.h"
 #include "core/plot/palette.h"
 #include "core/scheme.h"
 #include "core/stages/affinity.h"
@@ -180,7 +181,7 @@ void AffinityPageView::Show() {
 void AffinityPageView::Refresh() {
   showing_ = true;
   const AffinityPage& page = analysis_.Page.Affinity;
-  ShowListTabs(*tabs_, page.FitFcTab);
+  ShowListTabs(*tabs_, page.FitFcTab, FlowCellsOfRun(analysis_));
   controls_.Refresh();
   drugLabel_->setVisible(page.DrugBox.Visible);
   proteinLabel_->setVisible(page.ProteinBox.Visible);

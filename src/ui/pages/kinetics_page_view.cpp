@@ -24,6 +24,7 @@
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/model_adoption.h"
 #include "core/kinetics/step_lines.h"
+#include "core/pages/sample_flow_cells.h"
 #include "core/plot/kinetic_model_source.h"
 #include "core/scheme.h"
 #include "fit/fit_status.h"
@@ -335,7 +336,7 @@ void KineticsPageView::ControlKey(TDelvorinGrid& grid, int& key) {
 }
 
 void KineticsPageView::RefreshTabs() {
-  ShowListTabs(*tabs_, analysis_.Page.Kinetics.KinFcTab);
+  ShowListTabs(*tabs_, analysis_.Page.Kinetics.KinFcTab, FlowCellsOfRun(analysis_));
 }
 
 void KineticsPageView::Refresh() {
@@ -560,13 +561,17 @@ void KineticsPageView::FitProgressed() {
 }
 
 FitRunResult KineticsPageView::FitActionExecute() {
-  return RunInDialog(
+  const FitRunResult result = RunInDialog(
       [this](FitProgressDisplay* display) { return RunFlowCellFit(analysis_, display); });
+  if (onFitStatus && result.Ran) onFitStatus(FitStatusLine(result));
+  return result;
 }
 
 FitRunResult KineticsPageView::FitFlowCellInDialog(int fc) {
-  return RunInDialog(
+  const FitRunResult result = RunInDialog(
       [this, fc](FitProgressDisplay* display) { return FitFlowCell(analysis_, fc, display); });
+  if (onFitStatus && result.Ran) onFitStatus(FitStatusLine(result));
+  return result;
 }
 
 bool KineticsPageView::CompareModelsExecute() {

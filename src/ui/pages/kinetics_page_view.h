@@ -74,6 +74,8 @@ class KineticsPageView final : public QWidget {
 
   // The analysis changed in a way that other parts of the window show too.
   std::function<void()> onRefreshAll;
+  // After a fit: the line the window's status bar shows (FitStatusLine).
+  std::function<void(const std::string&)> onFitStatus;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -194,6 +194,35 @@ TEST_F(KineticsRestartTest, DissociationModelRecoversKd) {
   EXPECT_NEAR(ParseNumber(a.Page.Kinetics.ChisqLabel, 0), kNoise, 0.1 * kNoise);
   // Only the points from the injection end on count.
   EXPECT_EQ(Rec(0).PointsUsed, 151);
+
+  // The window's status line says how the fit ended, after how many iterations and how long.
+  EXPECT_GT(result.Seconds, 0.0);
+  EXPECT_EQ(FitStatusLine(result).rfind(
+                "Fit OK after " + std::to_string(result.Iterations) + " iteration", 0),
+            0u)
+      << FitStatusLine(result);
+}
+
+TEST(FitStatusLineTest, StatusIterationsAndSeconds) {
+  struct Case {
+    bool ran;
+    int status, iterations;
+    double seconds;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{true, 0, 12, 0.21, "Fit OK after 12 iterations, 0.2 s"},
+        Case{true, 0, 1, 0.04, "Fit OK after 1 iteration, 0.0 s"},
+        Case{true, 1, 40, 1.26, "Iteration limit reached after 40 iterations, 1.3 s"},
+        Case{true, 8, 3, 150.4, "User break after 3 iterations, 150 s"},
+        Case{false, -1, 0, 0.0, ""}}) {
+    FitRunResult r;
+    r.Ran = c.ran;
+    r.Status = c.status;
+    r.Iterations = c.iterations;
+    r.Seconds = c.seconds;
+    EXPECT_EQ(FitStatusLine(r), c.line);
+  }
 }
 
 TEST(FitProgressLabels, TheGreenBarGrowsOneSeventhPerDecadeOfLambda) {
