@@ -195,7 +195,13 @@ inline uint64_t SlotDigest(const StageBuffer& s) {
   d.AddAll(s.XData);
   d.AddAll(s.YData);
   d.AddAll(s.PointFlagData);
-  d.AddAll(s.RawPointIndexData);
+  // A slot that stores no indices holds the numbers 0 .. Capacity - 1 on every row.
+  if (s.IdentityIndices()) {
+    const size_t rows = s.Capacity > 0 ? s.YData.size() / static_cast<size_t>(s.Capacity) : 0;
+    for (size_t c = 0; c < rows; ++c) d.AddAll(s.IdentityRow);
+  } else {
+    d.AddAll(s.RawPointIndexData);
+  }
   return d.value;
 }
 

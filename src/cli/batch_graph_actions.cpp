@@ -97,7 +97,7 @@ bool LabelOrUnlabel(Analysis& a, const std::string& argument, bool label, std::s
   DataRect rect;
   if (!ReadRect(a, argument, slot, rect, error)) return false;
   const EditedGraph graph = GraphOfSlot(a, slot);
-  LabelPoints(a, graph, a.Store.Slot(slot).PointFlagData.data(), rect, label,
+  LabelPoints(a, graph, a.Store.OwnPointFlags(slot), rect, label,
               PageLabelFilters(a, PageId::Data));
   return true;
 }

@@ -31,11 +31,17 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   // A table the output shares with the input (the stage keeps it as it is) is not written.
   const bool ownX = !out.XData.Shared();
   const bool ownY = !out.YData.Shared();
-  const bool ownRaw = !out.RawPointIndexData.Shared();
+  // A slot that stores no indices (point j is loaded point j) may only take a copy that
+  // keeps every point of an input of the same kind (CurveStore::FollowIndices).
+  const bool ownRaw = !out.RawPointIndexData.Shared() && !out.IdentityIndices();
+  if (!ownRaw && out.IdentityIndices() && !in.IdentityIndices())
+    throw std::logic_error("a slot without indices copied points that keep theirs");
   const auto outX = ownX ? out.X(c) : std::span<double>();
   const auto outY = ownY ? out.Y(c) : std::span<double>();
   const auto outRaw = ownRaw ? out.RawPointIndex(c) : std::span<int32_t>();
-  auto outFlags = out.PointFlags(c);
+  // Flags shared with the input are the input's without marks to clear: nothing to write.
+  const bool ownFlags = !out.PointFlagData.Shared();
+  const auto outFlags = ownFlags ? out.PointFlags(c) : std::span<int32_t>();
   const auto room = static_cast<size_t>(out.Capacity);
   size_t m = 0;
   const auto n = static_cast<size_t>(in.PointCount[ii]);
@@ -55,9 +61,10 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
       }
     }
     if (ownRaw) std::copy_n(inRaw.begin(), m, outRaw.begin());
-    for (size_t j = 0; j < m; ++j) outFlags[j] = inFlags[j] & ~clearMarks;
+    if (ownFlags)
+      for (size_t j = 0; j < m; ++j) outFlags[j] = inFlags[j] & ~clearMarks;
   } else {
-    if (!ownX || !ownY || !ownRaw)
+    if (!ownX || !ownY || !ownRaw || !ownFlags)
       throw std::logic_error("a curve that loses points cannot share its input's tables");
     for (size_t j = 0; j < n && m < room; ++j) {
       if (HideLevel(inFlags[j]) >= dropLevel) continue;
@@ -73,17 +80,37 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   return static_cast<int>(m);
 }
 
-// True when no point of slot `in` lies at or above dropLevel: a stage with that drop level
-// keeps every point, and may share the tables it leaves as they are (ShareTables).
-inline bool KeepsEveryPoint(const StageBuffer& in, int dropLevel) {
-  for (int i = 0; i < in.CurveCount; ++i) {
+// What a stage with a drop level finds in its input slot: whether it keeps every point (and
+// may then share the tables it leaves as they are, ShareTables), and whether, besides, no
+// point carries a mark that the copy clears (then its flags are the input's too).
+struct InputPoints {
+  bool KeepsAll = true;
+  bool Unmarked = true;
+};
+
+inline InputPoints ScanInputPoints(const StageBuffer& in, int dropLevel,
+                                   int32_t clearMarks = kSlotPointMarks) {
+  InputPoints found;
+  for (int i = 0; i < in.CurveCount && found.KeepsAll; ++i) {
     const auto flags = in.PointFlags(i);
     const auto n = static_cast<size_t>(in.PointCount[static_cast<size_t>(i)]);
     bool keeps = true;
-    for (size_t j = 0; j < n; ++j) keeps &= HideLevel(flags[j]) < dropLevel;
-    if (!keeps) return false;
+    int32_t marks = 0;
+    for (size_t j = 0; j < n; ++j) {
+      keeps &= HideLevel(flags[j]) < dropLevel;
+      marks |= flags[j];
+    }
+    found.KeepsAll = keeps;
+    if ((marks & clearMarks) != 0) found.Unmarked = false;
   }
-  return true;
+  found.Unmarked = found.Unmarked && found.KeepsAll;
+  return found;
+}
+
+// True when no point of slot `in` lies at or above dropLevel: a stage with that drop level
+// keeps every point.
+inline bool KeepsEveryPoint(const StageBuffer& in, int dropLevel) {
+  return ScanInputPoints(in, dropLevel).KeepsAll;
 }
 
 }  // namespace delvorin

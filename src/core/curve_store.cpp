@@ -56,10 +56,9 @@ bool CurveStore::AllocateStage(int k, int curves, int capacity) {
     fresh.YData.Zeroed(points);
     fresh.XData.Zeroed(points);
     fresh.PointFlagData.Zeroed(points);
-    fresh.RawPointIndexData.Zeroed(points);
-    int32_t* index = fresh.RawPointIndexData.data();
-    for (size_t c = 0; c < n; ++c, index += capacity)
-      for (int j = 0; j < capacity; ++j) index[j] = j;
+    // Point j of every curve starts as loaded point j: no index table is stored.
+    fresh.Capacity = capacity;
+    fresh.SetIdentityIndices();
     fresh.PointCount.assign(n, 0);
     fresh.Written.assign(n, 0);
     fresh.RawCurve.assign(n, 0);
@@ -69,7 +68,7 @@ bool CurveStore::AllocateStage(int k, int curves, int capacity) {
     fresh.CurveCount = curves;
     fresh.Capacity = capacity;
     if (k == StageRaw) info_.Create(curves);
-    if (k == StageKinetics) kineticResidualY_.assign(points, 0.0);
+    if (k == StageKinetics) kineticResidualY_.Zeroed(points);
   } catch (const std::bad_alloc&) {
     if (k == StageRaw) info_.Clear();
     if (events_) events_->BadAllocation();
@@ -80,11 +79,28 @@ bool CurveStore::AllocateStage(int k, int curves, int capacity) {
   return true;
 }
 
+void StageBuffer::SetIdentityIndices() {
+  RawPointIndexData.clear();
+  const auto cap = static_cast<size_t>(std::max(Capacity, 0));
+  if (IdentityRow.size() == cap) return;
+  IdentityRow.Zeroed(cap);
+  for (size_t j = 0; j < cap; ++j) IdentityRow[j] = static_cast<int32_t>(j);
+}
+
+void StageBuffer::MakeOwnIndices() {
+  if (!IdentityIndices()) return;
+  const auto cap = static_cast<size_t>(Capacity);
+  const size_t rows = cap > 0 ? YData.size() / cap : 0;
+  RawPointIndexData.Zeroed(rows * cap);
+  int32_t* index = RawPointIndexData.data();
+  for (size_t c = 0; c < rows; ++c, index += cap) std::copy_n(IdentityRow.data(), cap, index);
+}
+
 void CurveStore::FreeStagesFrom(int k) {
   k = std::clamp(k, 0, kSlotCount);
   if (events_) events_->BeforeFree();
   for (int s = k; s < kSlotCount; ++s) slots_[static_cast<size_t>(s)] = StageBuffer{};
-  if (k <= StageKinetics) kineticResidualY_ = {};
+  if (k <= StageKinetics) kineticResidualY_.clear();
   if (k == 0) {
     info_.Clear();
     if (events_) events_->RawFreed();
@@ -94,22 +110,18 @@ void CurveStore::FreeStagesFrom(int k) {
 
 namespace {
 
-// Shares in's storage, or gives a table that was shared storage of its own again (true:
-// the table is new and holds zeros).
+// Shares in's storage, or gives a table that was shared storage of its own again (zeros).
 template <typename T>
-bool ShareOrOwn(SlotTable<T>& out, const SlotTable<T>& in, bool share, size_t points) {
-  if (share) {
+void ShareOrOwn(SlotTable<T>& out, const SlotTable<T>& in, bool share, size_t points) {
+  if (share)
     out.ShareFrom(in);
-    return false;
-  }
-  if (!out.Shared()) return false;
-  out.Zeroed(points);
-  return true;
+  else if (out.Shared())
+    out.Zeroed(points);
 }
 
 }  // namespace
 
-void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indices) {
+void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indices, bool flags) {
   StageBuffer& out = Slot(k);
   const StageBuffer& in = Slot(b);
   const bool alike = k != b && out.Allocated() && in.Allocated() &&
@@ -117,12 +129,44 @@ void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indi
   const size_t points = static_cast<size_t>(out.CurveCount) * static_cast<size_t>(out.Capacity);
   ShareOrOwn(out.XData, in.XData, alike && times, points);
   ShareOrOwn(out.YData, in.YData, alike && responses, points);
-  // A table that became its own again starts from its first values.
-  if (ShareOrOwn(out.RawPointIndexData, in.RawPointIndexData, alike && indices, points)) {
-    int32_t* index = out.RawPointIndexData.data();
-    for (int c = 0; c < out.CurveCount; ++c, index += out.Capacity)
-      for (int j = 0; j < out.Capacity; ++j) index[j] = j;
+  ShareOrOwn(out.PointFlagData, in.PointFlagData, alike && flags, points);
+  // Indices that are the identity in the input stay unstored in the copy; a table that
+  // becomes the slot's own again starts from its first values.
+  const bool shareIndices = alike && indices;
+  if (shareIndices && in.IdentityIndices()) {
+    out.SetIdentityIndices();
+  } else if (shareIndices) {
+    out.RawPointIndexData.ShareFrom(in.RawPointIndexData);
+  } else if (out.RawPointIndexData.Shared() || out.IdentityIndices()) {
+    out.SetIdentityIndices();
+    out.MakeOwnIndices();
   }
+}
+
+int32_t* CurveStore::OwnPointFlags(int k) {
+  if (k < 0 || k >= kSlotCount) return nullptr;
+  StageBuffer& s = Slot(k);
+  if (!s.Allocated()) return nullptr;
+  if (s.PointFlagData.Shared()) {
+    SlotTable<int32_t> own(s.PointFlagData);  // a copy holds storage of its own
+    s.PointFlagData = std::move(own);
+  }
+  return s.PointFlagData.data();
+}
+
+void CurveStore::FollowIndices(int k, int b, int dropLevel) {
+  StageBuffer& out = Slot(k);
+  const StageBuffer& in = Slot(b);
+  if (!out.Allocated()) return;
+  if (in.IdentityIndices() && KeepsEveryPoint(in, dropLevel)) {
+    out.SetIdentityIndices();
+    return;
+  }
+  if (out.RawPointIndexData.Shared()) {
+    // A shared table becomes one of the slot's own, with the first values.
+    out.SetIdentityIndices();
+  }
+  out.MakeOwnIndices();
 }
 
 void CurveStore::SettleSlot(int k) {
@@ -141,7 +185,7 @@ void CurveStore::SettleSlot(int k) {
     if (!s.YData.Shared()) std::fill(s.YData.data() + row + from, s.YData.data() + row + to, 0.0);
     if (!s.PointFlagData.Shared())
       std::fill(s.PointFlagData.data() + row + from, s.PointFlagData.data() + row + to, 0);
-    if (!s.RawPointIndexData.Shared())
+    if (!s.RawPointIndexData.Shared() && !s.IdentityIndices())
       for (size_t j = from; j < to; ++j) s.RawPointIndexData[row + j] = static_cast<int32_t>(j);
   }
 }

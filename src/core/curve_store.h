@@ -35,11 +35,18 @@ namespace delvorin {
 // A point table may be shared with the slot the stage read (core/slot_table.h): X, Y and
 // RawPointIndex hand out writable rows only of tables the slot owns, and throw
 // std::logic_error for a shared one, so that a stage can never write through into its input.
+//
+// The loaded-point indices of a slot whose every point j came from loaded point j (the
+// loaded curves themselves, and every slot made from them without dropping a point) are
+// not stored: RawPointIndexData is then empty and every curve reads IdentityRow, the
+// numbers 0 .. Capacity - 1. The writable rows of such a slot are made on first use
+// (MakeOwnIndices), which a stage that writes them from several threads does first.
 struct StageBuffer {
   SlotTable<double> YData;
   SlotTable<double> XData;
   SlotTable<int32_t> PointFlagData;
   SlotTable<int32_t> RawPointIndexData;
+  SlotTable<int32_t> IdentityRow;
   std::vector<int32_t> PointCount;
   std::vector<int32_t> RawCurve;
   std::vector<int32_t> CurveFlags;
@@ -50,6 +57,12 @@ struct StageBuffer {
   int32_t Capacity = 0;
 
   bool Allocated() const { return !YData.empty(); }
+  // True when the slot keeps no index table: point j of every curve is loaded point j.
+  bool IdentityIndices() const { return RawPointIndexData.empty() && !IdentityRow.empty(); }
+  // Gives an identity slot a table of its own holding the same numbers.
+  void MakeOwnIndices();
+  // From now on point j of every curve is loaded point j (a slot of Capacity places).
+  void SetIdentityIndices();
 
   // Curve c's rows; c must be below CurveCount.
   template <typename V>
@@ -69,8 +82,20 @@ struct StageBuffer {
   std::span<const double> X(int c) const { return Row(XData, c); }
   std::span<int32_t> PointFlags(int c) { return OwnRow(PointFlagData, c); }
   std::span<const int32_t> PointFlags(int c) const { return Row(PointFlagData, c); }
-  std::span<int32_t> RawPointIndex(int c) { return OwnRow(RawPointIndexData, c); }
-  std::span<const int32_t> RawPointIndex(int c) const { return Row(RawPointIndexData, c); }
+  std::span<int32_t> RawPointIndex(int c) {
+    if (IdentityIndices()) MakeOwnIndices();
+    return OwnRow(RawPointIndexData, c);
+  }
+  std::span<const int32_t> RawPointIndex(int c) const {
+    if (IdentityIndices()) return std::span(IdentityRow.data(), static_cast<size_t>(Capacity));
+    return Row(RawPointIndexData, c);
+  }
+  // Curve c's point j came from loaded point RawIndexAt(c, j) of its loaded curve.
+  int32_t RawIndexAt(int c, int j) const {
+    if (IdentityIndices()) return j;
+    return RawPointIndexData[static_cast<size_t>(c) * static_cast<size_t>(Capacity) +
+                             static_cast<size_t>(j)];
+  }
 };
 
 // Per loaded curve information, indexed by loaded curve (0 .. StageRaw.CurveCount - 1).
@@ -169,7 +194,14 @@ class CurveStore {
   // (indices) of slot b instead of holding its own; a table not shared gets storage of its
   // own again when it had none. Only for a stage whose curve c comes from curve c of b,
   // keeps every point and leaves that table as it was: slots of the same shape.
-  void ShareTables(int k, int b, bool times, bool responses, bool indices);
+  void ShareTables(int k, int b, bool times, bool responses, bool indices, bool flags = false);
+  // Slot k's point flags, made the slot's own first when it reads its input's (a mark set
+  // on its graph belongs to it alone); null when the slot is empty.
+  int32_t* OwnPointFlags(int k);
+  // Before a stage fills slot k from slot b, dropping the points hidden at dropLevel or
+  // above: when point j of every curve of b is loaded point j and the stage drops none,
+  // slot k stores no indices either; otherwise it gets a table of its own to write.
+  void FollowIndices(int k, int b, int dropLevel);
   // After slot k's stage ran: places past each curve's points that an earlier, longer run
   // of the stage wrote get their first values back (tables the slot shares are its input's
   // and are left alone).
@@ -226,7 +258,8 @@ class CurveStore {
 
   std::array<StageBuffer, kSlotCount> slots_;
   CurveInfo info_;
-  std::vector<double> kineticResidualY_;
+  // Zeros from the system: places the kinetics display never fills take no memory.
+  SlotTable<double> kineticResidualY_;
   SetAsideData aside_;
   StoreEvents* events_ = nullptr;
 };

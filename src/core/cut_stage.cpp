@@ -41,8 +41,11 @@ bool CutStage(CurveStore& store, bool despike) {
 
   // A cut that keeps every curve and point reads the loaded times, indices and (without
   // spike removal, which changes them) responses instead of copying them.
-  const bool keepsAll = n == raw.CurveCount && KeepsEveryPoint(raw, kDropLevelCut);
-  store.ShareTables(StageCut, StageRaw, keepsAll, keepsAll && !despike, keepsAll);
+  // Its point flags are the loaded ones too while no point carries a mark to clear.
+  const InputPoints scan = ScanInputPoints(raw, kDropLevelCut);
+  const bool keepsAll = n == raw.CurveCount && scan.KeepsAll;
+  store.ShareTables(StageCut, StageRaw, keepsAll, keepsAll && !despike, keepsAll,
+                    keepsAll && scan.Unmarked);
   StageBuffer& cut = store.Slot(StageCut);
   ForCurveHalves(raw.CurveCount, SlotPoints(raw), [&](int lo, int hi) {
     for (int i = lo; i < hi; ++i) {

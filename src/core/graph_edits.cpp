@@ -37,16 +37,24 @@ bool Draws(const EditedGraph& g, int c) {
   return c == g.CurrCurve;
 }
 
-// The loaded point each point of the graph came from.
-const int32_t* RawIndexTable(const CurveStore& store, const EditedGraph& g) {
-  if (g.RawPointIndex) return g.RawPointIndex;
+// The loaded point each point of the graph came from: a table laid out as the graph's data,
+// or, for a slot that stores none, point j of every curve is loaded point j.
+struct RawIndices {
+  const int32_t* table = nullptr;
+  bool identity = false;
+  bool Found() const { return table != nullptr || identity; }
+  int At(const PlotData& d, int c, int j) const { return identity ? j : table[d.At(c, j)]; }
+};
+
+RawIndices RawIndexTable(const CurveStore& store, const EditedGraph& g) {
+  if (g.RawPointIndex) return {g.RawPointIndex, false};
   for (int k = 0; k < kSlotCount; ++k) {
     const StageBuffer& slot = store.Slot(k);
     if (slot.Allocated() && slot.XData.data() == g.Data.X && slot.Capacity == g.Data.Capacity &&
         slot.CurveCount == g.Data.CurveCount)
-      return slot.RawPointIndexData.data();
+      return {slot.RawPointIndexData.data(), slot.IdentityIndices()};
   }
-  return nullptr;
+  return {};
 }
 
 bool MatchesFilters(const CurveStore& store, int raw, const LabelFilters& filters) {
@@ -72,8 +80,8 @@ int ExcludeRecords(Analysis& a, const EditedGraph& g, const DataRect& rect, bool
 }
 
 int HideSensorgramPoints(Analysis& a, const EditedGraph& g, const DataRect& rect, bool hide) {
-  const int32_t* rawIndex = RawIndexTable(a.Store, g);
-  if (!rawIndex) return 0;
+  const RawIndices rawIndex = RawIndexTable(a.Store, g);
+  if (!rawIndex.Found()) return 0;
   StageBuffer& loaded = a.Store.Raw();
   const int level = HideLevelOfSlot(g.Slot, !hide);
   int changed = 0;
@@ -85,7 +93,7 @@ int HideSensorgramPoints(Analysis& a, const EditedGraph& g, const DataRect& rect
     const int n = g.Data.Count(c);
     for (int j = 0; j < n; ++j) {
       if (!rect.Contains(g.Data.x(c, j), g.Data.y(c, j))) continue;
-      const int r = rawIndex[g.Data.At(c, j)];
+      const int r = rawIndex.At(g.Data, c, j);
       if (r < 0 || r >= loaded.PointCount[At(raw)]) continue;
       int32_t& flags = rawFlags[At(r)];
       if (HideLevel(flags) >= level) continue;
@@ -122,7 +130,7 @@ int LabelRecords(Analysis& a, const EditedGraph& g, int32_t* marks, const DataRe
 
 int LabelSensorgramPoints(Analysis& a, const EditedGraph& g, int32_t* marks, const DataRect& rect,
                           bool label, const LabelFilters& filters) {
-  const int32_t* rawIndex = filters.ResultPage ? RawIndexTable(a.Store, g) : nullptr;
+  const RawIndices rawIndex = filters.ResultPage ? RawIndexTable(a.Store, g) : RawIndices{};
   StageBuffer& loaded = a.Store.Raw();
   const int end =
       filters.ResultPage ? std::min(filters.FirstGraphCurve, g.Data.CurveCount) : g.Data.CurveCount;
@@ -136,8 +144,8 @@ int LabelSensorgramPoints(Analysis& a, const EditedGraph& g, int32_t* marks, con
       int32_t& word = marks[g.Data.At(c, j)];
       word = SetBits(word, PointLabelled, label);
       ++changed;
-      if (!rawIndex || raw >= loaded.CurveCount) continue;
-      const int r = rawIndex[g.Data.At(c, j)];
+      if (!rawIndex.Found() || raw >= loaded.CurveCount) continue;
+      const int r = rawIndex.At(g.Data, c, j);
       if (r >= 0 && r < loaded.PointCount[At(raw)])
         loaded.PointFlags(raw)[At(r)] =
             SetBits(loaded.PointFlags(raw)[At(r)], PointLabelled, label);
@@ -210,13 +218,18 @@ int LabelPoints(Analysis& a, const EditedGraph& graph, int32_t* marks, const Dat
   return LabelRecords(a, graph, marks, rect, label, filters);
 }
 
-int32_t* SlotMarksOfView(CurveStore& store, const PlotData& view) {
+int32_t* SlotMarksOfView(CurveStore& store, const PlotData& view, int slot) {
   if (!view.PointFlags) return nullptr;
+  auto shows = [&view](const StageBuffer& s) {
+    return s.Allocated() && s.PointFlagData.data() == view.PointFlags &&
+           s.Capacity == view.Capacity && s.CurveCount == view.CurveCount;
+  };
+  // Slots that read their input's flags show the same table: the graph's own slot gets a
+  // table of its own for its marks.
+  if (slot >= 0 && slot < kSlotCount && shows(store.Slot(slot))) return store.OwnPointFlags(slot);
   for (int k = 0; k < kSlotCount; ++k) {
-    StageBuffer& slot = store.Slot(k);
-    if (slot.Allocated() && slot.PointFlagData.data() == view.PointFlags &&
-        slot.Capacity == view.Capacity && slot.CurveCount == view.CurveCount)
-      return slot.PointFlagData.data();
+    const StageBuffer& s = store.Slot(k);
+    if (shows(s) && !s.PointFlagData.Shared()) return store.OwnPointFlags(k);
   }
   return nullptr;
 }

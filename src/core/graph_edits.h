@@ -77,9 +77,10 @@ int HidePoints(Analysis& a, const EditedGraph& graph, const DataRect& rect, bool
 int LabelPoints(Analysis& a, const EditedGraph& graph, int32_t* marks, const DataRect& rect,
                 bool label, const LabelFilters& filters);
 
-// The writable point-flag table of the store slot a view shows, or nullptr when the view
-// shows no slot of the store.
-int32_t* SlotMarksOfView(CurveStore& store, const PlotData& view);
+// The writable point-flag table of the store slot a view shows (slot, the graph's, when it
+// shows that one; a slot that read its input's flags gets its own first), or nullptr when
+// the view shows no slot of the store. The graph is bound again afterwards.
+int32_t* SlotMarksOfView(CurveStore& store, const PlotData& view, int slot);
 
 // "Exclude Line" / "Include Line": toggles CurveHidden of the loaded curve, marks the
 // injection's cell hidden in both injection tables when none of its curves is shown any

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "core/flags.h"
+#include "core/graph_edits.h"
 #include "core/host.h"
+#include "core/plot/plot_data.h"
 #include "pipeline_run.h"
 
 namespace delvorin::bench {
@@ -28,6 +30,8 @@ PipelineRunDesign SmallTableRun() {
 // Which tables the slots share with the slot their stage read.
 struct Sharing {
   bool cutTimes, cutResponses, zeroTimes, alignResponses, scaleTimes;
+  bool cutFlags, zeroFlags;  // the point flags of the slot read
+  bool identity;             // no slot from the loaded one to the blanked one stores indices
 };
 
 struct SharingCase {
@@ -64,17 +68,26 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
                     s.Slot(StageCut).YData.SameStorage(s.Raw().YData),
                     s.Slot(StageZero).XData.SameStorage(s.Slot(StageCut).XData),
                     s.Slot(StageAlign).YData.SameStorage(s.Slot(StageZero).YData),
-                    s.Slot(StageScale).XData.SameStorage(s.Slot(scaleInput).XData)};
+                    s.Slot(StageScale).XData.SameStorage(s.Slot(scaleInput).XData),
+                    s.Slot(StageCut).PointFlagData.SameStorage(s.Raw().PointFlagData),
+                    s.Slot(StageZero).PointFlagData.SameStorage(s.Slot(StageCut).PointFlagData),
+                    s.Slot(StageZero).IdentityIndices()};
   EXPECT_EQ(got.cutTimes, t.expected.cutTimes);
   EXPECT_EQ(got.cutResponses, t.expected.cutResponses);
   EXPECT_EQ(got.zeroTimes, t.expected.zeroTimes);
   EXPECT_EQ(got.alignResponses, t.expected.alignResponses);
   EXPECT_EQ(got.scaleTimes, t.expected.scaleTimes);
+  EXPECT_EQ(got.identity, t.expected.identity);
+  EXPECT_EQ(got.cutFlags, t.expected.cutFlags);
+  EXPECT_EQ(got.zeroFlags, t.expected.zeroFlags);
+  EXPECT_TRUE(s.Raw().IdentityIndices());
+  for (int k : {StageReference, StageBlank})
+    EXPECT_EQ(s.Slot(k).IdentityIndices(), t.expected.identity) << k;
   // Every stage that changes a table has its own: the responses of the zeroed slot, the
-  // times of the aligned one, and every point flag table.
+  // times of the aligned one, the curves of the referenced and blanked ones.
   EXPECT_FALSE(s.Slot(StageZero).YData.Shared());
   EXPECT_FALSE(s.Slot(StageAlign).XData.Shared());
-  for (int k = StageCut; k <= StageScale; ++k) EXPECT_FALSE(s.Slot(k).PointFlagData.Shared()) << k;
+  for (int k : {StageReference, StageBlank}) EXPECT_FALSE(s.Slot(k).PointFlagData.Shared()) << k;
   // Nothing a later stage did reached the loaded curves through a shared table (the
   // alignment moved every time, the zeroing and scaling every response).
   EXPECT_EQ(SlotDigest(s.Raw()), loaded);
@@ -83,10 +96,36 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
 // Hidden points at levels 8 to 12 are dropped from the zeroed slot on (level 12) and the
 // aligned one (10), so those stages copy every table; the cut keeps them.
 const SharingCase kSharingCases[] = {
-    {"Usual", false, false, {true, true, true, true, true}},
-    {"HiddenPoints", true, false, {true, true, false, false, false}},
-    {"Despiked", false, true, {true, false, true, true, true}},
+    {"Usual", false, false, {true, true, true, true, true, true, true, true}},
+    {"HiddenPoints", true, false, {true, true, false, false, false, true, false, false}},
+    {"Despiked", false, true, {true, false, true, true, true, true, true, true}},
 };
+
+// A mark set on the graph of a slot that reads its input's point flags goes into a table of
+// that slot's own: the slots before it keep theirs, and the next run drops the mark as the
+// stage copies the points again.
+TEST(SlotTables, AMarkOnASharedFlagTableStaysWithItsSlot) {
+  QuietHost host;
+  Analysis a(host);
+  ASSERT_EQ(PreparePipelineRun(a, Small()), "");
+  const std::array<int, 3> before = {StageRaw, StageCut, StageZero};
+  std::array<uint64_t, 3> digests{};
+  for (size_t i = 0; i < before.size(); ++i) digests[i] = SlotDigest(a.Store.Slot(before[i]));
+  ASSERT_TRUE(a.Store.Slot(StageAlign).PointFlagData.Shared());
+  const PlotData view = PlotData::FromSlot(a.Store.Slot(StageAlign));
+  int32_t* marks = SlotMarksOfView(a.Store, view, StageAlign);
+  ASSERT_NE(marks, nullptr);
+  EXPECT_NE(marks, view.PointFlags);
+  EXPECT_FALSE(a.Store.Slot(StageAlign).PointFlagData.Shared());
+  marks[3] |= PointLabelled;
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(SlotDigest(a.Store.Slot(before[i])), digests[i]) << before[i];
+  const StageBuffer& aligned = a.Store.Slot(StageAlign);
+  EXPECT_TRUE(aligned.PointFlags(0)[3] & PointLabelled);
+  a.RunPipeline(StageAlign);
+  EXPECT_TRUE(aligned.PointFlagData.Shared());
+  EXPECT_FALSE(aligned.PointFlags(0)[3] & PointLabelled);
+}
 
 INSTANTIATE_TEST_SUITE_P(Runs, SlotSharing, ::testing::ValuesIn(kSharingCases),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -123,6 +162,7 @@ TEST(SlotTables, WritableRowsOfASharedTableAreRefused) {
 struct ReuseCase {
   const char* name;
   std::function<void(StageBuffer&)> change;
+  std::function<void(StageBuffer&)> first = nullptr;  // the loaded run of the first run
 };
 
 // Hides every seventh point of every third curve at a level, so that the stages from the
@@ -132,6 +172,16 @@ std::function<void(StageBuffer&)> HidePoints(int level) {
     for (int c = 0; c < raw.CurveCount; c += 3) {
       auto flags = raw.PointFlags(c);
       for (size_t j = 3; j < flags.size(); j += 7) flags[j] = WithHideLevel(flags[j], level);
+    }
+  };
+}
+
+// Sets or clears `bits` on every fifth point of every curve.
+std::function<void(StageBuffer&)> PointBits(int32_t bits, bool set) {
+  return [bits, set](StageBuffer& raw) {
+    for (int c = 0; c < raw.CurveCount; ++c) {
+      auto flags = raw.PointFlags(c);
+      for (size_t j = 0; j < flags.size(); j += 5) flags[j] = SetBits(flags[j], bits, set);
     }
   };
 }
@@ -150,11 +200,16 @@ TEST_P(SlotReuse, ASecondRunLeavesNoValueOfTheFirst) {
   QuietHost host;
   Analysis reused(host);
   ASSERT_EQ(PreparePipelineRun(reused, d), "");
+  if (t.first) {
+    t.first(reused.Store.Raw());
+    reused.RunPipeline(StageRaw);
+  }
   t.change(reused.Store.Raw());
   reused.RunPipeline(StageRaw);
 
   Analysis fresh(host);
   ASSERT_TRUE(LoadPipelineRun(fresh, d));
+  if (t.first) t.first(fresh.Store.Raw());
   t.change(fresh.Store.Raw());
   std::string error;
   ASSERT_TRUE(ApplySettings(fresh, PipelineRunSettings(fresh, d), error)) << error;
@@ -173,6 +228,13 @@ const ReuseCase kReuseCases[] = {
      [](StageBuffer& raw) {
        for (int c = 4; c < 8; ++c) raw.CurveFlags[static_cast<size_t>(c)] |= CurveHidden;
      }},
+    // Hidden points shown again: the slots that kept indices of their own go back to none.
+    {"PointsShownAgain", PointBits(0xff, false), PointBits(10, true)},
+    // Labelled loaded points (a mark the copies clear) unlabelled: the later slots read the
+    // loaded point flags again.
+    {"LabelsCleared", PointBits(PointLabelled, false), PointBits(PointLabelled, true)},
+    // And the other way: the copies clear the new labels.
+    {"LabelsSet", PointBits(PointLabelled, true)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, SlotReuse, ::testing::ValuesIn(kReuseCases),

@@ -166,6 +166,7 @@ TEST(CopyCurvePoints, ACurveThatLosesNoPointStopsAtTheSlotsCapacityToo) {
   store.Raw().RawPointIndex(0)[3] = 30;
   ASSERT_TRUE(store.AllocateStage(StageZero, 1, 3));
   StageBuffer& out = store.Slot(StageZero);
+  out.MakeOwnIndices();  // the copy writes the loaded points' indices
   auto copy = [&](int dropLevel) {
     return CopyCurvePoints(
         store.Raw(), 0, out, 0, dropLevel,

@@ -163,6 +163,9 @@ TEST(CurveStoreCopy, SubtractionsDropByInputSlotAndKeepFlags) {
   // Input slot 4: drop level 10, so point 1 goes and point 2 stays.
   ASSERT_TRUE(store.AllocateStage(StageAlign, 2, 4));
   store.Slot(StageAlign) = store.Raw();
+  // The stage first settles the indices of its slot (here a table of its own: a point goes).
+  store.FollowIndices(StageReference, StageAlign, DropLevelAfterInput(StageAlign));
+  EXPECT_FALSE(store.Slot(StageReference).IdentityIndices());
   store.CopySubtractCurve(StageReference, 0, StageRaw, 1, StageAlign, 0);
   const StageBuffer& ref = store.Slot(StageReference);
   ASSERT_EQ(ref.PointCount[0], 3);

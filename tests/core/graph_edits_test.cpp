@@ -166,7 +166,7 @@ TEST_F(GraphEdits, LabelsFollowTheRectangleTheFiltersAndTheRecordKind) {
   LoadThree();
   StageBuffer& raw = a.Store.Raw();
   EditedGraph g = GraphOf(StageRaw, StageRaw);
-  int32_t* marks = SlotMarksOfView(a.Store, g.Data);
+  int32_t* marks = SlotMarksOfView(a.Store, g.Data, g.Slot);
   ASSERT_EQ(marks, raw.PointFlagData.data());
   // Flow cell 2 only: one curve, points 1..3.
   EXPECT_EQ(LabelPoints(a, g, marks, {1, 1, 3, 3}, true, {2, 0}), 3);
@@ -203,7 +203,8 @@ TEST_F(GraphEdits, ResultPageSensorgramLabelsReachTheLoadedPoints) {
   EditedGraph g = GraphOf(StageZero, StageZero);
   StageBuffer& zero = a.Store.Slot(StageZero);
   // The graph's curves end at its first graph curve (1): only curve 0 takes part.
-  EXPECT_EQ(LabelPoints(a, g, zero.PointFlagData.data(), {4, 4, 5, 5}, true, {0, 0, true, 1}), 2);
+  EXPECT_EQ(
+      LabelPoints(a, g, a.Store.OwnPointFlags(StageZero), {4, 4, 5, 5}, true, {0, 0, true, 1}), 2);
   EXPECT_TRUE(zero.PointFlags(0)[4] & PointLabelled);
   EXPECT_TRUE(a.Store.Raw().PointFlags(0)[5] & PointLabelled);
   EXPECT_FALSE(a.Store.Raw().PointFlags(1)[5] & PointLabelled);

@@ -108,6 +108,7 @@ void RunKineticsStage(Analysis& a) {
   }
   if (!PrepareSlotLike(store, StageKinetics, input))
     throw std::runtime_error("no slot for the kinetics curves");
+  store.FollowIndices(StageKinetics, input, kDropLevelKinetics);
   StageBuffer& out = store.Slot(StageKinetics);
   out.CurveCount = CopyCurves(a, input);
   ApplyKineticDefaults(a);

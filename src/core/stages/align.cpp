@@ -48,9 +48,10 @@ void AlignStage(Analysis& a) {
   const auto [first, last] = store.StageTimeRange(b);
   const double start = ParseNumber(page.StartAlignBox.Text, first);
   const double stop = ParseNumber(page.StopAlignBox.Text, last);
-  // Aligning moves the times alone: the responses and indices are the input's.
-  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelAlign);
-  store.ShareTables(StageAlign, b, false, keepsAll, keepsAll);
+  // Aligning moves the times alone: the responses, indices and (no mark to clear) point
+  // flags are the input's.
+  const InputPoints scan = ScanInputPoints(store.Slot(b), kDropLevelAlign);
+  store.ShareTables(StageAlign, b, false, scan.KeepsAll, scan.KeepsAll, scan.Unmarked);
   CurveInfo& info = store.Info();
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageAlign);

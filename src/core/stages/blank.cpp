@@ -106,6 +106,8 @@ void BlankStage(Analysis& a) {
   if (!PrepareSlot(store, StageBlank, r, store.Slot(in.slot).Capacity))
     throw std::runtime_error("no slot for the blanked curves");
   const bool closest = a.Page.Blank.BlankClosestButton.Checked;
+  store.FollowIndices(StageBlank, in.slot,
+                      closest ? DropLevelAfterInput(in.slot) : kDropLevelBlankAverage);
   // Each output curve's input curve and, with "Closest", its blank, all found before any
   // is written.
   std::vector<std::pair<int, int>> pairs;

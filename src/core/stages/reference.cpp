@@ -116,6 +116,7 @@ void ReferenceStage(Analysis& a) {
   if (n == 0) throw std::runtime_error("no curve outside the reference flow cell");
   if (!PrepareSlot(store, StageReference, n, in.Capacity))
     throw std::runtime_error("no slot for the referenced curves");
+  store.FollowIndices(StageReference, b, DropLevelAfterInput(b));
   const bool jump = page.JumpRefButton.Checked;
   // Each injection's reference curve: its first curve on the reference flow cell.
   std::unordered_map<int, int> referenceOf;

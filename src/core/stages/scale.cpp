@@ -23,9 +23,10 @@ void ScaleStage(Analysis& a) {
   if (!PrepareSlotLike(store, StageScale, b))
     throw std::runtime_error("no slot for the scaled curves");
   const double factor = a.Switch.Multiply ? ScaleFactor(a) : 1.0;
-  // Scaling changes the responses alone: the times and indices are the input's.
-  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelScale);
-  store.ShareTables(StageScale, b, keepsAll, false, keepsAll);
+  // Scaling changes the responses alone: the times, indices and (no mark to clear) point
+  // flags are the input's.
+  const InputPoints scan = ScanInputPoints(store.Slot(b), kDropLevelScale);
+  store.ShareTables(StageScale, b, scan.KeepsAll, false, scan.KeepsAll, scan.Unmarked);
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageScale);
   const CurveInfo& info = store.Info();

@@ -104,6 +104,7 @@ void CorrectSamples(Analysis& a, int p, int reference) {
   }
   if (!PrepareSlot(store, StageSolvent, static_cast<int>(curves.size()), in.Capacity))
     throw std::runtime_error("no slot for the corrected curves");
+  store.FollowIndices(StageSolvent, p, DropLevelAfterInput(p));
   const double end = ParseNumber(a.Page.Dmso.InjEndBox.Text, 0.0);
   const std::vector<SampleReference>& refs = a.Standards.SampleRefs;
   for (size_t g = 0; g < curves.size(); ++g) {

@@ -24,9 +24,10 @@ void ZeroStage(Analysis& a) {
   const auto [first, last] = store.StageTimeRange(b);
   const double start = ParseNumber(a.Page.Zero.StartZeroBox.Text, first);
   const double stop = ParseNumber(a.Page.Zero.StopZeroBox.Text, last);
-  // Zeroing changes the responses alone: the times and indices are the input's.
-  const bool keepsAll = KeepsEveryPoint(store.Slot(b), kDropLevelZero);
-  store.ShareTables(StageZero, b, keepsAll, false, keepsAll);
+  // Zeroing changes the responses alone: the times, indices and (no mark to clear) point
+  // flags are the input's.
+  const InputPoints scan = ScanInputPoints(store.Slot(b), kDropLevelZero);
+  store.ShareTables(StageZero, b, scan.KeepsAll, false, scan.KeepsAll, scan.Unmarked);
   const StageBuffer& in = store.Slot(b);
   StageBuffer& out = store.Slot(StageZero);
   ForCurveHalves(in.CurveCount, SlotPoints(in), [&](int lo, int hi) {

@@ -202,8 +202,8 @@ void PlotPopup::LabelOrUnlabel(bool label) {
   LabelFilters filters = PageLabelFilters(analysis_, ActivePage());
   filters.FirstGraphCurve = resultFirstGraphCurve;
   const EditedGraph target = Target(*graph);
-  LabelPoints(analysis_, target, SlotMarksOfView(analysis_.Store, target.Data), Selection(*graph),
-              label, filters);
+  LabelPoints(analysis_, target, SlotMarksOfView(analysis_.Store, target.Data, target.Slot),
+              Selection(*graph), label, filters);
   Refresh();
 }
 
