@@ -366,7 +366,7 @@ TEST_F(Affinity, SwitchingTheFitOffClearsItsMarks) {
   EXPECT_EQ(a.Store.Info().AffinityFlags[0], 0);
   FitPageShow(a);
   EXPECT_EQ(a.Page.Affinity.FitWarningLabel.Text,
-            "Amount bound not calculated. See BoundValues page");
+            "Amount bound not calculated. See Bound page");
 }
 
 TEST_F(Affinity, HoverNamesTheAnalyteAndConcentration) {
