@@ -107,7 +107,7 @@ const SharingCase kSharingCases[] = {
 TEST(SlotTables, AMarkOnASharedFlagTableStaysWithItsSlot) {
   QuietHost host;
   Analysis a(host);
-  ASSERT_EQ(PreparePipelineRun(a, Small()), "");
+  ASSERT_EQ(PreparePipelineRun(a, SmallTableRun()), "");
   const std::array<int, 3> before = {StageRaw, StageCut, StageZero};
   std::array<uint64_t, 3> digests{};
   for (size_t i = 0; i < before.size(); ++i) digests[i] = SlotDigest(a.Store.Slot(before[i]));

@@ -59,8 +59,9 @@ TEST(SettingsFileTest, TheSeparatorCarriesTheFileTypeChosenLast) {
     EXPECT_EQ(lists.LoadFileType, c.fileType) << c.separator;
     EXPECT_EQ(lists.RecentFiles, Strings{"/a/1.txt"}) << c.separator;
     // Written back as read, when it was a choice.
-    if (c.fileType != 0 || c.associated)
+    if (c.fileType != 0 || c.associated) {
       EXPECT_EQ(SettingsText(lists), std::string("/a/\n") + c.separator + "\n/a/1.txt\n");
+    }
   }
 }
 
