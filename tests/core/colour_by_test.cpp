@@ -14,6 +14,7 @@
 #include "core/scheme.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
+#include "two_row_scheme.h"
 
 namespace delvorin::testing {
 namespace {
@@ -23,17 +24,8 @@ class ColourByTest : public ::testing::Test {
   // Injections 1..3 on flow cells 1 and 2, two rows to the table: 50 nM of Drug, 100 nM of
   // Binder, a blank of Drug.
   void SetUp() override {
-    std::vector<TestCurve> curves;
-    for (int n = 1; n <= 3; ++n)
-      for (int fc = 1; fc <= 2; ++fc)
-        curves.push_back(SampledCurve(fc, n, 0.0, 1.0, 5, [](double t) { return t; }));
-    ASSERT_TRUE(LoadCurves(a, curves));
-    a.Page.Data.RowUpDown.Position = 2;
-    LayoutScheme(a);
-    a.Page.Data.SchemeGrid.SetText(1, 1, "50n");
-    a.Page.Data.SchemeGrid.SetText(1, 2, "100n");
-    a.Page.Data.SchemeGrid.SetText(2, 1, "0");
-    RecomputeConcentrations(a);
+    LoadTwoRowScheme(a);
+    if (HasFatalFailure()) return;
     CompoundPage& compound = a.Page.Compound;
     compound.CompoundGrid.SetSize(compound.CompoundGrid.ColCount(), 3);
     compound.CompoundGrid.SetText(kCompoundName, 1, "Drug");
@@ -155,7 +147,7 @@ TEST(LegendPlace, TheCornerThatCoversFewestPointsTheAskedOneAmongEquals) {
   const std::vector<Case> cases = {
       {{}, {false, false, false, false}, 0},                 // nothing: the asked one
       {{{5, 5}, {95, 5}}, {false, false, false, false}, 2},  // rising curve's corners
-      {{{5, 5}}, {false, true, false, false}, 2},  // the inset's corner
+      {{{5, 5}}, {false, true, false, false}, 2},            // the inset's corner
       {{{5, 5}, {95, 5}, {5, 95}, {95, 95}, {96, 96}}, {false, false, false, false}, 0},
       {{}, {true, true, true, true}, 0},
   };

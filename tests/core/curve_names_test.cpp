@@ -9,6 +9,7 @@
 #include "core/scheme.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
+#include "two_row_scheme.h"
 
 namespace delvorin::testing {
 namespace {
@@ -17,17 +18,8 @@ class CurveNamesTest : public ::testing::Test {
  protected:
   // Injections 1..3 on flow cells 1 and 2, two rows to the table: 50 nM, 100 nM, a blank.
   void SetUp() override {
-    std::vector<TestCurve> curves;
-    for (int n = 1; n <= 3; ++n)
-      for (int fc = 1; fc <= 2; ++fc)
-        curves.push_back(SampledCurve(fc, n, 0.0, 1.0, 5, [](double t) { return t; }));
-    ASSERT_TRUE(LoadCurves(a, curves));
-    a.Page.Data.RowUpDown.Position = 2;
-    LayoutScheme(a);
-    a.Page.Data.SchemeGrid.SetText(1, 1, "50n");
-    a.Page.Data.SchemeGrid.SetText(1, 2, "100n");
-    a.Page.Data.SchemeGrid.SetText(2, 1, "0");
-    RecomputeConcentrations(a);
+    LoadTwoRowScheme(a);
+    if (HasFatalFailure()) return;
     a.Page.Compound.CompoundGrid.SetText(1, 1, "Drug");
     a.Page.Compound.LigandGrid.SetText(1, 1, "Ref");
     a.Page.Compound.LigandGrid.SetText(1, 2, "Kinase");
