@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "core/analysis.h"
 #include "core/control_registry.h"
@@ -63,6 +64,16 @@ struct StepSwitches {
 std::map<const TUndoItem*, StepSwitches>& SwitchesOfSteps() {
   static std::map<const TUndoItem*, StepSwitches> steps;
   return steps;
+}
+
+// The analysis's steps that left its history (dropped by a change after an undo, or with the
+// whole history) take their switches with them.
+void ForgetStepsGone(const Analysis& a) {
+  std::set<const TUndoItem*> live;
+  for (int i = 0; i < a.Undo.Steps(); ++i) live.insert(&a.Undo.Item(i));
+  std::erase_if(SwitchesOfSteps(), [&](const auto& entry) {
+    return entry.second.analysis == &a && !live.contains(entry.first);
+  });
 }
 
 // The affinity fit's switch of each flow cell: only the shown flow cell's is a control
@@ -131,6 +142,7 @@ void ControlUndoCapture::Record(Analysis& a) const {
   if (h.Records() == records_ && active_) RecordGeneric(a);
   if (h.Records() == records_ || h.Position() == 0) return;
   const TUndoItem& step = h.Item(h.Position() - 1);
+  ForgetStepsGone(a);
   StepSwitches& kept = SwitchesOfSteps()[&step];
   if (!kept.Of(a, step)) {
     kept = StepSwitches();
@@ -162,6 +174,10 @@ void ControlUndoCapture::Record(Analysis& a) const {
 
 std::shared_ptr<const AffinityValues> ControlUndoCapture::AffinityValuesOf(const Analysis& a) {
   return std::make_shared<const AffinityValues>(AffinityValues::Of(a));
+}
+
+size_t StepsWithKeptSwitches() {
+  return SwitchesOfSteps().size();
 }
 
 void PutSwitches(Analysis& a, const TUndoItem& step, bool undo) {

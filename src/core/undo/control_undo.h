@@ -9,6 +9,8 @@
 // anything set while RecordsUndo is false (a load, a replay, a pipeline run).
 #pragma once
 
+#include <cstddef>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +29,10 @@ struct ControlEntry;
 // the change, redo as the change left them. Called by the Undo and Redo buttons after the
 // step itself was replayed.
 void PutSwitches(Analysis& a, const TUndoItem& step, bool undo);
+
+// How many steps have their switches kept, over every analysis: only the steps still in
+// their analysis's history keep them once it records again.
+size_t StepsWithKeptSwitches();
 
 class ControlUndoCapture {
  public:

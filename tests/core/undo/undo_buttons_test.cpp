@@ -13,6 +13,7 @@
 #include "core/settings_script.h"
 #include "core/stages/align.h"
 #include "core/stages/zero_crop.h"
+#include "core/undo/control_undo.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
 
@@ -166,6 +167,7 @@ TEST_F(Undo, EachClickOfASwitchIsAStepAndUndoSwitchesTheStageBack) {
 }
 
 TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
+  const size_t kept = StepsWithKeptSwitches();
   Type("StartCropBox", "1");
   a.RunPipeline(StageRaw);
   Type("StartCropBox", "2");
@@ -179,6 +181,8 @@ TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
   Type("StopCropBox", "9");
   EXPECT_EQ(a.Undo.Steps(), 2);
   EXPECT_FALSE(a.Undo.CanRedo());
+  // The dropped steps keep nothing beside the history either.
+  EXPECT_LE(StepsWithKeptSwitches(), kept + 2);
   RedoButtonClick(a);  // nothing left to redo
   EXPECT_EQ(a.Page.Crop.StartCropBox.Text, "1");
   EXPECT_EQ(a.Page.Crop.StopCropBox.Text, "9");
