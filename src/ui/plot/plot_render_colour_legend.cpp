@@ -50,13 +50,10 @@ std::vector<PixelPoint> PlotRenderer::PlacementPoints() const {
 
 void PlotRenderer::ColourLegendBox() {
   const int saved = FontSize();
-  if (!printer_) SetFontSize(saved - 2);
+  const int widest = FitLegendFont(g.ColourLegend);
   const int entries = static_cast<int>(g.ColourLegend.size());
-  while (2 * h_ / 3 < TextHeight() * entries && FontSize() >= 5) SetFontSize(FontSize() - 1);
   const int cw = TextWidth("0");
   const int ch = TextHeight();
-  int widest = 0;
-  for (const LegendItem& item : g.ColourLegend) widest = std::max(widest, TextWidth(item.Text));
   const int swatch = 2 * cw;
   const int width = cw + swatch + cw + widest + cw;
   const int height = entries * ch + cw;

@@ -346,15 +346,21 @@ void PlotRenderer::TrendLegend(int first, bool colour, int end, double y0) {
   p.setPen(saved);
 }
 
+int PlotRenderer::FitLegendFont(const std::vector<LegendItem>& items) {
+  if (!printer_) SetFontSize(FontSize() - 2);
+  const int entries = static_cast<int>(items.size());
+  while (2 * h_ / 3 < TextHeight() * entries && FontSize() >= 5) SetFontSize(FontSize() - 1);
+  int widest = 0;
+  for (const LegendItem& item : items) widest = std::max(widest, TextWidth(item.Text));
+  return widest;
+}
+
 void PlotRenderer::BoxLegend() {
   const int saved = FontSize();
-  if (!printer_) SetFontSize(saved - 2);
+  const int widest = FitLegendFont(g.LegendItems);
   const int entries = static_cast<int>(g.LegendItems.size());
-  while (2 * h_ / 3 < TextHeight() * entries && FontSize() >= 5) SetFontSize(FontSize() - 1);
   const int cw = TextWidth("0");
   const int ch = TextHeight();
-  int widest = 0;
-  for (const LegendItem& item : g.LegendItems) widest = std::max(widest, TextWidth(item.Text));
   int b = 2 * cw + widest;
   const bool affinity = g.Mode() == PlotMode::Affinity;
   if (g.LegendBox && affinity) b += 2 * cw;

@@ -149,6 +149,9 @@ class PlotRenderer {
   void Title();
   void Legend();
   void TrendLegend(int first, bool colour, int end, double y0);
+  // Shrinks the font (smaller on screen than on paper) until the legend's entries fit in
+  // two thirds of the graph's height; the width of the widest entry in that font.
+  int FitLegendFont(const std::vector<LegendItem>& items);
   void BoxLegend();
   void PrintedLegendCorner(int width, int height, bool& left, bool& top);
   // The legend of the colours that follow the injections (plot_render_colour_legend.cpp),
