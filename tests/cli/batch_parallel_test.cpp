@@ -11,28 +11,23 @@
 #include "cli/batch_folder.h"
 #include "cli/batch_progress.h"
 #include "support/scratch_folder.h"
+#include "titled_run_text.h"
 
 namespace delvorin::testing {
 namespace {
 
-// Titled pairs of three injections on flow cells 1 and 2 from -10 s, one point every step
-// seconds; each curve rises by rise during the injection (0 to 40 s).
+// Titled pairs of three injections on flow cells 1 and 2 from -10 s to 90 s, one point every
+// step seconds; each curve rises by rise during the injection (0 to 40 s).
 std::string PairsText(double rise, int step) {
-  std::string text;
+  std::vector<RunCurve> curves;
   for (int i = 1; i <= 3; ++i)
     for (int fc = 1; fc <= 2; ++fc) {
-      const std::string title = "run Fc=" + std::to_string(fc) + " - " + std::to_string(i);
-      text += (text.empty() ? "" : "\t") + title + "_X\t" + title + "_Y";
+      const int c = 2 * (i - 1) + fc - 1;
+      curves.push_back({fc, i, [rise, c](double t) {
+                          return (t >= 0 && t <= 40 ? rise * (c + 1) : 0.0) + 0.25 * c;
+                        }});
     }
-  text += "\n";
-  for (int t = -10; t <= 90; t += step) {
-    for (int c = 0; c < 6; ++c) {
-      const double y = (t >= 0 && t <= 40 ? rise * (c + 1) : 0.0) + 0.25 * c;
-      text += (c ? "\t" : "") + std::to_string(t) + "\t" + std::to_string(y);
-    }
-    text += "\n";
-  }
-  return text;
+  return TitledPairsText(curves, -10, step, 100 / step + 1);
 }
 
 struct BatchRun {
