@@ -25,6 +25,7 @@
 #include "ui/grid/delvorin_grid.h"
 #include "ui/help_browser.h"
 #include "ui/tool_icons.h"
+#include "ui/window_keys.h"
 
 namespace delvorin {
 
@@ -82,6 +83,7 @@ TKinOptionsDlg::TKinOptionsDlg(Analysis& analysis, QWidget* parent)
   undo_->setObjectName("DialogUndoButton");
   redo_ = bar->addAction(ToolIcon(ToolPicture::Redo), "Redo");
   redo_->setObjectName("DialogRedoButton");
+  AssignUndoKeys(*undo_, *redo_);
   connect(undo_, &QAction::triggered, this, [this] { Replay(true); });
   connect(redo_, &QAction::triggered, this, [this] { Replay(false); });
   SyncUndoButtons();

@@ -27,19 +27,36 @@ const char* WindowKeyAction(const QKeyEvent& event) {
   return nullptr;
 }
 
+namespace {
+
+QList<QKeySequence> KeysOfAction(const QString& name) {
+  QList<QKeySequence> keys;
+  for (const WindowKey& key : WindowKeys())
+    if (name == key.Action) keys << key.Key;
+  return keys;
+}
+
+void GiveKeys(QAction& action, const QList<QKeySequence>& keys, Qt::ShortcutContext context) {
+  action.setShortcuts(keys);
+  action.setShortcutContext(context);
+  QStringList names;
+  for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
+  action.setToolTip(action.text() + " (" + names.join(", ") + ")");
+}
+
+}  // namespace
+
 void AssignWindowKeys(QWidget& window) {
   for (QAction* action : window.findChildren<QAction*>()) {
-    QList<QKeySequence> keys;
-    for (const WindowKey& key : WindowKeys())
-      if (action->objectName() == key.Action) keys << key.Key;
-    if (keys.isEmpty()) continue;
-    action->setShortcuts(keys);
+    const QList<QKeySequence> keys = KeysOfAction(action->objectName());
     // The window's own filter triggers them; the action only lists them.
-    action->setShortcutContext(Qt::WidgetShortcut);
-    QStringList names;
-    for (const QKeySequence& key : keys) names << key.toString(QKeySequence::NativeText);
-    action->setToolTip(action->text() + " (" + names.join(", ") + ")");
+    if (!keys.isEmpty()) GiveKeys(*action, keys, Qt::WidgetShortcut);
   }
+}
+
+void AssignUndoKeys(QAction& undo, QAction& redo) {
+  GiveKeys(undo, KeysOfAction("UndoButton"), Qt::WindowShortcut);
+  GiveKeys(redo, KeysOfAction("RedoButton"), Qt::WindowShortcut);
 }
 
 }  // namespace delvorin

@@ -27,4 +27,8 @@ const char* WindowKeyAction(const QKeyEvent& event);
 // ("Load data (Ctrl+O)").
 void AssignWindowKeys(QWidget& window);
 
+// Gives a dialog's own Undo and Redo the window's keys for them (Ctrl+Z; Ctrl+R and
+// Ctrl+Shift+Z), working anywhere in the dialog, and names them in their tool tips.
+void AssignUndoKeys(QAction& undo, QAction& redo);
+
 }  // namespace delvorin

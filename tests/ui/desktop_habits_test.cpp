@@ -77,10 +77,15 @@ TEST_F(DesktopHabitsTest, EachWindowKeyTriggersItsActionFromAnyControl) {
 TEST_F(DesktopHabitsTest, NoKeyNamesTwoCommands) {
   TMainForm form;
   form.host().autoAnswer = true;
+  // A key names one command in each window (a dialog's own Undo has the window's keys).
   std::map<QString, std::set<QString>> commands;
+  auto windowOf = [](QObject* object) {
+    while (object && !object->isWidgetType()) object = object->parent();
+    return object ? static_cast<QWidget*>(object)->window()->objectName() + " " : QString();
+  };
   for (QAction* action : form.findChildren<QAction*>())
     for (const QKeySequence& key : action->shortcuts())
-      commands[key.toString()].insert(action->objectName());
+      commands[windowOf(action) + key.toString()].insert(action->objectName());
   for (QShortcut* shortcut : form.findChildren<QShortcut*>())
     commands[shortcut->key().toString()].insert("shortcut:" + shortcut->key().toString());
   for (const auto& [key, names] : commands)

@@ -172,7 +172,8 @@ namespace delvorin {
 namespace {
 
 // The dialog's own Undo and Redo: Fix and then Float on the Bulk RI tab are two steps that
-// Undo takes back in turn and Redo puts again; the buttons follow the history.
+// Undo takes back in turn and Redo puts again, by the buttons or by the window's keys; the
+// buttons follow the history.
 TEST_F(KineticsOptionsDialogTest, UndoAndRedoTakeBackFixAndFloatInTheDialog) {
   ASSERT_NO_FATAL_FAILURE(Open());
   KineticsOptionsDialog& m = form.analysis().Page.KineticsOptions;
@@ -199,16 +200,21 @@ TEST_F(KineticsOptionsDialogTest, UndoAndRedoTakeBackFixAndFloatInTheDialog) {
   ASSERT_EQ(floated, std::string(floated.size(), '.'));
   EXPECT_TRUE(dialog->UndoAction()->isEnabled());
 
+  // The buttons, and the window's keys for them anywhere in the dialog.
   dialog->UndoAction()->trigger();
   EXPECT_EQ(fixedCells(), fixed);
-  dialog->UndoAction()->trigger();
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+  QTest::keyClick(dialog->Tabs(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(fixedCells(), filled);
   EXPECT_FALSE(dialog->UndoAction()->isEnabled());
   EXPECT_TRUE(dialog->RedoAction()->isEnabled());
-  dialog->RedoAction()->trigger();
-  dialog->RedoAction()->trigger();
+  QTest::keyClick(dialog->Tabs(), Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(fixedCells(), fixed);
+  QTest::keyClick(dialog->Tabs(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(fixedCells(), floated);
   EXPECT_FALSE(dialog->RedoAction()->isEnabled());
+  EXPECT_TRUE(dialog->RedoAction()->toolTip().contains("Ctrl+Shift+Z"));
   dialog->reject();
 }
 
