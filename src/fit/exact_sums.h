@@ -16,8 +16,10 @@ namespace delvorin {
 bool HasExactLanes(const CurveGradientModel& model);
 
 // SumGeneralCurve for such a model: the sums over the samples at or after windowStart, added
-// to `sums` (its curvature symmetric). Returns 0.
+// to `sums` (its curvature symmetric), through the model's own sums where it has them (its
+// description's SumCurve, given `kept`: what its sum-of-squares pass kept at the same values,
+// or null). Returns 0.
 int SumExactCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                  double windowStart, size_t m, CurveSums& sums);
+                  double windowStart, size_t m, CurveSums& sums, const double* kept = nullptr);
 
 }  // namespace delvorin

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "fit/curve_sums.h"
@@ -103,6 +104,15 @@ int KineticFitEngine::Setup() {
     windowW_.assign(windowValues_.size(), 0);
     windowX_.assign(windowValues_.size(), 0);
   }
+  size_t keptPerSample = 0;
+  for (const CurvePlan& plan : plans_) {
+    const KineticModelDescription* model = ModelOf(records_[static_cast<size_t>(plan.Record)]);
+    if (model != nullptr) keptPerSample = std::max(keptPerSample, model->KeptPerSample);
+  }
+  // Room for the window's samples and the filling of their last group of four.
+  keptStride_ = chiSquareFirst_ ? keptPerSample * (curves_.Offset(1) + 3) : 0;
+  if (keptStride_ > 0)
+    kept_ = std::make_unique_for_overwrite<double[]>(plans_.size() * keptStride_);
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -189,7 +199,7 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
     const bool known =
         afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)],
                                             curves_.StepsOf(plans_[p].Record));
-    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
+    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p), Kept(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
                                        known ? &values : nullptr);
     if (status != FitOk) return status;
@@ -217,6 +227,9 @@ double* KineticFitEngine::WindowX(size_t plan) {
 double* KineticFitEngine::WindowPart(std::vector<double>& table, size_t plan) {
   return table.empty() ? nullptr : table.data() + plan * curves_.Offset(1);
 }
+double* KineticFitEngine::Kept(size_t plan) {
+  return keptStride_ == 0 ? nullptr : kept_.get() + plan * keptStride_;
+}
 
 int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
   PropagateLinks(first_, last_, curves_, records_);
@@ -243,7 +256,7 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     const int status = CurveSumOfSquares(
         record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
         curves_.PointCount[static_cast<size_t>(plan.Position)], record.Value(BlockStart),
-        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p), steps);
+        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p), steps, Kept(p));
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }
