@@ -257,17 +257,13 @@ int ForWindowGroups(const double* x, int count, double windowStart, Visit visit)
 
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares, double* values, double* ws,
-                      double* xs, const StepSchedule* schedule, double* kept) {
+                      double* xs, const StepSchedule* schedule) {
   sumOfSquares = 0;
   ModelTerms model = PrepareModel(record, schedule);
   if (model.Status == FitMathError) return FitMathError;
   // The values kept for SumGeneralCurve are the model's alone, as its base model gives
   // them; the drift enters the residuals.
   const double drift = std::exchange(model.V[BlockDrift], 0.0);
-  if (model.Description != nullptr && model.Description->SumOfSquares != nullptr) {
-    return model.Description->SumOfSquares(model, drift, x, y, count, windowStart, sumOfSquares,
-                                           kept);
-  }
   const double start = model.V[BlockStart];
   bool wFailed = false;
   double ss = 0;
@@ -296,10 +292,7 @@ int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const doubl
 
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums, const KnownModelValues* known) {
-  if (HasExactLanes(model)) {
-    return SumExactCurve(model, x, y, count, windowStart, m, sums,
-                         known != nullptr ? known->Kept : nullptr);
-  }
+  if (HasExactLanes(model)) return SumExactCurve(model, x, y, count, windowStart, m, sums);
   double ss = 0;
   if (!IsClosedForm(model.Base)) {
     int done = 0;  // the samples of `known` passed

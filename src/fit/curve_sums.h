@@ -44,7 +44,7 @@ int SumLinearCurve(const LinearCurveForm& form, const CurveGradientModel& genera
 // model evaluation.
 // `known`, for the mass-transport model, holds the model values of the window's samples
 // (with their W values and arguments) as CurveSumOfSquares left them for the same
-// parameter values; for a model with passes of its own, what that pass kept (Kept).
+// parameter values.
 int SumGeneralCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                     double windowStart, size_t m, CurveSums& sums,
                     const KnownModelValues* known = nullptr);
@@ -54,13 +54,11 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
 // for one model evaluation per sample instead of one for each derivative as well. With
 // `values`, `ws` and `xs` (room for count each), the model values of those samples, the
 // W each took and its argument go there, in sample order, for SumGeneralCurve to use.
-// `schedule`: the curve's injection steps (null: one injection). A model with a pass of its
-// own (its description's SumOfSquares) takes it, and keeps in `kept` what its sums then
-// reuse (SumGeneralCurve's known->Kept); it leaves `values`, `ws` and `xs` as they are.
+// `schedule`: the curve's injection steps (null: one injection).
 // Returns 0 or the status of a model evaluation.
 int CurveSumOfSquares(const TCurveKinetics& record, const double* x, const double* y, int count,
                       double windowStart, double& sumOfSquares, double* values = nullptr,
                       double* ws = nullptr, double* xs = nullptr,
-                      const StepSchedule* schedule = nullptr, double* kept = nullptr);
+                      const StepSchedule* schedule = nullptr);
 
 }  // namespace delvorin

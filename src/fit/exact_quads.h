@@ -37,8 +37,11 @@ inline void AddDrift4(const DriftGradient& g, const double* t, double* value, do
   }
 }
 
-// Adds four samples' residuals r and derivatives d (block-major) to the lane sums.
+// Adds four samples' residuals r and derivatives d (block-major) of m parameters to the lane
+// sums; M, when not 0, is m known in advance (the loops then unrolled).
+template <size_t M = 0>
 inline void AddQuad(const double* r, const double* d, size_t m, LaneSums& lanes) {
+  if constexpr (M != 0) m = M;
   Double4 residual;
   std::memcpy(&residual, r, sizeof residual);
   std::array<Double4, kMaxCurveBlocks> row;
@@ -86,26 +89,27 @@ inline void ForWindowQuads(const double* x, const double* y, int count, double w
   quad(times, measured, used);
 }
 
-// The window's samples four at a time through evaluate(t, quad, value, d), which puts the
-// model's values at the times t[0..3] into value[0..3] and the derivative of time l by the
-// curve's parameter a into d[4 a + l] (quad: the group's number in the window, from 0).
-// The sum of squares goes to ss, the products to `lanes`.
-template <typename Evaluate>
+// The window's samples four at a time through evaluate(t, value, d), which puts the model's
+// values at the times t[0..3] into value[0..3] and the derivative of time l by the curve's
+// parameter a into d[4 a + l].
+// The sum of squares goes to ss, the products to `lanes`. M: as for AddQuad.
+template <size_t M = 0, typename Evaluate>
 inline void SumWindowQuads(const double* x, const double* y, int count, double windowStart,
                            size_t m, const DriftGradient& drift, double& ss, LaneSums& lanes,
                            Evaluate evaluate) {
   double value[4], r[4];
   std::array<double, 4 * kMaxCurveBlocks> d;
-  size_t quads = 0;
+  double squares = ss;  // in a register, not stored and read back at every sample
   ForWindowQuads(x, y, count, windowStart, [&](const double* t, const double* measured, int used) {
-    evaluate(t, quads++, value, d.data());
+    evaluate(t, value, d.data());
     AddDrift4(drift, t, value, d.data());
     for (int l = 0; l < 4; ++l) r[l] = l < used ? measured[l] - value[l] : 0.0;
-    for (int l = 0; l < used; ++l) ss += r[l] * r[l];
+    for (int l = 0; l < used; ++l) squares += r[l] * r[l];
     for (size_t a = 0; a < m; ++a)
       for (int l = used; l < 4; ++l) d[4 * a + static_cast<size_t>(l)] = 0;
-    AddQuad(r, d.data(), m, lanes);
+    AddQuad<M>(r, d.data(), m, lanes);
   });
+  ss = squares;
 }
 
 // Adds the lane sums of the first m parameters and the sum of squares ss to `sums`, whose

@@ -17,7 +17,7 @@ void SumQuads(const CurveGradientModel& model, const double* x, const double* y,
   const KineticModelDescription& description = *model.Base.Description;
   const std::span<const int> blocks(model.Blocks.data(), m);
   exact_quads::SumWindowQuads(x, y, count, windowStart, m, model.Drift, ss, lanes,
-                              [&](const double* t, size_t, double* value, double* d) {
+                              [&](const double* t, double* value, double* d) {
                                 description.GradientsAt4(model.Base, t, blocks, value, d);
                               });
 }
@@ -31,10 +31,10 @@ bool HasExactLanes(const CurveGradientModel& model) {
 }
 
 int SumExactCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                  double windowStart, size_t m, CurveSums& sums, const double* kept) {
+                  double windowStart, size_t m, CurveSums& sums) {
   m = std::min(m, static_cast<size_t>(model.Count));
   if (model.Base.Description->SumCurve != nullptr) {
-    return model.Base.Description->SumCurve(model, x, y, count, windowStart, m, kept, sums);
+    return model.Base.Description->SumCurve(model, x, y, count, windowStart, m, sums);
   }
   double ss = 0;
   exact_quads::LaneSums lanes;

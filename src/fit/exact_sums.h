@@ -17,9 +17,8 @@ bool HasExactLanes(const CurveGradientModel& model);
 
 // SumGeneralCurve for such a model: the sums over the samples at or after windowStart, added
 // to `sums` (its curvature symmetric), through the model's own sums where it has them (its
-// description's SumCurve, given `kept`: what its sum-of-squares pass kept at the same values,
-// or null). Returns 0.
+// description's SumCurve). Returns 0.
 int SumExactCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
-                  double windowStart, size_t m, CurveSums& sums, const double* kept = nullptr);
+                  double windowStart, size_t m, CurveSums& sums);
 
 }  // namespace delvorin

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "fit/curve_sums.h"
@@ -18,12 +17,14 @@
 namespace delvorin {
 namespace {
 
-// Whether the record's model is one of the exponential closed forms, whose sums are cheap;
-// across injection steps (`steps` not null) none is.
-bool ClosedFormRecord(const TCurveKinetics& record, const StepSchedule* steps) {
+// Whether the record's model takes its sums cheaply, so that a trial step takes them whole
+// rather than chi-square first: the exponential closed forms and the models with sums of
+// their own (a whole pass costs less than a pass for chi-square and another for the
+// derivatives of a kept step); across injection steps (`steps` not null) none does.
+bool CheapSumsRecord(const TCurveKinetics& record, const StepSchedule* steps) {
   const KineticModelDescription* model = ModelOf(record);
   if (model != nullptr && steps != nullptr && HasSteppedForm(model->Number)) return false;
-  return model == nullptr || model->ClosedForm();
+  return model == nullptr || model->ClosedForm() || model->SumCurve != nullptr;
 }
 
 // The fit counts as converged only once lambda has come down this far: the last steps were
@@ -96,23 +97,14 @@ int KineticFitEngine::Setup() {
   }
   PlanCurves();
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
-    return !ClosedFormRecord(records_[static_cast<size_t>(plan.Record)],
-                             curves_.StepsOf(plan.Record));
+    return !CheapSumsRecord(records_[static_cast<size_t>(plan.Record)],
+                            curves_.StepsOf(plan.Record));
   });
   if (chiSquareFirst_) {
     windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
     windowW_.assign(windowValues_.size(), 0);
     windowX_.assign(windowValues_.size(), 0);
   }
-  size_t keptPerSample = 0;
-  for (const CurvePlan& plan : plans_) {
-    const KineticModelDescription* model = ModelOf(records_[static_cast<size_t>(plan.Record)]);
-    if (model != nullptr) keptPerSample = std::max(keptPerSample, model->KeptPerSample);
-  }
-  // Room for the window's samples and the filling of their last group of four.
-  keptStride_ = chiSquareFirst_ ? keptPerSample * (curves_.Offset(1) + 3) : 0;
-  if (keptStride_ > 0)
-    kept_ = std::make_unique_for_overwrite<double[]>(plans_.size() * keptStride_);
   const size_t n = N();
   alpha_.assign(n * n, 0);
   covar_.assign(n * n, 0);
@@ -197,9 +189,9 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   for (size_t p = 0; p < plans_.size(); ++p) {
     if (report) Report(-1, plans_[p].Position, 0, 0);
     const bool known =
-        afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)],
-                                            curves_.StepsOf(plans_[p].Record));
-    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p), Kept(p)};
+        afterChiSquare && !CheapSumsRecord(records_[static_cast<size_t>(plans_[p].Record)],
+                                           curves_.StepsOf(plans_[p].Record));
+    const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
                                        known ? &values : nullptr);
     if (status != FitOk) return status;
@@ -227,9 +219,6 @@ double* KineticFitEngine::WindowX(size_t plan) {
 double* KineticFitEngine::WindowPart(std::vector<double>& table, size_t plan) {
   return table.empty() ? nullptr : table.data() + plan * curves_.Offset(1);
 }
-double* KineticFitEngine::Kept(size_t plan) {
-  return keptStride_ == 0 ? nullptr : kept_.get() + plan * keptStride_;
-}
 
 int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
   PropagateLinks(first_, last_, curves_, records_);
@@ -244,8 +233,8 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
     double& sumOfSquares = sumsOfSquares_[p];
     const StepSchedule* steps = curves_.StepsOf(plan.Record);
-    if (ClosedFormRecord(record, steps)) {
-      // The closed-form models' sums cost little: taken whole, into scratch matrices.
+    if (CheapSumsRecord(record, steps)) {
+      // The cheap sums are taken whole, into scratch matrices.
       settleMatrix_.assign(n * n, 0);
       settleStep_.assign(n, 0);
       const int status = AccumulateCurve(plan, settleMatrix_, settleStep_, sumOfSquares);
@@ -256,7 +245,7 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     const int status = CurveSumOfSquares(
         record, curves_.XOf(plan.Position), curves_.YOf(plan.Position),
         curves_.PointCount[static_cast<size_t>(plan.Position)], record.Value(BlockStart),
-        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p), steps, Kept(p));
+        sumOfSquares, WindowValues(p), WindowW(p), WindowX(p), steps);
     if (status != FitOk) return status;
     chiSquare += sumOfSquares;
   }

@@ -62,7 +62,6 @@
 #include <array>
 #include <functional>
 #include <limits>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -165,7 +164,6 @@ class KineticFitEngine {
   double* WindowW(size_t plan);
   double* WindowX(size_t plan);
   double* WindowPart(std::vector<double>& table, size_t plan);
-  double* Kept(size_t plan);
   Window FittedWindow() const;
   bool AtMinimum();
   // Whether a fit past its iteration limit goes on: only under the standard limit, while
@@ -216,11 +214,6 @@ class KineticFitEngine {
   std::vector<double> windowValues_;
   // The W each of those values took and its argument, where the derivatives' W start.
   std::vector<double> windowW_, windowX_;
-  // What the curves of a model with passes of its own kept in ChiSquareOnly's last pass
-  // (the description's KeptPerSample per sample), per plan keptStride_ entries; empty when
-  // no curve's model keeps anything.
-  std::unique_ptr<double[]> kept_;
-  size_t keptStride_ = 0;
   bool stop_ = false;
   std::vector<double> bestBefore_;  // chi-square before each iteration of Iterate
 };

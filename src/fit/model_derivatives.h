@@ -60,9 +60,6 @@ struct KnownModelValues {
   const double* Value;
   const double* W;
   const double* X;
-  // What a model with passes of its own kept of the same samples (the description's
-  // SumOfSquares and KeptPerSample), or null.
-  const double* Kept = nullptr;
 };
 
 // The same at 4 * quads times (quads 1 to 4), the mass-transport model's W values of all

@@ -92,18 +92,10 @@ struct KineticModelDescription {
   void (*ValuesAt4)(const ModelTerms& terms, const double* t, double* out) = nullptr;
   void (*GradientsAt4)(const ModelTerms& terms, const double* t, std::span<const int> blocks,
                        double* value, double* d) = nullptr;
-  // The fit's passes over one curve, where the model has faster ones of its own (null: the
-  // lanes above), each bit for bit the general one. SumOfSquares: the sum of squared
-  // residuals of the model `terms` (its drift taken out, given as `drift`) over the samples
-  // at or after windowStart, as CurveSumOfSquares takes it; with `kept` (room for
-  // KeptPerSample (count + 3) entries) it keeps there what SumCurve, the sums of
-  // SumExactCurve, then reuses at the same values (`kept` null: nothing kept). Return 0 or a
-  // fit status.
-  int (*SumOfSquares)(const ModelTerms& terms, double drift, const double* x, const double* y,
-                      int count, double windowStart, double& sumOfSquares, double* kept) = nullptr;
+  // The fit's sums over one curve (SumExactCurve's), where the model has a faster way to
+  // them of its own (null: through GradientsAt4), bit for bit those of the general lanes.
   int (*SumCurve)(const CurveGradientModel& model, const double* x, const double* y, int count,
-                  double windowStart, size_t m, const double* kept, CurveSums& sums) = nullptr;
-  size_t KeptPerSample = 0;
+                  double windowStart, size_t m, CurveSums& sums) = nullptr;
   // Replaces the values of the blocks whose estimate flag is set, over every curve of the
   // slot (kinetic_estimates.h); null: the 1:1 estimates.
   bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;

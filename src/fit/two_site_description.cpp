@@ -121,9 +121,7 @@ extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
                                                    .GradientAt = TwoSiteGradientOf,
                                                    .ValuesAt4 = TwoSiteValuesOf4,
                                                    .GradientsAt4 = TwoSiteGradientsOf4,
-                                                   .SumOfSquares = TwoSiteSumOfSquares,
                                                    .SumCurve = SumTwoSiteCurve,
-                                                   .KeptPerSample = kTwoSiteKeptPerSample,
                                                    .Estimate = EstimateTwoSite};
 
 }  // namespace delvorin

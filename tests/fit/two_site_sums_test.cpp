@@ -1,4 +1,4 @@
-// The two-site model's own passes over a curve against the numbers of one sample at a
+// The two-site model's own sums over a curve against the numbers of one sample at a
 // time, summed in the order the fit's lanes sum them: bit for bit, so that the fits they
 // serve end where they ended before.
 #include "fit/two_site_sums.h"
@@ -13,7 +13,6 @@
 
 #include "fit/curve_sums.h"
 #include "fit/fit_status.h"
-#include "fit/kinetic_model.h"
 
 namespace delvorin {
 namespace {
@@ -146,49 +145,16 @@ TEST(TwoSiteSums, SumsAreTheLanesOfOneSampleAtATime) {
         FitOk);
     const size_t m = c.Blocks.size();
     const CurveSums want = LaneOrderSums(model, x, y, from, m);
-    // Computed afresh, and from the exponentials that the sum-of-squares pass kept.
-    std::vector<double> kept(kTwoSiteKeptPerSample * (x.size() + 3));
-    double squares = -1;
-    ASSERT_EQ(CurveSumOfSquares(record, x.data(), y.data(), count, from, squares, nullptr, nullptr,
-                                nullptr, nullptr, kept.data()),
-              FitOk);
-    const KnownModelValues known{nullptr, nullptr, nullptr, kept.data()};
-    for (const KnownModelValues* k : {static_cast<const KnownModelValues*>(nullptr), &known}) {
-      const char* how = k == nullptr ? "afresh" : "kept";
-      CurveSums got;
-      ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), count, from, m, got, k), FitOk);
-      EXPECT_TRUE(SameDouble(got.SumOfSquares, want.SumOfSquares)) << c.Name << " " << how;
-      for (size_t a = 0; a < m; ++a) {
-        EXPECT_TRUE(SameDouble(got.Gradient[a], want.Gradient[a])) << c.Name << " " << how << a;
-        for (size_t b = 0; b < m; ++b) {
-          EXPECT_TRUE(SameDouble(got.Curvature[a * m + b], want.Curvature[a * m + b]))
-              << c.Name << " " << how << " " << a << " " << b;
-        }
+    CurveSums got;
+    ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), count, from, m, got), FitOk);
+    EXPECT_TRUE(SameDouble(got.SumOfSquares, want.SumOfSquares)) << c.Name;
+    for (size_t a = 0; a < m; ++a) {
+      EXPECT_TRUE(SameDouble(got.Gradient[a], want.Gradient[a])) << c.Name << " " << a;
+      for (size_t b = 0; b < m; ++b) {
+        EXPECT_TRUE(SameDouble(got.Curvature[a * m + b], want.Curvature[a * m + b]))
+            << c.Name << " " << a << " " << b;
       }
     }
-  }
-}
-
-// The trial steps' sums of squares: the model's values one sample at a time, with the drift,
-// added in sample order.
-TEST(TwoSiteSums, SumOfSquaresIsThatOfOneSampleAtATime) {
-  for (const SiteSumsCase& c : kSiteSumsCases) {
-    const TCurveKinetics record = SiteSumsRecord(c);
-    std::vector<double> x, y;
-    SiteSumsSamples(c.Shuffled, x, y);
-    const double from = record.Value(BlockStart);
-    const ModelTerms terms = PrepareModel(record);
-    double want = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-      if (!(x[i] >= from)) continue;
-      bool failed = false;
-      const double r = y[i] - ModelValueAt(terms, x[i], failed);
-      want += r * r;
-    }
-    double got = -1;
-    ASSERT_EQ(CurveSumOfSquares(record, x.data(), y.data(), static_cast<int>(x.size()), from, got),
-              FitOk);
-    EXPECT_TRUE(SameDouble(got, want)) << c.Name << " " << got << " " << want;
   }
 }
 
