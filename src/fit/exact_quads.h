@@ -25,31 +25,30 @@ struct LaneSums {
   std::array<Double4, kTriangle> Curvature{};
 };
 
+// One derivative row per parameter, each a parameter's derivatives at the four times.
+using QuadRows = std::array<Double4, kMaxCurveBlocks>;
+
 // The drift at the four times, as AddDrift adds it to one time's value and derivatives.
-inline void AddDrift4(const DriftGradient& g, const double* t, double* value, double* d) {
+inline void AddDrift4(const DriftGradient& g, const double* t, Double4& value, QuadRows& rows) {
   if (!g.On) return;
   for (size_t l = 0; l < 4; ++l) {
     if (!(t[l] > g.Start)) continue;
     value[l] += DriftValue(g.Drift, g.Start, t[l]);
     const DriftSlopes s = DriftSlopesAt(g.Drift, g.Start, t[l]);
-    if (g.DriftIndex >= 0) d[4 * static_cast<size_t>(g.DriftIndex) + l] += s.Drift;
-    if (g.StartIndex >= 0) d[4 * static_cast<size_t>(g.StartIndex) + l] += s.Start;
+    if (g.DriftIndex >= 0) rows[static_cast<size_t>(g.DriftIndex)][l] += s.Drift;
+    if (g.StartIndex >= 0) rows[static_cast<size_t>(g.StartIndex)][l] += s.Start;
   }
 }
 
-// Adds four samples' residuals r and derivatives d (block-major) of m parameters to the lane
-// sums; M, when not 0, is m known in advance (the loops then unrolled).
+// Adds four samples' residuals and derivative rows of m parameters to the lane sums; M,
+// when not 0, is m known in advance (the loops then unrolled).
 template <size_t M = 0>
-inline void AddQuad(const double* r, const double* d, size_t m, LaneSums& lanes) {
+inline void AddQuad(const Double4& residual, const QuadRows& rows, size_t m, LaneSums& lanes) {
   if constexpr (M != 0) m = M;
-  Double4 residual;
-  std::memcpy(&residual, r, sizeof residual);
-  std::array<Double4, kMaxCurveBlocks> row;
-  for (size_t a = 0; a < m; ++a) std::memcpy(&row[a], d + 4 * a, sizeof row[a]);
   size_t k = 0;
   for (size_t a = 0; a < m; ++a) {
-    lanes.Gradient[a] += residual * row[a];
-    for (size_t b = a; b < m; ++b) lanes.Curvature[k++] += row[a] * row[b];
+    lanes.Gradient[a] += residual * rows[a];
+    for (size_t b = a; b < m; ++b) lanes.Curvature[k++] += rows[a] * rows[b];
   }
 }
 
@@ -65,7 +64,7 @@ inline double Fold(const Double4& v) {
 template <typename Quad>
 inline void ForWindowQuads(const double* x, const double* y, int count, double windowStart,
                            Quad quad) {
-  double times[4], measured[4];
+  double times[4], measured[4] = {0, 0, 0, 0};
   int used = 0;
   for (int i = 0; i < count;) {
     if (used == 0 && i + 4 <= count && x[i] >= windowStart && x[i + 1] >= windowStart &&
@@ -89,25 +88,30 @@ inline void ForWindowQuads(const double* x, const double* y, int count, double w
   quad(times, measured, used);
 }
 
-// The window's samples four at a time through evaluate(t, value, d), which puts the model's
-// values at the times t[0..3] into value[0..3] and the derivative of time l by the curve's
-// parameter a into d[4 a + l].
-// The sum of squares goes to ss, the products to `lanes`. M: as for AddQuad.
+// The window's samples four at a time through evaluate(t, value, rows), which puts the
+// model's values at the times t[0..3] into value and its derivatives there by the curve's
+// parameter a into rows[a]. The sum of squares goes to ss, the products to `lanes`. M: as
+// for AddQuad.
 template <size_t M = 0, typename Evaluate>
 inline void SumWindowQuads(const double* x, const double* y, int count, double windowStart,
                            size_t m, const DriftGradient& drift, double& ss, LaneSums& lanes,
                            Evaluate evaluate) {
-  double value[4], r[4];
-  std::array<double, 4 * kMaxCurveBlocks> d;
+  Double4 value;
+  QuadRows rows;
   double squares = ss;  // in a register, not stored and read back at every sample
   ForWindowQuads(x, y, count, windowStart, [&](const double* t, const double* measured, int used) {
-    evaluate(t, value, d.data());
-    AddDrift4(drift, t, value, d.data());
-    for (int l = 0; l < 4; ++l) r[l] = l < used ? measured[l] - value[l] : 0.0;
+    evaluate(t, value, rows);
+    AddDrift4(drift, t, value, rows);
+    Double4 r;
+    std::memcpy(&r, measured, sizeof r);
+    r -= value;
+    // The filling of the last group adds nothing.
+    for (int l = used; l < 4; ++l) {
+      r[l] = 0;
+      for (size_t a = 0; a < m; ++a) rows[a][l] = 0;
+    }
     for (int l = 0; l < used; ++l) squares += r[l] * r[l];
-    for (size_t a = 0; a < m; ++a)
-      for (int l = used; l < 4; ++l) d[4 * a + static_cast<size_t>(l)] = 0;
-    AddQuad<M>(r, d.data(), m, lanes);
+    AddQuad<M>(r, rows, m, lanes);
   });
   ss = squares;
 }

@@ -1,6 +1,8 @@
 #include "fit/exact_sums.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <span>
 
 #include "fit/exact_quads.h"
@@ -17,8 +19,13 @@ void SumQuads(const CurveGradientModel& model, const double* x, const double* y,
   const KineticModelDescription& description = *model.Base.Description;
   const std::span<const int> blocks(model.Blocks.data(), m);
   exact_quads::SumWindowQuads(x, y, count, windowStart, m, model.Drift, ss, lanes,
-                              [&](const double* t, double* value, double* d) {
-                                description.GradientsAt4(model.Base, t, blocks, value, d);
+                              [&](const double* t, Double4& value, exact_quads::QuadRows& rows) {
+                                double values[4];
+                                std::array<double, 4 * kMaxCurveBlocks> d;
+                                description.GradientsAt4(model.Base, t, blocks, values, d.data());
+                                std::memcpy(&value, values, sizeof value);
+                                for (size_t a = 0; a < m; ++a)
+                                  std::memcpy(&rows[a], d.data() + 4 * a, sizeof rows[a]);
                               });
 }
 

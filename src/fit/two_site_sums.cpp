@@ -28,19 +28,13 @@ template <size_t M>
 void TwoSiteQuadsOf(const CurveGradientModel& model, const TwoSiteTerms& m, const int* slots,
                     const double* x, const double* y, int count, double windowStart, size_t n,
                     double& ss, exact_quads::LaneSums& lanes) {
-  const auto evaluate = [&](const double* t, double* value, double* d) {
+  const auto evaluate = [&](const double* t, Double4& value, exact_quads::QuadRows& rows) {
     two_site_phases::SiteQuad q;
     two_site_phases::MakeSiteQuad(m, t, q);
-    Double4 v;
     std::array<Double4, kTwoSiteSlots> slopes;
-    two_site_phases::GradientInPhase(m, q, v, slopes);
-    std::memcpy(value, &v, sizeof v);
+    two_site_phases::GradientInPhase(m, q, value, slopes);
     for (size_t i = 0; i < n; ++i) {
-      if (slots[i] < 0) {
-        std::fill_n(d + 4 * i, 4, 0.0);
-      } else {
-        std::memcpy(d + 4 * i, &slopes[static_cast<size_t>(slots[i])], sizeof v);
-      }
+      rows[i] = slots[i] < 0 ? Double4{} : slopes[static_cast<size_t>(slots[i])];
     }
   };
   exact_quads::SumWindowQuads<M>(x, y, count, windowStart, n, model.Drift, ss, lanes, evaluate);
