@@ -14,6 +14,7 @@
 // The lmfit side runs through /usr/bin/python3 (Debian's python3-lmfit).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include <string.h>
 #include <unistd.h>
 
 #include "core/cpu_clock.h"
@@ -89,7 +91,39 @@ struct Answer {
   double ChiSquare = 0;
   Timing Time;
   std::string Note;
+  // Delvorin's lines: a digest of every fitted number of the records (values, sds,
+  // intervals, covariances, sums of squares, value texts), bit for bit, so that a change
+  // meant to keep the results can be checked against the program before it.
+  uint64_t Digest = 0;
 };
+
+uint64_t RecordsDigest(const std::vector<TCurveKinetics>& records) {
+  uint64_t digest = 0xcbf29ce484222325ull;  // FNV-1a
+  const auto add = [&](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 0x100000001b3ull;
+  };
+  const auto number = [&](double v) { add(&v, sizeof v); };
+  const auto interval = [&](const ParameterInterval& ci) {
+    number(ci.Low);
+    number(ci.High);
+  };
+  for (const TCurveKinetics& r : records) {
+    for (const ParameterBlock& b : r.Blocks) {
+      number(b.Value);
+      number(b.Sd);
+      number(b.SdAsymptotic);
+      interval(b.Ci);
+      add(b.Text, strnlen(b.Text, sizeof b.Text));
+    }
+    number(r.KaKdCovariance);
+    number(r.KaKdCovarianceAsymptotic);
+    number(r.SumOfSquares);
+    number(r.SecondKDSd);
+    interval(r.KdCi);
+  }
+  return digest;
+}
 
 // Delvorin's engine: RunKineticFit per flow cell on the records of the default set-up.
 Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& start) {
@@ -112,6 +146,7 @@ Answer RunEngine(const Series& s, int model, const std::vector<TCurveKinetics>& 
     answer.Constants.push_back(c);
   }
   answer.ChiSquare = ChiSquare(records);
+  answer.Digest = RecordsDigest(records);
   answer.Note = "status";
   for (int status : statuses) answer.Note += " " + std::string(FitStatusText(status));
   return answer;
@@ -165,6 +200,7 @@ Answer RunAction(const Series& s, int model, bool drift, std::vector<TCurveKinet
     answer.Constants.push_back(c);
   }
   answer.ChiSquare = ChiSquare(records);
+  answer.Digest = RecordsDigest(records);
   answer.Note = std::string("FitFlowCell on fc 2-4 (estimate, fit, sds, page);") +
                 (same ? "" : " the kinetics slot DIFFERS from the simulated curves;") + " status";
   for (const FitRunResult& r : results) {
@@ -293,6 +329,9 @@ void PrintAnswer(const char* tool, const Answer& a, const Series& s, int model) 
   std::printf("  %-9s %s\n", tool, a.Note.c_str());
   std::printf("            CPU time: median %.2f ms, best %.2f ms; chi-square %.12e\n",
               a.Time.Median * 1e3, a.Time.Best * 1e3, a.ChiSquare);
+  if (a.Digest != 0) {
+    std::printf("            records' digest %016llx\n", static_cast<unsigned long long>(a.Digest));
+  }
   const std::vector<int> blocks = ModelBlocks(model);
   for (size_t g = 0; g < a.Constants.size() && g < s.Groups.size(); ++g) {
     std::printf("            fc %d analyte %d:", s.Groups[g].FlowCell + 1, s.Groups[g].Analyte + 1);

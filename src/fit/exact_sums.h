@@ -16,7 +16,8 @@ namespace delvorin {
 bool HasExactLanes(const CurveGradientModel& model);
 
 // SumGeneralCurve for such a model: the sums over the samples at or after windowStart, added
-// to `sums` (its curvature symmetric). Returns 0.
+// to `sums` (its curvature symmetric), through the model's own sums where it has them (its
+// description's SumCurve). Returns 0.
 int SumExactCurve(const CurveGradientModel& model, const double* x, const double* y, int count,
                   double windowStart, size_t m, CurveSums& sums);
 

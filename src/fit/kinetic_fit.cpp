@@ -17,12 +17,14 @@
 namespace delvorin {
 namespace {
 
-// Whether the record's model is one of the exponential closed forms, whose sums are cheap;
-// across injection steps (`steps` not null) none is.
-bool ClosedFormRecord(const TCurveKinetics& record, const StepSchedule* steps) {
+// Whether the record's model takes its sums cheaply, so that a trial step takes them whole
+// rather than chi-square first: the exponential closed forms and the models with sums of
+// their own (a whole pass costs less than a pass for chi-square and another for the
+// derivatives of a kept step); across injection steps (`steps` not null) none does.
+bool CheapSumsRecord(const TCurveKinetics& record, const StepSchedule* steps) {
   const KineticModelDescription* model = ModelOf(record);
   if (model != nullptr && steps != nullptr && HasSteppedForm(model->Number)) return false;
-  return model == nullptr || model->ClosedForm();
+  return model == nullptr || model->ClosedForm() || model->SumCurve != nullptr;
 }
 
 // The fit counts as converged only once lambda has come down this far: the last steps were
@@ -95,8 +97,8 @@ int KineticFitEngine::Setup() {
   }
   PlanCurves();
   chiSquareFirst_ = std::any_of(plans_.begin(), plans_.end(), [&](const CurvePlan& plan) {
-    return !ClosedFormRecord(records_[static_cast<size_t>(plan.Record)],
-                             curves_.StepsOf(plan.Record));
+    return !CheapSumsRecord(records_[static_cast<size_t>(plan.Record)],
+                            curves_.StepsOf(plan.Record));
   });
   if (chiSquareFirst_) {
     windowValues_.assign(plans_.size() * curves_.Offset(1), 0);
@@ -187,8 +189,8 @@ int KineticFitEngine::Accumulate(std::span<double> curvature, std::span<double> 
   for (size_t p = 0; p < plans_.size(); ++p) {
     if (report) Report(-1, plans_[p].Position, 0, 0);
     const bool known =
-        afterChiSquare && !ClosedFormRecord(records_[static_cast<size_t>(plans_[p].Record)],
-                                            curves_.StepsOf(plans_[p].Record));
+        afterChiSquare && !CheapSumsRecord(records_[static_cast<size_t>(plans_[p].Record)],
+                                           curves_.StepsOf(plans_[p].Record));
     const KnownModelValues values{WindowValues(p), WindowW(p), WindowX(p)};
     const int status = AccumulateCurve(plans_[p], curvature, gradient, sumsOfSquares_[p],
                                        known ? &values : nullptr);
@@ -231,8 +233,8 @@ int KineticFitEngine::ChiSquareOnly(double& chiSquare, double ceiling) {
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
     double& sumOfSquares = sumsOfSquares_[p];
     const StepSchedule* steps = curves_.StepsOf(plan.Record);
-    if (ClosedFormRecord(record, steps)) {
-      // The closed-form models' sums cost little: taken whole, into scratch matrices.
+    if (CheapSumsRecord(record, steps)) {
+      // The cheap sums are taken whole, into scratch matrices.
       settleMatrix_.assign(n * n, 0);
       settleStep_.assign(n, 0);
       const int status = AccumulateCurve(plan, settleMatrix_, settleStep_, sumOfSquares);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +16,8 @@
 
 namespace delvorin {
 
+struct CurveGradientModel;
+struct CurveSums;
 struct KineticCurves;
 struct ModelTerms;
 
@@ -89,6 +92,10 @@ struct KineticModelDescription {
   void (*ValuesAt4)(const ModelTerms& terms, const double* t, double* out) = nullptr;
   void (*GradientsAt4)(const ModelTerms& terms, const double* t, std::span<const int> blocks,
                        double* value, double* d) = nullptr;
+  // The fit's sums over one curve (SumExactCurve's), where the model has a faster way to
+  // them of its own (null: through GradientsAt4), bit for bit those of the general lanes.
+  int (*SumCurve)(const CurveGradientModel& model, const double* x, const double* y, int count,
+                  double windowStart, size_t m, CurveSums& sums) = nullptr;
   // Replaces the values of the blocks whose estimate flag is set, over every curve of the
   // slot (kinetic_estimates.h); null: the 1:1 estimates.
   bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;

@@ -12,6 +12,7 @@
 #include "fit/one_to_one_start.h"
 #include "fit/two_site_lanes.h"
 #include "fit/two_site_model.h"
+#include "fit/two_site_sums.h"
 
 namespace delvorin {
 namespace {
@@ -39,10 +40,6 @@ double TwoSiteAt(const ModelTerms& m, double t, bool&) {
   return terms != nullptr ? TwoSiteValueAt(*terms, t) : 0;
 }
 
-// The blocks of the slots, in slot order.
-constexpr int kSlotBlocks[kTwoSiteSlots] = {BlockKa,    BlockKd,    BlockRmax, BlockKa2, BlockKd2,
-                                            BlockRmax2, BlockStart, BlockStop, BlockJump};
-
 void TwoSiteGradientOf(const ModelTerms& m, double t, double& value,
                        std::array<double, kBlockCount>& d) {
   value = 0;
@@ -50,7 +47,8 @@ void TwoSiteGradientOf(const ModelTerms& m, double t, double& value,
   if (terms == nullptr) return;
   TwoSiteGradient g;
   TwoSiteGradientAt(*terms, t, value, g);
-  for (size_t s = 0; s < std::size(kSlotBlocks); ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+  for (size_t s = 0; s < std::size(kTwoSiteSlotBlocks); ++s)
+    d[static_cast<size_t>(kTwoSiteSlotBlocks[s])] = g[s];
 }
 
 void TwoSiteValuesOf4(const ModelTerms& m, const double* t, double* out) {
@@ -67,10 +65,7 @@ void TwoSiteGradientsOf4(const ModelTerms& m, const double* t, std::span<const i
   // Each block's slot; a block the model does not move has derivative 0.
   std::array<int, kMaxCurveBlocks> slots{};
   const size_t count = std::min(blocks.size(), slots.size());
-  for (size_t i = 0; i < count; ++i) {
-    const int* at = std::find(std::begin(kSlotBlocks), std::end(kSlotBlocks), blocks[i]);
-    slots[i] = at == std::end(kSlotBlocks) ? -1 : static_cast<int>(at - std::begin(kSlotBlocks));
-  }
+  for (size_t i = 0; i < count; ++i) slots[i] = TwoSiteSlotOf(blocks[i]);
   const auto* terms = std::get_if<TwoSiteTerms>(&m.Exact);
   if (terms != nullptr) {
     TwoSiteGradients4(*terms, t, std::span(slots).first(count), value, d);
@@ -126,6 +121,7 @@ extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
                                                    .GradientAt = TwoSiteGradientOf,
                                                    .ValuesAt4 = TwoSiteValuesOf4,
                                                    .GradientsAt4 = TwoSiteGradientsOf4,
+                                                   .SumCurve = SumTwoSiteCurve,
                                                    .Estimate = EstimateTwoSite};
 
 }  // namespace delvorin

@@ -46,11 +46,12 @@ inline void Exp(const Double4& x, Double4& out) {
 inline bool Any(bool m) {
   return m;
 }
+// The lanes or-ed together, without a branch per lane.
 template <typename Mask>
 inline bool Any(const Mask& m) {
-  for (size_t l = 0; l < sizeof(Mask) / sizeof(m[0]); ++l)
-    if (m[l]) return true;
-  return false;
+  auto any = m[0];
+  for (size_t l = 1; l < sizeof(Mask) / sizeof(m[0]); ++l) any |= m[l];
+  return any != 0;
 }
 // v in every lane. (Lanes go through out parameters: a wide vector returned by value would
 // be passed differently by builds with and without AVX; `m ? a : b` selects lane by lane.)
@@ -61,10 +62,23 @@ inline void Splat(double v, Double4& out) {
   out = Double4{v, v, v, v};
 }
 
+// The series of exp[x, 0] into oneOne and, when `slope`, of exp[x, x, 0] into twoOne, each by
+// Horner's rule. Unrolled, with the two chains side by side: each step waits for the one
+// before it, and a loop would leave the processor idle between them.
 template <typename Real>
-inline void Horner(const std::array<double, kSeriesTerms>& c, const Real& x, Real& sum) {
-  Splat(0, sum);
-  for (size_t j = c.size(); j-- > 0;) sum = sum * x + c[j];
+inline void Horner(const Real& x, bool slope, Real& oneOne, Real& twoOne) {
+  Splat(0, oneOne);
+  Splat(0, twoOne);
+  if (slope) {
+#pragma GCC unroll 18
+    for (size_t i = 0; i < kSeriesTerms; ++i) {
+      oneOne = oneOne * x + kOneOne[kSeriesTerms - 1 - i];
+      twoOne = twoOne * x + kTwoOne[kSeriesTerms - 1 - i];
+    }
+    return;
+  }
+#pragma GCC unroll 18
+  for (size_t i = 0; i < kSeriesTerms; ++i) oneOne = oneOne * x + kOneOne[kSeriesTerms - 1 - i];
 }
 
 // exp[x, 0] and, when `slope`, exp[x, x, 0], from e = e^x, where `wanted` (the times in
@@ -75,10 +89,7 @@ inline void Differences(const Real& x, const Real& e, bool slope, const Mask& wa
   const auto small = x >= -1.0 && x <= 1.0;
   Splat(0, oneOne);
   Splat(0, twoOne);
-  if (Any(wanted && small)) {
-    Horner(kOneOne, x, oneOne);
-    if (slope) Horner(kTwoOne, x, twoOne);
-  }
+  if (Any(wanted && small)) Horner(x, slope, oneOne, twoOne);
   if (Any(wanted && !small)) {
     const Real far = (e - 1.0) / x;
     oneOne = small ? oneOne : far;

@@ -23,14 +23,18 @@ struct LaneCase {
   TwoSiteParameters P;
   // Each quad mixes what one time at a time takes different branches for: before and at ts,
   // the series (|k tau| <= 1) and the recurrence of the rise, te itself, the decay, and an
-  // exponent past the clamp.
+  // exponent past the clamp; or lies wholly in the injection or after it.
   std::vector<std::array<double, 4>> Quads;
 };
 
 const std::vector<LaneCase> kLaneCases = {
     {"sites a decade apart",
      {1e-8, 4e5, 2e-3, 40, 4e6, 2e-2, 20, 0, 150, 0.5},
-     {{-5, 0, 1e-3, 3}, {10, 149.5, 150, 150.25}, {151, 400, 640, 0.5}}},
+     {{-5, 0, 1e-3, 3},
+      {10, 149.5, 150, 150.25},
+      {151, 400, 640, 0.5},
+      {1, 20, 60, 149},
+      {151, 200, 400, 640}}},
     {"one site does not bind",
      {1e-8, 4e5, 2e-3, 40, -1, 2e-2, 20, 10, 160, 0},
      {{9, 10, 10.5, 100}, {160, 170, 300, 11}}},
