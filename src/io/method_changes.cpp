@@ -23,9 +23,9 @@ std::string HiddenCurvesLine(const Analysis& a) {
 
 // Two independent 64-bit lanes over the bytes, eight at a time, each piece closed with its
 // length (the pieces of the block are those of its layout, so equal blocks give equal
-// pieces). The rounds are those of the xxHash family of hashes (Collet): a multiply, a
-// rotation and a multiply by large odd constants, so that one changed bit reaches every bit
-// of the lane.
+// pieces). The rounds follow xxHash64's (Collet): a multiply, a rotation and a multiply by
+// large odd constants, and its final mix spreads every bit over the whole value. It tells a
+// user's edits apart, not an adversary's.
 class BlockDigest {
  public:
   void Take(std::string_view piece) {
