@@ -1,12 +1,15 @@
 // The binary block of the method file: after the end-of-text byte, the curve count and
 // capacity, then per curve its point count, flow cell, injection, times, responses and
-// point flags. Integers are 32-bit signed and reals 64-bit IEEE, both little-endian, and
-// both are written and read byte by byte whatever the machine's own order.
+// point flags. Integers are 32-bit signed and reals 64-bit IEEE, both little-endian: read
+// byte by byte whatever the machine's own order, and written so too except for a curve's
+// tables on a little-endian machine, which are copied as they lie in memory.
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/analysis.h"
@@ -36,8 +39,25 @@ void PutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-void PutU64(std::string& out, uint64_t v) {
+[[maybe_unused]] void PutU64(std::string& out, uint64_t v) {
   for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// A table of reals or 32-bit integers, each little-endian: copied as it lies in memory on a
+// little-endian machine (a large run's curves are hundreds of megabytes), else byte by byte.
+template <typename Value>
+void PutTable(std::string& out, std::span<const Value> values) {
+  static_assert(sizeof(Value) == 4 || sizeof(Value) == 8);
+  if constexpr (std::endian::native == std::endian::little) {
+    out.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+  } else {
+    for (Value v : values) {
+      if constexpr (sizeof(Value) == 8)
+        PutU64(out, std::bit_cast<uint64_t>(v));
+      else
+        PutU32(out, static_cast<uint32_t>(v));
+    }
+  }
 }
 
 // Reads the block's fields in order; every read fails once the bytes run out.
@@ -138,22 +158,46 @@ bool ReadCurves(Analysis& a, BlockReader& in, int32_t count, int32_t capacity,
 
 }  // namespace
 
-std::string EmbeddedBinaryBlock(const CurveStore& store) {
+void EmbeddedBinaryPieces(const CurveStore& store,
+                          const std::function<void(std::string_view)>& take) {
   const StageBuffer& raw = store.Raw();
   const CurveInfo& info = store.Info();
-  std::string out(1, '\x1a');
-  PutU32(out, static_cast<uint32_t>(raw.CurveCount));
-  PutU32(out, static_cast<uint32_t>(raw.Capacity));
+  std::string piece(1, '\x1a');
+  PutU32(piece, static_cast<uint32_t>(raw.CurveCount));
+  PutU32(piece, static_cast<uint32_t>(raw.Capacity));
+  take(piece);
   for (int c = 0; c < raw.CurveCount; ++c) {
     const auto cc = static_cast<size_t>(c);
     const auto n = static_cast<size_t>(raw.PointCount[cc]);
-    PutU32(out, static_cast<uint32_t>(raw.PointCount[cc]));
-    PutU32(out, static_cast<uint32_t>(cc < info.FlowCell.size() ? info.FlowCell[cc] : 0));
-    PutU32(out, static_cast<uint32_t>(cc < info.Injection.size() ? info.Injection[cc] : 0));
-    for (double x : raw.X(c).first(n)) PutU64(out, std::bit_cast<uint64_t>(x));
-    for (double y : raw.Y(c).first(n)) PutU64(out, std::bit_cast<uint64_t>(y));
-    for (int32_t f : raw.PointFlags(c).first(n)) PutU32(out, static_cast<uint32_t>(f));
+    piece.clear();
+    PutU32(piece, static_cast<uint32_t>(raw.PointCount[cc]));
+    PutU32(piece, static_cast<uint32_t>(cc < info.FlowCell.size() ? info.FlowCell[cc] : 0));
+    PutU32(piece, static_cast<uint32_t>(cc < info.Injection.size() ? info.Injection[cc] : 0));
+    PutTable(piece, raw.X(c).first(n));
+    PutTable(piece, raw.Y(c).first(n));
+    PutTable(piece, raw.PointFlags(c).first(n));
+    take(piece);
   }
+}
+
+size_t EmbeddedBinaryBlockSize(const CurveStore& store) {
+  const StageBuffer& raw = store.Raw();
+  size_t size = 9;
+  for (int c = 0; c < raw.CurveCount; ++c)
+    size += 12 + 20 * static_cast<size_t>(raw.PointCount[static_cast<size_t>(c)]);
+  return size;
+}
+
+void AppendEmbeddedBinaryBlock(const CurveStore& store, std::string& out) {
+  // Sized once: the block of a large run is hundreds of megabytes, and a string grown by
+  // doubling would hold the old and the new buffer at once.
+  out.reserve(out.size() + EmbeddedBinaryBlockSize(store));
+  EmbeddedBinaryPieces(store, [&out](std::string_view piece) { out += piece; });
+}
+
+std::string EmbeddedBinaryBlock(const CurveStore& store) {
+  std::string out;
+  AppendEmbeddedBinaryBlock(store, out);
   return out;
 }
 

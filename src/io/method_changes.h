@@ -5,6 +5,8 @@
 // a graph's zoom) is no work to lose.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace delvorin {
@@ -16,15 +18,26 @@ class Analysis;
 // loaded curves, whatever the save options (a save with the data would keep those marks).
 std::string MethodChangeText(const Analysis& a);
 
+// What the baseline keeps of that text: the method's settings and the hidden marks as text,
+// and the binary block of the loaded curves as a 128-bit digest of its bytes. The block is
+// 20 bytes a loaded point (600 MB for a run of 30 million points), too much to hold a second
+// copy of the curves for the question "has anything changed?".
+struct MethodChangeState {
+  std::string text;
+  std::array<uint64_t, 2> curves{};
+  bool operator==(const MethodChangeState&) const = default;
+};
+MethodChangeState MethodChangeStateOf(const Analysis& a);
+
 class MethodBaseline {
  public:
   // The analysis as it stands is what a file holds (just loaded, or just saved).
-  void Mark(const Analysis& a) { text_ = MethodChangeText(a); }
+  void Mark(const Analysis& a) { state_ = MethodChangeStateOf(a); }
   // The analysis differs from what it was at the last Mark.
-  bool Changed(const Analysis& a) const { return MethodChangeText(a) != text_; }
+  bool Changed(const Analysis& a) const { return MethodChangeStateOf(a) != state_; }
 
  private:
-  std::string text_;
+  MethodChangeState state_;
 };
 
 }  // namespace delvorin

@@ -3,6 +3,8 @@
 // back. The same file type carries solvent standards that the Dmso page can import.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,13 @@ std::string MethodFileText(const Analysis& a, std::string_view savedAt,
 // and capacity, then per loaded curve its point count, flow cell, injection, X, Y and
 // point flags (little-endian 32-bit integers and 64-bit reals).
 std::string EmbeddedBinaryBlock(const CurveStore& store);
+// The same bytes appended to out, and their number.
+void AppendEmbeddedBinaryBlock(const CurveStore& store, std::string& out);
+size_t EmbeddedBinaryBlockSize(const CurveStore& store);
+// The same bytes in pieces, in order, to take: the end-of-text byte with the counts, then
+// one piece per curve (a piece lives only during the call).
+void EmbeddedBinaryPieces(const CurveStore& store,
+                          const std::function<void(std::string_view)>& take);
 
 // The whole file as SaveMethodFile writes it: MethodFileText, and after its "Input bin 1:"
 // line, when it ends with one, the binary block of the loaded curves.

@@ -36,7 +36,7 @@ std::string MethodFileBytes(const Analysis& a, std::string_view savedAt,
   const bool binary =
       bytes.size() >= kBinaryLine.size() &&
       std::string_view(bytes).substr(bytes.size() - kBinaryLine.size()) == kBinaryLine;
-  if (binary) bytes += EmbeddedBinaryBlock(a.Store);
+  if (binary) AppendEmbeddedBinaryBlock(a.Store, bytes);
   return bytes;
 }
 

@@ -13,6 +13,7 @@
 #include "core/curve_store.h"
 #include "io/read_context.h"
 #include "support/recording_host.h"
+#include "support/scratch_folder.h"
 
 namespace delvorin::testing {
 
@@ -20,20 +21,9 @@ using PointList = std::vector<std::pair<double, double>>;
 
 class ReaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("delvorin_readers_" + std::string(test->test_suite_name()) + "_" + test->name());
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
   // Writes the bytes as they stand (no line-end translation) and returns the path.
   std::string Write(std::string_view content, std::string_view name = "data.txt") {
-    const std::string path = (folder_ / std::string(name)).string();
+    const std::string path = folder_.Path(name);
     FILE* f = std::fopen(path.c_str(), "wb");
     EXPECT_NE(f, nullptr);
     if (f) {
@@ -78,7 +68,7 @@ class ReaderTest : public ::testing::Test {
   ReadContext context{store, host, true, {}, [this](double f) { flowRates.push_back(f); }};
 
  private:
-  std::filesystem::path folder_;
+  ScratchFolder folder_{"delvorin_readers"};
 };
 
 }  // namespace delvorin::testing

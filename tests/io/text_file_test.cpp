@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace delvorin {
 namespace {
 
@@ -28,7 +30,8 @@ TEST(LineCursor, WindowsAndUnixLineEndsAndTheByteOrderMark) {
 }
 
 TEST(ReadTextFile, RefusesMissingAndOversizedFiles) {
-  const auto path = std::filesystem::temp_directory_path() / "delvorin_text_file_test.txt";
+  const testing::ScratchFolder folder("delvorin_text_file");
+  const std::filesystem::path path = folder.Path("text.txt");
   {
     FILE* f = std::fopen(path.string().c_str(), "wb");
     ASSERT_NE(f, nullptr);

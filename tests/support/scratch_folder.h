@@ -1,9 +1,13 @@
-// A folder of its own for each test (tests of one program may run at once in separate
-// processes), removed with everything in it when the test ends.
+// A folder of its own for each test, removed with everything in it when the test ends. The
+// name carries the test's name and a unique ending (mkdtemp), so that tests of one program
+// running at once in separate processes, or two checkouts testing at once, never share one.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,13 +26,17 @@ class ScratchFolder {
  public:
   explicit ScratchFolder(std::string_view prefix) {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path_ = std::filesystem::temp_directory_path() /
-            (std::string(prefix) + "_" + test->test_suite_name() + "_" + test->name());
-    std::filesystem::create_directories(path_);
+    std::string name = std::string(prefix);
+    if (test) name += std::string("_") + test->test_suite_name() + "_" + test->name();
+    // Parameterised tests have slashes in their names.
+    std::replace(name.begin(), name.end(), '/', '_');
+    std::string pattern = (std::filesystem::temp_directory_path() / (name + ".XXXXXX")).string();
+    path_ = mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+    EXPECT_FALSE(path_.empty()) << "cannot make a folder from " << pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
   }
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

@@ -12,6 +12,7 @@
 #include "fit/number_text.h"
 #include "support/qt_test_app.h"
 #include "support/recording_host.h"
+#include "support/scratch_folder.h"
 #include "support/synthetic_run.h"
 #include "ui/plot/plot_graph.h"
 #include "ui/plot/print_grid.h"
@@ -316,8 +317,8 @@ TEST_F(PlotGraphTest, HeadlessPngOfASlot) {
   ASSERT_TRUE(testing::LoadCurves(
       analysis, {testing::SampledCurve(1, 1, 0, 0.5, 200, [](double t) { return t * t; })}));
   analysis.Store.Raw().CurveFlags[0] = 3;
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "delvorin_plot_headless.png").string();
+  const testing::ScratchFolder folder("delvorin_plot_headless");
+  const std::string path = folder.Path("slot.png");
   std::string error;
   ASSERT_TRUE(RenderSlotPng(analysis, StageRaw, path, 500, 300, &error)) << error;
   QImage image(QString::fromStdString(path));

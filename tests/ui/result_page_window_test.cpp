@@ -12,6 +12,7 @@
 
 #include "support/example_settings.h"
 #include "support/qt_test_app.h"
+#include "support/scratch_folder.h"
 #include "ui/main_form.h"
 #include "ui/pages/result_page_view.h"
 #include "ui/plot/plot_popup.h"
@@ -121,8 +122,8 @@ TEST_F(ResultPageWindowTest, BatchPictureOfAResultGraphHasTheAskedSizeAndShowsTh
   ShowExample(form);
   const Analysis& a = form.analysis();
   ASSERT_FALSE(a.Page.Result.Graphs.empty());
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "delvorin_result_graph.png").string();
+  const testing::ScratchFolder folder("delvorin_result_graph");
+  const std::string path = folder.Path("graph.png");
   std::string error;
   ASSERT_TRUE(RenderResultPng(a, 0, path, 640, 400, &error)) << error;
   const QImage picture(QString::fromStdString(path));

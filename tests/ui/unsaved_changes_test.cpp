@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
+#include <vector>
 
 #include "core/control_registry.h"
 #include "support/example_settings.h"
@@ -151,6 +153,37 @@ TEST_F(UnsavedChangesTest, ShowingPagesIsNoChangeButTypingIs) {
   }
   ASSERT_EQ(SetControl(form.analysis(), "StockConcBox", "20u"), "");
   EXPECT_TRUE(form.AnalysisChanged());
+}
+
+// The window keeps a digest of the loaded curves, not a copy: a change to any loaded point
+// is a change, and putting the point back as it was is none.
+TEST_F(UnsavedChangesTest, ALoadedPointChangedIsAChangeAndPutBackIsNone) {
+  struct Case {
+    const char* what;
+    std::function<double&(StageBuffer&)> value;
+    double changed;
+  };
+  const std::vector<Case> cases = {
+      {"a response", [](StageBuffer& raw) -> double& { return raw.Y(1)[2]; }, 3.5},
+      {"a time", [](StageBuffer& raw) -> double& { return raw.X(0)[3]; }, 3.25},
+  };
+  TMainForm form;
+  ASSERT_NO_FATAL_FAILURE(ShowWithRun(form));
+  StageBuffer& raw = form.analysis().Store.Raw();
+  for (const Case& c : cases) {
+    double& value = c.value(raw);
+    const double was = value;
+    value = c.changed;
+    EXPECT_TRUE(form.AnalysisChanged()) << c.what;
+    value = was;
+    EXPECT_FALSE(form.AnalysisChanged()) << c.what;
+  }
+  // A mark on a loaded point (a label set on a graph).
+  const int32_t flag = raw.PointFlags(0)[1];
+  raw.PointFlags(0)[1] = flag | 1;
+  EXPECT_TRUE(form.AnalysisChanged());
+  raw.PointFlags(0)[1] = flag;
+  EXPECT_FALSE(form.AnalysisChanged());
 }
 
 // The question the window shows: Save, Discard and Cancel, Save the default.
