@@ -168,10 +168,10 @@ class PairBlock {
       const size_t first = c * lines_;
       const auto j = static_cast<size_t>(points);
       if (plain_ && points + static_cast<int64_t>(used_) <= raw.Capacity) {
-        // Every line gave this curve a point without a flag word.
+        // Every line gave this curve a point without a flag word. The places past a curve's
+        // points hold flag 0 already, so the flags' pages are left untouched.
         std::copy_n(x_.data() + first, used_, raw.X(curve).begin() + static_cast<ptrdiff_t>(j));
         std::copy_n(y_.data() + first, used_, raw.Y(curve).begin() + static_cast<ptrdiff_t>(j));
-        std::fill_n(raw.PointFlags(curve).begin() + static_cast<ptrdiff_t>(j), used_, 0);
         points += static_cast<int32_t>(used_);
         continue;
       }

@@ -221,11 +221,11 @@ bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext&
   if (!context.Store.AllocateStage(StageRaw, static_cast<int>(curves), static_cast<int>(lines))) {
     return false;
   }
-  // The reader writes the rows from end to end: large pages spare most of their first faults.
+  // The reader writes the times and responses from end to end: large pages spare most of
+  // their first faults. The point flags are written only where a file gives one.
   StageBuffer& raw = context.Store.Raw();
   AdviseLargePages(raw.XData.data(), raw.XData.size() * sizeof(double));
   AdviseLargePages(raw.YData.data(), raw.YData.size() * sizeof(double));
-  AdviseLargePages(raw.PointFlagData.data(), raw.PointFlagData.size() * sizeof(int32_t));
   return true;
 }
 
