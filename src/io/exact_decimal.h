@@ -119,18 +119,6 @@ inline size_t ExactDecimalPrefix(std::string_view t, double& value) {
   return static_cast<size_t>(p - begin);
 }
 
-namespace decimal {
-
-// Marks the bytes of word that equal each byte of pattern with their top bit, exactly (no
-// carry runs from one byte into the next).
-inline uint64_t BytesEqual(uint64_t word, uint64_t pattern) {
-  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  const uint64_t t = word ^ pattern;
-  return ~(((t & kLow7) + kLow7) | t | kLow7);
-}
-
-}  // namespace decimal
-
 // A whole cell of length characters at p that is a short decimal, [-]digits[.digits] (or
 // ","), at most eight characters after the sign with at least one digit, read with one
 // eight-byte look: true with the value, which is ExactDecimalPrefix's (fewer than 2^53 as
@@ -143,41 +131,37 @@ inline uint64_t BytesEqual(uint64_t word, uint64_t pattern) {
   const bool negative = length != 0 && *p == '-';
   p += negative ? 1 : 0;
   length -= negative ? 1 : 0;
-  if (length == 0 || length > 8 || readableEnd - p < 8) return false;
-  const unsigned cellBits = 8 * static_cast<unsigned>(length);
-  const uint64_t inCell = length == 8 ? ~uint64_t{0} : (uint64_t{1} << cellBits) - 1;
-  uint64_t word = decimal::LoadEight(p) & inCell;
-  const uint64_t separators = (decimal::BytesEqual(word, 0x2E2E2E2E2E2E2E2Eull) |
-                               decimal::BytesEqual(word, 0x2C2C2C2C2C2C2C2Cull)) &
-                              inCell;
-  unsigned digits = static_cast<unsigned>(length);
-  unsigned fractionDigits = 0;
-  if (separators != 0) {
-    // The separator taken out: the bytes after it move down one place.
-    const unsigned at = static_cast<unsigned>(std::countr_zero(separators)) & ~7u;
-    const uint64_t before = at == 0 ? 0 : word & ((uint64_t{1} << at) - 1);
-    word = before | (((word >> at) >> 8) << at);
-    --digits;
-    fractionDigits = digits - at / 8;
-  }
-  if (digits == 0) return false;
-  // The digits moved to the top bytes behind leading "0"s, then checked and summed in pairs,
-  // fours and eights as EightDigits does.
+  // length from 1 to 8 (an empty cell wraps around to the largest size_t).
+  if (length - 1 > 7 || readableEnd - p < 8) return false;
+  // The cell's characters as digit values in the top bytes, the last one in the highest, with
+  // zeros (leading "0"s) below them; what follows the cell is shifted out.
   constexpr uint64_t kZeros = 0x3030303030303030ull;
-  const unsigned shift = 8 * (8 - digits);
-  word = shift == 0 ? word : (word << shift) | (kZeros >> (64 - shift));
-  constexpr uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-  if ((((word & kHigh) ^ kZeros) | (((word + 0x0606060606060606ull) & kHigh) ^ kZeros)) != 0) {
-    return false;
+  const unsigned shift = 64 - 8 * static_cast<unsigned>(length);
+  uint64_t digits = (decimal::LoadEight(p) ^ kZeros) << shift;
+  // The top bit of each byte that holds no digit (a byte from 10 up: adding 0x76 reaches
+  // 0x80, or it has the top bit already). A carry runs only into later characters, which
+  // can then look like no digit too: never the other way round.
+  const uint64_t others = ((digits + 0x7676767676767676ull) | digits) & 0x8080808080808080ull;
+  unsigned fractionDigits = 0;
+  if (others != 0) {
+    // One separator ("." 0x2E or "," 0x2C, 0x1E or 0x1C as a digit value) and a digit.
+    if ((others & (others - 1)) != 0 || length == 1) return false;
+    const unsigned at = static_cast<unsigned>(std::countr_zero(others)) - 7;
+    if (((digits >> at) & 0xFD) != 0x1C) return false;
+    // The separator taken out: the characters before it move up one place.
+    const uint64_t before = (uint64_t{1} << at) - 1;
+    digits = (digits & ~before & ~(uint64_t{0xFF} << at)) | ((digits & before) << 8);
+    fractionDigits = (56 - at) / 8;
   }
-  uint64_t v = word - kZeros;
-  v = (v * 10) + (v >> 8);
+  // Summed in pairs, fours and eights as EightDigits does.
+  uint64_t v = (digits * 10) + (digits >> 8);
   v = (((v & 0x000000FF000000FFull) * 0x000F424000000064ull) +
        (((v >> 16) & 0x000000FF000000FFull) * 0x0000271000000001ull)) >>
       32;
   const double magnitude =
       static_cast<double>(v & 0xFFFFFFFFull) / decimal::kExactPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
+  // The sign set without a branch: the signs of a column rarely follow a pattern.
+  value = std::bit_cast<double>(std::bit_cast<uint64_t>(magnitude) | uint64_t{negative} << 63);
   return true;
 }
 

@@ -94,7 +94,8 @@ std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes) {
     if (!plain) return std::nullopt;
     FileText copy;
     copy.size_ = plain->size();
-    copy.data_ = std::make_unique_for_overwrite<char[]>(copy.size_ + 1);
+    copy.data_ = AllocateFillBuffer(copy.size_);
+    if (!copy.data_) return std::nullopt;
     std::memcpy(copy.data_.get(), plain->data(), copy.size_);
     return copy;
   };
@@ -103,7 +104,8 @@ std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes) {
   if (size > maxBytes) return std::nullopt;
   FileText text;
   text.size_ = size;
-  text.data_ = std::make_unique_for_overwrite<char[]>(size + 1);
+  text.data_ = AllocateFillBuffer(size);
+  if (!text.data_) return std::nullopt;
   char probe = 0;
   // The whole file, and nothing after it: a file that grew or shrank meanwhile is read
   // again the plain way, which follows it to its end.

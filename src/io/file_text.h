@@ -1,14 +1,15 @@
 // The bytes of a data file for the readers, read as fast as the machine allows: into a
-// buffer that is not cleared first, and for a large file in two halves on two threads, so
-// that copying the bytes and mapping the buffer's pages are shared between the cores. The
-// readers take it as a string_view.
+// buffer that is not cleared first (in large pages when it is large), and for a large file in
+// two halves on two threads, so that copying the bytes and mapping the buffer's pages are
+// shared between the cores. The readers take it as a string_view.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "io/large_pages.h"
 
 namespace delvorin {
 
@@ -20,7 +21,7 @@ class FileText {
 
  private:
   friend std::optional<FileText> ReadFileText(const std::string& path, size_t maxBytes);
-  std::unique_ptr<char[]> data_;
+  ByteBuffer data_;
   size_t size_ = 0;
 };
 

@@ -19,8 +19,6 @@
 namespace delvorin::textscan {
 namespace {
 
-constexpr size_t kNone = std::string_view::npos;
-
 // Below this many bytes of data lines a second thread costs more than it saves.
 constexpr size_t kSplitBytes = size_t{1} << 20;
 
@@ -170,10 +168,10 @@ class PairBlock {
       const size_t first = c * lines_;
       const auto j = static_cast<size_t>(points);
       if (plain_ && points + static_cast<int64_t>(used_) <= raw.Capacity) {
-        // Every line gave this curve a point without a flag word.
+        // Every line gave this curve a point without a flag word. The places past a curve's
+        // points hold flag 0 already, so the flags' pages are left untouched.
         std::copy_n(x_.data() + first, used_, raw.X(curve).begin() + static_cast<ptrdiff_t>(j));
         std::copy_n(y_.data() + first, used_, raw.Y(curve).begin() + static_cast<ptrdiff_t>(j));
-        std::fill_n(raw.PointFlags(curve).begin() + static_cast<ptrdiff_t>(j), used_, 0);
         points += static_cast<int32_t>(used_);
         continue;
       }
@@ -355,25 +353,15 @@ void FollowSecondRange(SecondRange& second, ProgressMeter& meter, int64_t firstL
   }
 }
 
-}  // namespace
-
-bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
-                          ReadContext& context, size_t splitAt) {
+// Reads the lines in two ranges cut at byte cut of lines.Text(), firstLines of them before it.
+bool ReadPairLinesCut(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context,
+                      size_t cut, int64_t firstLines) {
   const std::string_view text = lines.Text();
-  const size_t start = lines.Position();
-  // The second range starts with the first line that starts at or after splitAt.
-  const size_t feed = splitAt > start ? text.find('\n', splitAt - 1) : kNone;
-  if (feed == kNone || feed + 1 >= text.size()) {
-    return ReadInOrder(lines, count, raw, n, context);
-  }
-  const size_t cut = feed + 1;
-  const auto firstLines = static_cast<int64_t>(CountLineFeeds(text.substr(0, cut), start));
   bool fits = firstLines < count;
   for (int c = 0; c < n && fits; ++c) {
     fits = raw.PointCount[static_cast<size_t>(c)] + count <= raw.Capacity;
   }
   if (!fits) return ReadInOrder(lines, count, raw, n, context);
-
   SecondRange second(Lines(text, cut), count - firstLines, n);
   for (size_t c = 0; c < second.first.size(); ++c) {
     second.first[c] = raw.PointCount[c] + static_cast<int32_t>(firstLines);
@@ -414,11 +402,31 @@ bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
   return !second.tooLong || Refuse(context, kUnreadableFormat, kFileReadError);
 }
 
-bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context) {
+}  // namespace
+
+bool ReadPairLinesSplitAt(Lines& lines, int64_t count, StageBuffer& raw, int n,
+                          ReadContext& context, size_t splitAt) {
+  const std::string_view text = lines.Text();
+  const size_t start = lines.Position();
+  // The second range starts with the first line that starts at or after splitAt.
+  const size_t cut = LineStartFrom(text, start, splitAt);
+  if (cut == kNoCut) return ReadInOrder(lines, count, raw, n, context);
+  const auto firstLines = static_cast<int64_t>(CountLineFeeds(text.substr(0, cut), start));
+  return ReadPairLinesCut(lines, count, raw, n, context, cut, firstLines);
+}
+
+bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context,
+                   const TextCensus* census) {
   const size_t start = lines.Position();
   const size_t size = lines.Text().size();
   if (start < size && size - start >= kSplitBytes && std::thread::hardware_concurrency() >= 2) {
-    return ReadPairLinesSplitAt(lines, count, raw, n, context, start + (size - start) / 2);
+    if (census == nullptr || census->from != start) {
+      return ReadPairLinesSplitAt(lines, count, raw, n, context,
+                                  PairLinesMiddle(lines.Text(), start));
+    }
+    if (census->cut == kNoCut) return ReadInOrder(lines, count, raw, n, context);
+    return ReadPairLinesCut(lines, count, raw, n, context, census->cut,
+                            static_cast<int64_t>(census->lineFeedsBeforeCut));
   }
   return ReadInOrder(lines, count, raw, n, context);
 }

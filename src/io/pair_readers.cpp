@@ -11,10 +11,11 @@ using namespace textscan;
 enum class PairLayout { Bare, Headed, TwoCell };
 
 bool ReadPairTable(std::string_view text, PairLayout layout, ReadContext& context) {
-  if (!PrepareText(text, context)) return false;
+  text = WithoutByteOrderMark(text);
   Lines lines(text);
   Line first;
-  if (!lines.Next(first) || !first.terminated) {
+  // A NUL byte anywhere makes the file binary; the first line's refusals read the same.
+  if (!lines.Next(first) || !first.terminated || HoldsNulByte(first.text)) {
     return Refuse(context, kUnreadableFormat, kFileReadError);
   }
   // The "_Data" title's first character is no part of the columns.
@@ -24,7 +25,9 @@ bool ReadPairTable(std::string_view text, PairLayout layout, ReadContext& contex
   if (n < 0) return Refuse(context, kUnreadableFormat, kFileReadError);
   // A bare table's first line is data; the others start on line 2.
   const size_t dataStart = layout == PairLayout::Bare ? 0 : lines.Position();
-  const auto lineCount = static_cast<int64_t>(CountLineFeeds(text, dataStart));
+  const TextCensus census = TakeCensus(text, dataStart, PairLinesMiddle(text, dataStart));
+  if (census.holdsNul) return Refuse(context, kUnreadableFormat, kFileReadError);
+  const auto lineCount = static_cast<int64_t>(census.lineFeeds);
   if (!AllocateTable(n, lineCount, text.size(), context)) return false;
 
   StageBuffer& raw = context.Store.Raw();
@@ -40,7 +43,7 @@ bool ReadPairTable(std::string_view text, PairLayout layout, ReadContext& contex
     }
   }
   Lines data(text, dataStart);
-  return ReadPairLines(data, lineCount, raw, raw.CurveCount, context);
+  return ReadPairLines(data, lineCount, raw, raw.CurveCount, context, &census);
 }
 
 bool ReadPairFile(const std::string& path, PairLayout layout, ReadContext& context) {

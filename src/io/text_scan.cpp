@@ -7,7 +7,12 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "fit/number_text.h"
+#include "io/large_pages.h"
 #include "io/text_file.h"
 
 namespace delvorin::textscan {
@@ -34,25 +39,30 @@ namespace {
 // Texts from this size on are searched in two halves at once where there is a second core.
 constexpr size_t kHalvedSearchBytes = size_t{1} << 22;
 
-// search(first half of text) and search(second half), the second on another thread when
-// the text is long. search must not throw.
+// search(text before at) and search(text from at on), the second on another thread when the
+// text is long. search must not throw.
 template <typename Search>
-auto SearchHalves(std::string_view text, Search search)
+auto SearchParts(std::string_view text, size_t at, Search search)
     -> std::pair<decltype(search(text)), decltype(search(text))> {
-  const size_t half = text.size() / 2;
+  at = std::min(at, text.size());
   if (text.size() >= kHalvedSearchBytes && std::thread::hardware_concurrency() >= 2) {
     decltype(search(text)) second{};
     std::thread thread;
     try {
-      thread = std::thread([&second, &search, text, half] { second = search(text.substr(half)); });
+      thread = std::thread([&second, &search, text, at] { second = search(text.substr(at)); });
     } catch (const std::system_error&) {
-      return {search(text.substr(0, half)), search(text.substr(half))};  // no thread to be had
+      return {search(text.substr(0, at)), search(text.substr(at))};  // no thread to be had
     }
-    const auto first = search(text.substr(0, half));
+    const auto first = search(text.substr(0, at));
     thread.join();
     return {first, second};
   }
-  return {search(text.substr(0, half)), search(text.substr(half))};
+  return {search(text.substr(0, at)), search(text.substr(at))};
+}
+
+template <typename Search>
+auto SearchHalves(std::string_view text, Search search) {
+  return SearchParts(text, text.size() / 2, search);
 }
 
 bool HoldsNul(std::string_view text) {
@@ -70,7 +80,65 @@ size_t LineFeedsIn(std::string_view text) {
   return count;
 }
 
+// The line feeds of a text and whether it holds a NUL byte, found in one pass.
+struct Tally {
+  size_t lineFeeds = 0;
+  bool holdsNul = false;
+};
+
+Tally TallyOf(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  Tally tally;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: each byte lane counts its line feeds (up to 255 of them before
+  // the lanes are added up) and keeps any NUL it meets.
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  constexpr ptrdiff_t kStretch = 16 * 255;
+  while (p != end) {
+    const ptrdiff_t stretch = std::min<ptrdiff_t>(kStretch, (end - p) & ~ptrdiff_t{15});
+    if (stretch == 0) break;
+    const char* const stop = p + stretch;
+    __m128i feeds = zero;
+    __m128i nuls = zero;
+    for (; p != stop; p += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      feeds = _mm_sub_epi8(feeds, _mm_cmpeq_epi8(bytes, feed));
+      nuls = _mm_or_si128(nuls, _mm_cmpeq_epi8(bytes, zero));
+    }
+    const __m128i sums = _mm_sad_epu8(feeds, zero);
+    tally.lineFeeds += static_cast<size_t>(_mm_cvtsi128_si64(sums)) +
+                       static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    tally.holdsNul = tally.holdsNul || _mm_movemask_epi8(nuls) != 0;
+  }
+#endif
+  for (; p != end; ++p) {
+    tally.lineFeeds += *p == '\n' ? 1 : 0;
+    tally.holdsNul = tally.holdsNul || *p == '\0';
+  }
+  return tally;
+}
+
 }  // namespace
+
+size_t LineStartFrom(std::string_view text, size_t from, size_t at) {
+  const size_t feed = at > from ? text.find('\n', at - 1) : kNoCut;
+  return feed == kNoCut || feed + 1 >= text.size() ? kNoCut : feed + 1;
+}
+
+TextCensus TakeCensus(std::string_view text, size_t from, size_t at) {
+  TextCensus census;
+  census.from = std::min(from, text.size());
+  census.cut = LineStartFrom(text, census.from, at);
+  const std::string_view rest = text.substr(census.from);
+  const size_t parts = census.cut == kNoCut ? rest.size() / 2 : census.cut - census.from;
+  const auto [first, second] = SearchParts(rest, parts, &TallyOf);
+  census.holdsNul = first.holdsNul || second.holdsNul;
+  census.lineFeeds = first.lineFeeds + second.lineFeeds;
+  census.lineFeedsBeforeCut = census.cut == kNoCut ? 0 : first.lineFeeds;
+  return census;
+}
 
 bool LooksBinary(std::string_view text) {
   const auto [first, second] = SearchHalves(text, &HoldsNul);
@@ -150,7 +218,15 @@ bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext&
     return Refuse(context, kUnreadableFormat, kFileReadError);
   }
   context.Store.FreeStagesFrom(StageRaw);
-  return context.Store.AllocateStage(StageRaw, static_cast<int>(curves), static_cast<int>(lines));
+  if (!context.Store.AllocateStage(StageRaw, static_cast<int>(curves), static_cast<int>(lines))) {
+    return false;
+  }
+  // The reader writes the times and responses from end to end: large pages spare most of
+  // their first faults. The point flags are written only where a file gives one.
+  StageBuffer& raw = context.Store.Raw();
+  AdviseLargePages(raw.XData.data(), raw.XData.size() * sizeof(double));
+  AdviseLargePages(raw.YData.data(), raw.YData.size() * sizeof(double));
+  return true;
 }
 
 void ProgressMeter::After(int64_t i) {

@@ -37,6 +37,10 @@ std::optional<FileText> LoadFile(const std::string& path, ReadContext& context);
 std::string_view WithoutByteOrderMark(std::string_view text);
 // A text table never holds a NUL byte; binary files and UTF-16 text do.
 bool LooksBinary(std::string_view text);
+// LooksBinary for a short text, such as one line.
+inline bool HoldsNulByte(std::string_view text) {
+  return text.find('\0') != std::string_view::npos;
+}
 
 struct Line {
   std::string_view text;    // without the line feed and a carriage return before it
@@ -56,6 +60,32 @@ class Lines {
 };
 
 size_t CountLineFeeds(std::string_view text, size_t from);
+
+inline constexpr size_t kNoCut = std::string_view::npos;
+
+// The first line of text that starts at or after byte at, when at lies past from and that
+// line is not the text's end: where a table's lines from from on can be cut in two. kNoCut
+// otherwise.
+size_t LineStartFrom(std::string_view text, size_t from, size_t at);
+
+// Where ReadPairLines cuts the lines of a long table in two: the first line that starts at or
+// after the middle of the bytes from from to the text's end.
+inline size_t PairLinesMiddle(std::string_view text, size_t from) {
+  return from < text.size() ? from + (text.size() - from) / 2 : from;
+}
+
+// What a reader needs to know of a table's lines before it reads them, found in one pass
+// over them: whether they hold a NUL byte (no text table does), their line feeds, and those
+// before the cut at LineStartFrom(text, from, at), so that a read in two ranges need not
+// count them again.
+struct TextCensus {
+  size_t from = 0;  // the lines start here
+  bool holdsNul = false;
+  size_t lineFeeds = 0;
+  size_t cut = kNoCut;
+  size_t lineFeedsBeforeCut = 0;  // from from up to cut; 0 without a cut
+};
+TextCensus TakeCensus(std::string_view text, size_t from, size_t at);
 
 // Number of X/Y pairs of a title (or first data) line: the tabs and the line end must pair
 // up the columns. One trailing tab after the last cell, as several exporters write, is
@@ -116,7 +146,10 @@ bool AllocateTable(int64_t curves, int64_t lines, size_t textBytes, ReadContext&
 // (with "Unreadable format") when a pair is too long; the points before that pair stay, and
 // lines is left after the line that held it. A long table is read in two ranges of lines at
 // once (see ReadPairLinesSplitAt) when the machine has a second core.
-bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context);
+// A census taken with at = PairLinesMiddle(lines.Text(), lines.Position()) spares the count
+// of the first range's lines.
+bool ReadPairLines(Lines& lines, int64_t count, StageBuffer& raw, int n, ReadContext& context,
+                   const TextCensus* census = nullptr);
 
 // ReadPairLines with the lines cut in two at the first line that starts at or after byte
 // splitAt of lines.Text(): a second thread reads the lines from there into the rows of raw

@@ -86,21 +86,24 @@ void KeepCurveTitles(std::string_view title, CurveInfo& info, int n) {
 bool ReadTitledPairs(std::string_view text, size_t& position, ReadContext& context) {
   if (position > text.size()) return Refuse(context, kUnreadableFormat, kFileReadError);
   if (position == 0 && WithoutByteOrderMark(text).size() != text.size()) position = 3;
-  if (LooksBinary(text.substr(position))) return Refuse(context, kUnreadableFormat, kFileReadError);
   Lines lines(text, position);
   Line title;
-  if (!lines.Next(title) || !title.terminated) {
+  // A NUL byte anywhere makes the file binary; the title's refusals read the same.
+  if (!lines.Next(title) || !title.terminated || HoldsNulByte(title.text)) {
     return Refuse(context, kUnreadableFormat, kFileReadError);
   }
   const int64_t n = PairedColumns(title.text);
   if (n < 0) return Refuse(context, kUnreadableFormat, kFileReadError);
-  const auto lineCount = static_cast<int64_t>(CountLineFeeds(text, lines.Position()));
+  const size_t dataStart = lines.Position();
+  const TextCensus census = TakeCensus(text, dataStart, PairLinesMiddle(text, dataStart));
+  if (census.holdsNul) return Refuse(context, kUnreadableFormat, kFileReadError);
+  const auto lineCount = static_cast<int64_t>(census.lineFeeds);
   if (!AllocateTable(n, lineCount, text.size() - position, context)) return false;
 
   StageBuffer& raw = context.Store.Raw();
   ReadTitles(title.text, context.Store.Info(), raw.CurveCount);
   KeepCurveTitles(title.text, context.Store.Info(), raw.CurveCount);
-  const bool read = ReadPairLines(lines, lineCount, raw, raw.CurveCount, context);
+  const bool read = ReadPairLines(lines, lineCount, raw, raw.CurveCount, context, &census);
   position = lines.Position();
   return read;
 }

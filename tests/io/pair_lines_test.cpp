@@ -353,7 +353,19 @@ TEST(PairLinesExact, ReadEveryDecimalAsItsCorrectlyRoundedDouble) {
                                           "4.35",
                                           "2.675",
                                           "1e0",
-                                          "5E-1"};
+                                          "5E-1",
+                                          "-0",
+                                          "-0.000",
+                                          "0.0000000",
+                                          "-9999999.",
+                                          ".00000001",
+                                          "10000000",
+                                          "9007199254740991",
+                                          "9007199254740993e-5",
+                                          "1e-22",
+                                          "9.999999999999999e22",
+                                          "0000000000000000000001",
+                                          "0.1e1"};
   uint64_t state = 31;
   const auto next = [&state](uint64_t bound) {
     state = state * 6364136223846793005ull + 1442695040888963407ull;
@@ -404,6 +416,63 @@ TEST(PairLinesExact, ReadEveryDecimalAsItsCorrectlyRoundedDouble) {
       }
     }
   }
+}
+
+// Every cell of up to nine characters over an alphabet of digits, both separators, signs,
+// an exponent letter and a blank: the eight-byte read takes exactly the cells of the form
+// [-]digits[.digits] with one to eight characters after the sign and at least one digit,
+// gives each the correctly rounded double, and looks at nothing past the cell, nor reads one
+// that ends closer than eight characters before the readable end.
+TEST(PairLinesExact, TheEightByteReadTakesOnlyShortPlainCellsAndReadsThemExactly) {
+  const auto plainShort = [](std::string_view cell) {
+    if (!cell.empty() && cell[0] == '-') cell.remove_prefix(1);
+    int separators = 0;
+    int digits = 0;
+    for (const char ch : cell) {
+      separators += ch == '.' || ch == ',' ? 1 : 0;
+      digits += ch >= '0' && ch <= '9' ? 1 : 0;
+    }
+    return !cell.empty() && cell.size() <= 8 && digits >= 1 &&
+           separators + digits == static_cast<int>(cell.size()) && separators <= 1;
+  };
+  struct Alphabet {
+    std::string_view characters;
+    size_t longest;
+  };
+  // The long cells over fewer characters, so that the whole set stays near 300,000 cells.
+  const Alphabet alphabets[] = {{"07.,-e +", 6}, {"19.-", 9}};
+  int taken = 0;
+  for (const Alphabet& alphabet : alphabets) {
+    const size_t base = alphabet.characters.size();
+    for (size_t length = 0; length <= alphabet.longest; ++length) {
+      size_t combinations = 1;
+      for (size_t k = 0; k < length; ++k) combinations *= base;
+      for (size_t index = 0; index < combinations; ++index) {
+        std::string cell;
+        for (size_t k = 0, rest = index; k < length; ++k, rest /= base) {
+          cell += alphabet.characters[rest % base];
+        }
+        // Digits after the cell must not join it.
+        const std::string buffer = cell + "23456789";
+        double value = -7;
+        const bool read =
+            ShortDecimalCell(buffer.data(), cell.size(), buffer.data() + buffer.size(), value);
+        ASSERT_EQ(read, plainShort(cell)) << cell;
+        if (!read) {
+          ASSERT_EQ(value, -7) << cell;
+          continue;
+        }
+        ++taken;
+        ASSERT_EQ(std::bit_cast<uint64_t>(value), CorrectlyRounded(cell)) << cell;
+        // The same cell at the end of what may be read: left to the general road.
+        double atEnd = -7;
+        const size_t lead = cell[0] == '-' ? 1 : 0;
+        EXPECT_FALSE(ShortDecimalCell(buffer.data(), cell.size(), buffer.data() + lead + 7, atEnd))
+            << cell;
+      }
+    }
+  }
+  EXPECT_GT(taken, 5'000);
 }
 
 }  // namespace

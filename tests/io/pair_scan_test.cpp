@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -318,6 +319,71 @@ TEST(TextSearch, FindsNulsAndCountsLineFeedsInLongTextsSearchedInHalves) {
     std::string binary = text;
     binary[at] = '\0';
     EXPECT_TRUE(LooksBinary(binary)) << at;
+  }
+}
+
+// The census counted the slow way: every byte looked at once.
+TextCensus CensusByHand(std::string_view text, size_t from, size_t at) {
+  TextCensus census;
+  census.from = std::min(from, text.size());
+  const std::string_view rest = text.substr(census.from);
+  census.holdsNul = rest.find('\0') != std::string_view::npos;
+  census.lineFeeds = static_cast<size_t>(std::count(rest.begin(), rest.end(), '\n'));
+  size_t feed = std::string_view::npos;
+  if (at > census.from) {
+    for (size_t i = at - 1; i < text.size() && feed == std::string_view::npos; ++i) {
+      if (text[i] == '\n') feed = i;
+    }
+  }
+  if (feed != std::string_view::npos && feed + 1 < text.size()) {
+    census.cut = feed + 1;
+    census.lineFeedsBeforeCut =
+        static_cast<size_t>(std::count(text.begin() + static_cast<ptrdiff_t>(census.from),
+                                       text.begin() + static_cast<ptrdiff_t>(census.cut), '\n'));
+  }
+  return census;
+}
+
+TEST(TextCensus, CountsLineFeedsFindsNulsAndCutsAtALineStartAsByHand) {
+  // Short texts, texts of line feeds only (more than a byte lane's 255 in a row), and texts
+  // long enough to be counted on two threads, with the NUL and the cut in every kind of place.
+  std::string lines(4'500'000, 'a');
+  for (size_t i = 0; i < lines.size(); i += 997) lines[i] = '\n';
+  std::string lateFeed(4'500'000, 'b');
+  lateFeed[4'499'990] = '\n';
+  const std::string feeds(9'000, '\n');
+  const std::string shortText = "T_X\tT_Y\r\n1\t2\r\n3\t4\r\n5\t6";
+  struct Case {
+    std::string text;
+    size_t nulAt;  // npos: no NUL
+  };
+  const size_t none = std::string_view::npos;
+  const Case cases[] = {{shortText, none}, {shortText, 0},        {shortText, 17},
+                        {feeds, none},     {feeds, 8'999},        {lines, none},
+                        {lines, 3},        {lines, 2'250'000},    {lines, lines.size() - 1},
+                        {lateFeed, none},  {lateFeed, 4'499'995}, {std::string(), none}};
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    if (c.nulAt != none) text[c.nulAt] = '\0';
+    const size_t size = text.size();
+    // The long texts only from the start and a third in, cut in the middle and near the end.
+    const bool longText = size > 100'000;
+    for (const size_t from : {size_t{0}, size / 3, size - std::min<size_t>(size, 3), size + 2}) {
+      if (longText && from > size / 3) continue;
+      for (const size_t at : {PairLinesMiddle(text, from), size - size / 8, from, size + 1}) {
+        if (longText && (at == from || at > size)) continue;
+        SCOPED_TRACE(std::to_string(size) + " bytes, NUL at " + std::to_string(c.nulAt) +
+                     ", from " + std::to_string(from) + ", cut at " + std::to_string(at));
+        const TextCensus expected = CensusByHand(text, from, at);
+        const TextCensus census = TakeCensus(text, from, at);
+        EXPECT_EQ(census.from, expected.from);
+        EXPECT_EQ(census.holdsNul, expected.holdsNul);
+        EXPECT_EQ(census.lineFeeds, expected.lineFeeds);
+        EXPECT_EQ(census.cut, expected.cut);
+        EXPECT_EQ(census.lineFeedsBeforeCut, expected.lineFeedsBeforeCut);
+        EXPECT_EQ(census.lineFeeds, CountLineFeeds(text, from));
+      }
+    }
   }
 }
 

@@ -79,5 +79,32 @@ TEST_F(TitledPairs, RefusesDamagedTitleLines) {
   EXPECT_TRUE(PreloadIntact());
 }
 
+TEST_F(TitledPairs, RefusesANulByteAnywhereBeforeTouchingTheStore) {
+  // In the titles, in the first and the last data line, and as the very last byte; in a
+  // table long enough to be read on two threads too.
+  std::string data;
+  for (int i = 0; i < 100'000; ++i) data += std::to_string(i) + ".5\t" + std::to_string(i) + "\r\n";
+  const std::string titles = Titles({{1, 7}});
+  const std::string shortTable = titles + "0\t1\r\n1\t2\r\n";
+  const std::string longTable = titles + data;
+  for (const std::string* table : {&shortTable, &longTable}) {
+    for (const size_t at : {size_t{3}, titles.size(), titles.size() + 4, table->size() / 2,
+                            table->size() - 3, table->size()}) {
+      SCOPED_TRACE(std::to_string(table->size()) + " bytes, NUL at " + std::to_string(at));
+      std::string text = *table;
+      if (at == text.size()) {
+        text += '\0';
+      } else {
+        text[at] = '\0';
+      }
+      host.messages.clear();
+      PreloadOneCurve();
+      EXPECT_FALSE(ReadTitledPairs(Write(text), context));
+      EXPECT_EQ(OnlyMessage(), "Unreadable format");
+      EXPECT_TRUE(PreloadIntact());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace delvorin::testing
