@@ -105,7 +105,7 @@ void BindingStartSlopes(const CurveGradientModel& model, const double* x, int co
 // the two agree but for the differences' truncation, (k step)^2 / 6 relative. False where
 // the model has no derivatives of its own.
 bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, const double* x,
-                    int count, double* slope) {
+                    int count, CurveGradientModel& model, double* slope) {
   const KineticModelDescription* description = ModelOf(record);
   if (description == nullptr || steps != nullptr) return false;
   const bool exact = description->Path == EvaluationPath::Exact && description->Has(BlockStart) &&
@@ -113,7 +113,6 @@ bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, con
   if (!description->ClosedForm() && !exact) return false;
   const std::array<int, 2> blocks{BlockStart, BlockStop};
   const std::array<double, 2> stepsOfBlocks{kStartStep, kStartStep};
-  CurveGradientModel model;
   if (PrepareCurveGradient(record, blocks, stepsOfBlocks, model) != FitOk) return false;
   std::array<double, 4 * kMaxCurveBlocks> d{};
   if (PathOf(model.Base) == EvaluationPath::Binding) {
@@ -185,6 +184,9 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
                                                std::span<const FitParam> params) {
   const size_t n = params.size();
   std::vector<std::vector<double>> jac;
+  // One model for every curve, prepared anew for each as the fit does (a fresh one per
+  // curve would clear some 48 kB each time).
+  CurveGradientModel model;
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
@@ -201,7 +203,6 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
               std::find(blocks.begin(), blocks.begin() + m, params[j].Parameter) - blocks.begin());
         }
         std::vector<double>& rows = jac.emplace_back(static_cast<size_t>(count - begin) * n, 0.0);
-        CurveGradientModel model;
         if (m == 0 ||
             PrepareCurveGradient(record, std::span(blocks).first(m), std::span(steps).first(m),
                                  model, curves.StepsOf(curve)) != FitOk)
@@ -319,12 +320,13 @@ std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const Kin
                                                   std::span<TCurveKinetics> records) {
   PropagateLinks(first, last, curves, records);
   std::vector<std::vector<double>> slopes;
+  CurveGradientModel model;  // prepared anew for each curve
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
         std::vector<double>& slope = slopes.emplace_back(static_cast<size_t>(count - begin));
-        if (!OwnStartSlopes(record, steps, x + begin, count - begin, slope.data()))
+        if (!OwnStartSlopes(record, steps, x + begin, count - begin, model, slope.data()))
           DifferenceSlopes(record, x + begin, count - begin, steps, slope.data());
       });
   return slopes;
