@@ -165,9 +165,13 @@ void SettleFitDone(Analysis& a, bool keepRead) {
 }
 
 void ShowStaleRows(Analysis& a) {
+  ShowStaleRows(a, KineticsFitStale(a, a.Page.Kinetics.FlowCell()));
+}
+
+void ShowStaleRows(Analysis& a, bool stale) {
   KineticsPage& page = a.Page.Kinetics;
   const int fc = page.FlowCell();
-  page.ShownStale = KineticsFitStale(a, fc);
+  page.ShownStale = stale;
   if (page.ShownStale) page.Settings(fc).FitDone = false;
   CellTable& grid = page.KineticsGrid;
   for (int row = 1; row < grid.RowCount(); ++row)

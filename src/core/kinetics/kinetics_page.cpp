@@ -394,7 +394,10 @@ void KinPlotSplitterMoved(Analysis& a, double ratio) {
   ComputeResiduals(a);
 }
 
-void RefreshKineticsTable(Analysis& a) {
+namespace {
+
+// RefreshKineticsTable, the staleness of the constants taken from `stale` when given.
+void RefreshTable(Analysis& a, const bool* stale) {
   const int fc = KineticsFlowCell(a);
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
   for (int row = 1; row < grid.RowCount(); ++row) {
@@ -402,9 +405,23 @@ void RefreshKineticsTable(Analysis& a) {
     if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
   }
   ShowRowStatus(a);
-  ShowStaleRows(a);
+  if (stale != nullptr)
+    ShowStaleRows(a, *stale);
+  else
+    ShowStaleRows(a);
   ShowStatistics(a);
   UpdateKineticDiagnostics(a);
+}
+
+}  // namespace
+
+void RefreshKineticsTable(Analysis& a) {
+  RefreshTable(a, nullptr);
+}
+
+void RefreshKineticsTableAfterFit(Analysis& a) {
+  const bool stale = false;
+  RefreshTable(a, &stale);
 }
 
 namespace {
