@@ -196,18 +196,26 @@ __attribute__((always_inline)) inline void RowLanes(const double* row, size_t w,
 template <size_t N>
 void AddCorrelatedLanes(const double* jc, size_t samples, double rho, double* half) {
   constexpr size_t W = (N + 3) / 4;
+  // The sums stay in registers: every loop over them unrolled, none of their lanes written
+  // one by one.
   Double4 filtered[W] = {}, acc[N][W] = {};
+#pragma GCC unroll 8
   for (size_t i = 0; i < N; ++i)
-    for (size_t j = 0; j < N; ++j) acc[i][j / 4][j % 4] = half[i * N + j];
+#pragma GCC unroll 2
+    for (size_t w = 0; w < W; ++w) RowLanes<N>(half + i * N, w, acc[i][w]);
   for (size_t t = 0; t < samples; ++t) {
     const double* row = jc + t * N;
     Double4 lanes[W] = {}, k[W];
+#pragma GCC unroll 2
     for (size_t w = 0; w < W; ++w) RowLanes<N>(row, w, lanes[w]);
+#pragma GCC unroll 2
     for (size_t w = 0; w < W; ++w) {
       filtered[w] = lanes[w] + rho * filtered[w];
       k[w] = filtered[w] - 0.5 * lanes[w];
     }
+#pragma GCC unroll 8
     for (size_t i = 0; i < N; ++i)
+#pragma GCC unroll 2
       for (size_t w = 0; w < W; ++w) acc[i][w] += row[i] * k[w];
   }
   for (size_t i = 0; i < N; ++i)
