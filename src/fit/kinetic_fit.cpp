@@ -1,6 +1,7 @@
 #include "fit/kinetic_fit.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -395,7 +396,19 @@ bool KineticFitEngine::GoesOn(int iteration) const {
   return best_ > 0 && (before - best_) / best_ > kExtendedGain * control_.EndChisqChange;
 }
 
-KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
+KineticFitEngine::Window KineticFitEngine::FittedWindow() {
+  // Windows that start where they started the last time hold the same points.
+  const size_t plans = plans_.size();
+  bool same = windowKnown_ && windowStarts_.size() == plans;
+  windowStarts_.resize(plans);
+  for (size_t p = 0; p < plans; ++p) {
+    const TCurveKinetics& record = records_[static_cast<size_t>(plans_[p].Record)];
+    const KineticModelDescription* description = ModelOf(record);
+    const double from = description != nullptr ? record.Value(description->FitFrom()) : 0;
+    same = same && std::bit_cast<uint64_t>(from) == std::bit_cast<uint64_t>(windowStarts_[p]);
+    windowStarts_[p] = from;
+  }
+  if (same) return window_;
   Window window;
   for (const CurvePlan& plan : plans_) {
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
@@ -411,6 +424,8 @@ KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
       window.SumOfSquares += y[i] * y[i];
     }
   }
+  window_ = window;
+  windowKnown_ = true;
   return window;
 }
 
