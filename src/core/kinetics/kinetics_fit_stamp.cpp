@@ -44,6 +44,20 @@ __attribute__((target("avx512dq"))) void StepEightLanes(uint64_t* lanes, const d
 }
 #endif
 
+// The eight lanes' steps over the whole blocks of v where the processor has 512-bit
+// registers with 64-bit multiplies; the words taken (none elsewhere).
+size_t StepLanesWide(uint64_t* lanes, std::span<const double> v) {
+#if DELVORIN_WIDE_DIGEST
+  if (__builtin_cpu_supports("avx512dq")) {
+    StepEightLanes(lanes, v.data(), v.size() / 8);
+    return v.size() / 8 * 8;
+  }
+#endif
+  (void)lanes;
+  (void)v;
+  return 0;
+}
+
 // FNV-1a over 64-bit words, each step folding the high half of the state into the low one:
 // the digest only has to tell two inputs apart, not resist an adversary. Every step is a
 // bijection of the state, so a change in any one word always changes the digest. Long runs
@@ -60,21 +74,13 @@ class Digest {
     constexpr size_t kLanes = 8;
     uint64_t lanes[kLanes];
     for (size_t l = 0; l < kLanes; ++l) lanes[l] = hash_ ^ (l * kPrime);
-    size_t i = 0;
-#if DELVORIN_WIDE_DIGEST
-    if (__builtin_cpu_supports("avx512dq")) {
-      StepEightLanes(lanes, v.data(), v.size() / kLanes);
-      i = v.size() / kLanes * kLanes;
-    }
-#endif
+    size_t i = StepLanesWide(lanes, v);
     for (; i + kLanes <= v.size(); i += kLanes)
       StepLanes(lanes, v.data() + i, std::make_index_sequence<kLanes>());
     for (const uint64_t lane : lanes) Word(lane);
     for (; i < v.size(); ++i) Real(v[i]);
   }
-  uint64_t Value() const {
-    return hash_ == 0 ? 1 : hash_;
-  }
+  uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }
 
  private:
   static constexpr uint64_t kPrime = kDigestPrime;
@@ -87,9 +93,7 @@ class Digest {
     h = (h ^ w) * kPrime;
     return h ^ (h >> 32);
   }
-  void Word(uint64_t w) {
-    hash_ = Step(hash_, w);
-  }
+  void Word(uint64_t w) { hash_ = Step(hash_, w); }
   // One step of each lane, unrolled at compile time so that every lane stays a register.
   template <size_t... L>
   static void StepLanes(uint64_t* lanes, const double* v, std::index_sequence<L...>) {
