@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "fit/exp_kernel.h"
 #include "fit/gradient_kernels.h"
@@ -27,17 +28,35 @@ RowWeights WeightsOf(const LinearCurveForm& f, size_t m) {
   return w;
 }
 
-// Ea and Ed at four times (each meaningful only in its own phase).
-DELVORIN_LANE_CLONES
-void PhaseExponentials(const LinearCurveForm& f, const double* t, double* ea, double* ed) {
-  Double4 time{t[0], t[1], t[2], t[3]}, a, d;
+// Ea and Ed at four times (each meaningful only in its own phase), and e^(-K tau) as it is
+// (Ea is 1 where K is not above 0).
+__attribute__((always_inline)) inline void PhaseExponentials(const LinearCurveForm& f,
+                                                             const Double4& time, Double4& ea,
+                                                             Double4& ed, Double4& association) {
   const Double4 tau = time - f.Ts;
-  SafeExpLanes(-f.K * tau, a);
-  SafeExpLanes(-(f.Kd * (time - f.Te)), d);
-  for (int l = 0; l < 4; ++l) {
-    ea[l] = f.K > 0 ? a[l] : 1.0;
-    ed[l] = d[l];
+  SafeExpLanes(-f.K * tau, association);
+  SafeExpLanes(-(f.Kd * (time - f.Te)), ed);
+  const Double4 one = {1.0, 1.0, 1.0, 1.0};
+  ea = f.K > 0 ? association : one;
+}
+
+// The 1:1 model's start slope at time t: its derivatives by the injection's start (-Start
+// Ea during the injection, EndStart Ed after it) and end (EndStop Ed after it) added, as
+// the start slopes' own pass adds them.
+__attribute__((always_inline)) inline double BindingStartSlope(const BindingSlopes& s,
+                                                               const LinearCurveForm& f, double t,
+                                                               double association,
+                                                               double dissociation) {
+  double d[2] = {0, 0};
+  if (s.Active && t > f.Ts) {
+    if (t <= f.Te) {
+      d[0] = -s.Start * association;
+    } else {
+      d[0] = s.EndStart * dissociation;
+      d[1] = s.EndStop * dissociation;
+    }
   }
+  return d[0] + d[1];
 }
 
 }  // namespace
@@ -46,36 +65,57 @@ bool HasClosedFormRows(const CurveGradientModel& model) {
   return IsClosedForm(model.Base) && !model.Drift.On;
 }
 
+bool HasClosedFormStartSlopes(const CurveGradientModel& model) {
+  return HasClosedFormRows(model) && PathOf(model.Base) == EvaluationPath::Binding;
+}
+
+DELVORIN_LANE_CLONES
 void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
-                    std::span<const int> slot, double* rows) {
+                    std::span<const int> slot, double* rows, double* slopes) {
   const auto m = static_cast<size_t>(model.Count);
   const LinearCurveForm f = MakeLinearForm(model.Base, model.Slopes, model.Blocks.data(), m);
   const RowWeights w = WeightsOf(f, m);
   const size_t n = slot.size();
-  std::array<double, kMaxCurveBlocks> d{};
+  if (!HasClosedFormStartSlopes(model)) slopes = nullptr;
+  // The columns that take a derivative, and the block each takes.
+  std::vector<size_t> column, block;
+  for (size_t j = 0; j < n; ++j)
+    if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m) {
+      column.push_back(j);
+      block.push_back(static_cast<size_t>(slot[j]));
+    }
+  const size_t taken = column.size();
+  const Double4 zero = {};
+  // Each block's derivative at the four times, every lane by the scalar expressions of its
+  // phase; a lane whose decay exponent the model clamps takes the general kernel.
+  std::array<Double4, kMaxCurveBlocks> d{};
+  std::array<double, kMaxCurveBlocks> general{};
   for (int i = 0; i < count; i += 4) {
-    double t[4], ea[4], ed[4];
+    double t[4];
     for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
-    PhaseExponentials(f, t, ea, ed);
+    const Double4 time = {t[0], t[1], t[2], t[3]};
+    Double4 ea, ed, association;
+    PhaseExponentials(f, time, ea, ed, association);
+    const Double4 om = 1 - ea, tauEa = (time - f.Ts) * ea, late = (f.Te - time) * ed;
+    const Double4 u = f.Kd * (time - f.Te);
+    const auto before = time <= f.Ts, during = time <= f.Te;
+    const auto decays = (u >= -f.DecayLimit) & (u <= f.DecayLimit);
+    for (size_t a = 0; a < m; ++a) {
+      const Double4 inside = w.During[a][0] * om + w.During[a][1] * ea + w.During[a][2] * tauEa;
+      const Double4 outside = w.After[a][0] * ed + w.After[a][1] * late;
+      d[a] = before ? zero : (during ? inside : outside);
+    }
     for (int l = 0; l < 4 && i + l < count; ++l) {
-      const double u = f.Kd * (t[l] - f.Te);
-      if (t[l] <= f.Ts) {
-        std::fill(d.begin(), d.begin() + static_cast<long>(m), 0.0);
-      } else if (t[l] <= f.Te) {
-        const double om = 1 - ea[l], tauEa = (t[l] - f.Ts) * ea[l];
-        for (size_t a = 0; a < m; ++a)
-          d[a] = w.During[a][0] * om + w.During[a][1] * ea[l] + w.During[a][2] * tauEa;
-      } else if (u >= -f.DecayLimit && u <= f.DecayLimit) {
-        const double late = (f.Te - t[l]) * ed[l];
-        for (size_t a = 0; a < m; ++a) d[a] = w.After[a][0] * ed[l] + w.After[a][1] * late;
-      } else {
-        double value = 0;
-        CurveGradientAt(model, t[l], value, d.data());
-      }
+      if (slopes != nullptr)
+        slopes[i + l] = BindingStartSlope(model.Slopes, f, t[l], association[l], ed[l]);
       double* row = rows + static_cast<size_t>(i + l) * n;
-      for (size_t j = 0; j < n; ++j)
-        if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
-          row[j] = d[static_cast<size_t>(slot[j])];
+      if (before[l] == 0 && during[l] == 0 && decays[l] == 0) {
+        double value = 0;
+        CurveGradientAt(model, t[l], value, general.data());
+        for (size_t c = 0; c < taken; ++c) row[column[c]] = general[block[c]];
+        continue;
+      }
+      for (size_t c = 0; c < taken; ++c) row[column[c]] = d[block[c]][l];
     }
   }
 }

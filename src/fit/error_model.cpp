@@ -184,21 +184,38 @@ void AddCorrelatedRows(const double* jc, size_t samples, size_t count, double rh
 // AddCorrelatedRows for N <= 8 parameters with the columns in vector lanes (four per
 // register): F, K and each row of the half in W registers, every product the scalar loop's
 // and every sum taking them in sample order, so the numbers are the scalar loop's.
+// Lanes 4w to 4w + 3 of a row of N values, zeros past N, put together in registers (lanes
+// stored one by one and read back whole would wait on the stores in every sample).
+template <size_t N>
+__attribute__((always_inline)) inline void RowLanes(const double* row, size_t w, Double4& out) {
+  const size_t j = 4 * w;
+  out = Double4{row[j], j + 1 < N ? row[j + 1] : 0.0, j + 2 < N ? row[j + 2] : 0.0,
+                j + 3 < N ? row[j + 3] : 0.0};
+}
+
 template <size_t N>
 void AddCorrelatedLanes(const double* jc, size_t samples, double rho, double* half) {
   constexpr size_t W = (N + 3) / 4;
+  // The sums stay in registers: every loop over them unrolled, none of their lanes written
+  // one by one.
   Double4 filtered[W] = {}, acc[N][W] = {};
+#pragma GCC unroll 8
   for (size_t i = 0; i < N; ++i)
-    for (size_t j = 0; j < N; ++j) acc[i][j / 4][j % 4] = half[i * N + j];
+#pragma GCC unroll 2
+    for (size_t w = 0; w < W; ++w) RowLanes<N>(half + i * N, w, acc[i][w]);
   for (size_t t = 0; t < samples; ++t) {
     const double* row = jc + t * N;
     Double4 lanes[W] = {}, k[W];
-    for (size_t j = 0; j < N; ++j) lanes[j / 4][j % 4] = row[j];
+#pragma GCC unroll 2
+    for (size_t w = 0; w < W; ++w) RowLanes<N>(row, w, lanes[w]);
+#pragma GCC unroll 2
     for (size_t w = 0; w < W; ++w) {
       filtered[w] = lanes[w] + rho * filtered[w];
       k[w] = filtered[w] - 0.5 * lanes[w];
     }
+#pragma GCC unroll 8
     for (size_t i = 0; i < N; ++i)
+#pragma GCC unroll 2
       for (size_t w = 0; w < W; ++w) acc[i][w] += row[i] * k[w];
   }
   for (size_t i = 0; i < N; ++i)

@@ -97,6 +97,16 @@ void BindingStartSlopes(const CurveGradientModel& model, const double* x, int co
   }
 }
 
+// The samples within two steps of the injection's start or end take the central
+// differences of the start slopes.
+void DifferenceSlopesAtPhases(const TCurveKinetics& record, const double* x, int count,
+                              double* slope) {
+  const double ts = record.Value(BlockStart), te = record.Value(BlockStop);
+  for (int i = 0; i < count; ++i)
+    if (std::fabs(x[i] - ts) <= 2 * kStartStep || std::fabs(x[i] - te) <= 2 * kStartStep)
+      DifferenceSlopes(record, x + i, 1, nullptr, slope + i);
+}
+
 // The start slopes from the model's own derivatives by the injection's start and end, where
 // the model has them (the closed forms and the exact path, over one injection): their sum
 // is the slope of the injection moved as a whole. The few samples within two steps of the
@@ -105,7 +115,7 @@ void BindingStartSlopes(const CurveGradientModel& model, const double* x, int co
 // the two agree but for the differences' truncation, (k step)^2 / 6 relative. False where
 // the model has no derivatives of its own.
 bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, const double* x,
-                    int count, double* slope) {
+                    int count, CurveGradientModel& model, double* slope) {
   const KineticModelDescription* description = ModelOf(record);
   if (description == nullptr || steps != nullptr) return false;
   const bool exact = description->Path == EvaluationPath::Exact && description->Has(BlockStart) &&
@@ -113,7 +123,6 @@ bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, con
   if (!description->ClosedForm() && !exact) return false;
   const std::array<int, 2> blocks{BlockStart, BlockStop};
   const std::array<double, 2> stepsOfBlocks{kStartStep, kStartStep};
-  CurveGradientModel model;
   if (PrepareCurveGradient(record, blocks, stepsOfBlocks, model) != FitOk) return false;
   std::array<double, 4 * kMaxCurveBlocks> d{};
   if (PathOf(model.Base) == EvaluationPath::Binding) {
@@ -129,11 +138,16 @@ bool OwnStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, con
       }
     }
   }
-  const double ts = record.Value(BlockStart), te = record.Value(BlockStop);
-  for (int i = 0; i < count; ++i)
-    if (std::fabs(x[i] - ts) <= 2 * kStartStep || std::fabs(x[i] - te) <= 2 * kStartStep)
-      DifferenceSlopes(record, x + i, 1, nullptr, slope + i);
+  DifferenceSlopesAtPhases(record, x, count, slope);
   return true;
+}
+
+// The start slopes of one curve: its model's own where it has them, central differences
+// otherwise.
+void CurveStartSlopes(const TCurveKinetics& record, const StepSchedule* steps, const double* x,
+                      int count, CurveGradientModel& model, double* slope) {
+  if (!OwnStartSlopes(record, steps, x, count, model, slope))
+    DifferenceSlopes(record, x, count, steps, slope);
 }
 
 // Whether the curve at position k is evaluated across injection steps.
@@ -179,12 +193,17 @@ bool ExactGroup(int first, int last, const KineticCurves& curves, std::span<TCur
 }
 
 // GroupJacobian from the models' own derivatives: each curve's model prepared once, then
-// its value and derivatives at every sample of its window.
+// its value and derivatives at every sample of its window; with `slopes`, GroupStartSlopes
+// as well, the 1:1 model's from the exponentials of its derivatives.
 std::vector<std::vector<double>> ExactJacobian(int first, int last, const KineticCurves& curves,
                                                std::span<TCurveKinetics> records,
-                                               std::span<const FitParam> params) {
+                                               std::span<const FitParam> params,
+                                               std::vector<std::vector<double>>* slopes = nullptr) {
   const size_t n = params.size();
   std::vector<std::vector<double>> jac;
+  // One model for every curve, prepared anew for each as the fit does (a fresh one per
+  // curve would clear some 48 kB each time).
+  CurveGradientModel model;
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
@@ -201,13 +220,27 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
               std::find(blocks.begin(), blocks.begin() + m, params[j].Parameter) - blocks.begin());
         }
         std::vector<double>& rows = jac.emplace_back(static_cast<size_t>(count - begin) * n, 0.0);
-        CurveGradientModel model;
-        if (m == 0 ||
-            PrepareCurveGradient(record, std::span(blocks).first(m), std::span(steps).first(m),
-                                 model, curves.StepsOf(curve)) != FitOk)
-          return;
+        double* slope = nullptr;
+        if (slopes != nullptr)
+          slope = slopes->emplace_back(static_cast<size_t>(count - begin)).data();
+        const StepSchedule* schedule = curves.StepsOf(curve);
+        // The start slopes of a curve whose derivatives do not give them.
+        const auto ownSlopes = [&] {
+          if (slope != nullptr)
+            CurveStartSlopes(record, schedule, x + begin, count - begin, model, slope);
+        };
+        if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
+                                           std::span(steps).first(m), model, schedule) != FitOk)
+          return ownSlopes();
         if (HasClosedFormRows(model)) {
-          ClosedFormRows(model, x + begin, count - begin, slot, rows.data());
+          const bool together =
+              slope != nullptr && schedule == nullptr && HasClosedFormStartSlopes(model);
+          ClosedFormRows(model, x + begin, count - begin, slot, rows.data(),
+                         together ? slope : nullptr);
+          if (together)
+            DifferenceSlopesAtPhases(record, x + begin, count - begin, slope);
+          else
+            ownSlopes();
           return;
         }
         // Four samples at a time (the last group filled up with its last time), the
@@ -225,6 +258,7 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
                 row[j] = dl[static_cast<size_t>(slot[j])];
           }
         }
+        ownSlopes();
       });
   return jac;
 }
@@ -319,15 +353,30 @@ std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const Kin
                                                   std::span<TCurveKinetics> records) {
   PropagateLinks(first, last, curves, records);
   std::vector<std::vector<double>> slopes;
+  CurveGradientModel model;  // prepared anew for each curve
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
         std::vector<double>& slope = slopes.emplace_back(static_cast<size_t>(count - begin));
-        if (!OwnStartSlopes(record, steps, x + begin, count - begin, slope.data()))
-          DifferenceSlopes(record, x + begin, count - begin, steps, slope.data());
+        CurveStartSlopes(record, steps, x + begin, count - begin, model, slope.data());
       });
   return slopes;
+}
+
+GroupDerivatives GroupJacobianAndStartSlopes(int first, int last, const KineticCurves& curves,
+                                             std::span<TCurveKinetics> records,
+                                             std::span<const FitParam> params,
+                                             const FitControl& control) {
+  GroupDerivatives out;
+  if (ExactGroup(first, last, curves, records, params)) {
+    PropagateLinks(first, last, curves, records);
+    out.Jacobian = ExactJacobian(first, last, curves, records, params, &out.StartSlopes);
+    return out;
+  }
+  out.Jacobian = GroupJacobian(first, last, curves, records, params, control);
+  out.StartSlopes = GroupStartSlopes(first, last, curves, records);
+  return out;
 }
 
 }  // namespace delvorin

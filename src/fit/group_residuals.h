@@ -41,4 +41,14 @@ std::vector<std::vector<double>> GroupJacobian(int first, int last, const Kineti
 std::vector<std::vector<double>> GroupStartSlopes(int first, int last, const KineticCurves& curves,
                                                   std::span<TCurveKinetics> records);
 
+// GroupJacobian and GroupStartSlopes of the same curves, the numbers of the two calls; the
+// 1:1 model's start slopes come from the exponentials of its derivatives.
+struct GroupDerivatives {
+  std::vector<std::vector<double>> Jacobian, StartSlopes;
+};
+GroupDerivatives GroupJacobianAndStartSlopes(int first, int last, const KineticCurves& curves,
+                                             std::span<TCurveKinetics> records,
+                                             std::span<const FitParam> params,
+                                             const FitControl& control);
+
 }  // namespace delvorin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "fit/exp_kernel.h"
@@ -83,16 +84,28 @@ void AddRowLanes(const double* jc, const double* r, const double* d, size_t samp
   Double4 rows[N], before[N] = {}, after[N] = {}, score[N] = {}, slope[N] = {}, gram[kPairs] = {};
   Bits4 acts[N] = {};
   const Double4 zero = {};
+  const Double4 first = {0, 1, 2, 3};
   for (size_t t = 0; t < samples; t += 4) {
     const size_t used = std::min<size_t>(4, samples - t);
     Double4 rt = {}, dt = {}, index = {};
-    for (size_t j = 0; j < N; ++j) rows[j] = zero;
-    for (size_t l = 0; l < used; ++l) {
-      const double* row = jc + (t + l) * N;
-      for (size_t j = 0; j < N; ++j) rows[j][l] = row[j];
-      rt[l] = r != nullptr ? r[t + l] : 0;
-      dt[l] = d != nullptr ? d[t + l] : 0;
-      index[l] = static_cast<double>(t + l);
+    if (used == 4) {
+      // A whole block, its lanes put together in registers: lanes stored one by one and
+      // read back whole would wait on the stores in every block.
+      const double* block = jc + t * N;
+      for (size_t j = 0; j < N; ++j)
+        rows[j] = Double4{block[j], block[N + j], block[2 * N + j], block[3 * N + j]};
+      if (r != nullptr) std::memcpy(&rt, r + t, sizeof rt);
+      if (d != nullptr) std::memcpy(&dt, d + t, sizeof dt);
+      index = first + static_cast<double>(t);
+    } else {
+      for (size_t j = 0; j < N; ++j) rows[j] = zero;
+      for (size_t l = 0; l < used; ++l) {
+        const double* row = jc + (t + l) * N;
+        for (size_t j = 0; j < N; ++j) rows[j][l] = row[j];
+        rt[l] = r != nullptr ? r[t + l] : 0;
+        dt[l] = d != nullptr ? d[t + l] : 0;
+        index[l] = static_cast<double>(t + l);
+      }
     }
     const auto early = index < static_cast<double>(split);
     size_t k = 0;
@@ -175,7 +188,7 @@ void GatherCurve(const GroupFitData& fit, size_t c, bool slopes, std::vector<dou
 
 // SlopeNeighbours of up to four curves side by side, one per lane (a curve's lane reads
 // zeros past its end, which add nothing): each lane the numbers of the curve alone, four
-// filters' dependent chains overlapping.
+// filters' dependent chains overlapping. out[l] is meaningful for the curves given.
 DELVORIN_LANE_CLONES
 void FilterLanes(std::span<const std::vector<double>> curves, size_t length, double rho,
                  double* out) {
@@ -186,7 +199,21 @@ void FilterLanes(std::span<const std::vector<double>> curves, size_t length, dou
     d[l] = curves[l].data();
     size[l] = curves[l].size();
   }
-  for (size_t t = 0; t < length; ++t) {
+  // A lane without a curve repeats the first lane's (lanes never mix); its sum is not used.
+  for (size_t l = curves.size(); l < 4; ++l) {
+    d[l] = d[0];
+    size[l] = size[0];
+  }
+  // Where every lane's curve goes on, the lanes are put together in registers (lanes
+  // stored one by one and read back whole would wait on the stores in every sample).
+  const size_t common = *std::min_element(size, size + 4);
+  size_t t = 0;
+  for (; t < common; ++t) {
+    const Double4 v = {d[0][t], d[1][t], d[2][t], d[3][t]};
+    neighbours += 2 * v * filtered;
+    filtered = rho * (filtered + v);
+  }
+  for (; t < length; ++t) {
     Double4 v;
     for (size_t l = 0; l < 4; ++l) v[l] = t < size[l] ? d[l][t] : 0.0;
     neighbours += 2 * v * filtered;

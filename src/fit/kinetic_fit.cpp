@@ -1,6 +1,7 @@
 #include "fit/kinetic_fit.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -397,7 +398,19 @@ bool KineticFitEngine::GoesOn(int iteration) const {
   return best_ > 0 && (before - best_) / best_ > kExtendedGain * control_.EndChisqChange;
 }
 
-KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
+KineticFitEngine::Window KineticFitEngine::FittedWindow() {
+  // Windows that start where they started the last time hold the same points.
+  const size_t plans = plans_.size();
+  bool same = windowKnown_ && windowStarts_.size() == plans;
+  windowStarts_.resize(plans);
+  for (size_t p = 0; p < plans; ++p) {
+    const TCurveKinetics& record = records_[static_cast<size_t>(plans_[p].Record)];
+    const KineticModelDescription* description = ModelOf(record);
+    const double from = description != nullptr ? record.Value(description->FitFrom()) : 0;
+    same = same && std::bit_cast<uint64_t>(from) == std::bit_cast<uint64_t>(windowStarts_[p]);
+    windowStarts_[p] = from;
+  }
+  if (same) return window_;
   Window window;
   for (const CurvePlan& plan : plans_) {
     const TCurveKinetics& record = records_[static_cast<size_t>(plan.Record)];
@@ -413,6 +426,8 @@ KineticFitEngine::Window KineticFitEngine::FittedWindow() const {
       window.SumOfSquares += y[i] * y[i];
     }
   }
+  window_ = window;
+  windowKnown_ = true;
   return window;
 }
 
@@ -507,6 +522,33 @@ FitAttempt AttemptFit(int first, int last, const KineticCurves& curves,
   return attempt;
 }
 
+// The records a fit of positions first..last can change: those of its included positions
+// (their free values, their links, their sds), each once; none when the arrays do not fit
+// together (the fit then changes nothing).
+std::vector<int> FittedRecords(int first, int last, const KineticCurves& curves,
+                               std::span<const TCurveKinetics> records) {
+  std::vector<int> fitted;
+  if (!curves.Consistent(first, last, records.size())) return fitted;
+  for (int k = first; k <= last; ++k)
+    if (curves.Includes(k)) fitted.push_back(curves.RecordOf[static_cast<size_t>(k)]);
+  std::sort(fitted.begin(), fitted.end());
+  fitted.erase(std::unique(fitted.begin(), fitted.end()), fitted.end());
+  return fitted;
+}
+
+std::vector<TCurveKinetics> CopyRecords(std::span<const TCurveKinetics> records,
+                                        const std::vector<int>& which) {
+  std::vector<TCurveKinetics> copy;
+  copy.reserve(which.size());
+  for (const int r : which) copy.push_back(records[static_cast<size_t>(r)]);
+  return copy;
+}
+
+void RestoreRecords(std::span<TCurveKinetics> records, const std::vector<int>& which,
+                    const std::vector<TCurveKinetics>& copy) {
+  for (size_t i = 0; i < which.size(); ++i) records[static_cast<size_t>(which[i])] = copy[i];
+}
+
 // A fit that ended without reaching its minimum, rather than failing on its model: a rate
 // that has no effect any more says so ("Parameter has no effect") and stays as it is.
 bool StalledStatus(int status) {
@@ -519,18 +561,20 @@ int RunKineticFit(int first, int last, const KineticCurves& curves,
                   const FitProgressFunction& progress, const FitControl& control,
                   std::span<TCurveKinetics> records) {
   try {
-    const std::vector<TCurveKinetics> start(records.begin(), records.end());
+    // Only the fitted curves' records change: they alone are kept for a second attempt.
+    const std::vector<int> fitted = FittedRecords(first, last, curves, records);
+    const std::vector<TCurveKinetics> start = CopyRecords(records, fitted);
     const FitAttempt clamped = AttemptFit(first, last, curves, progress, control, records, false);
     // A fit that stopped a rate at 0 with a kept step and then stalled (its iteration or
     // lambda limit) is tried once more from the same start, with steps that leave every rate
     // short of 0. Every other fit's values are those of its one run.
     if (!clamped.MetBound || !StalledStatus(clamped.Status)) return clamped.Status;
-    const std::vector<TCurveKinetics> failed(records.begin(), records.end());
-    std::copy(start.begin(), start.end(), records.begin());
+    const std::vector<TCurveKinetics> failed = CopyRecords(records, fitted);
+    RestoreRecords(records, fitted, start);
     const FitAttempt shortened = AttemptFit(first, last, curves, progress, control, records, true);
     const bool better = shortened.Status == FitOk && shortened.ChiSquare <= clamped.ChiSquare;
     if (better || shortened.Status == FitUserBreak) return shortened.Status;
-    std::copy(failed.begin(), failed.end(), records.begin());
+    RestoreRecords(records, fitted, failed);
     return clamped.Status;
   } catch (...) {
     return FitMathError;  // the copies could not be made

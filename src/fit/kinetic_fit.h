@@ -164,7 +164,9 @@ class KineticFitEngine {
   double* WindowW(size_t plan);
   double* WindowX(size_t plan);
   double* WindowPart(std::vector<double>& table, size_t plan);
-  Window FittedWindow() const;
+  // The window of the current values; the last one worked out is kept with the starts of
+  // the windows it was worked out for (they move only where an injection time is free).
+  Window FittedWindow();
   bool AtMinimum();
   // Whether a fit past its iteration limit goes on: only under the standard limit, while
   // the last few iterations still lowered chi-square markedly, up to the extended limit.
@@ -216,6 +218,10 @@ class KineticFitEngine {
   std::vector<double> windowW_, windowX_;
   bool stop_ = false;
   std::vector<double> bestBefore_;  // chi-square before each iteration of Iterate
+  // FittedWindow's last answer, and per plan the start of the window it was taken from.
+  Window window_;
+  std::vector<double> windowStarts_;
+  bool windowKnown_ = false;
 };
 
 }  // namespace delvorin

@@ -261,14 +261,16 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   }
   s.Variance = residuals.ChiSquare / s.Freedom;
   s.ParameterFreedom.assign(n, s.Freedom);
-  const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
   if (!residualModel) {
+    const auto jacobian = GroupJacobian(first, last, curves, records, s.Params, control);
     s.White = WhiteCovarianceOfGram(s.Variance, GramMatrix(jacobian, n), n);
     s.Honest = s.White;
     return s;
   }
-  const auto slopes = GroupStartSlopes(first, last, curves, records);
-  const GroupFitData fit{residuals.Curves, jacobian, residuals.Split, n, slopes};
+  const GroupDerivatives derivatives =
+      GroupJacobianAndStartSlopes(first, last, curves, records, s.Params, control);
+  const GroupFitData fit{residuals.Curves, derivatives.Jacobian, residuals.Split, n,
+                         derivatives.StartSlopes};
   // J'J, the curves' scores and the error model's sums, in one pass over the group.
   const GroupTerms terms = GatherGroupTerms(fit);
   s.White = WhiteCovarianceOfGram(s.Variance, terms.Gram, n);

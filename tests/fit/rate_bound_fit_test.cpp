@@ -3,7 +3,10 @@
 // fit out of the corner where kd or kf is 0 and the other rates no longer act.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fit/fit_control.h"
@@ -111,6 +114,88 @@ TEST(RateBoundFit, ShortenedStepsLeaveTheCornerWhereARateIsZero) {
                                                {r.Value(BlockRmax), truth.Rmax}};
     for (const auto& [value, expected] : found) EXPECT_NEAR(value / expected, 1, 1e-3);
   }
+}
+
+// Three 1:1 curves (100 s association, 200 s dissociation) from ka 2e5, kd 4e-3, Rmax 60,
+// one ka, kd and Rmax for all of them, free, started from (ka, kd, Rmax); and a fourth
+// curve beside them that the fit of the first three must leave alone.
+CurveGroup BindingGroup(double ka, double kd, double rmax) {
+  CurveGroup g;
+  const std::vector<double> t = testdata::Seconds(0, 300);
+  const double conc[] = {2e-8, 6e-8, 1.8e-7, 1e-8};
+  for (size_t k = 0; k < 4; ++k) {
+    g.Add(t, testdata::BindingCurve(t, conc[k], 2e5, 4e-3, 60, 0, 100));
+    g.Records[k].ModelType = ModelBinding;
+    g.Records[k].Block(BlockConc).Value = conc[k];
+  }
+  g.SetAll(BlockStart, 0);
+  g.SetAll(BlockStop, 100);
+  for (const auto& [block, value] : {std::pair{BlockKa, ka}, {BlockKd, kd}, {BlockRmax, rmax}}) {
+    g.SetAll(block, value);
+    g.FitAll(block);
+    g.LinkAll(block, 0);
+  }
+  g.Records[3].Block(BlockKd).Linked = 0;
+  g.Records[3].Block(BlockKd).Value = 0.5;
+  g.Records[3].Block(BlockKd).Sd = 0.25;
+  return g;
+}
+
+// A fit that met the bound and stalled runs once more from its start with shortened steps,
+// keeping the better of the two; either way the records are those of one of the engine's
+// runs, bit for bit, and a curve outside the fitted positions is left as it was.
+TEST(RateBoundFit, SecondAttemptStartsAfreshAndKeepsTheBetterRun) {
+  const struct {
+    const char* Name;
+    double Ka, Kd, Rmax;
+    double LambdaFloor;  // 1e-3: the first kept step ends the fit (its lambda limit)
+  } cases[] = {
+      {"kd too fast, stopped at once", 2e5, 0.05, 40, 1e-3},
+      {"kd too fast", 2e5, 0.05, 40, 1e-20},
+      {"ka too slow, stopped at once", 2e4, 4e-3, 60, 1e-3},
+      {"near the truth, stopped at once", 2.1e5, 4.2e-3, 60, 1e-3},
+  };
+  int retried = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FitControl control;
+    control.LambdaFloor = c.LambdaFloor;
+    CurveGroup g = BindingGroup(c.Ka, c.Kd, c.Rmax);
+    const std::vector<TCurveKinetics> start = g.Records;
+    // The engine's two runs, each from the start.
+    std::vector<TCurveKinetics> runs[2] = {start, start};
+    int status[2] = {0, 0};
+    double chiSquare[2] = {0, 0};
+    bool metBound = false;
+    for (int shortened = 0; shortened < 2; ++shortened) {
+      KineticFitEngine engine(0, 2, g.View(), runs[shortened], control, {});
+      engine.ShortenAtBound(shortened == 1);
+      ASSERT_EQ(engine.Setup(), FitOk);
+      status[shortened] = engine.Iterate();
+      chiSquare[shortened] = engine.ChiSquare();
+      if (shortened == 0) metBound = engine.MetBound();
+    }
+    const bool again =
+        metBound && (status[0] == FitIterationLimit || status[0] == FitLimitExceeded);
+    const bool second = again && status[1] == FitOk && chiSquare[1] <= chiSquare[0];
+    retried += again ? 1 : 0;
+    EXPECT_EQ(RunKineticFit(0, 2, g.View(), {}, control, g.Records),
+              second ? status[1] : status[0]);
+    const std::vector<TCurveKinetics>& kept = runs[second ? 1 : 0];
+    for (size_t k = 0; k < g.Records.size(); ++k) {
+      const TCurveKinetics& want = k < 3 ? kept[k] : start[k];
+      for (int b = 0; b < kBlockCount; ++b) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(g.Records[k].Value(b)),
+                  std::bit_cast<uint64_t>(want.Value(b)))
+            << "curve " << k << " block " << b;
+        EXPECT_EQ(std::bit_cast<uint64_t>(g.Records[k].Block(b).Sd),
+                  std::bit_cast<uint64_t>(want.Block(b).Sd))
+            << "curve " << k << " block " << b;
+      }
+    }
+  }
+  // The cases reach the second attempt.
+  EXPECT_GT(retried, 0);
 }
 
 }  // namespace

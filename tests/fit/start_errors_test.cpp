@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "fit/error_model.h"
+#include "fit/fit_control.h"
 #include "fit/fit_status.h"
+#include "fit/free_parameters.h"
 #include "fit/group_residuals.h"
 #include "fit/kinetic_model.h"
 #include "fit/model_derivatives.h"
@@ -287,6 +289,84 @@ TEST(StartErrors, OneToOneSlopesAreThoseOfTheGeneralDerivatives) {
       const double expected = d[0] + d[1];
       EXPECT_EQ(std::bit_cast<uint64_t>(slopes[0][i]), std::bit_cast<uint64_t>(expected))
           << c.name << " t " << x[begin + i] << ": " << slopes[0][i] << " against " << expected;
+    }
+  }
+}
+
+// The start slopes taken beside the derivatives (from the 1:1 model's own exponentials
+// there) are those of their own pass, bit for bit, for every kind of group: closed forms
+// with their samples on the injection's start and end, the decay clamped, no binding, a
+// drift, the exact path, and the groups whose derivatives are central differences.
+TEST(StartErrors, SlopesBesideTheDerivativesAreThoseOfTheirOwnPass) {
+  const struct {
+    const char* name;
+    int model;
+    std::vector<std::pair<int, double>> values;
+    std::vector<int> free;
+  } cases[] = {
+      {"1:1", ModelBinding, {{BlockKa, 3e5}, {BlockKd, 4e-3}}, {BlockKa, BlockKd, BlockRmax}},
+      {"1:1 with a jump",
+       ModelBinding,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockJump, 2}},
+       {BlockKa, BlockKd, BlockRmax, BlockJump}},
+      {"1:1, the decay clamped", ModelBinding, {{BlockKa, 1e9}, {BlockKd, 20}}, {BlockKa, BlockKd}},
+      {"1:1, no binding", ModelBinding, {{BlockKa, 0}, {BlockKd, 4e-3}}, {BlockKd, BlockRmax}},
+      {"1:1 with a free drift",
+       ModelBinding,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockDrift, 0.01}},
+       {BlockKa, BlockKd, BlockDrift}},
+      {"1:1 with a free start",
+       ModelBinding,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}},
+       {BlockKa, BlockStart}},
+      {"dissociation", ModelDissociation, {{BlockKd, 0.02}, {BlockA0, 30}}, {BlockKd, BlockA0}},
+      {"mass transport",
+       ModelMassTransport,
+       {{BlockKm, 3e8}, {BlockKa, 3e5}, {BlockKd, 4e-3}},
+       {BlockKa, BlockKd, BlockRmax}},
+      {"2 state",
+       ModelTwoState,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKf, 1e-2}, {BlockKr, 3e-3}},
+       {BlockKa, BlockKf, BlockRmax}},
+  };
+  // Samples every 0.5 s, two of them on the injection's start (12) and end (150).
+  std::vector<double> x;
+  for (int i = 0; i < 403; ++i) x.push_back(0.5 * i);
+  for (const auto& c : cases) {
+    testdata::CurveGroup g;
+    for (int k = 0; k < 3; ++k) g.Add(x, x);
+    for (size_t k = 0; k < g.Records.size(); ++k) {
+      TCurveKinetics& r = g.Records[k];
+      r.ModelType = c.model;
+      r.Block(BlockConc).Value = 1e-8 * static_cast<double>(k + 1);
+      r.Block(BlockRmax).Value = 60;
+      r.Block(BlockStart).Value = 12;
+      r.Block(BlockStop).Value = 150;
+      for (const auto& [block, value] : c.values) r.Block(block).Value = value;
+      for (const int block : c.free) r.Block(block).Fit = 1;
+    }
+    const FitControl control;
+    const std::vector<FitParam> params =
+        BuildFreeParameterTable(0, 2, g.View(), g.Records, control);
+    ASSERT_FALSE(params.empty()) << c.name;
+    const auto jacobian = GroupJacobian(0, 2, g.View(), g.Records, params, control);
+    const auto slopes = GroupStartSlopes(0, 2, g.View(), g.Records);
+    const GroupDerivatives both =
+        GroupJacobianAndStartSlopes(0, 2, g.View(), g.Records, params, control);
+    ASSERT_EQ(both.Jacobian.size(), jacobian.size()) << c.name;
+    ASSERT_EQ(both.StartSlopes.size(), slopes.size()) << c.name;
+    for (size_t k = 0; k < slopes.size(); ++k) {
+      ASSERT_EQ(both.Jacobian[k].size(), jacobian[k].size()) << c.name;
+      ASSERT_EQ(both.StartSlopes[k].size(), slopes[k].size()) << c.name;
+      for (size_t i = 0; i < jacobian[k].size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint64_t>(both.Jacobian[k][i]),
+                  std::bit_cast<uint64_t>(jacobian[k][i]))
+            << c.name << " curve " << k << " entry " << i;
+      for (size_t i = 0; i < slopes[k].size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint64_t>(both.StartSlopes[k][i]),
+                  std::bit_cast<uint64_t>(slopes[k][i]))
+            << c.name << " curve " << k << " sample " << i << ": " << both.StartSlopes[k][i]
+            << " against " << slopes[k][i];
     }
   }
 }

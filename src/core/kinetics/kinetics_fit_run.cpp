@@ -333,7 +333,12 @@ FitRunResult RunFlowCellFit(Analysis& a, FitProgressDisplay* display) {
     Show(display, fit.state);
     if (display) display->FitFinished(result.Status);
   }
-  RefreshKineticsTable(a);
+  // Noted or forgotten just now, the input is that of the constants (unless the page has
+  // moved to another flow cell meanwhile).
+  if (KineticsFlowCell(a) == fc)
+    RefreshKineticsTableAfterFit(a);
+  else
+    RefreshKineticsTable(a);
   a.host().RepaintGraphs();
   a.AffinityOptionsEdited = true;
   result.Seconds =

@@ -14,13 +14,58 @@ namespace delvorin {
 
 namespace {
 
+// Where the processor kinds can be told apart at run time (GCC on x86-64 ELF, no address
+// sanitizer), as fit/lane_clones.h builds its clones.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(__SANITIZE_ADDRESS__)
+#define DELVORIN_WIDE_DIGEST 1
+#else
+#define DELVORIN_WIDE_DIGEST 0
+#endif
+
+constexpr uint64_t kDigestPrime = 0x100000001b3ULL;
+
+#if DELVORIN_WIDE_DIGEST
+using Words8 = uint64_t __attribute__((vector_size(64)));
+
+// Eight lanes' steps over v[0 .. 8 blocks), lane l taking v[8 i + l] in turn: the steps of
+// the lanes one word at a time, in one 512-bit register (one multiply for the eight).
+__attribute__((target("avx512dq"))) void StepEightLanes(uint64_t* lanes, const double* v,
+                                                        size_t blocks) {
+  Words8 h;
+  std::memcpy(&h, lanes, sizeof h);
+  for (size_t b = 0; b < blocks; ++b) {
+    Words8 w;
+    std::memcpy(&w, v + 8 * b, sizeof w);
+    h = (h ^ w) * kDigestPrime;
+    h = h ^ (h >> 32);
+  }
+  std::memcpy(lanes, &h, sizeof h);
+}
+#endif
+
+// The eight lanes' steps over the whole blocks of v where the processor has 512-bit
+// registers with 64-bit multiplies; the words taken (none elsewhere).
+size_t StepLanesWide(uint64_t* lanes, std::span<const double> v) {
+#if DELVORIN_WIDE_DIGEST
+  if (__builtin_cpu_supports("avx512dq")) {
+    StepEightLanes(lanes, v.data(), v.size() / 8);
+    return v.size() / 8 * 8;
+  }
+#endif
+  (void)lanes;
+  (void)v;
+  return 0;
+}
+
 // FNV-1a over 64-bit words, each step folding the high half of the state into the low one:
 // the digest only has to tell two inputs apart, not resist an adversary. Every step is a
 // bijection of the state, so a change in any one word always changes the digest. Long runs
 // of numbers (the curves' points) go through eight states side by side, each a named
 // register the processor overlaps with the others (a loop over an array of them kept the
-// array in memory, a store and a load in every step's chain), and are then folded into the
-// one.
+// array in memory, a store and a load in every step's chain), or, where the processor has
+// 512-bit registers with 64-bit multiplies, as the eight lanes of one register (the same
+// steps, so the same digest); the lanes are then folded into the one.
 class Digest {
  public:
   void Int(int64_t v) { Word(static_cast<uint64_t>(v)); }
@@ -29,7 +74,7 @@ class Digest {
     constexpr size_t kLanes = 8;
     uint64_t lanes[kLanes];
     for (size_t l = 0; l < kLanes; ++l) lanes[l] = hash_ ^ (l * kPrime);
-    size_t i = 0;
+    size_t i = StepLanesWide(lanes, v);
     for (; i + kLanes <= v.size(); i += kLanes)
       StepLanes(lanes, v.data() + i, std::make_index_sequence<kLanes>());
     for (const uint64_t lane : lanes) Word(lane);
@@ -38,7 +83,7 @@ class Digest {
   uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }
 
  private:
-  static constexpr uint64_t kPrime = 0x100000001b3ULL;
+  static constexpr uint64_t kPrime = kDigestPrime;
   static uint64_t Bits(double v) {
     uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
@@ -165,9 +210,13 @@ void SettleFitDone(Analysis& a, bool keepRead) {
 }
 
 void ShowStaleRows(Analysis& a) {
+  ShowStaleRows(a, KineticsFitStale(a, a.Page.Kinetics.FlowCell()));
+}
+
+void ShowStaleRows(Analysis& a, bool stale) {
   KineticsPage& page = a.Page.Kinetics;
   const int fc = page.FlowCell();
-  page.ShownStale = KineticsFitStale(a, fc);
+  page.ShownStale = stale;
   if (page.ShownStale) page.Settings(fc).FitDone = false;
   CellTable& grid = page.KineticsGrid;
   for (int row = 1; row < grid.RowCount(); ++row)

@@ -47,5 +47,8 @@ void SettleFitDone(Analysis& a, bool keepRead);
 // the table after the labels is greyed, the lamp is red and ShownStale set ("refit
 // needed"); otherwise the marks are taken off.
 void ShowStaleRows(Analysis& a);
+// The same where the caller knows whether the constants are stale (right after a fit, which
+// has just noted or forgotten its input): the input's digest is not taken again.
+void ShowStaleRows(Analysis& a, bool stale);
 
 }  // namespace delvorin

@@ -394,7 +394,10 @@ void KinPlotSplitterMoved(Analysis& a, double ratio) {
   ComputeResiduals(a);
 }
 
-void RefreshKineticsTable(Analysis& a) {
+namespace {
+
+// RefreshKineticsTable, the staleness of the constants taken from `stale` when given.
+void RefreshTable(Analysis& a, const bool* stale) {
   const int fc = KineticsFlowCell(a);
   CellTable& grid = a.Page.Kinetics.KineticsGrid;
   for (int row = 1; row < grid.RowCount(); ++row) {
@@ -402,9 +405,23 @@ void RefreshKineticsTable(Analysis& a) {
     if (k >= 0) FillRowCells(a, row, RecordAt(a, k));
   }
   ShowRowStatus(a);
-  ShowStaleRows(a);
+  if (stale != nullptr)
+    ShowStaleRows(a, *stale);
+  else
+    ShowStaleRows(a);
   ShowStatistics(a);
   UpdateKineticDiagnostics(a);
+}
+
+}  // namespace
+
+void RefreshKineticsTable(Analysis& a) {
+  RefreshTable(a, nullptr);
+}
+
+void RefreshKineticsTableAfterFit(Analysis& a) {
+  const bool stale = false;
+  RefreshTable(a, &stale);
 }
 
 namespace {
@@ -412,7 +429,10 @@ namespace {
 int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* kept) {
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   std::vector<double> model(At(slot.Capacity));
-  if (kept) kept->Offset.assign(At(std::max(slot.CurveCount, 0)), -1);
+  if (kept) {
+    kept->Offset.assign(At(std::max(slot.CurveCount, 0)), -1);
+    kept->Values.reserve(At(std::max(last - first + 1, 0)) * At(slot.Capacity));
+  }
   for (int k = std::max(first, 0); k <= last && k < KineticSlotCount(a); ++k) {
     TCurveKinetics& r = RecordAt(a, k);
     r.SumOfSquares = 0;
@@ -424,17 +444,21 @@ int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* ke
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
-    const int status =
-        EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
-    if (status != 0) return status;
-    if (kept && k < slot.CurveCount) {
-      kept->Offset[At(k)] = static_cast<std::ptrdiff_t>(kept->Values.size());
-      kept->Values.insert(kept->Values.end(), model.begin(), model.begin() + n);
+    // The values go straight to where they are kept, if they are.
+    const bool keep = kept && k < slot.CurveCount;
+    const size_t at = keep ? kept->Values.size() : 0;
+    if (keep) kept->Values.resize(at + At(n));
+    double* values = keep ? kept->Values.data() + at : model.data();
+    const int status = EvaluateModel(r, n, x.data(), values, steps.Empty() ? nullptr : &steps);
+    if (status != 0) {
+      if (keep) kept->Values.resize(at);
+      return status;
     }
+    if (keep) kept->Offset[At(k)] = static_cast<std::ptrdiff_t>(at);
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
       if (!(x[At(i)] >= from)) continue;
-      const double d = y[At(i)] - model[At(i)];
+      const double d = y[At(i)] - values[i];
       r.SumOfSquares += d * d;
       ++r.PointsUsed;
     }

@@ -97,6 +97,10 @@ void KinPlotSplitterMoved(Analysis& a, double ratio);
 // Rewrites the cells of the existing rows from their records, then the residual sds, the
 // residuals and the lamp.
 void RefreshKineticsTable(Analysis& a);
+// The same at the end of a fit of the chosen flow cell, which has just noted its input (or,
+// failed, forgotten it): the constants are current, and the input's digest is not taken
+// again to tell.
+void RefreshKineticsTableAfterFit(Analysis& a);
 // The "Res sd" column and ChisqLabel.
 void ShowResidualSd(Analysis& a);
 // KineticResidualY of the shown curves of the flow cell.
