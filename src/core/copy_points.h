@@ -18,10 +18,12 @@ namespace delvorin {
 // were set). Sets PointCount, RawCurve and CurveFlags of the copy from curve i and returns
 // the number of points written (never more than the slot holds). Tables that `out` shares
 // with `in` (CurveStore::ShareTables) are left alone: the stage keeps them as they are, and
-// only a curve that loses no point may come through them.
+// only a curve that loses no point may come through them. inputKeepsAll: the caller has
+// found that no point of `in` lies at or above dropLevel (ScanInputPoints), so the curve's
+// flags need not be read again to know it.
 template <typename Map>
 int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int dropLevel, Map map,
-                    int32_t clearMarks = kSlotPointMarks) {
+                    int32_t clearMarks = kSlotPointMarks, bool inputKeepsAll = false) {
   const auto ii = static_cast<size_t>(i);
   const auto cc = static_cast<size_t>(c);
   const auto inX = in.X(i);
@@ -47,7 +49,8 @@ int CopyCurvePoints(const StageBuffer& in, int i, StageBuffer& out, int c, int d
   const auto n = static_cast<size_t>(in.PointCount[ii]);
   // Most curves lose no point: they are copied table by table, without a test per point.
   bool keepsAll = true;
-  for (size_t j = 0; j < n; ++j) keepsAll &= HideLevel(inFlags[j]) < dropLevel;
+  if (!inputKeepsAll)
+    for (size_t j = 0; j < n; ++j) keepsAll &= HideLevel(inFlags[j]) < dropLevel;
   if (keepsAll) {
     m = std::min(n, room);
     if (ownX && ownY) {

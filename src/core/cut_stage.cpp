@@ -54,11 +54,13 @@ bool CutStage(CurveStore& store, bool despike) {
       store.UpdateSampleInterval(i);
       const int c = place[static_cast<size_t>(i)];
       if (c < 0) continue;
-      CopyCurvePoints(raw, i, cut, c, kDropLevelCut,
-                      [](double x, double y, double& ox, double& oy) {
-                        ox = x;
-                        oy = y;
-                      });
+      CopyCurvePoints(
+          raw, i, cut, c, kDropLevelCut,
+          [](double x, double y, double& ox, double& oy) {
+            ox = x;
+            oy = y;
+          },
+          kSlotPointMarks, scan.KeepsAll);
       cut.CurveFlags[static_cast<size_t>(c)] =
           raw.CurveFlags[static_cast<size_t>(i)] & ~kCutClearedCurveBits;
     }

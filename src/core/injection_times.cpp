@@ -34,22 +34,26 @@ ptrdiff_t LargestStep(std::span<const double> x, std::span<const double> y, doub
   return best;
 }
 
-// The typical size of one step of the curve: the median absolute difference of neighbours.
-double TypicalStep(std::span<const double> y) {
-  std::vector<double> steps;
-  steps.reserve(y.size());
-  for (size_t i = 0; i + 1 < y.size(); ++i) {
-    const double step = std::fabs(y[i + 1] - y[i]);
-    if (std::isfinite(step)) steps.push_back(step);
-  }
-  return steps.empty() ? 0.0 : Median(std::move(steps));
-}
-
 // Only a step well above the curve's own sample-to-sample changes marks an injection: a
-// smooth drift or plain noise has no injection to find.
-bool StandsOut(std::span<const double> y, ptrdiff_t i, double typical) {
+// smooth drift or plain noise has no injection to find. The step at segment i stands out
+// when it is more than five times the curve's typical step, the median absolute difference
+// of neighbours (of the finite ones, the upper middle of an even count; none: 0). The median
+// itself is not needed: since 5 d grows with d, the step exceeds five times the median
+// exactly when it exceeds five times each of the smallest half and one more of the
+// differences, i.e. when that many of them pass, which one count finds without sorting.
+bool StandsOut(std::span<const double> y, ptrdiff_t i) {
   const auto k = static_cast<size_t>(i);
-  return std::fabs(y[k + 1] - y[k]) > 5 * typical;
+  const double step = std::fabs(y[k + 1] - y[k]);
+  size_t finite = 0;
+  size_t passed = 0;
+  for (size_t j = 0; j + 1 < y.size(); ++j) {
+    const double d = std::fabs(y[j + 1] - y[j]);
+    if (!std::isfinite(d)) continue;
+    ++finite;
+    passed += step > 5 * d ? 1 : 0;
+  }
+  if (finite == 0) return step > 0;
+  return passed >= finite / 2 + 1;
 }
 
 }  // namespace
@@ -63,12 +67,11 @@ RunInjection FindInjectionInData(const StageBuffer& raw) {
     const auto y = raw.Y(c).first(n);
     const double apart = (x[n - 1] - x[0]) / 50;
     if (!(apart > 0)) continue;
-    const double typical = TypicalStep(y);
     const ptrdiff_t first = LargestStep(x, y, std::nan(""), apart);
-    if (first < 0 || !StandsOut(y, first, typical)) continue;
+    if (first < 0 || !StandsOut(y, first)) continue;
     const double t1 = x[static_cast<size_t>(first)];
     const ptrdiff_t second = LargestStep(x, y, t1, apart);
-    if (second < 0 || !StandsOut(y, second, typical)) continue;
+    if (second < 0 || !StandsOut(y, second)) continue;
     const double t2 = x[static_cast<size_t>(second)];
     starts.push_back(std::min(t1, t2));
     ends.push_back(std::max(t1, t2));

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "io/crc32_folding.h"
+
 namespace delvorin {
 
 namespace {
@@ -54,6 +56,14 @@ uint32_t Crc32(std::string_view bytes, uint32_t crc) {
   crc = ~crc;
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t n = bytes.size();
+  // Long runs by carry-less multiplication where the processor has it, 16 bytes a step; the
+  // tables take the last few bytes.
+  if (n >= 64 && CrcFoldingAvailable()) {
+    const size_t folded = n & ~size_t{15};
+    crc = CrcFold(p, folded, crc);
+    p += folded;
+    n -= folded;
+  }
   for (; n >= 8; n -= 8, p += 8) {
     const uint32_t one = crc ^ LittleEndianWord(p);
     const uint32_t two = LittleEndianWord(p + 4);

@@ -59,6 +59,50 @@ TEST_F(InjectionTimes, FoundAtTheTwoLargestStepsOfTheCurves) {
   }
 }
 
+// A curve every second from 0 s whose neighbours differ by 1 (`ones` times) and by 2 (`twos`
+// times, in that order), alternately up and down, with a step up of `step` at 30 s and down
+// at 70 s; the point at 50 s is NaN when `gap` (two of the 1s become no number).
+TestCurve StepsOverSmallChanges(int ones, int twos, double step, bool gap) {
+  std::vector<double> d;
+  for (int i = 0; i < ones + twos; ++i) d.push_back((i % 2 ? -1.0 : 1.0) * (i < ones ? 1 : 2));
+  d.insert(d.begin() + 30, step);
+  d.insert(d.begin() + 70, -step);
+  std::vector<double> y{100.0};
+  for (double change : d) y.push_back(y.back() + change);
+  if (gap) y[50] = std::nan("");
+  return SampledCurve(1, 1, 0.0, 1.0, static_cast<int>(y.size()),
+                      [y](double t) { return y[static_cast<size_t>(std::lround(t))]; });
+}
+
+// The steps count only when they exceed five times the median change between neighbours:
+// of the finite changes, the upper of the two middle ones of an even count.
+TEST_F(InjectionTimes, StepsMustExceedFiveTimesTheMedianChange) {
+  struct Case {
+    const char* what;
+    int ones, twos;
+    double step;
+    bool gap, known;
+  };
+  const std::vector<Case> cases = {
+      {"odd count, median 1, above 5", 51, 48, 5.5, false, true},
+      {"odd count, median 1, at 5", 51, 48, 5.0, false, false},
+      {"even count, upper middle 2", 50, 48, 9.0, false, false},
+      {"even count, upper middle 2, above 10", 50, 48, 10.5, false, true},
+      {"even count, middle 1", 51, 47, 6.0, false, true},
+      // 48 of 94 finite changes are 1: just enough, the two that are no number not counted.
+      {"changes that are no number", 50, 44, 6.0, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(FillRaw(a.Store, {StepsOverSmallChanges(c.ones, c.twos, c.step, c.gap)}));
+    const RunInjection found = FindInjectionInData(a.Store.Raw());
+    EXPECT_EQ(found.Known, c.known);
+    if (!c.known) continue;
+    EXPECT_DOUBLE_EQ(found.Start, 30);
+    EXPECT_DOUBLE_EQ(found.End, 70);
+  }
+}
+
 TEST_F(InjectionTimes, WindowsFollowTheInjectionInsideTheData) {
   Load({Sensorgram(1, 20, 0)});
   a.Injection = RunInjection{true, true, 30, 90};

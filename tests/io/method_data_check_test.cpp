@@ -23,8 +23,10 @@ TEST(DataFileStamp, Crc32OfKnownTextsAndInPieces) {
   EXPECT_EQ(Crc32("56789", Crc32("1234")), 0xCBF43926u);
 }
 
-// The checksum taken eight bytes a step against the byte-at-a-time definition, for every
-// length and alignment around the eight-byte steps, whole and split in two pieces.
+// The checksum taken eight bytes a step, and 64 and 16 bytes a step by carry-less
+// multiplication where the processor has it, against the byte-at-a-time definition, for
+// every length and alignment around those steps (the folded runs of one, two and several
+// 64-byte blocks with each remainder), whole and split in two pieces.
 TEST(DataFileStamp, Crc32TakenInStepsIsTheBytewiseCrc) {
   const auto bytewise = [](std::string_view bytes) {
     uint32_t crc = 0xFFFFFFFFu;
@@ -35,7 +37,7 @@ TEST(DataFileStamp, Crc32TakenInStepsIsTheBytewiseCrc) {
     return ~crc;
   };
   std::string text;
-  for (int i = 0; i < 80; ++i) text += static_cast<char>((i * 151 + 7) & 0xFF);
+  for (int i = 0; i < 300; ++i) text += static_cast<char>((i * 151 + 7) & 0xFF);
   for (size_t start = 0; start < 8; ++start) {
     for (size_t length = 0; start + length <= text.size(); ++length) {
       const std::string_view bytes = std::string_view(text).substr(start, length);

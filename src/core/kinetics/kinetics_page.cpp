@@ -36,11 +36,10 @@ namespace delvorin {
 
 namespace {
 
-// The model values that the residual sds worked out, for the residuals right after them:
-// curve k's at Values[Offset[k]] (-1: none kept).
-struct KeptModelValues {
-  std::vector<double> Values;
-  std::vector<std::ptrdiff_t> Offset;
+// The curves whose residuals the residual sds wrote while they had the curve's model values
+// at hand (Done[k] set), so that the residuals right after them skip those curves.
+struct ResidualsWritten {
+  std::vector<char> Done;
 };
 
 // The "Res sd" column and ChisqLabel, then the residuals (below).
@@ -426,13 +425,41 @@ void RefreshKineticsTableAfterFit(Analysis& a) {
 
 namespace {
 
-int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* kept) {
+// Whether the residuals of the shown flow cell are due: a model, a residual graph with room,
+// and the kinetics slot shown.
+bool ResidualsDue(Analysis& a) {
+  const KineticsPage& page = a.Page.Kinetics;
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  return !page.StatisticsDeferred && ShownModel(a) != ModelNone && slot.Allocated() &&
+         !a.Store.KineticResidualY(0).empty() && Shown(a).ResidualRatio > 0 &&
+         page.ShownSlot == StageKinetics;
+}
+
+bool CurveHidden(const KineticsPage& page, int k) {
+  return At(k) < page.KineticsCurveFlags.size() &&
+         IsNotShown(static_cast<int32_t>(page.KineticsCurveFlags[At(k)]));
+}
+
+// Residuals of curve k of the kinetics slot from its model values (before the injection end
+// of a model that does not bind, none).
+void WriteCurveResiduals(Analysis& a, int k, const TCurveKinetics& r,
+                         const KineticModelDescription& description, const double* values) {
+  const StageBuffer& slot = a.Store.Slot(StageKinetics);
+  const int n = slot.PointCount[At(k)];
+  const auto x = slot.X(k);
+  const auto y = slot.Y(k);
+  auto residual = a.Store.KineticResidualY(k);
+  const double te = r.Value(BlockStop);
+  for (int i = 0; i < n; ++i) {
+    const bool before = !description.Binds && x[At(i)] < te;
+    residual[At(i)] = before ? 0.0 : y[At(i)] - values[i];
+  }
+}
+
+int CurveStatisticsKeeping(Analysis& a, int first, int last, ResidualsWritten* written) {
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
   std::vector<double> model(At(slot.Capacity));
-  if (kept) {
-    kept->Offset.assign(At(std::max(slot.CurveCount, 0)), -1);
-    kept->Values.reserve(At(std::max(last - first + 1, 0)) * At(slot.Capacity));
-  }
+  if (written) written->Done.assign(At(std::max(slot.CurveCount, 0)), 0);
   for (int k = std::max(first, 0); k <= last && k < KineticSlotCount(a); ++k) {
     TCurveKinetics& r = RecordAt(a, k);
     r.SumOfSquares = 0;
@@ -444,21 +471,18 @@ int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* ke
     const auto x = slot.X(k);
     const auto y = slot.Y(k);
     const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
-    // The values go straight to where they are kept, if they are.
-    const bool keep = kept && k < slot.CurveCount;
-    const size_t at = keep ? kept->Values.size() : 0;
-    if (keep) kept->Values.resize(at + At(n));
-    double* values = keep ? kept->Values.data() + at : model.data();
-    const int status = EvaluateModel(r, n, x.data(), values, steps.Empty() ? nullptr : &steps);
-    if (status != 0) {
-      if (keep) kept->Values.resize(at);
-      return status;
+    const int status =
+        EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
+    if (status != 0) return status;
+    // The residuals take the model values while they are at hand, for the shown curves.
+    if (written && k < slot.CurveCount && !CurveHidden(a.Page.Kinetics, k)) {
+      WriteCurveResiduals(a, k, r, *description, model.data());
+      written->Done[At(k)] = 1;
     }
-    if (keep) kept->Offset[At(k)] = static_cast<std::ptrdiff_t>(at);
     const double from = r.Value(description->FitFrom());
     for (int i = 0; i < n; ++i) {
       if (!(x[At(i)] >= from)) continue;
-      const double d = y[At(i)] - values[i];
+      const double d = y[At(i)] - model[At(i)];
       r.SumOfSquares += d * d;
       ++r.PointsUsed;
     }
@@ -478,7 +502,7 @@ int CurveStatisticsKeeping(Analysis& a, int first, int last, KeptModelValues* ke
   return 0;
 }
 
-void ResidualSdKeeping(Analysis& a, KeptModelValues* kept) {
+void ResidualSdKeeping(Analysis& a, ResidualsWritten* written) {
   KineticsPage& page = a.Page.Kinetics;
   if (page.StatisticsDeferred) return;
   const int fc = KineticsFlowCell(a);
@@ -489,7 +513,7 @@ void ResidualSdKeeping(Analysis& a, KeptModelValues* kept) {
     page.ChisqLabel.clear();
     return;
   }
-  CurveStatisticsKeeping(a, first, last, kept);
+  CurveStatisticsKeeping(a, first, last, written);
   CellTable& grid = page.KineticsGrid;
   const int rows = grid.RowCount() - 1;
   RowSums sums{std::vector<double>(At(rows + 1)), std::vector<double>(At(rows + 1))};
@@ -512,45 +536,29 @@ void ResidualSdKeeping(Analysis& a, KeptModelValues* kept) {
   page.ChisqLabel = FixedPointText(ResidualSdOf(s, d), 3, 6);
 }
 
-void ResidualsFrom(Analysis& a, const KeptModelValues* kept) {
-  const KineticsPage& page = a.Page.Kinetics;
+void ResidualsFrom(Analysis& a, const ResidualsWritten* written) {
+  if (!ResidualsDue(a)) return;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
-  if (page.StatisticsDeferred || ShownModel(a) == ModelNone || !slot.Allocated() ||
-      a.Store.KineticResidualY(0).empty() || !(Shown(a).ResidualRatio > 0) ||
-      page.ShownSlot != StageKinetics)
-    return;
   std::vector<double> model(At(slot.Capacity));
   for (int k = 0; k < slot.CurveCount; ++k) {
-    if (At(k) < page.KineticsCurveFlags.size() &&
-        IsNotShown(static_cast<int32_t>(page.KineticsCurveFlags[At(k)])))
-      continue;
+    if (CurveHidden(a.Page.Kinetics, k)) continue;
+    if (written && At(k) < written->Done.size() && written->Done[At(k)]) continue;
     const TCurveKinetics& r = RecordAt(a, k);
     const KineticModelDescription* description = ModelOf(r);
     if (description == nullptr) continue;
     const int n = slot.PointCount[At(k)];
-    const auto x = slot.X(k);
-    const auto y = slot.Y(k);
-    auto residual = a.Store.KineticResidualY(k);
-    const std::ptrdiff_t at = kept && At(k) < kept->Offset.size() ? kept->Offset[At(k)] : -1;
-    const double* values = at >= 0 ? kept->Values.data() + at : model.data();
-    if (at < 0) {
-      const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
-      EvaluateModel(r, n, x.data(), model.data(), steps.Empty() ? nullptr : &steps);
-    }
-    const double te = r.Value(BlockStop);
-    for (int i = 0; i < n; ++i) {
-      const bool before = !description->Binds && x[At(i)] < te;
-      residual[At(i)] = before ? 0.0 : y[At(i)] - values[i];
-    }
+    const StepSchedule steps = CurveStepSchedule(a, LoadedCurveAt(a, k));
+    EvaluateModel(r, n, slot.X(k).data(), model.data(), steps.Empty() ? nullptr : &steps);
+    WriteCurveResiduals(a, k, r, *description, model.data());
   }
   a.host().RepaintGraphs();
 }
 
 // ShowResidualSd and then ComputeResiduals, each curve's model worked out once for both.
 void ShowStatistics(Analysis& a) {
-  KeptModelValues kept;
-  ResidualSdKeeping(a, &kept);
-  ResidualsFrom(a, &kept);
+  ResidualsWritten written;
+  ResidualSdKeeping(a, ResidualsDue(a) ? &written : nullptr);
+  ResidualsFrom(a, &written);
 }
 
 }  // namespace

@@ -62,11 +62,13 @@ void AlignStage(Analysis& a) {
       const auto r = static_cast<size_t>(in.RawCurve[static_cast<size_t>(c)]);
       if (info.AutoAlign[r]) info.InjectionTime[r] = SteepestSegmentTime(a, b, c, start, stop);
       const double shift = info.InjectionTime[r];
-      CopyCurvePoints(in, c, out, c, kDropLevelAlign,
-                      [shift](double x, double y, double& ox, double& oy) {
-                        ox = x - shift;
-                        oy = y;
-                      });
+      CopyCurvePoints(
+          in, c, out, c, kDropLevelAlign,
+          [shift](double x, double y, double& ox, double& oy) {
+            ox = x - shift;
+            oy = y;
+          },
+          kSlotPointMarks, scan.KeepsAll);
     }
   });
   page.AlignUpDown.Max = std::max(0, out.CurveCount - 1);

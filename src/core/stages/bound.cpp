@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "core/analysis.h"
@@ -55,53 +57,82 @@ void ShowWarning(Analysis& a, const char* text) {
   label.Visible = text != nullptr;
 }
 
-// How far the response still moves: the slope of the straight line through the points of
-// curve c inside [start, stop], times the time the injection (from time 0) has had up to
-// the window's end (the window's own span when longer). A curve at steady state has no
-// slope; one still rising at 35 % of its plateau's pace since the injection began has
-// covered about a third more. A slope within three standard errors of 0 (noise) counts
-// as none, and so do windows of fewer than three points.
-double WindowChange(const StageBuffer& s, int c, double start, double stop) {
+// The points of a curve inside a time window [start, stop], in order.
+struct WindowPoints {
+  std::vector<double> x, y;
+};
+
+void GatherWindow(const StageBuffer& s, int c, double start, double stop, WindowPoints& w) {
+  w.x.clear();
+  w.y.clear();
+  if (c < 0 || c >= s.CurveCount) return;
   const auto x = s.X(c);
   const auto y = s.Y(c);
   const auto count = static_cast<size_t>(s.PointCount[static_cast<size_t>(c)]);
-  double n = 0, meanX = 0, meanY = 0;
-  double first = 0, last = 0;
   for (size_t j = 0; j < count; ++j) {
     if (!(start <= x[j] && x[j] <= stop)) continue;
-    if (n == 0) first = x[j];
-    last = x[j];
+    w.x.push_back(x[j]);
+    w.y.push_back(y[j]);
+  }
+}
+
+// How far the response still moves: the slope of the straight line through the points of
+// the window, times the time the injection (from time 0) has had up to the window's end
+// (the window's own span when longer). A curve at steady state has no slope; one still
+// rising at 35 % of its plateau's pace since the injection began has covered about a third
+// more. A slope within three standard errors of 0 (noise) counts as none, and so do windows
+// of fewer than three points.
+double WindowChange(const WindowPoints& w) {
+  const size_t count = w.x.size();
+  double n = 0, meanX = 0, meanY = 0;
+  for (size_t j = 0; j < count; ++j) {
     ++n;
-    meanX += (x[j] - meanX) / n;
-    meanY += (y[j] - meanY) / n;
+    meanX += (w.x[j] - meanX) / n;
+    meanY += (w.y[j] - meanY) / n;
   }
   if (n < 3) return 0.0;
   double sxx = 0, sxy = 0, syy = 0;
   for (size_t j = 0; j < count; ++j) {
-    if (!(start <= x[j] && x[j] <= stop)) continue;
-    sxx += (x[j] - meanX) * (x[j] - meanX);
-    sxy += (x[j] - meanX) * (y[j] - meanY);
-    syy += (y[j] - meanY) * (y[j] - meanY);
+    sxx += (w.x[j] - meanX) * (w.x[j] - meanX);
+    sxy += (w.x[j] - meanX) * (w.y[j] - meanY);
+    syy += (w.y[j] - meanY) * (w.y[j] - meanY);
   }
   if (!(sxx > 0)) return 0.0;
   const double slope = sxy / sxx;
   const double residual = std::max(0.0, syy - slope * sxy) / (n - 2);
   if (std::fabs(slope) <= 3 * std::sqrt(residual / sxx)) return 0.0;
+  const double first = w.x.front();
+  const double last = w.x.back();
   return slope * std::max(last, last - first);
 }
 
-// The window statistics of curve c of slot k; false when no point lies in the window.
+// The window statistics of curve c of slot k; false when no point lies in the window. The
+// curve is read once: the window's points are gathered, and the sums, the sd about the mean
+// and the change taken from them in their order (as the store's window sums take them).
 bool WindowStatistics(const CurveStore& store, int k, int c, double start, double stop,
                       BoundRecord& r) {
-  const WindowTotals totals = store.WindowSums(k, c, start, stop);
-  if (totals.n < 1) return false;
-  r.points = totals.n;
-  r.response = totals.sum / totals.n;
-  int n = 0;
-  r.sd = store.WindowSd(k, c, start, stop, r.response, n);
-  r.sum = totals.sum;
-  r.squares = totals.squares;
-  r.change = WindowChange(store.Slot(k), c, start, stop);
+  WindowPoints w;
+  GatherWindow(store.Slot(k), c, start, stop, w);
+  const int n = static_cast<int>(w.y.size());
+  if (n < 1) return false;
+  double sum = 0, squares = 0;
+  for (const double y : w.y) {
+    sum += y;
+    squares += y * y;
+  }
+  r.points = n;
+  r.response = sum / n;
+  double about = 0, about2 = 0;
+  for (const double y : w.y) {
+    const double d = y - r.response;
+    about += d;
+    about2 += d * d;
+  }
+  const double q = n <= 1 ? 0.0 : (about2 - about * about / n) / (n - 1);
+  r.sd = q > 0.0 ? std::sqrt(q) : 0.0;
+  r.sum = sum;
+  r.squares = squares;
+  r.change = WindowChange(w);
   return true;
 }
 
@@ -225,37 +256,42 @@ void WriteRecords(Analysis& a, int k, const std::vector<BoundRecord>& records) {
 }
 
 // Per analyte and flow cell: the largest response and the KD that the responses between
-// 10 % and 90 % of it imply if it were the saturation response.
+// 10 % and 90 % of it imply if it were the saturation response. Each group's sums are taken
+// once, over its records in order, and every record of the group takes them.
 void WriteEstimates(StageBuffer& out) {
   const int n = out.CurveCount;
-  auto sameGroup = [&](int e, int f) {
-    return out.PointFlags(e)[2] == out.PointFlags(f)[2] &&
-           out.PointFlags(e)[3] == out.PointFlags(f)[3];
-  };
-  for (int e = 0; e < n; ++e) {
+  struct Group {
     double largest = 0.0;
-    for (int f = 0; f < n; ++f)
-      if (sameGroup(e, f)) largest = std::max(largest, out.Y(f)[0]);
     double kSum = 0.0;
     int kCount = 0;
     double logSum = 0.0;
     int members = 0;
-    for (int f = 0; f < n; ++f) {
-      if (!sameGroup(e, f)) continue;
-      logSum += out.X(f)[3];
-      ++members;
-      const double r = out.Y(f)[0];
-      if (r > 0.1 * largest && r < 0.9 * largest) {
-        kSum += out.X(f)[0] * (largest - r) / r;
-        ++kCount;
-      }
+  };
+  std::map<std::pair<int32_t, int32_t>, Group> groups;
+  std::vector<Group*> groupOf(static_cast<size_t>(std::max(n, 0)));
+  for (int f = 0; f < n; ++f) {
+    Group& g = groups[{out.PointFlags(f)[2], out.PointFlags(f)[3]}];
+    g.largest = std::max(g.largest, out.Y(f)[0]);
+    groupOf[static_cast<size_t>(f)] = &g;
+  }
+  for (int f = 0; f < n; ++f) {
+    Group& g = *groupOf[static_cast<size_t>(f)];
+    g.logSum += out.X(f)[3];
+    ++g.members;
+    const double r = out.Y(f)[0];
+    if (r > 0.1 * g.largest && r < 0.9 * g.largest) {
+      g.kSum += out.X(f)[0] * (g.largest - r) / r;
+      ++g.kCount;
     }
-    const double k = kCount > 0 ? kSum / kCount : 0.0;
-    const double estimate = k > 0 ? k : std::pow(10.0, std::trunc(logSum / members));
+  }
+  for (int e = 0; e < n; ++e) {
+    const Group& g = *groupOf[static_cast<size_t>(e)];
+    const double k = g.kCount > 0 ? g.kSum / g.kCount : 0.0;
+    const double estimate = k > 0 ? k : std::pow(10.0, std::trunc(g.logSum / g.members));
     auto y = out.Y(e);
     auto x = out.X(e);
-    y[1] = largest;
-    y[6] = largest / 2;
+    y[1] = g.largest;
+    y[6] = g.largest / 2;
     y[7] = 0.0;
     x[2] = x[7] = 0.0;
     x[1] = x[6] = estimate;

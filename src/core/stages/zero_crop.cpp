@@ -35,11 +35,13 @@ void ZeroStage(Analysis& a) {
       // Every point of the window counts, hidden or not: the baseline is the curve's own.
       int n = 0;
       const double baseline = store.WindowMean(b, c, start, stop, n);
-      CopyCurvePoints(in, c, out, c, kDropLevelZero,
-                      [baseline](double x, double y, double& ox, double& oy) {
-                        ox = x;
-                        oy = y - baseline;
-                      });
+      CopyCurvePoints(
+          in, c, out, c, kDropLevelZero,
+          [baseline](double x, double y, double& ox, double& oy) {
+            ox = x;
+            oy = y - baseline;
+          },
+          kSlotPointMarks, scan.KeepsAll);
     }
   });
 }

@@ -18,11 +18,16 @@ struct AffinityValues {
   std::vector<double> LocalRmax1;
   std::vector<double> LocalRmax2;
   std::vector<int> AffinityFlags;
-  bool operator==(const AffinityValues&) const = default;
 
   static AffinityValues Of(const Analysis& a) {
     const CurveInfo& info = a.Store.Info();
     return {info.LocalRmax1, info.LocalRmax2, info.AffinityFlags};
+  }
+  // Whether the loaded curves hold these values now (compared where they are, uncopied).
+  bool Matches(const Analysis& a) const {
+    const CurveInfo& info = a.Store.Info();
+    return info.LocalRmax1 == LocalRmax1 && info.LocalRmax2 == LocalRmax2 &&
+           info.AffinityFlags == AffinityFlags;
   }
   void PutInto(Analysis& a) const {
     CurveInfo& info = a.Store.Info();
@@ -66,14 +71,33 @@ std::map<const TUndoItem*, StepSwitches>& SwitchesOfSteps() {
   return steps;
 }
 
+// The history each analysis had when its steps were last swept, and how many drops it had
+// counted then.
+struct Sweep {
+  uint64_t serial = 0;
+  int drops = 0;
+  bool operator==(const Sweep&) const = default;
+};
+
+std::map<const Analysis*, Sweep>& LastSweeps() {
+  static std::map<const Analysis*, Sweep> sweeps;
+  return sweeps;
+}
+
 // The analysis's steps that left its history (dropped by a change after an undo, or with the
-// whole history) take their switches with them.
+// whole history, or the history of an earlier analysis at the same address) take their
+// switches with them. Steps leave only with a drop, so the sweep (over every step) runs only
+// after one: recording one step after another stays linear in their number.
 void ForgetStepsGone(const Analysis& a) {
+  const Sweep now{a.Undo.Serial(), a.Undo.Drops()};
+  Sweep& last = LastSweeps()[&a];
+  if (last == now) return;
   std::set<const TUndoItem*> live;
   for (int i = 0; i < a.Undo.Steps(); ++i) live.insert(&a.Undo.Item(i));
   std::erase_if(SwitchesOfSteps(), [&](const auto& entry) {
     return entry.second.analysis == &a && !live.contains(entry.first);
   });
+  last = now;
 }
 
 // The affinity fit's switch of each flow cell: only the shown flow cell's is a control
@@ -165,10 +189,9 @@ void ControlUndoCapture::Record(Analysis& a) const {
     else
       known->after = after;
   }
-  AffinityValues now = AffinityValues::Of(a);
-  if (!(now == *affinity_)) {
+  if (!affinity_->Matches(a)) {
     if (!kept.values[0]) kept.values[0] = *affinity_;
-    kept.values[1] = std::move(now);
+    kept.values[1] = AffinityValues::Of(a);
   }
 }
 

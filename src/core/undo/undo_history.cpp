@@ -1,11 +1,19 @@
 #include "core/undo/undo_history.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace delvorin {
 
 void UndoHistory::TruncateRedo() {
-  if (!items_.empty() && position_ < Steps()) items_.resize(static_cast<size_t>(position_));
+  if (items_.empty() || position_ >= Steps()) return;
+  items_.resize(static_cast<size_t>(position_));
+  ++drops_;
+}
+
+uint64_t UndoHistory::NextSerial() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
 }
 
 void UndoHistory::CloseUndoStep() {
@@ -13,6 +21,7 @@ void UndoHistory::CloseUndoStep() {
 }
 
 void UndoHistory::ClearUndo() {
+  if (!items_.empty()) ++drops_;
   items_.clear();
   position_ = 0;
   ++generation_;

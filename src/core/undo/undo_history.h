@@ -8,6 +8,7 @@
 // memory only and has no limit on its length.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,11 @@ class UndoHistory {
   // Counts every change recorded (a new step or one merged into the open step), so that a
   // caller can tell whether a handler recorded its own.
   int Records() const { return records_; }
+  // Counts every time steps left the history (the redo steps a change dropped, an emptied
+  // history), so that what is kept beside the steps need only be swept after a drop.
+  int Drops() const { return drops_; }
+  // Tells this history from every other one made in the process, even at the same address.
+  uint64_t Serial() const { return serial_; }
 
   // While a step is replayed its control's handler runs as if the user had changed the
   // control, and a pipeline run may change controls (a failing stage unchecks its box); the
@@ -98,6 +104,10 @@ class UndoHistory {
   int records_ = 0;
   int quiet_ = 0;
   int scriptRecording_ = 0;
+  int drops_ = 0;
+  uint64_t serial_ = NextSerial();
+
+  static uint64_t NextSerial();
 };
 
 }  // namespace delvorin

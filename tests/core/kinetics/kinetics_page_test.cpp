@@ -2,6 +2,7 @@
 // KD texts, the row switches, edits of parameter cells, the curves of concentration 0 and
 // the page's controls by name.
 #include <cmath>
+#include <cstring>
 
 #include "core/load_services.h"
 #include "kinetics_page_fixture.h"
@@ -285,6 +286,42 @@ TEST_F(KineticsPageTest, ResidualsFollowTheModelAndTheSplitter) {
   EXPECT_LT(a.Store.KineticResidualY(PositionOf(0))[100], -1.0);
 }
 
+// The residuals that showing the page writes while it sums the squares are those the
+// residuals alone give, bit for bit, and a curve the page does not show keeps its row.
+TEST_F(KineticsPageTest, ShowingThePageGivesTheResidualsOfTheirOwnRun) {
+  for (const int model : {1, 2}) {
+    SCOPED_TRACE(model);
+    Load(TwoAnalytes(), 0.3);
+    Prepare(2, model);
+    EstimateActionExecute(a);
+    Rec(0).Block(BlockKd).Value *= 1.5;  // residuals well away from the noise
+    const auto rows = [&] {
+      std::vector<double> all;
+      for (int i = 0; i < 7; ++i) {
+        const auto r = a.Store.KineticResidualY(PositionOf(i));
+        all.insert(all.end(), r.begin(), r.end());
+      }
+      return all;
+    };
+    const auto fill = [&](double v) {
+      for (int i = 0; i < 7; ++i) {
+        const auto r = a.Store.KineticResidualY(PositionOf(i));
+        std::fill(r.begin(), r.end(), v);
+      }
+    };
+    fill(-7.0);
+    KineticsPageShow(a);
+    const std::vector<double> shown = rows();
+    fill(-7.0);
+    ComputeResiduals(a);
+    const std::vector<double> alone = rows();
+    ASSERT_EQ(shown.size(), alone.size());
+    EXPECT_EQ(std::memcmp(shown.data(), alone.data(), shown.size() * sizeof(double)), 0);
+    EXPECT_EQ(a.Store.KineticResidualY(PositionOf(6))[100], -7.0);  // the blank: not shown
+    EXPECT_NE(a.Store.KineticResidualY(PositionOf(0))[200], -7.0);
+  }
+}
+
 TEST_F(KineticsPageTest, ModelButtonsAndFlowCellTabByName) {
   Load(TwoAnalytes(), 0.3);
   Prepare(2, 2);
@@ -327,7 +364,8 @@ TEST_F(KineticsPageTest, TheDelayedRefreshInvalidatesTheFit) {
   EXPECT_EQ(Rec(0).Block(BlockKa).Sd, 0.0);
   EXPECT_EQ(Grid().Text(1, 1).find('('), std::string::npos);
   // Only texts with an sd are rewritten.
-  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text), FormatCompactWithSd(0, Rec(0).Value(BlockJump)));
+  EXPECT_EQ(std::string(Rec(0).Block(BlockJump).Text),
+            FormatCompactWithSd(0, Rec(0).Value(BlockJump)));
   EXPECT_STREQ(Rec(0).Block(BlockA0).Text, "typed 5");
   EXPECT_FALSE(a.Page.Kinetics.ChisqLabel.empty());
   EXPECT_TRUE(a.Store.Slot(StageKinetics).Allocated());

@@ -123,6 +123,27 @@ TEST_F(Bound, GroupsWithoutMidRangePointsTakeTheirMeanDecade) {
   EXPECT_DOUBLE_EQ(X(0, 1), 1e-7);
 }
 
+TEST_F(Bound, InterleavedFlowCellsKeepTheirOwnGroups) {
+  // Flow cells 2 and 3 take turns in the records: each gets the largest response and the
+  // estimate of its own curves. Flow cell 3: only 60 lies strictly inside 20..180, 10 nM *
+  // 140 / 60.
+  LoadRun({{2, 1, "1n", 10},
+           {3, 1, "1n", 20},
+           {2, 2, "10n", 50},
+           {3, 2, "10n", 60},
+           {2, 3, "100n", 90},
+           {3, 3, "100n", 200}});
+  Calc();
+  ASSERT_EQ(Records().CurveCount, 6);
+  for (int c = 0; c < 6; ++c) {
+    SCOPED_TRACE(c);
+    const bool second = Int(c, 3) == 3;
+    EXPECT_DOUBLE_EQ(Y(c, 1), second ? 200.0 : 90.0);
+    EXPECT_DOUBLE_EQ(Y(c, 6), second ? 100.0 : 45.0);
+    EXPECT_NEAR(X(c, 1), second ? 10e-9 * 140 / 60 : 8e-9, 1e-21);
+  }
+}
+
 TEST_F(Bound, ReferenceBlanksCodesAndUnknownAnalytesAreNotRecorded) {
   LoadRun({{1, 1, "10n", 5},
            {1, 2, "0", 5},

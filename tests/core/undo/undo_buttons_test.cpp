@@ -188,6 +188,21 @@ TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
   EXPECT_EQ(a.Page.Crop.StopCropBox.Text, "9");
 }
 
+TEST_F(Undo, AnEmptiedHistoryKeepsNothingOfItsStepsOnceItRecordsAgain) {
+  Type("StartCropBox", "1");
+  a.RunPipeline(StageRaw);
+  Type("StartCropBox", "2");
+  a.RunPipeline(StageRaw);
+  Type("StartCropBox", "3");
+  ASSERT_EQ(a.Undo.Steps(), 3);
+  const size_t kept = StepsWithKeptSwitches();
+  a.Undo.ClearUndo();
+  Type("StopCropBox", "9");
+  ASSERT_EQ(a.Undo.Steps(), 1);
+  // The three steps that went take their switches along; the new one keeps its own.
+  EXPECT_EQ(StepsWithKeptSwitches(), kept - 2);
+}
+
 TEST_F(Undo, UndoOnAnotherPageOnlyShowsThatPageAndRedoShowsAndRedoesAtOnce) {
   Type("StartCropBox", "7");
   a.ActivePage = PageId::Zero;
