@@ -111,9 +111,13 @@ bool StepMeetsBound(int kind, double value, double step) {
 }
 
 double ShortenedValue(int kind, double value, double step, const FitControl& control) {
-  // Short of the bound the rate keeps a tenth of its value: a rate at 0 can take a model into
-  // a corner it does not leave (a two-state model whose kd is 0 no longer sees kf and kr).
-  const double taken = StepMeetsBound(kind, value, step) ? -0.9 * value : step;
+  // Short of the bound the rate or capacity keeps a tenth of its value: one at 0 can take a
+  // model into a corner it does not leave (a two-state model whose kd is 0 no longer sees kf
+  // and kr; with Rmax at 0 no rate acts). Nor does one grow more than tenfold in a step: from
+  // a poor start the first steps are far too long.
+  const bool bounded = kind == KindRate || kind == KindCapacity;
+  if (!bounded || !(value > 0)) return SteppedValue(kind, value, step, control);
+  const double taken = std::clamp(value + step, 0.1 * value, 10 * value) - value;
   return SteppedValue(kind, value, taken, control);
 }
 

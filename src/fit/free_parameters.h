@@ -49,8 +49,9 @@ double SteppedValue(int kind, double value, double step, const FitControl& contr
 // Whether the step would take a rate below 0, where SteppedValue stops it at 0.
 bool StepMeetsBound(int kind, double value, double step);
 
-// SteppedValue, but a rate that the step would take below 0 falls to a tenth of its value
-// instead.
+// SteppedValue with careful steps: a rate or capacity that the step would take to or below 0
+// falls to a tenth of its value instead, and one that it would take beyond ten times its
+// value rises to ten times it.
 double ShortenedValue(int kind, double value, double step, const FitControl& control);
 
 }  // namespace delvorin

@@ -287,6 +287,18 @@ void KineticFitEngine::SetLambdaExponent(int exponent) {
   lambda_ = PowerOfTen(lambdaExponent_);
 }
 
+bool KineticFitEngine::InLostCorner() const {
+  bool atZero = false;
+  for (const FitParam& p : params_) {
+    if ((p.Kind != KindRate && p.Kind != KindCapacity) || *p.Value != 0) continue;
+    const KineticModelDescription* model = ModelOf(records_[static_cast<size_t>(p.Curve)]);
+    const ModelParameter* parameter = model != nullptr ? model->Parameter(p.Parameter) : nullptr;
+    if (parameter != nullptr && parameter->NestsAtZero) return false;
+    atZero = true;
+  }
+  return atZero;
+}
+
 int KineticFitEngine::TryStep() {
   for (size_t j = 0; j < N(); ++j) params_[j].Saved = *params_[j].Value;
   step_ = da_;
@@ -494,6 +506,7 @@ struct FitAttempt {
   int Status = FitMathError;
   double ChiSquare = 0;
   bool MetBound = false;
+  bool InLostCorner = false;
 };
 
 FitAttempt AttemptFit(int first, int last, const KineticCurves& curves,
@@ -512,6 +525,7 @@ FitAttempt AttemptFit(int first, int last, const KineticCurves& curves,
     }
     attempt.ChiSquare = engine.ChiSquare();
     attempt.MetBound = engine.MetBound();
+    attempt.InLostCorner = engine.InLostCorner();
     // A rejected trial may have reached the linked blocks; they follow the kept values again.
     if (attempt.Status != FitOk && attempt.Status != FitUserBreak) {
       PropagateLinks(first, last, curves, records);
@@ -555,6 +569,15 @@ bool StalledStatus(int status) {
   return status == FitIterationLimit || status == FitLimitExceeded;
 }
 
+// A fit that ends "Parameter has no effect" with a rate or capacity at 0 stopped in a corner
+// of its model. Where that 0 leaves a simpler model (no second state, no second site) the
+// corner is the fit's answer. Where it does not (Rmax or ka at 0 while free drifts take up
+// the rise, kd at 0 where a two-state model's kf and kr no longer act), the corner was no
+// answer but a step too far from a poor start.
+bool Lost(const FitAttempt& attempt) {
+  return attempt.Status == FitNoEffect && attempt.InLostCorner;
+}
+
 }  // namespace
 
 int RunKineticFit(int first, int last, const KineticCurves& curves,
@@ -566,9 +589,11 @@ int RunKineticFit(int first, int last, const KineticCurves& curves,
     const std::vector<TCurveKinetics> start = CopyRecords(records, fitted);
     const FitAttempt clamped = AttemptFit(first, last, curves, progress, control, records, false);
     // A fit that stopped a rate at 0 with a kept step and then stalled (its iteration or
-    // lambda limit) is tried once more from the same start, with steps that leave every rate
-    // short of 0. Every other fit's values are those of its one run.
-    if (!clamped.MetBound || !StalledStatus(clamped.Status)) return clamped.Status;
+    // lambda limit), or that ended in a lost corner, is tried once more from the same start
+    // with careful steps: every rate and capacity short of 0, none changed more than tenfold.
+    // Every other fit's values are those of its one run.
+    const bool stalled = clamped.MetBound && StalledStatus(clamped.Status);
+    if (!stalled && !Lost(clamped)) return clamped.Status;
     const std::vector<TCurveKinetics> failed = CopyRecords(records, fitted);
     RestoreRecords(records, fitted, start);
     const FitAttempt shortened = AttemptFit(first, last, curves, progress, control, records, true);

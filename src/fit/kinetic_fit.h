@@ -34,12 +34,16 @@
 // Bounds. A step that would take a rate below 0 stops it at 0. Some fits never leave that
 // corner (kd at 0 in a single-cycle mass-transport fit, which then crawls to its iteration
 // limit): a fit that kept such a step and then stalled (status 1 or 2) is run once more from
-// its start, with a rate that a step would take below 0 falling to a tenth of its value
-// instead (ShortenAtBound). The second run's result is kept when it converges to a
-// chi-square no higher than the first's (or is stopped by the user); otherwise the first's
-// stands. A fit that never meets the bound, converges after meeting it, or fails otherwise
-// ("Parameter has no effect" where the rate at 0 leaves others without effect) runs once,
-// exactly as before.
+// its start with careful steps (ShortenAtBound): a rate or capacity that a step would take to
+// or below 0 falls to a tenth of its value instead, and none grows more than tenfold. So is
+// a fit that ends "Parameter has no effect" with a rate or capacity at 0 that leaves no
+// simpler model (Rmax or ka at 0 while free drifts take up the rise, kd at 0 where a
+// two-state model's kf and kr no longer act): a poor start's step too far, not an answer.
+// Where the rate or capacity at 0 leaves a simpler model (ModelParameter::NestsAtZero: no
+// second state, no second site) the status is the answer and stands. The second run's
+// result is kept when it converges to a chi-square no higher than the first's (or is
+// stopped by the user); otherwise the first's stands. Every other fit runs once, exactly as
+// before.
 //
 // Convergence. The fit ends with status 0 at the minimum of chi-square, which it recognises
 // in two ways: a kept step changed chi-square by no more than EndChisqChange (relatively)
@@ -121,10 +125,13 @@ class KineticFitEngine {
   int Iterate();
 
   // Whether a trial step stops a rate that it would take below 0 at 0 (the default), or
-  // leaves it at a tenth of its value.
+  // takes careful steps (ShortenedValue).
   void ShortenAtBound(bool on) { shortenAtBound_ = on; }
   // Whether a kept step has met that bound.
   bool MetBound() const { return metBound_; }
+  // Whether a free rate or capacity stands at 0 and none at 0 is one whose 0 leaves a
+  // simpler model (ModelParameter::NestsAtZero).
+  bool InLostCorner() const;
 
   std::span<const FitParam> Params() const { return params_; }
   double Lambda() const { return lambda_; }

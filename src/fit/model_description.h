@@ -44,6 +44,9 @@ struct ModelParameter {
   int Kind = 0;  // fit_param.h: KindRate, KindTime, KindCapacity, KindResponse
   bool RowConstant = false;
   FitDefault Fit = FitDefault::Keep;
+  // At 0 the model reduces to a simpler one (a site that never binds, a second state that
+  // never forms): a fit that stops this rate or capacity at 0 has found the simpler model.
+  bool NestsAtZero = false;
 };
 
 // A column after the parameters: the half-life ln 2 / kd, KD = kd / ka, the second site's

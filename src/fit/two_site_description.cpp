@@ -93,11 +93,12 @@ bool EstimateTwoSite(const KineticCurves& curves, std::span<TCurveKinetics> reco
 }
 
 constexpr ModelParameter kParameters[] = {
-    {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free},
-    {BlockRmax, "rmax", "Rmax", "R^max", "R^m", "RU", KindCapacity, true, FitDefault::Free},
+    {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free, true},
+    {BlockRmax, "rmax", "Rmax", "R^max", "R^m", "RU", KindCapacity, true, FitDefault::Free, true},
     {BlockKd, "kd", "k^d", "k^d", "k^d", "1/s", KindRate, true, FitDefault::Free},
-    {BlockKa2, "ka2", "k^a2", "k^a2", "k^a2", "1/(M s)", KindRate, true, FitDefault::Free},
-    {BlockRmax2, "rmax2", "Rmax2", "R^max2", "R^m2", "RU", KindCapacity, true, FitDefault::Free},
+    {BlockKa2, "ka2", "k^a2", "k^a2", "k^a2", "1/(M s)", KindRate, true, FitDefault::Free, true},
+    {BlockRmax2, "rmax2", "Rmax2", "R^max2", "R^m2", "RU", KindCapacity, true, FitDefault::Free,
+     true},
     {BlockKd2, "kd2", "k^d2", "k^d2", "k^d2", "1/s", KindRate, true, FitDefault::Free},
     {BlockStart, "start", "", "", "", "s", KindTime, false, FitDefault::Keep},
     {BlockStop, "stop", "", "", "", "s", KindTime, false, FitDefault::Keep},

@@ -71,7 +71,7 @@ constexpr ModelParameter kParameters[] = {
     {BlockKa, "ka", "k^a", "k^a", "k^a", "1/(M s)", KindRate, true, FitDefault::Free},
     {BlockRmax, "rmax", "Rmax", "R^max", "R^m", "RU", KindCapacity, true, FitDefault::Free},
     {BlockKd, "kd", "k^d", "k^d", "k^d", "1/s", KindRate, true, FitDefault::Free},
-    {BlockKf, "kf", "k^f", "k^f", "k^f", "1/s", KindRate, true, FitDefault::Free},
+    {BlockKf, "kf", "k^f", "k^f", "k^f", "1/s", KindRate, true, FitDefault::Free, true},
     {BlockKr, "kr", "k^r", "k^r", "k^r", "1/s", KindRate, true, FitDefault::Free},
     {BlockStart, "start", "", "", "", "s", KindTime, false, FitDefault::Keep},
     {BlockStop, "stop", "", "", "", "s", KindTime, false, FitDefault::Keep},

@@ -21,7 +21,7 @@ namespace {
 
 using testdata::CurveGroup;
 
-TEST(ShortenedValue, RatesStopShortOfTheirBound) {
+TEST(ShortenedValue, RatesAndCapacitiesStopShortOfTheirBound) {
   FitControl control;
   control.RateLimit = 1;
   const struct {
@@ -30,12 +30,14 @@ TEST(ShortenedValue, RatesStopShortOfTheirBound) {
     bool Meets;
   } cases[] = {
       {KindRate, 0.5, -0.7, 0, 0.05, true},      // below 0: a tenth of the value
-      {KindRate, 0.5, -0.5, 0, 0, false},        // onto 0 exactly: the step as it is
+      {KindRate, 0.5, -0.5, 0, 0.05, false},     // onto 0 exactly: a tenth too
       {KindRate, 0.5, 0.25, 0.75, 0.75, false},  // inside: the step as it is
       {KindRate, 0.5, 2, 1, 1, false},           // above the limit: at the limit
+      {KindRate, 0.01, 0.5, 0.51, 0.1, false},   // more than tenfold: ten times the value
       {KindRate, 0, -0.3, 0, 0, true},           // a rate at 0 stays there
-      {KindCapacity, 40, -700, 0, 0, false},     // other kinds keep their own bounds
-      {KindResponse, 40, -700, -660, -660, false},
+      {KindCapacity, 40, -700, 0, 4, false},     // a capacity as a rate, without a limit
+      {KindCapacity, 40, 700, 740, 400, false},
+      {KindResponse, 40, -700, -660, -660, false},  // a response takes the step
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Value << " + " << c.Step);
@@ -47,12 +49,17 @@ TEST(ShortenedValue, RatesStopShortOfTheirBound) {
 
 // Three two-state curves (100 s association, 200 s dissociation) integrated numerically
 // from the truth, every constant global and free, started at `start`.
-CurveGroup TwoStateGroup(const testdata::TwoStateTruth& truth,
-                         const testdata::TwoStateTruth& start) {
+// With `drift`, each curve's baseline drifts by that many RU/s from the injection start.
+CurveGroup TwoStateGroup(const testdata::TwoStateTruth& truth, const testdata::TwoStateTruth& start,
+                         double drift = 0) {
   CurveGroup g;
   const std::vector<double> t = testdata::Seconds(0, 300);
   const double conc[] = {2e-8, 6e-8, 1.8e-7};
-  for (double c : conc) g.Add(t, testdata::IntegrateTwoState(t, c, truth, 0, 100));
+  for (double c : conc) {
+    std::vector<double> y = testdata::IntegrateTwoState(t, c, truth, 0, 100);
+    for (size_t i = 0; i < y.size(); ++i) y[i] += drift * t[i];
+    g.Add(t, y);
+  }
   for (size_t k = 0; k < g.Records.size(); ++k) {
     g.Records[k].ModelType = ModelTwoState;
     g.Records[k].Block(BlockConc).Value = conc[k];
@@ -86,23 +93,25 @@ TEST(RateBoundFit, ShortenedStepsLeaveTheCornerWhereARateIsZero) {
   const testdata::TwoStateTruth truth{2e5, 4e-3, 1e-2, 3e-3, 60};
   // From each start a step takes kd or kf below 0; stopped at 0 there, the fit ends
   // "Parameter has no effect", kept short of 0 it finds the truth.
+  // With kf at 0 the corner is the simpler model, no second state: RunKineticFit leaves the
+  // fit there. With kd alone at 0 it is no model's answer, and the fit runs again.
   const struct {
     const char* Name;
     testdata::TwoStateTruth Start;
+    int Run;
   } starts[] = {
-      {"kd too fast, stopped at 0", {2e5, 0.02, 1e-3, 3e-3, 40}},
-      {"kd too fast, kd and kf stopped at 0", {2e5, 0.05, 1e-2, 3e-3, 60}},
-      {"kd too slow, kf stopped at 0", {2e5, 1e-4, 1e-2, 3e-3, 60}},
+      {"kd too fast, stopped at 0", {2e5, 0.02, 1e-3, 3e-3, 40}, FitOk},
+      {"kd too fast, kd and kf stopped at 0", {2e5, 0.05, 1e-2, 3e-3, 60}, FitNoEffect},
+      {"kd too slow, kf stopped at 0", {2e5, 1e-4, 1e-2, 3e-3, 60}, FitNoEffect},
   };
   for (const auto& s : starts) {
     SCOPED_TRACE(s.Name);
     CurveGroup stopped = TwoStateGroup(truth, s.Start);
     EXPECT_EQ(EngineFit(stopped, false), FitNoEffect);
-    // That failure is the fit's answer: RunKineticFit does not run it again.
     CurveGroup once = TwoStateGroup(truth, s.Start);
     FitControl control;
     control.MaxIterations = kExtendedIterationLimit;
-    EXPECT_EQ(RunKineticFit(0, 2, once.View(), {}, control, once.Records), FitNoEffect);
+    EXPECT_EQ(RunKineticFit(0, 2, once.View(), {}, control, once.Records), s.Run);
 
     CurveGroup g = TwoStateGroup(truth, s.Start);
     ASSERT_EQ(EngineFit(g, true), FitOk);
@@ -141,8 +150,8 @@ CurveGroup BindingGroup(double ka, double kd, double rmax) {
   return g;
 }
 
-// A fit that met the bound and stalled runs once more from its start with shortened steps,
-// keeping the better of the two; either way the records are those of one of the engine's
+// A fit that met the bound and stalled, or ended in a lost corner, runs once more from its
+// start with shortened steps, keeping the better of the two; either way the records are those of one of the engine's
 // runs, bit for bit, and a curve outside the fitted positions is left as it was.
 TEST(RateBoundFit, SecondAttemptStartsAfreshAndKeepsTheBetterRun) {
   const struct {
@@ -167,16 +176,20 @@ TEST(RateBoundFit, SecondAttemptStartsAfreshAndKeepsTheBetterRun) {
     int status[2] = {0, 0};
     double chiSquare[2] = {0, 0};
     bool metBound = false;
+    bool lost = false;
     for (int shortened = 0; shortened < 2; ++shortened) {
       KineticFitEngine engine(0, 2, g.View(), runs[shortened], control, {});
       engine.ShortenAtBound(shortened == 1);
       ASSERT_EQ(engine.Setup(), FitOk);
       status[shortened] = engine.Iterate();
       chiSquare[shortened] = engine.ChiSquare();
-      if (shortened == 0) metBound = engine.MetBound();
+      if (shortened == 0) {
+        metBound = engine.MetBound();
+        lost = status[0] == FitNoEffect && engine.InLostCorner();
+      }
     }
     const bool again =
-        metBound && (status[0] == FitIterationLimit || status[0] == FitLimitExceeded);
+        lost || (metBound && (status[0] == FitIterationLimit || status[0] == FitLimitExceeded));
     const bool second = again && status[1] == FitOk && chiSquare[1] <= chiSquare[0];
     retried += again ? 1 : 0;
     EXPECT_EQ(RunKineticFit(0, 2, g.View(), {}, control, g.Records),
@@ -198,5 +211,31 @@ TEST(RateBoundFit, SecondAttemptStartsAfreshAndKeepsTheBetterRun) {
   EXPECT_GT(retried, 0);
 }
 
+// A drifting two-state run started far from its constants (ka a tenth of the truth, every
+// drift free at 0): the first steps stop Rmax at 0, the drifts take the rise and no rate acts
+// any more. RunKineticFit runs it again with careful steps and finds the truth.
+TEST(RateBoundFit, AFitThatStopsRmaxAtZeroIsRunAgain) {
+  const testdata::TwoStateTruth truth{2e5, 4e-3, 1e-2, 3e-3, 60};
+  const testdata::TwoStateTruth start{2e4, 1e-3, 4e-4, 1e-4, 60};
+  constexpr double kDrift = 0.02;
+  const auto drifting = [&] {
+    CurveGroup g = TwoStateGroup(truth, start, kDrift);
+    g.FitAll(BlockDrift);
+    return g;
+  };
+  CurveGroup stopped = drifting();
+  EXPECT_EQ(EngineFit(stopped, false), FitNoEffect);
+  EXPECT_EQ(stopped.Records[0].Value(BlockRmax), 0);
+  CurveGroup g = drifting();
+  FitControl control;
+  control.MaxIterations = kExtendedIterationLimit;
+  ASSERT_EQ(RunKineticFit(0, 2, g.View(), {}, control, g.Records), FitOk);
+  const TCurveKinetics& r = g.Records[0];
+  const std::pair<double, double> found[] = {
+      {r.Value(BlockKa), truth.Ka},     {r.Value(BlockKd), truth.Kd},
+      {r.Value(BlockKf), truth.Kf},     {r.Value(BlockKr), truth.Kr},
+      {r.Value(BlockRmax), truth.Rmax}, {r.Value(BlockDrift), kDrift}};
+  for (const auto& [value, expected] : found) EXPECT_NEAR(value / expected, 1, 1e-3);
+}
 }  // namespace
 }  // namespace delvorin
