@@ -115,13 +115,6 @@ int PlotRenderer::Increment(int c) const {
                   firstX_, lastX_);
 }
 
-void PlotRenderer::RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
-                               const RasterTarget& target) const {
-  ForEachColourRun(s, [&](size_t start, int count, bool isHidden) {
-    RasterPolyline(target, s.pixels.data() + start, count, isHidden ? hidden : colour);
-  });
-}
-
 void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
   CurvePixels(c, scratch_);
   if (scratch_.pixels.empty()) return;

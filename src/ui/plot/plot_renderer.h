@@ -110,12 +110,20 @@ class PlotRenderer {
   // A printed curve's pixels: thinned with the increment, then the points that a printer
   // pixel cannot tell from the line through their neighbours are dropped.
   void PrintedPixels(int c, int increment, const PixelMapping& map, CurveScratch& s) const;
-  void RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
-                   const RasterTarget& target) const;
+  template <typename Pixel>
+  void RasterCurve(const CurveScratch& s, Pixel colour, Pixel hidden,
+                   const BasicRasterTarget<Pixel>& target) const {
+    ForEachColourRun(s, [&](size_t start, int count, bool isHidden) {
+      RasterPolyline(target, s.pixels.data() + start, count, isHidden ? hidden : colour);
+    });
+  }
   // The curves in order straight into the image's pixels (plot_render_shared.cpp): each
   // thread draws a run of consecutive curves, the later runs into pictures of their own
   // laid over the image in curve order, so overlaps come out as one thread draws them.
   void RasterSensorgrams(const std::vector<SensorgramJob>& jobs);
+  // The same in the image's own colours, for drawings of more colours than a layer of
+  // colour numbers can tell apart.
+  void RasterSensorgramColours(const std::vector<SensorgramJob>& jobs);
   // Runs of segments of one colour: f(first vertex, vertex count, hidden). A run starts
   // at the vertex before its first segment.
   template <typename F>
