@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/flags.h"
 #include "support/hand_slot.h"
@@ -228,6 +229,47 @@ TEST_F(FastLinesTest, EachDrawingStartsFromEmptyLayers) {
   EXPECT_GT(Coloured(after), 100);
   EXPECT_TRUE(before == after);
   graph.CurrCurve = -1;
+}
+
+// A drawing starts from the curves' extremes the last drawing found and checks them as it
+// draws: after the curves change, picture and range are those of a graph drawn afresh.
+TEST_F(FastLinesTest, ARangeFromTheLastDrawingFollowsChangedCurves) {
+  struct Change {
+    const char* what;
+    void (*apply)(StageBuffer&);
+  };
+  const Change changes[] = {
+      {"nothing", [](StageBuffer&) {}},
+      {"a point rises above every curve", [](StageBuffer& s) { s.Y(7)[300] = 900.0; }},
+      {"a point moves within the range", [](StageBuffer& s) { s.Y(7)[300] = 20.0; }},
+      {"the highest curve falls",
+       [](StageBuffer& s) {
+         for (double& v : s.Y(39)) v *= 0.5;
+       }},
+      {"the highest curve is not shown", [](StageBuffer& s) { s.CurveFlags[39] |= CurveNotShown; }},
+      {"a point is not a number",
+       [](StageBuffer& s) { s.Y(5)[401] = std::numeric_limits<double>::quiet_NaN(); }},
+  };
+  for (int threads : {1, 2})
+    for (const Change& change : changes) {
+      Make(40, 900);
+      graph.SetAllPoints(false);
+      Render(QImage::Format_RGB32, threads);  // the graph keeps the curves' extremes
+      change.apply(slot);
+      const QImage kept = Render(QImage::Format_RGB32, threads);
+      PlotGraph fresh;
+      fresh.SetAllPoints(false);
+      fresh.SetDataPtrs(slot);
+      QImage image(kept.size(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      fresh.Plot(painter, 0, 0, image.width(), image.height(), 0);
+      painter.end();
+      EXPECT_EQ(graph.YMin, fresh.YMin) << change.what << ", " << threads;
+      EXPECT_EQ(graph.YMax, fresh.YMax) << change.what << ", " << threads;
+      EXPECT_GT(Coloured(kept), 2000) << change.what << ", " << threads;
+      EXPECT_TRUE(kept == image) << change.what << ", " << threads;
+    }
 }
 
 }  // namespace

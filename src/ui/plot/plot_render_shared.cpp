@@ -167,6 +167,9 @@ std::vector<size_t> RunBounds(const PlotData& d, const std::vector<SensorgramJob
   return bounds;
 }
 
+// The calling thread's layers, one per thread of its drawings.
+thread_local std::vector<NumberLayer> lineLayers;
+
 struct NumberedJob {
   int curve = 0;
   uint8_t colour = 0;
@@ -195,8 +198,11 @@ static void NoteShared(int parts, double caller, double helper) {
   lastTimes.waited += std::max(0.0, helper - caller);
 }
 
-bool PlotRenderer::SharedRange(DataRange& range) {
+void PlotRenderer::ResetSharedDrawing() {
   lastTimes = {};
+}
+
+bool PlotRenderer::SharedRange(DataRange& range) {
   const RangeOptions options = g.Ranges();
   if (options.mode != PlotMode::Sensorgram || !d.HasData()) return false;
   long long points = 0;
@@ -228,23 +234,30 @@ bool PlotRenderer::SharedRange(DataRange& range) {
   SensorgramExtremes(d, options.commonScale, doneUpTo, d.CurveCount, extremes.data());
   for (std::thread& t : threads) t.join();
   range = GetMinMax(d, options, extremes.data());
+  g.drawnExtremes_ = std::move(extremes);
   NoteShared(parts, ThreadCpuMilliseconds() - callerStart,
              *std::max_element(helperMs.begin(), helperMs.end()));
   return true;
 }
 
 void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
-  if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return;
+  if (DrawLineLayers(jobs))
+    LayLineLayers();
+  else
+    RasterSensorgramColours(jobs);  // too many colours to number: the image's own pixels
+}
+
+bool PlotRenderer::DrawLineLayers(const std::vector<SensorgramJob>& jobs) {
+  lineParts_ = 0;
+  if (raster_.clipRight < raster_.clipLeft || raster_.clipBottom < raster_.clipTop) return true;
   ColourNumbers numbers;
   std::vector<NumberedJob> numbered;
   numbered.reserve(jobs.size());
   for (const SensorgramJob& job : jobs) {
     NumberedJob n{job.curve, 0, 0};
     if (!numbers.Add(job.colour | 0xff000000u, n.colour) ||
-        !numbers.Add(job.hidden | 0xff000000u, n.hidden)) {
-      RasterSensorgramColours(jobs);  // too many colours to number: the image's own pixels
-      return;
-    }
+        !numbers.Add(job.hidden | 0xff000000u, n.hidden))
+      return false;
     numbered.push_back(n);
   }
   const double callerStart = ThreadCpuMilliseconds();
@@ -254,7 +267,7 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
   const std::vector<size_t> bounds = RunBounds(d, jobs, total, parts);
 
   // The layers stay zero between drawings: LayNumbersOver clears what it reads.
-  static thread_local std::vector<NumberLayer> layers;
+  std::vector<NumberLayer>& layers = lineLayers;
   if (layers.size() < static_cast<size_t>(parts)) layers.resize(static_cast<size_t>(parts));
   for (int k = 0; k < parts; ++k) layers[static_cast<size_t>(k)].Prepare(raster_);
   auto drawRun = [this, &numbered](size_t from, size_t to, NumberLayer& layer) {
@@ -292,13 +305,29 @@ void PlotRenderer::RasterSensorgrams(const std::vector<SensorgramJob>& jobs) {
     slowest = std::max(slowest, layer.milliseconds);
     if (layer.failed) drawRun(bounds[k], bounds[k + 1], layer);
   }
+  linePalette_ = std::move(numbers.palette);
+  lineParts_ = parts;
+  lineCaller_ = joined - callerStart;
+  lineSlowest_ = slowest;
+  return true;
+}
+
+void PlotRenderer::LayLineLayers() {
+  if (lineParts_ <= 0) return;
   // The layers are laid over after every helper has finished: that time adds to the
   // longer path whoever finished last.
-  LayNumbersOver(layers.data(), parts, numbers.palette, raster_);
-  if (parts > 1) {
-    NoteShared(parts, joined - callerStart, slowest);
-    lastTimes.caller += ThreadCpuMilliseconds() - joined;
+  const double start = ThreadCpuMilliseconds();
+  LayNumbersOver(lineLayers.data(), lineParts_, linePalette_, raster_);
+  if (lineParts_ > 1) {
+    NoteShared(lineParts_, lineCaller_, lineSlowest_);
+    lastTimes.caller += ThreadCpuMilliseconds() - start;
   }
+  lineParts_ = 0;
+}
+
+void PlotRenderer::DiscardLineLayers() {
+  for (int k = 0; k < lineParts_; ++k) lineLayers[static_cast<size_t>(k)].clean = false;
+  lineParts_ = 0;
 }
 
 void PlotRenderer::RasterSensorgramColours(const std::vector<SensorgramJob>& jobs) {
