@@ -117,7 +117,7 @@ void PlotRenderer::Draw(PlotGraph& graph, QPainter& painter, int left, int top, 
   painter.restore();
   if (drawn) return;
   PlotRenderer again(graph, painter, left, top, width, height, options);
-  again.noGuess_ = true;
+  again.extremesKnown_ = true;  // the first run found every curve's extremes
   again.Run(drawVerticalLines);
 }
 
@@ -203,8 +203,11 @@ bool PlotRenderer::Ranges() {
   ResetSharedDrawing();
   DataRange r;
   const RangeOptions options = g.Ranges();
-  if (!noGuess_ && LinesIntoLayers() &&
-      g.drawnExtremes_.size() == static_cast<size_t>(std::max(0, d.CurveCount))) {
+  const bool kept = options.mode == PlotMode::Sensorgram && d.HasData() &&
+                    g.drawnExtremes_.size() == static_cast<size_t>(std::max(0, d.CurveCount));
+  if (kept && extremesKnown_) {
+    r = GetMinMax(d, options, g.drawnExtremes_.data());
+  } else if (kept && LinesIntoLayers()) {
     // The extremes of the last drawing, with today's choice of curves; checked as the
     // lines are drawn.
     for (int c = 0; c < d.CurveCount; ++c)

@@ -229,9 +229,10 @@ class PlotRenderer {
   RasterTarget raster_;
   bool fastLines_ = false;
   // The range came from the extremes of the last drawing (guessedRange_) and is checked
-  // by EarlySensorgramLines; noGuess: read every curve's extremes.
+  // by EarlySensorgramLines; extremesKnown: the graph's extremes are every curve's own
+  // (a run that found them guessed wrong), and are taken as they stand.
   bool guessed_ = false;
-  bool noGuess_ = false;
+  bool extremesKnown_ = false;
   DataRange guessedRange_;
   bool earlyLines_ = false;  // the lines wait in the layers
   // The extremes of the curves whose pixels CurvePixels works out (null: not wanted).
