@@ -55,7 +55,7 @@ struct Extremes2 {
 #ifdef __SSE2__
 // Both lanes started from the first value: either lane's extreme is the running one's
 // unless a NaN came first, which both lanes then keep.
-void Merge(const Extremes2& lanes, MappedExtremes& e) {
+void MergeLanes(const Extremes2& lanes, MappedExtremes& e) {
   double low[2], high[2];
   _mm_storeu_pd(low, lanes.low);
   _mm_storeu_pd(high, lanes.high);
@@ -65,7 +65,7 @@ void Merge(const Extremes2& lanes, MappedExtremes& e) {
 }
 #endif
 
-void AddOne(MappedExtremes& e, double y) {
+void AddMappedValue(MappedExtremes& e, double y) {
   e.low = std::min(e.low, y);
   e.high = std::max(e.high, y);
   e.notANumber = e.notANumber || y != y;
@@ -93,11 +93,11 @@ void MapAll(const PixelMapping& map, const double* x, const double* y, size_t n,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
                      MapTwo(_mm_loadu_pd(x + j), vy, x0, xs, y0, ys));
   }
-  if (kSeen) Merge(lanes, *seen);
+  if (kSeen) MergeLanes(lanes, *seen);
 #endif
   for (; j < n; ++j) {
     out[j] = map(x[j], y[j]);
-    if (kSeen) AddOne(*seen, y[j]);
+    if (kSeen) AddMappedValue(*seen, y[j]);
   }
 }
 
@@ -120,11 +120,11 @@ void MapSome(const PixelMapping& map, const double* x, const double* y, const in
     if (kSeen) lanes.Add(vy);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), MapTwo(vx, vy, x0, xs, y0, ys));
   }
-  if (kSeen) Merge(lanes, *seen);
+  if (kSeen) MergeLanes(lanes, *seen);
 #endif
   for (; k < n; ++k) {
     out[k] = map(x[at[k]], y[at[k]]);
-    if (kSeen) AddOne(*seen, y[at[k]]);
+    if (kSeen) AddMappedValue(*seen, y[at[k]]);
   }
 }
 
