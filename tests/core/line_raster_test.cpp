@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -165,6 +166,56 @@ TEST(LineRaster, PolylineCoversTheSamePixelsAsItsSegmentsOneByOne) {
     drawn += whole.Count();
   }
   EXPECT_GT(drawn, 200 * 20);
+}
+
+// A layer of colour numbers takes the same pixels as the image: walks of short and long
+// steps (spikes), inside the rectangle, across its edges and far beyond them, drawn in
+// turn in several colours so that later walks overwrite earlier ones.
+TEST(LineRaster, ColourNumbersTakeThePixelsColoursTake) {
+  struct Case {
+    const char* what;
+    int maxStep;    // largest step of the walk along y
+    int start;      // first y
+    int overshoot;  // how far a spike may leave the rectangle
+  };
+  const Case cases[] = {{"short steps inside", 6, 24, 0},
+                        {"long steps inside", 30, 24, 0},
+                        {"across the edges", 12, 2, 20},
+                        {"far beyond them", 8, 24, 30000}};
+  for (const Case& c : cases) {
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> step(-c.maxStep, c.maxStep);
+    std::uniform_int_distribution<int> spike(0, 9);
+    Canvas colours(64, 48);
+    std::vector<uint8_t> numbers(colours.pixels.size(), 0);
+    RasterTarget a = colours.target;
+    IndexTarget b{numbers.data(), colours.w, 3, 5, 60, 41};
+    a.clipLeft = 3;
+    a.clipTop = 5;
+    a.clipRight = 60;
+    a.clipBottom = 41;
+    for (uint8_t n = 1; n <= 6; ++n) {
+      // A walk along y with single points thrown out by the overshoot (spikes).
+      std::vector<PixelPoint> points{{-2, c.start}};
+      int x = -2, y = c.start;
+      for (int k = 0; k < 80; ++k) {
+        x += std::abs(step(random)) / 4;
+        y = std::clamp(y + step(random), -10, 58);
+        int out = 0;
+        if (spike(random) == 0) out = spike(random) < 5 ? -c.overshoot : c.overshoot;
+        points.push_back({x, y + out});
+      }
+      RasterPolyline(a, points.data(), static_cast<int>(points.size()), 0xff000000u | n);
+      RasterPolyline(b, points.data(), static_cast<int>(points.size()), n);
+    }
+    int written = 0;
+    for (size_t k = 0; k < numbers.size(); ++k) {
+      const uint32_t expected = numbers[k] == 0 ? 0u : 0xff000000u | numbers[k];
+      ASSERT_EQ(colours.pixels[k], expected) << c.what << ", pixel " << k;
+      written += numbers[k] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(written, 100) << c.what;
+  }
 }
 
 }  // namespace

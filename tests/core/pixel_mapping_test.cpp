@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <random>
 #include <vector>
@@ -57,6 +58,61 @@ TEST(PixelMapping, ManyAtATimeMatchOneAtATime) {
       ASSERT_TRUE(picked[k] == map(x[j], y[j])) << n << " " << k;
     }
     EXPECT_TRUE(picked[at.size()] == sentinel) << n;
+  }
+}
+
+// The extremes of the values mapped, all of them or some, are the running std::min and
+// std::max from the first; a value that is not a number is told wherever it lies.
+TEST(PixelMapping, TheValuesMappedGiveTheirExtremes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<double> y;
+    bool notANumber;
+  };
+  const Case cases[] = {
+      {"one value", {4.0}, false},
+      {"rising, odd count", {1.0, 2.0, 3.0, 4.0, 5.0}, false},
+      {"extremes in the second lane", {0.0, -9.0, 1.0, 12.0, 2.0, 3.0}, false},
+      {"extremes at the ends", {-5.0, 1.0, 2.0, 1.5, 0.5, 0.0, 7.0}, false},
+      {"a NaN in the middle", {1.0, 2.0, nan, -3.0, 8.0, 0.0}, true},
+      {"a NaN last", {1.0, 2.0, 3.0, nan}, true},
+  };
+  const PixelMapping map{0.5, 1.0, 0.5, 1.0};
+  for (const Case& c : cases) {
+    const size_t n = c.y.size();
+    std::vector<double> x(n, 1.0);
+    std::vector<PixelPoint> out(n);
+    MappedExtremes all;
+    MapPixels(map, x.data(), c.y.data(), n, out.data(), &all);
+    double low = c.y[0], high = c.y[0];
+    for (double v : c.y) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+    }
+    EXPECT_EQ(all.notANumber, c.notANumber) << c.what;
+    if (!c.notANumber) {
+      EXPECT_EQ(all.low, low) << c.what;
+      EXPECT_EQ(all.high, high) << c.what;
+    }
+    // Every other value, up to the last.
+    std::vector<int> at;
+    for (size_t j = n % 2 == 0 ? 1 : 0; j < n; j += 2) at.push_back(static_cast<int>(j));
+    MappedExtremes some;
+    MapPixelsAt(map, x.data(), c.y.data(), at.data(), at.size(), out.data(), &some);
+    bool nanSeen = false;
+    low = high = c.y[static_cast<size_t>(at[0])];
+    for (int j : at) {
+      const double v = c.y[static_cast<size_t>(j)];
+      low = std::min(low, v);
+      high = std::max(high, v);
+      nanSeen = nanSeen || v != v;
+    }
+    EXPECT_EQ(some.notANumber, nanSeen) << c.what;
+    if (!nanSeen) {
+      EXPECT_EQ(some.low, low) << c.what;
+      EXPECT_EQ(some.high, high) << c.what;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "core/flags.h"
 #include "support/hand_slot.h"
@@ -44,11 +45,11 @@ class FastLinesTest : public ::testing::Test {
     for (int j = from; j <= to; ++j)
       slot.PointFlags(c)[static_cast<size_t>(j)] = WithHideLevel(0, 4);
   }
-  QImage Render(QImage::Format format, int threads) {
+  QImage Render(QImage::Format format, int threads, QSize size = QSize(360, 240)) {
     PlotRenderer::Threads = threads;
     PlotRenderer::MinPointsToShare = 0;
     graph.SetDataPtrs(slot);
-    QImage image(360, 240, format);
+    QImage image(size, format);
     image.fill(Qt::white);
     QPainter painter(&image);
     graph.Plot(painter, 0, 0, image.width(), image.height(), 0);
@@ -183,6 +184,92 @@ TEST_F(FastLinesTest, HiddenStretchesStayRedWhenShared) {
     red += found ? 1 : 0;
   }
   EXPECT_GE(red, 13);
+}
+
+// A drawing of more colours than a byte can number goes into the image's own pixels: the
+// same pixels as the drawing of a few colours, each in its curve's colour.
+TEST_F(FastLinesTest, CurvesOfManyColoursTakeThePixelsOfFewColours) {
+  Make(300, 120);
+  graph.SetAllPoints(true);
+  for (int threads : {1, 2}) {
+    graph.CurveColours.clear();
+    const QImage few = Render(QImage::Format_RGB32, threads);
+    graph.CurveColours.resize(300);
+    for (size_t c = 0; c < 300; ++c) graph.CurveColours[c] = 0x102030u + 0x010101u * c;
+    const QImage many = Render(QImage::Format_RGB32, threads);
+    int differ = 0, coloured = 0;
+    for (int y = static_cast<int>(graph.AreaTop) + 1; y < static_cast<int>(graph.AreaBottom); ++y)
+      for (int x = static_cast<int>(graph.AreaLeft) + 1; x < static_cast<int>(graph.AreaRight);
+           ++x) {
+        const bool a = few.pixel(x, y) != qRgb(255, 255, 255);
+        const bool b = many.pixel(x, y) != qRgb(255, 255, 255);
+        differ += a != b ? 1 : 0;
+        coloured += a ? 1 : 0;
+      }
+    EXPECT_GT(coloured, 2000) << threads;
+    EXPECT_EQ(differ, 0) << threads;
+    int last = 0;  // the last curve lies on top in its own colour
+    for (int j = 10; j < 120; j += 10)
+      last += many.pixel(PixelOf(299, j)) == (0xff000000u | graph.CurveColours[299]) ? 1 : 0;
+    EXPECT_GE(last, 9) << threads;
+  }
+  graph.CurveColours.clear();
+}
+
+// What one drawing writes into its layers never shows in the next, whatever its size.
+TEST_F(FastLinesTest, EachDrawingStartsFromEmptyLayers) {
+  Make(40, 900);
+  graph.SetAllPoints(false);
+  graph.CurrCurve = 5;
+  const QImage before = Render(QImage::Format_RGB32, 2, QSize(200, 150));
+  graph.CurrCurve = -1;
+  EXPECT_GT(Coloured(Render(QImage::Format_RGB32, 2)), 2000);
+  graph.CurrCurve = 5;
+  const QImage after = Render(QImage::Format_RGB32, 2, QSize(200, 150));
+  EXPECT_GT(Coloured(after), 100);
+  EXPECT_TRUE(before == after);
+  graph.CurrCurve = -1;
+}
+
+// A drawing starts from the curves' extremes the last drawing found and checks them as it
+// draws: after the curves change, picture and range are those of a graph drawn afresh.
+TEST_F(FastLinesTest, ARangeFromTheLastDrawingFollowsChangedCurves) {
+  struct Change {
+    const char* what;
+    void (*apply)(StageBuffer&);
+  };
+  const Change changes[] = {
+      {"nothing", [](StageBuffer&) {}},
+      {"a point rises above every curve", [](StageBuffer& s) { s.Y(7)[300] = 900.0; }},
+      {"a point moves within the range", [](StageBuffer& s) { s.Y(7)[300] = 20.0; }},
+      {"the highest curve falls",
+       [](StageBuffer& s) {
+         for (double& v : s.Y(39)) v *= 0.5;
+       }},
+      {"the highest curve is not shown", [](StageBuffer& s) { s.CurveFlags[39] |= CurveNotShown; }},
+      {"a point is not a number",
+       [](StageBuffer& s) { s.Y(5)[401] = std::numeric_limits<double>::quiet_NaN(); }},
+  };
+  for (int threads : {1, 2})
+    for (const Change& change : changes) {
+      Make(40, 900);
+      graph.SetAllPoints(false);
+      Render(QImage::Format_RGB32, threads);  // the graph keeps the curves' extremes
+      change.apply(slot);
+      const QImage kept = Render(QImage::Format_RGB32, threads);
+      PlotGraph fresh;
+      fresh.SetAllPoints(false);
+      fresh.SetDataPtrs(slot);
+      QImage image(kept.size(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      fresh.Plot(painter, 0, 0, image.width(), image.height(), 0);
+      painter.end();
+      EXPECT_EQ(graph.YMin, fresh.YMin) << change.what << ", " << threads;
+      EXPECT_EQ(graph.YMax, fresh.YMax) << change.what << ", " << threads;
+      EXPECT_GT(Coloured(kept), 2000) << change.what << ", " << threads;
+      EXPECT_TRUE(kept == image) << change.what << ", " << threads;
+    }
 }
 
 }  // namespace

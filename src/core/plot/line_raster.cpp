@@ -7,11 +7,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace delvorin {
 
 namespace {
 
-bool Inside(const RasterTarget& t, int x, int y) {
+template <typename Pixel>
+bool Inside(const BasicRasterTarget<Pixel>& t, int x, int y) {
   // One unsigned comparison per axis: a coordinate left of or above the rectangle wraps
   // to a large value.
   return static_cast<unsigned>(x - t.clipLeft) <= static_cast<unsigned>(t.clipRight - t.clipLeft) &&
@@ -19,7 +24,8 @@ bool Inside(const RasterTarget& t, int x, int y) {
 }
 
 // Clips the segment to the target's rectangle (Liang-Barsky). False when nothing is left.
-bool Clip(const RasterTarget& t, double& x0, double& y0, double& x1, double& y1) {
+template <typename Pixel>
+bool Clip(const BasicRasterTarget<Pixel>& t, double& x0, double& y0, double& x1, double& y1) {
   double lo = 0.0, hi = 1.0;
   const double dx = x1 - x0, dy = y1 - y0;
   const double p[4] = {-dx, dx, -dy, dy};
@@ -90,21 +96,35 @@ const int32_t* ShortOffsetsFor(int stride) {
 // pixel as it is (a polyline's joint, drawn by the segment before in the same colour); a
 // short one writes it again, which changes nothing. shortOffsets: ShortOffsetsFor(stride).
 // Always inlined: a call per segment of a few pixels costs as much as the segment.
-[[gnu::always_inline]] inline void Bresenham(const RasterTarget& t, const int32_t* shortOffsets,
-                                             int x0, int y0, int x1, int y1, uint32_t colour,
-                                             bool skipFirst = false) {
-  uint32_t* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
+template <typename Pixel>
+[[gnu::always_inline]] inline void Bresenham(const BasicRasterTarget<Pixel>& t,
+                                             const int32_t* shortOffsets, int x0, int y0, int x1,
+                                             int y1, Pixel colour, bool skipFirst = false) {
+  Pixel* pixel = t.pixels + static_cast<ptrdiff_t>(y0) * t.stride + x0;
   const int differenceX = x1 - x0, differenceY = y1 - y0;
   if (static_cast<unsigned>(differenceX + kShort) < static_cast<unsigned>(kSpan) &&
       static_cast<unsigned>(differenceY + kShort) < static_cast<unsigned>(kSpan)) {
     const int32_t* offset =
         shortOffsets + ((differenceY + kShort) * kSpan + differenceX + kShort) * kSteps;
     // The offsets are read before any pixel is written (the table cannot change under
-    // the writes), and the eight writes are unrolled.
-    int32_t at[kSteps];
-    std::memcpy(at, offset, sizeof at);
-#pragma GCC unroll 8
-    for (int k = 0; k < kSteps; ++k) pixel[at[k]] = colour;
+    // the writes), two at a time into registers: a copy on the stack read back one by one
+    // waits for its own stores to land.
+    uint64_t pairs[kSteps / 2];
+#ifdef __SSE2__
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offset));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(offset + 4));
+    pairs[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(low));
+    pairs[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(low, low)));
+    pairs[2] = static_cast<uint64_t>(_mm_cvtsi128_si64(high));
+    pairs[3] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(high, high)));
+#else
+    std::memcpy(pairs, offset, sizeof pairs);
+#endif
+#pragma GCC unroll 4
+    for (int k = 0; k < kSteps / 2; ++k) {
+      pixel[static_cast<int32_t>(static_cast<uint32_t>(pairs[k]))] = colour;
+      pixel[static_cast<int32_t>(static_cast<uint32_t>(pairs[k] >> 32))] = colour;
+    }
     return;
   }
   // Along the major axis every step moves one pixel; the error decides the minor steps.
@@ -140,9 +160,8 @@ const int32_t* ShortOffsetsFor(int stride) {
   }
 }
 
-}  // namespace
-
-void RasterLine(const RasterTarget& t, PixelPoint a, PixelPoint b, uint32_t colour) {
+template <typename Pixel>
+void LineInto(const BasicRasterTarget<Pixel>& t, PixelPoint a, PixelPoint b, Pixel colour) {
   if (t.pixels == nullptr || t.clipRight < t.clipLeft || t.clipBottom < t.clipTop) return;
   if (Inside(t, a.x, a.y) && Inside(t, b.x, b.y)) {
     Bresenham(t, ShortOffsetsFor(t.stride), a.x, a.y, b.x, b.y, colour);
@@ -156,9 +175,11 @@ void RasterLine(const RasterTarget& t, PixelPoint a, PixelPoint b, uint32_t colo
             static_cast<int>(std::lround(y1)), colour);
 }
 
-void RasterPolyline(const RasterTarget& t, const PixelPoint* points, int n, uint32_t colour) {
+template <typename Pixel>
+void PolylineInto(const BasicRasterTarget<Pixel>& t, const PixelPoint* points, int n,
+                  Pixel colour) {
   if (t.pixels == nullptr || n <= 0) return;
-  if (n == 1) RasterLine(t, points[0], points[0], colour);
+  if (n == 1) LineInto(t, points[0], points[0], colour);
   // A joint between two unclipped segments is written once: the second segment starts
   // one pixel on.
   const int32_t* shortOffsets = ShortOffsetsFor(t.stride);
@@ -171,11 +192,26 @@ void RasterPolyline(const RasterTarget& t, const PixelPoint* points, int n, uint
       Bresenham(t, shortOffsets, a.x, a.y, b.x, b.y, colour, previousDrawnWhole);
       previousDrawnWhole = true;
     } else {
-      RasterLine(t, a, b, colour);
+      LineInto(t, a, b, colour);
       previousDrawnWhole = false;
     }
     previousInside = inside;
   }
+}
+
+}  // namespace
+
+void RasterLine(const RasterTarget& t, PixelPoint a, PixelPoint b, uint32_t colour) {
+  LineInto(t, a, b, colour);
+}
+void RasterLine(const IndexTarget& t, PixelPoint a, PixelPoint b, uint8_t colour) {
+  LineInto(t, a, b, colour);
+}
+void RasterPolyline(const RasterTarget& t, const PixelPoint* points, int n, uint32_t colour) {
+  PolylineInto(t, points, n, colour);
+}
+void RasterPolyline(const IndexTarget& t, const PixelPoint* points, int n, uint8_t colour) {
+  PolylineInto(t, points, n, colour);
 }
 
 }  // namespace delvorin

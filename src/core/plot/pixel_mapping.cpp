@@ -1,6 +1,7 @@
 #include "core/plot/pixel_mapping.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -33,13 +34,53 @@ PixelPoint PixelMapping::operator()(double x, double y) const {
                     static_cast<int>(std::clamp(y0 + y * ys, -kLimit, kLimit))};
 }
 
-void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n,
-               PixelPoint* out) {
+namespace {
+
+// The extremes of the y values mapped, in two lanes: min(y, low) keeps low unless y is
+// below it, as std::min(low, y) does, so a number never replaces a NaN first value and a
+// NaN never replaces a number.
+struct Extremes2 {
+#ifdef __SSE2__
+  __m128d low, high, nan;
+  explicit Extremes2(double first)
+      : low(_mm_set1_pd(first)), high(_mm_set1_pd(first)), nan(_mm_setzero_pd()) {}
+  void Add(__m128d y) {
+    low = _mm_min_pd(y, low);
+    high = _mm_max_pd(y, high);
+    nan = _mm_or_pd(nan, _mm_cmpunord_pd(y, y));
+  }
+#endif
+};
+
+#ifdef __SSE2__
+// Both lanes started from the first value: either lane's extreme is the running one's
+// unless a NaN came first, which both lanes then keep.
+void MergeLanes(const Extremes2& lanes, MappedExtremes& e) {
+  double low[2], high[2];
+  _mm_storeu_pd(low, lanes.low);
+  _mm_storeu_pd(high, lanes.high);
+  e.low = std::min(low[0], low[1]);
+  e.high = std::max(high[0], high[1]);
+  e.notANumber = _mm_movemask_pd(lanes.nan) != 0;
+}
+#endif
+
+void AddMappedValue(MappedExtremes& e, double y) {
+  e.low = std::min(e.low, y);
+  e.high = std::max(e.high, y);
+  e.notANumber = e.notANumber || y != y;
+}
+
+template <bool kSeen>
+void MapAll(const PixelMapping& map, const double* x, const double* y, size_t n, PixelPoint* out,
+            MappedExtremes* seen) {
   size_t j = 0;
+  if (kSeen) *seen = {y[0], y[0], false};
 #ifdef __SSE2__
   static_assert(sizeof(PixelPoint) == 8);
   const __m128d x0 = _mm_set1_pd(map.x0), xs = _mm_set1_pd(map.xs);
   const __m128d y0 = _mm_set1_pd(map.y0), ys = _mm_set1_pd(map.ys);
+  Extremes2 lanes(kSeen ? y[0] : 0.0);
   for (; j + 2 <= n; j += 2) {
     // The values come from memory once a redraw: asked for well ahead (a hint only,
     // never read past the end).
@@ -47,30 +88,62 @@ void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t
       __builtin_prefetch(x + j + kAhead);
       __builtin_prefetch(y + j + kAhead);
     }
+    const __m128d vy = _mm_loadu_pd(y + j);
+    if (kSeen) lanes.Add(vy);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
-                     MapTwo(_mm_loadu_pd(x + j), _mm_loadu_pd(y + j), x0, xs, y0, ys));
+                     MapTwo(_mm_loadu_pd(x + j), vy, x0, xs, y0, ys));
   }
+  if (kSeen) MergeLanes(lanes, *seen);
 #endif
-  for (; j < n; ++j) out[j] = map(x[j], y[j]);
+  for (; j < n; ++j) {
+    out[j] = map(x[j], y[j]);
+    if (kSeen) AddMappedValue(*seen, y[j]);
+  }
 }
 
-void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
-                 PixelPoint* out) {
+template <bool kSeen>
+void MapSome(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
+             PixelPoint* out, MappedExtremes* seen) {
   size_t k = 0;
+  if (kSeen) *seen = {y[at[0]], y[at[0]], false};
 #ifdef __SSE2__
   const __m128d x0 = _mm_set1_pd(map.x0), xs = _mm_set1_pd(map.xs);
   const __m128d y0 = _mm_set1_pd(map.y0), ys = _mm_set1_pd(map.ys);
   const size_t last = n > 0 ? static_cast<size_t>(at[n - 1]) : 0;  // the indices rise
+  Extremes2 lanes(kSeen ? y[at[0]] : 0.0);
   for (; k + 2 <= n; k += 2) {
     const int a = at[k], b = at[k + 1];
     if ((k & 7) == 0)
       __builtin_prefetch(x + std::min<size_t>(static_cast<size_t>(b) + kAhead, last));
     const __m128d vx = _mm_loadh_pd(_mm_load_sd(x + a), x + b);
     const __m128d vy = _mm_loadh_pd(_mm_load_sd(y + a), y + b);
+    if (kSeen) lanes.Add(vy);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), MapTwo(vx, vy, x0, xs, y0, ys));
   }
+  if (kSeen) MergeLanes(lanes, *seen);
 #endif
-  for (; k < n; ++k) out[k] = map(x[at[k]], y[at[k]]);
+  for (; k < n; ++k) {
+    out[k] = map(x[at[k]], y[at[k]]);
+    if (kSeen) AddMappedValue(*seen, y[at[k]]);
+  }
+}
+
+}  // namespace
+
+void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n, PixelPoint* out,
+               MappedExtremes* seen) {
+  if (seen != nullptr && n > 0)
+    MapAll<true>(map, x, y, n, out, seen);
+  else
+    MapAll<false>(map, x, y, n, out, nullptr);
+}
+
+void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
+                 PixelPoint* out, MappedExtremes* seen) {
+  if (seen != nullptr && n > 0)
+    MapSome<true>(map, x, y, at, n, out, seen);
+  else
+    MapSome<false>(map, x, y, at, n, out, nullptr);
 }
 
 }  // namespace delvorin

@@ -16,11 +16,19 @@ struct PixelMapping {
   PixelPoint operator()(double x, double y) const;
 };
 
-// out[j] = map(x[j], y[j]) for j < n.
-void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n,
-               PixelPoint* out);
-// out[k] = map(x[at[k]], y[at[k]]) for k < n.
+// The lowest and highest y that went through a mapping, as a running std::min and
+// std::max from the first y take them, and whether any y was not a number.
+struct MappedExtremes {
+  double low = 0.0;
+  double high = 0.0;
+  bool notANumber = false;
+};
+
+// out[j] = map(x[j], y[j]) for j < n; with seen (n >= 1), the extremes of those y.
+void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n, PixelPoint* out,
+               MappedExtremes* seen = nullptr);
+// out[k] = map(x[at[k]], y[at[k]]) for k < n; with seen (n >= 1), the extremes of those y.
 void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
-                 PixelPoint* out);
+                 PixelPoint* out, MappedExtremes* seen = nullptr);
 
 }  // namespace delvorin

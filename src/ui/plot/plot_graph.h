@@ -302,6 +302,9 @@ class PlotGraph {
   void MoveLine(double& time, int& px, double t, int which);
 
   PlotData data_;
+  // The extremes of each curve found by the last drawing (the next one starts from them
+  // and checks them as it draws).
+  std::vector<CurveExtremes> drawnExtremes_;
   const ModelSource* models_ = nullptr;
   bool showStartLine_ = false;
   bool showStopLine_ = false;

@@ -71,17 +71,20 @@ int PlotRenderer::TextHeight() const {
   return p.fontMetrics().height();
 }
 
-void PlotRenderer::PrepareRaster(const QRect& clip) {
-  fastLines_ = false;
-  if (p.device() == nullptr || p.device()->devType() != QInternal::Image) return;
-  auto* image = static_cast<QImage*>(p.device());
-  const QImage::Format f = image->format();
+bool PlotRenderer::RasterCapable() const {
+  if (p.device() == nullptr || p.device()->devType() != QInternal::Image) return false;
+  const QImage::Format f = static_cast<QImage*>(p.device())->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
       f != QImage::Format_ARGB32_Premultiplied)
-    return;
-  if (!p.deviceTransform().isIdentity() || p.testRenderHint(QPainter::Antialiasing) ||
-      p.compositionMode() != QPainter::CompositionMode_SourceOver)
-    return;
+    return false;
+  return p.deviceTransform().isIdentity() && !p.testRenderHint(QPainter::Antialiasing) &&
+         p.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void PlotRenderer::PrepareRaster(const QRect& clip) {
+  fastLines_ = false;
+  if (!RasterCapable()) return;
+  auto* image = static_cast<QImage*>(p.device());
   const QRect bounds = clip.intersected(image->rect());
   raster_.pixels = reinterpret_cast<uint32_t*>(image->bits());
   raster_.stride = static_cast<int>(image->bytesPerLine() / 4);
@@ -101,9 +104,21 @@ void PlotGraph::Plot(QPainter& painter, int left, int top, int width, int height
                      unsigned options) {
   if (!HasData() || data_.CurveCount <= 0 || width <= 0 || height <= 0) return;
   painter.save();
-  PlotRenderer(*this, painter, left, top, width, height, options).Run(true);
+  PlotRenderer::Draw(*this, painter, left, top, width, height, options, true);
   painter.restore();
   CommonScale = false;
+}
+
+void PlotRenderer::Draw(PlotGraph& graph, QPainter& painter, int left, int top, int width,
+                        int height, unsigned options, bool drawVerticalLines) {
+  painter.save();
+  const bool drawn =
+      PlotRenderer(graph, painter, left, top, width, height, options).Run(drawVerticalLines);
+  painter.restore();
+  if (drawn) return;
+  PlotRenderer again(graph, painter, left, top, width, height, options);
+  again.extremesKnown_ = true;  // the first run found every curve's extremes
+  again.Run(drawVerticalLines);
 }
 
 void PlotGraph::PlotSelected(QPainter& painter, int left, int top, int width, int height,
@@ -132,18 +147,21 @@ void PlotGraph::PlotSelected(QPainter& painter, int left, int top, int width, in
   data_ = saved;
 }
 
-void PlotRenderer::Run(bool drawVerticalLines) {
+bool PlotRenderer::Run(bool drawVerticalLines) {
   if (options_ & PlotCommonScale) g.CommonScale = true;
-  if (!Ranges()) return;
+  if (!Ranges()) return true;
   ChooseFont();
   axisWidth_ =
       (printer_ || (options_ & PlotLarge)) ? Trunc((m_ * 0.002 + 1.0) * g.AxisWidth) : g.AxisWidth;
   Layout();
-  if (g.XScale == 0.0 || !std::isfinite(g.XScale) || !std::isfinite(g.YScale)) return;
+  if (g.XScale == 0.0 || !std::isfinite(g.XScale) || !std::isfinite(g.YScale)) return true;
   if (g.AutoScaleX) {
     g.XMax += 1.0 / g.XScale;
     g.XMin -= 1.0 / g.XScale;
   }
+  const QRect area(QPoint(Trunc(g.AreaLeft), Trunc(g.AreaTop)),
+                   QPoint(Trunc(g.AreaRight) - 1, Trunc(g.AreaBottom) - 1));
+  if (guessed_ && !EarlySensorgramLines(area)) return false;
   ZeroLines();
   Pen(Qt::black, axisWidth_);
   p.setBrush(Qt::NoBrush);
@@ -153,8 +171,6 @@ void PlotRenderer::Run(bool drawVerticalLines) {
 
   const int penWidth = g.CurveWidth;
   g.SymbolSize = std::max(1, Trunc((penWidth + m_ / 300) * static_cast<double>(g.PointScale)));
-  const QRect area(QPoint(Trunc(g.AreaLeft), Trunc(g.AreaTop)),
-                   QPoint(Trunc(g.AreaRight) - 1, Trunc(g.AreaBottom) - 1));
   p.setClipRect(area);
   PrepareRaster(area);
   p.setBrush(Qt::white);
@@ -179,12 +195,37 @@ void PlotRenderer::Run(bool drawVerticalLines) {
   Inset();
   p.setClipping(false);
   if (drawVerticalLines) DrawVerticalLines(g, p);
+  return true;
 }
 
 // Ranges and ticks. False when a range is degenerate and nothing more is drawn.
 bool PlotRenderer::Ranges() {
+  ResetSharedDrawing();
   DataRange r;
-  if (!SharedRange(r)) r = GetMinMax(d, g.Ranges());
+  const RangeOptions options = g.Ranges();
+  const bool kept = options.mode == PlotMode::Sensorgram && d.HasData() &&
+                    g.drawnExtremes_.size() == static_cast<size_t>(std::max(0, d.CurveCount));
+  if (kept && extremesKnown_) {
+    r = GetMinMax(d, options, g.drawnExtremes_.data());
+  } else if (kept && LinesIntoLayers()) {
+    // The extremes of the last drawing, with today's choice of curves; checked as the
+    // lines are drawn.
+    for (int c = 0; c < d.CurveCount; ++c)
+      g.drawnExtremes_[static_cast<size_t>(c)].counts =
+          CountsForRange(d, c, PlotMode::Sensorgram, options.commonScale);
+    r = guessedRange_ = GetMinMax(d, options, g.drawnExtremes_.data());
+    guessed_ = true;
+  } else if (!SharedRange(r)) {
+    if (options.mode == PlotMode::Sensorgram && d.HasData()) {
+      std::vector<CurveExtremes> extremes(static_cast<size_t>(std::max(0, d.CurveCount)));
+      SensorgramExtremes(d, options.commonScale, 0, d.CurveCount, extremes.data());
+      r = GetMinMax(d, options, extremes.data());
+      g.drawnExtremes_ = std::move(extremes);
+    } else {
+      r = GetMinMax(d, options);
+      g.drawnExtremes_.clear();
+    }
+  }
   firstX_ = r.xmin;
   lastX_ = r.xmax;
   if (g.AutoScaleX) {

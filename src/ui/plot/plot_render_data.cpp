@@ -42,24 +42,35 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
   // entries of its own curves).
   if (static_cast<size_t>(c) < labelsLookedAt_.size())
     labelsLookedAt_[static_cast<size_t>(c)] = (marks & PointLabelled) ? kSomeLabelled : kNoLabel;
+  // The thinned points keep every stretch's lowest and highest point: their extremes are
+  // the curve's, unless a value that is not a number hides some (whoever wants the
+  // extremes then reads the curve again).
+  MappedExtremes seen;
+  MappedExtremes* wanted = seenExtremes_ != nullptr ? &seen : nullptr;
   if (printer_ && !g.ShowPoints && ThinPrintedCurves) {
     PrintedPixels(c, increment, map, s);
+    wanted = nullptr;
   } else if ((marks & kHideLevelMask) != 0) {
     s.plain = false;
     ThinPolyline(y, flags, n, increment, s.vertices);
     s.pixels.resize(s.vertices.size());
+    seen = {y[0], y[0], false};
     for (size_t k = 0; k < s.vertices.size(); ++k) {
       const int j = s.vertices[k].index;
       s.pixels[k] = map(x[j], y[j]);
+      seen.low = std::min(seen.low, y[j]);
+      seen.high = std::max(seen.high, y[j]);
+      seen.notANumber = seen.notANumber || std::isnan(y[j]);
     }
   } else if (increment <= 1) {
     s.pixels.resize(static_cast<size_t>(n));
-    MapPixels(map, x, y, static_cast<size_t>(n), s.pixels.data());
+    MapPixels(map, x, y, static_cast<size_t>(n), s.pixels.data(), wanted);
   } else {
     ThinIndices(y, n, increment, s.indices);
     s.pixels.resize(s.indices.size());
-    MapPixelsAt(map, x, y, s.indices.data(), s.indices.size(), s.pixels.data());
+    MapPixelsAt(map, x, y, s.indices.data(), s.indices.size(), s.pixels.data(), wanted);
   }
+  if (wanted != nullptr && !seen.notANumber) seenExtremes_[c] = {true, seen.low, seen.high};
 }
 
 void PlotRenderer::PrintedPixels(int c, int increment, const PixelMapping& map,
@@ -115,13 +126,6 @@ int PlotRenderer::Increment(int c) const {
                   firstX_, lastX_);
 }
 
-void PlotRenderer::RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
-                               const RasterTarget& target) const {
-  ForEachColourRun(s, [&](size_t start, int count, bool isHidden) {
-    RasterPolyline(target, s.pixels.data() + start, count, isHidden ? hidden : colour);
-  });
-}
-
 void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
   CurvePixels(c, scratch_);
   if (scratch_.pixels.empty()) return;
@@ -150,9 +154,8 @@ void PlotRenderer::DrawSensorgram(int c, QColor colour, QColor hiddenColour) {
   }
 }
 
-void PlotRenderer::SensorgramData() {
+std::vector<SensorgramJob> PlotRenderer::SensorgramJobs() const {
   const QColor red = RgbColour(kHiddenRed);
-  labelsLookedAt_.assign(static_cast<size_t>(std::max(0, d.CurveCount)), kNotLookedAt);
   std::vector<SensorgramJob> jobs;
   for (int pass = 1; pass <= 2; ++pass) {
     for (int c = 0; c < d.CurveCount; ++c) {
@@ -167,6 +170,51 @@ void PlotRenderer::SensorgramData() {
       jobs.push_back({c, Out(colour).rgba(), Out(hidden).rgba()});
     }
   }
+  return jobs;
+}
+
+bool PlotRenderer::LinesIntoLayers() const {
+  return g.Mode() == PlotMode::Sensorgram && d.HasData() && !printer_ && g.ShowCurve &&
+         !g.ShowPoints && g.CurveWidth <= 1 && g.CurrCurve < 0 && RasterCapable();
+}
+
+bool PlotRenderer::EarlySensorgramLines(const QRect& area) {
+  PrepareRaster(area);
+  labelsLookedAt_.assign(static_cast<size_t>(std::max(0, d.CurveCount)), kNotLookedAt);
+  std::vector<CurveExtremes> seen(static_cast<size_t>(std::max(0, d.CurveCount)));
+  seenExtremes_ = seen.data();
+  const bool layered = fastLines_ && DrawLineLayers(SensorgramJobs());
+  seenExtremes_ = nullptr;
+  // The curves that take part in the range: their extremes as the lines found them, the
+  // others' read afresh.
+  const RangeOptions options = g.Ranges();
+  std::vector<CurveExtremes>& known = g.drawnExtremes_;
+  for (int c = 0; c < d.CurveCount; ++c) {
+    const size_t k = static_cast<size_t>(c);
+    if (!known[k].counts) continue;
+    if (seen[k].counts)
+      known[k] = seen[k];
+    else
+      SensorgramExtremes(d, options.commonScale, c, c + 1, known.data());
+  }
+  const DataRange r = GetMinMax(d, options, known.data());
+  if (r.xmin == guessedRange_.xmin && r.xmax == guessedRange_.xmax &&
+      r.ymin == guessedRange_.ymin && r.ymax == guessedRange_.ymax) {
+    earlyLines_ = layered;
+    return true;
+  }
+  if (layered) DiscardLineLayers();
+  return false;
+}
+
+void PlotRenderer::SensorgramData() {
+  if (earlyLines_) {
+    LayLineLayers();
+    Pen(p.pen().color(), 1);
+    return;
+  }
+  labelsLookedAt_.assign(static_cast<size_t>(std::max(0, d.CurveCount)), kNotLookedAt);
+  const std::vector<SensorgramJob> jobs = SensorgramJobs();
   // Thin solid lines without symbols go straight into the pixels, shared among threads;
   // anything else through the painter, curve by curve.
   if (fastLines_ && g.CurveWidth <= 1 && !g.ShowPoints) {

@@ -56,8 +56,13 @@ class PlotRenderer {
  public:
   PlotRenderer(PlotGraph& graph, QPainter& painter, int left, int top, int width, int height,
                unsigned options);
-  // Every phase in order; the vertical lines only when drawVerticalLines is set.
-  void Run(bool drawVerticalLines);
+  // Every phase in order; the vertical lines only when drawVerticalLines is set. False
+  // when nothing was drawn yet because the range taken from the curves' extremes of the
+  // last drawing was not theirs any more: a new renderer must then draw the graph.
+  bool Run(bool drawVerticalLines);
+  // Run, and again with the range read afresh when the first run says so.
+  static void Draw(PlotGraph& graph, QPainter& painter, int left, int top, int width, int height,
+                   unsigned options, bool drawVerticalLines);
   // The vertical lines of the last drawing at their stored columns (the widget draws them
   // over its cached image).
   static void DrawVerticalLines(PlotGraph& g, QPainter& p);
@@ -66,6 +71,8 @@ class PlotRenderer {
   // Thin lines go straight into the pixels when the painter draws on a plain 32-bit image
   // without transformation; clip is the plot area.
   void PrepareRaster(const QRect& clip);
+  // Whether the painter draws on an image whose pixels thin lines can be written into.
+  bool RasterCapable() const;
 
   // Thin sensorgram lines are shared among this many threads (0: one per processor core,
   // at most two); the picture is the same whatever the count. Curves with fewer points in
@@ -76,6 +83,7 @@ class PlotRenderer {
   // for comparison).
   static inline bool ThinPrintedCurves = true;
   static SharedDrawingTimes LastSharedDrawing();
+  static void ResetSharedDrawing();
   // The threads to share this many points in this many items among.
   static int SharingThreads(long long points, size_t items);
 
@@ -110,12 +118,35 @@ class PlotRenderer {
   // A printed curve's pixels: thinned with the increment, then the points that a printer
   // pixel cannot tell from the line through their neighbours are dropped.
   void PrintedPixels(int c, int increment, const PixelMapping& map, CurveScratch& s) const;
-  void RasterCurve(const CurveScratch& s, uint32_t colour, uint32_t hidden,
-                   const RasterTarget& target) const;
+  template <typename Pixel>
+  void RasterCurve(const CurveScratch& s, Pixel colour, Pixel hidden,
+                   const BasicRasterTarget<Pixel>& target) const {
+    ForEachColourRun(s, [&](size_t start, int count, bool isHidden) {
+      RasterPolyline(target, s.pixels.data() + start, count, isHidden ? hidden : colour);
+    });
+  }
   // The curves in order straight into the image's pixels (plot_render_shared.cpp): each
   // thread draws a run of consecutive curves, the later runs into pictures of their own
   // laid over the image in curve order, so overlaps come out as one thread draws them.
   void RasterSensorgrams(const std::vector<SensorgramJob>& jobs);
+  // The lines into the calling thread's layers of colour numbers (false, and nothing
+  // drawn, when the jobs hold more colours than a layer can number); then laid over the
+  // image, or thrown away.
+  bool DrawLineLayers(const std::vector<SensorgramJob>& jobs);
+  void LayLineLayers();
+  void DiscardLineLayers();
+
+  // The sensorgrams to draw, in order (pass 1, then the bold and highlighted on top).
+  std::vector<SensorgramJob> SensorgramJobs() const;
+  // A screen drawing of thin lines into layers, whose range can be taken from the
+  // extremes the last drawing found and checked against those its lines find.
+  bool LinesIntoLayers() const;
+  // The curves' lines drawn before the axes, with the range guessed; false (and the lines
+  // thrown away) when the range the curves give now is another.
+  bool EarlySensorgramLines(const QRect& area);
+  // The same in the image's own colours, for drawings of more colours than a layer of
+  // colour numbers can tell apart.
+  void RasterSensorgramColours(const std::vector<SensorgramJob>& jobs);
   // Runs of segments of one colour: f(first vertex, vertex count, hidden). A run starts
   // at the vertex before its first segment.
   template <typename F>
@@ -197,6 +228,19 @@ class PlotRenderer {
   QPoint pen_;
   RasterTarget raster_;
   bool fastLines_ = false;
+  // The range came from the extremes of the last drawing (guessedRange_) and is checked
+  // by EarlySensorgramLines; extremesKnown: the graph's extremes are every curve's own
+  // (a run that found them guessed wrong), and are taken as they stand.
+  bool guessed_ = false;
+  bool extremesKnown_ = false;
+  DataRange guessedRange_;
+  bool earlyLines_ = false;  // the lines wait in the layers
+  // The extremes of the curves whose pixels CurvePixels works out (null: not wanted).
+  CurveExtremes* seenExtremes_ = nullptr;
+  // The layers drawn by DrawLineLayers: their palette, thread count and times.
+  std::vector<uint32_t> linePalette_;
+  int lineParts_ = 0;
+  double lineCaller_ = 0.0, lineSlowest_ = 0.0;
   CurveScratch scratch_;
   // Per curve, whether drawing its line found labelled points.
   static constexpr char kNotLookedAt = 0, kNoLabel = 1, kSomeLabelled = 2;

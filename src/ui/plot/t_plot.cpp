@@ -59,7 +59,7 @@ void TPlot::Paint() {
   }
   if (HasData() && !IsBlanked && CurveCount() > 0) {
     painter.save();
-    PlotRenderer(*this, painter, 0, 0, size.width(), size.height(), 0).Run(false);
+    PlotRenderer::Draw(*this, painter, 0, 0, size.width(), size.height(), 0, false);
     painter.restore();
     CommonScale = false;
   }
