@@ -174,7 +174,7 @@ int32_t* CurveStore::OwnPointFlags(int k) {
       if (s.PointFlagData.HasRow(c))
         std::copy_n(s.PointFlagData.data() + s.PointFlagData.RowOf(c) * cap, cap,
                     own.data() + c * cap);
-    s.PointFlagData = std::move(own);
+    s.PointFlagData.Adopt(std::move(own));
   }
   return s.PointFlagData.data();
 }

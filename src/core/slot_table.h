@@ -81,21 +81,32 @@ class SlotTable {
   // not be written).
   void ShareFrom(const SlotTable& other) {
     storage_ = other.storage_;
-    rows_ = other.rows_;
+    rows_.assign(other.rows_.begin(), other.rows_.end());
     size_ = other.size_;
     shared_ = true;
   }
   // Reads other's storage from now on, curve c as other's curve from[c]; other's own row
   // map is followed, so that a table shared along several slots reads the storage directly.
   // Every from[c] must be a curve of other.
+  // The map is written in place: a view that took it while the slot was shown keeps reading
+  // valid rows (of this run or the one before) until it is bound again.
   void ShareRowsFrom(const SlotTable& other, std::span<const int32_t> from) {
     std::vector<int32_t> rows(from.size());
     for (size_t c = 0; c < from.size(); ++c)
       rows[c] = static_cast<int32_t>(other.RowOf(static_cast<size_t>(from[c])));
     storage_ = other.storage_;
-    rows_ = std::move(rows);
+    rows_.assign(rows.begin(), rows.end());
     size_ = other.size_;
     shared_ = true;
+  }
+  // Storage of this table's own from now on, laid out by curve (a copy the caller made of
+  // the rows read); the row map's memory stays for views that still read through it.
+  void Adopt(SlotTable&& own) {
+    storage_ = std::move(own.storage_);
+    size_ = own.size_;
+    shared_ = false;
+    rows_.clear();
+    own.clear();
   }
   bool Shared() const { return shared_; }
   // The storage row curve c reads: c itself unless the table reads rows of another slot's.
