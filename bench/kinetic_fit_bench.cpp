@@ -93,7 +93,7 @@ struct EngineResult {
 };
 
 EngineResult RunEngine(const Series& s, int repeats) {
-  const KineticCurves curves{s.X, s.Y, s.PointCount, s.RecordOf, kPoints, {}, {}};
+  const KineticCurves curves{s.X, s.Y, s.PointCount, s.RecordOf, kPoints, {}, {}, {}, {}};
   EngineResult result;
   // Timed in batches: reading the thread's CPU clock is a system call, too slow to bracket
   // every fit.

@@ -93,7 +93,7 @@ struct Series {
   std::vector<Group> Groups;
   std::vector<int> FlowCellFirst, FlowCellLast;  // positions of each flow cell
 
-  KineticCurves Curves() const { return {X, Y, PointCount, RecordOf, Capacity, {}, {}}; }
+  KineticCurves Curves() const { return {X, Y, PointCount, RecordOf, Capacity, {}, {}, {}, {}}; }
   int CurveCount() const { return static_cast<int>(PointCount.size()); }
   double Conc(int position) const { return conc_[static_cast<size_t>(position)]; }
 

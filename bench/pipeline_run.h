@@ -183,6 +183,17 @@ struct Digest {
   }
 };
 
+// Every row of a point table the slot was made for, in curve order, as the curves read
+// them (a curve that reads no row of a shared table reads zeros).
+template <typename T>
+void AddRows(Digest& d, const StageBuffer& s, const SlotTable<T>& table) {
+  const auto cap = static_cast<size_t>(s.Capacity);
+  if (table.empty()) return;
+  const std::vector<T> zeros(cap, T{});
+  for (size_t c = 0; c < s.RowCount(); ++c)
+    d.Add(table.HasRow(c) ? table.data() + table.RowOf(c) * cap : zeros.data(), cap);
+}
+
 // Digest of everything a slot holds: its shape, the per-curve tables and every place of
 // the four point tables (the places past a curve's points included).
 inline uint64_t SlotDigest(const StageBuffer& s) {
@@ -192,15 +203,14 @@ inline uint64_t SlotDigest(const StageBuffer& s) {
   d.AddAll(s.PointCount);
   d.AddAll(s.RawCurve);
   d.AddAll(s.CurveFlags);
-  d.AddAll(s.XData);
-  d.AddAll(s.YData);
-  d.AddAll(s.PointFlagData);
+  AddRows(d, s, s.XData);
+  AddRows(d, s, s.YData);
+  AddRows(d, s, s.PointFlagData);
   // A slot that stores no indices holds the numbers 0 .. Capacity - 1 on every row.
   if (s.IdentityIndices()) {
-    const size_t rows = s.Capacity > 0 ? s.YData.size() / static_cast<size_t>(s.Capacity) : 0;
-    for (size_t c = 0; c < rows; ++c) d.AddAll(s.IdentityRow);
+    for (size_t c = 0; c < s.RowCount(); ++c) d.AddAll(s.IdentityRow);
   } else {
-    d.AddAll(s.RawPointIndexData);
+    AddRows(d, s, s.RawPointIndexData);
   }
   return d.value;
 }

@@ -90,7 +90,7 @@ void StageBuffer::SetIdentityIndices() {
 void StageBuffer::MakeOwnIndices() {
   if (!IdentityIndices()) return;
   const auto cap = static_cast<size_t>(Capacity);
-  const size_t rows = cap > 0 ? YData.size() / cap : 0;
+  const size_t rows = RowCount();
   RawPointIndexData.Zeroed(rows * cap);
   int32_t* index = RawPointIndexData.data();
   for (size_t c = 0; c < rows; ++c, index += cap) std::copy_n(IdentityRow.data(), cap, index);
@@ -143,22 +143,52 @@ void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indi
   }
 }
 
+void CurveStore::ShareRows(int k, int b, std::span<const int32_t> from, RowSharing tables) {
+  StageBuffer& out = Slot(k);
+  const StageBuffer& in = Slot(b);
+  bool fits = k != b && out.Allocated() && in.Allocated() && out.Capacity == in.Capacity &&
+              from.size() <= out.RowCount();
+  for (size_t c = 0; c < from.size() && fits; ++c) fits = from[c] >= 0 && from[c] < in.CurveCount;
+  const size_t points = out.RowCount() * static_cast<size_t>(out.Capacity);
+  auto follow = [&](auto& table, const auto& input, bool share) {
+    if (fits && share)
+      table.ShareRowsFrom(input, from);
+    else if (table.Shared())
+      table.Zeroed(points);
+  };
+  follow(out.XData, in.XData, tables.Times);
+  follow(out.YData, in.YData, tables.Responses);
+  follow(out.PointFlagData, in.PointFlagData, tables.Flags);
+}
+
 int32_t* CurveStore::OwnPointFlags(int k) {
   if (k < 0 || k >= kSlotCount) return nullptr;
   StageBuffer& s = Slot(k);
   if (!s.Allocated()) return nullptr;
   if (s.PointFlagData.Shared()) {
-    SlotTable<int32_t> own(s.PointFlagData);  // a copy holds storage of its own
-    s.PointFlagData = std::move(own);
+    // A table of the slot's own, laid out by curve, holding the rows the slot read.
+    const auto cap = static_cast<size_t>(s.Capacity);
+    SlotTable<int32_t> own;
+    own.Zeroed(s.RowCount() * cap);
+    for (size_t c = 0; c < s.RowCount(); ++c)
+      if (s.PointFlagData.HasRow(c))
+        std::copy_n(s.PointFlagData.data() + s.PointFlagData.RowOf(c) * cap, cap,
+                    own.data() + c * cap);
+    s.PointFlagData.Adopt(std::move(own));
   }
   return s.PointFlagData.data();
 }
 
 void CurveStore::FollowIndices(int k, int b, int dropLevel) {
+  const StageBuffer& in = Slot(b);
+  FollowIndicesKnown(k, b, in.IdentityIndices() && KeepsEveryPoint(in, dropLevel));
+}
+
+void CurveStore::FollowIndicesKnown(int k, int b, bool keepsEveryPoint) {
   StageBuffer& out = Slot(k);
   const StageBuffer& in = Slot(b);
   if (!out.Allocated()) return;
-  if (in.IdentityIndices() && KeepsEveryPoint(in, dropLevel)) {
+  if (in.IdentityIndices() && keepsEveryPoint) {
     out.SetIdentityIndices();
     return;
   }

@@ -27,10 +27,13 @@
 
 namespace delvorin {
 
-// One stage slot. Curve c's points live at [c * Capacity, c * Capacity + Capacity) of the
-// four point tables; only the first PointCount[c] of them are valid. Places past a curve's
+// One stage slot. Curve c's points live in a row of Capacity places of each of the four
+// point tables; only the first PointCount[c] of them are valid. Places past a curve's
 // points hold the tables' first values (0, and j in RawPointIndexData), also in a slot that
-// a stage reuses from an earlier run (CurveStore::SettleSlot).
+// a stage reuses from an earlier run (CurveStore::SettleSlot). In a table of the slot's own
+// curve c's row is [c * Capacity, c * Capacity + Capacity); a table read from another slot
+// may give curve c another row (SlotTable::RowOf): read rows through X, Y, PointFlags and
+// RawPointIndex (or Row), never by c * Capacity.
 //
 // A point table may be shared with the slot the stage read (core/slot_table.h): X, Y and
 // RawPointIndex hand out writable rows only of tables the slot owns, and throw
@@ -57,6 +60,8 @@ struct StageBuffer {
   int32_t Capacity = 0;
 
   bool Allocated() const { return !YData.empty(); }
+  // The curves the slot was made for (CurveCount may be lower, in the kinetics slot).
+  size_t RowCount() const { return PointCount.size(); }
   // True when the slot keeps no index table: point j of every curve is loaded point j.
   bool IdentityIndices() const { return RawPointIndexData.empty() && !IdentityRow.empty(); }
   // Gives an identity slot a table of its own holding the same numbers.
@@ -68,7 +73,7 @@ struct StageBuffer {
   template <typename V>
   auto Row(V& v, int c) const {
     const size_t cap = static_cast<size_t>(Capacity);
-    return std::span(v.data() + static_cast<size_t>(c) * cap, cap);
+    return std::span(v.data() + v.RowOf(static_cast<size_t>(c)) * cap, cap);
   }
   template <typename T>
   std::span<T> OwnRow(SlotTable<T>& v, int c) {
@@ -93,7 +98,8 @@ struct StageBuffer {
   // Curve c's point j came from loaded point RawIndexAt(c, j) of its loaded curve.
   int32_t RawIndexAt(int c, int j) const {
     if (IdentityIndices()) return j;
-    return RawPointIndexData[static_cast<size_t>(c) * static_cast<size_t>(Capacity) +
+    return RawPointIndexData[RawPointIndexData.RowOf(static_cast<size_t>(c)) *
+                                 static_cast<size_t>(Capacity) +
                              static_cast<size_t>(j)];
   }
 };
@@ -195,6 +201,16 @@ class CurveStore {
   // own again when it had none. Only for a stage whose curve c comes from curve c of b,
   // keeps every point and leaves that table as it was: slots of the same shape.
   void ShareTables(int k, int b, bool times, bool responses, bool indices, bool flags = false);
+  // Slot k's curve c is slot b's curve from[c], unchanged in the tables chosen: slot k reads
+  // those rows of b's tables instead of holding its own (a table not chosen gets storage of
+  // its own again when it had none). For a stage that keeps every point of the curves it
+  // takes, in the order of `from`; slots of the same Capacity only.
+  struct RowSharing {
+    bool Times = false;
+    bool Responses = false;
+    bool Flags = false;
+  };
+  void ShareRows(int k, int b, std::span<const int32_t> from, RowSharing tables);
   // Slot k's point flags, made the slot's own first when it reads its input's (a mark set
   // on its graph belongs to it alone); null when the slot is empty.
   int32_t* OwnPointFlags(int k);
@@ -202,6 +218,8 @@ class CurveStore {
   // above: when point j of every curve of b is loaded point j and the stage drops none,
   // slot k stores no indices either; otherwise it gets a table of its own to write.
   void FollowIndices(int k, int b, int dropLevel);
+  // The same for a stage that found already whether it keeps every point of slot b.
+  void FollowIndicesKnown(int k, int b, bool keepsEveryPoint);
   // After slot k's stage ran: places past each curve's points that an earlier, longer run
   // of the stage wrote get their first values back (tables the slot shares are its input's
   // and are left alone).

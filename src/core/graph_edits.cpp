@@ -37,23 +37,24 @@ bool Draws(const EditedGraph& g, int c) {
   return c == g.CurrCurve;
 }
 
-// The loaded point each point of the graph came from: a table laid out as the graph's data,
-// or, for a slot that stores none, point j of every curve is loaded point j.
+// The loaded point each point of the graph came from: a table laid out by curve as the
+// graph's data, or the indices of the slot the graph shows.
 struct RawIndices {
   const int32_t* table = nullptr;
-  bool identity = false;
-  bool Found() const { return table != nullptr || identity; }
-  int At(const PlotData& d, int c, int j) const { return identity ? j : table[d.At(c, j)]; }
+  const StageBuffer* slot = nullptr;
+  bool Found() const { return table != nullptr || slot != nullptr; }
+  int At(const PlotData& d, int c, int j) const {
+    return slot != nullptr ? slot->RawIndexAt(c, j) : table[d.At(c, j)];
+  }
 };
 
 RawIndices RawIndexTable(const CurveStore& store, const EditedGraph& g) {
-  if (g.RawPointIndex) return {g.RawPointIndex, false};
-  for (int k = 0; k < kSlotCount; ++k) {
-    const StageBuffer& slot = store.Slot(k);
-    if (slot.Allocated() && slot.XData.data() == g.Data.X && slot.Capacity == g.Data.Capacity &&
-        slot.CurveCount == g.Data.CurveCount)
-      return {slot.RawPointIndexData.data(), slot.IdentityIndices()};
-  }
+  if (g.RawPointIndex) return {g.RawPointIndex, nullptr};
+  // Slots that read their input's times show the same table: the graph's own slot first.
+  if (g.Slot >= 0 && g.Slot < kSlotCount && g.Data.ShowsTimesOf(store.Slot(g.Slot)))
+    return {nullptr, &store.Slot(g.Slot)};
+  for (int k = 0; k < kSlotCount; ++k)
+    if (g.Data.ShowsTimesOf(store.Slot(k))) return {nullptr, &store.Slot(k)};
   return {};
 }
 
@@ -220,10 +221,7 @@ int LabelPoints(Analysis& a, const EditedGraph& graph, int32_t* marks, const Dat
 
 int32_t* SlotMarksOfView(CurveStore& store, const PlotData& view, int slot) {
   if (!view.PointFlags) return nullptr;
-  auto shows = [&view](const StageBuffer& s) {
-    return s.Allocated() && s.PointFlagData.data() == view.PointFlags &&
-           s.Capacity == view.Capacity && s.CurveCount == view.CurveCount;
-  };
+  auto shows = [&view](const StageBuffer& s) { return view.ShowsFlagsOf(s); };
   // Slots that read their input's flags show the same table: the graph's own slot gets a
   // table of its own for its marks.
   if (slot >= 0 && slot < kSlotCount && shows(store.Slot(slot))) return store.OwnPointFlags(slot);

@@ -1,9 +1,10 @@
 // The curves that the fit and the estimates read: the point tables of the kinetics slot,
 // passed in by the caller, who keeps them alive for the call.
 //
-// Position k's points are X[k * Capacity + i] and Y[k * Capacity + i] for i below
-// PointCount[k]; RecordOf[k] is the loaded curve of position k, whose TCurveKinetics
-// record is records[RecordOf[k]].
+// Position k's points are X[XRow(k) * Capacity + i] and Y[YRow(k) * Capacity + i] for i
+// below PointCount[k], the row of position k being k itself unless a row map gives another
+// (a slot that reads rows of its input's tables); RecordOf[k] is the loaded curve of
+// position k, whose TCurveKinetics record is records[RecordOf[k]].
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,9 @@ struct KineticCurves {
   // The injection steps of each record (indexed by record, as RecordOf gives it): empty when
   // no curve has steps; a record whose schedule is empty has one injection.
   std::span<const StepSchedule> Steps;
+  // The rows of X and Y that positions read: empty for row k, else one per position.
+  std::span<const int32_t> XRows;
+  std::span<const int32_t> YRows;
 
   // The steps of a record, or null when it has one injection.
   const StepSchedule* StepsOf(int record) const {
@@ -38,11 +42,14 @@ struct KineticCurves {
 
   int Count() const { return static_cast<int>(PointCount.size()); }
   size_t Offset(int k) const { return static_cast<size_t>(k) * static_cast<size_t>(Capacity); }
-  const double* XOf(int k) const { return X.data() + Offset(k); }
-  const double* YOf(int k) const { return Y.data() + Offset(k); }
+  static int RowIn(std::span<const int32_t> rows, int k) {
+    return rows.empty() ? k : rows[static_cast<size_t>(k)];
+  }
+  const double* XOf(int k) const { return X.data() + Offset(RowIn(XRows, k)); }
+  const double* YOf(int k) const { return Y.data() + Offset(RowIn(YRows, k)); }
 
   // Whether positions first..last can be read safely with recordCount records: the tables
-  // are large enough, every point count lies in [0, Capacity], every record index exists
+  // hold every row read, every point count lies in [0, Capacity], every record index exists
   // and no loaded curve takes two positions.
   bool Consistent(int first, int last, size_t recordCount) const;
 };

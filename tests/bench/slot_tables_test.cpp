@@ -19,11 +19,13 @@
 namespace delvorin::bench {
 namespace {
 
+// With a kinetic model on flow cell 2, so that the kinetics slot is made too.
 PipelineRunDesign SmallTableRun() {
   PipelineRunDesign d;
   d.Injections = 18;
   d.Points = 300;
   d.Interval = 0.8;
+  d.Extra = {"KinFcTab=1", "KinkakdButton=1"};
   return d;
 }
 
@@ -32,6 +34,9 @@ struct Sharing {
   bool cutTimes, cutResponses, zeroTimes, alignResponses, scaleTimes;
   bool cutFlags, zeroFlags;  // the point flags of the slot read
   bool identity;             // no slot from the loaded one to the blanked one stores indices
+  // The referenced, blanked and kinetics slots read the times and flags of their input's
+  // rows (the aligned slot's tables, in the end); the kinetics slot its responses too.
+  bool referenceRows, blankRows, kineticsRows;
 };
 
 struct SharingCase {
@@ -45,6 +50,26 @@ void PrintTo(const SharingCase& c, std::ostream* os) {
   *os << c.name;
 }
 
+// Whether slot k reads the aligned slot's times and flags, each curve the row of the
+// aligned curve of the same loaded curve.
+bool ReadsAlignedRows(const CurveStore& s, int k) {
+  const StageBuffer& slot = s.Slot(k);
+  const StageBuffer& aligned = s.Slot(StageAlign);
+  if (!slot.XData.SameStorage(aligned.XData) ||
+      !slot.PointFlagData.SameStorage(aligned.PointFlagData))
+    return false;
+  for (int c = 0; c < slot.CurveCount; ++c) {
+    int i = 0;
+    while (i < aligned.CurveCount &&
+           aligned.RawCurve[static_cast<size_t>(i)] != slot.RawCurve[static_cast<size_t>(c)])
+      ++i;
+    if (i == aligned.CurveCount || slot.X(c).data() != aligned.X(i).data() ||
+        slot.PointFlags(c).data() != aligned.PointFlags(i).data())
+      return false;
+  }
+  return slot.CurveCount > 0;
+}
+
 class SlotSharing : public ::testing::TestWithParam<SharingCase> {};
 
 TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
@@ -52,7 +77,7 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
   PipelineRunDesign d = SmallTableRun();
   d.Irregular = t.irregular;
   d.Despike = t.despike;
-  d.Extra = {"ScaleCheck=1", "ScaleBox=2"};
+  d.Extra.insert(d.Extra.end(), {"ScaleCheck=1", "ScaleBox=2"});
   QuietHost host;
   Analysis a(host);
   ASSERT_TRUE(LoadPipelineRun(a, d));
@@ -71,7 +96,11 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
                     s.Slot(StageScale).XData.SameStorage(s.Slot(scaleInput).XData),
                     s.Slot(StageCut).PointFlagData.SameStorage(s.Raw().PointFlagData),
                     s.Slot(StageZero).PointFlagData.SameStorage(s.Slot(StageCut).PointFlagData),
-                    s.Slot(StageZero).IdentityIndices()};
+                    s.Slot(StageZero).IdentityIndices(),
+                    ReadsAlignedRows(s, StageReference),
+                    ReadsAlignedRows(s, StageBlank),
+                    ReadsAlignedRows(s, StageKinetics) &&
+                        s.Slot(StageKinetics).YData.SameStorage(s.Slot(StageScale).YData)};
   EXPECT_EQ(got.cutTimes, t.expected.cutTimes);
   EXPECT_EQ(got.cutResponses, t.expected.cutResponses);
   EXPECT_EQ(got.zeroTimes, t.expected.zeroTimes);
@@ -80,14 +109,17 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
   EXPECT_EQ(got.identity, t.expected.identity);
   EXPECT_EQ(got.cutFlags, t.expected.cutFlags);
   EXPECT_EQ(got.zeroFlags, t.expected.zeroFlags);
+  EXPECT_EQ(got.referenceRows, t.expected.referenceRows);
+  EXPECT_EQ(got.blankRows, t.expected.blankRows);
+  EXPECT_EQ(got.kineticsRows, t.expected.kineticsRows);
   EXPECT_TRUE(s.Raw().IdentityIndices());
   for (int k : {StageReference, StageBlank})
     EXPECT_EQ(s.Slot(k).IdentityIndices(), t.expected.identity) << k;
   // Every stage that changes a table has its own: the responses of the zeroed slot, the
-  // times of the aligned one, the curves of the referenced and blanked ones.
+  // times of the aligned one, the responses of the referenced and blanked ones.
   EXPECT_FALSE(s.Slot(StageZero).YData.Shared());
   EXPECT_FALSE(s.Slot(StageAlign).XData.Shared());
-  for (int k : {StageReference, StageBlank}) EXPECT_FALSE(s.Slot(k).PointFlagData.Shared()) << k;
+  for (int k : {StageReference, StageBlank}) EXPECT_FALSE(s.Slot(k).YData.Shared()) << k;
   // Nothing a later stage did reached the loaded curves through a shared table (the
   // alignment moved every time, the zeroing and scaling every response).
   EXPECT_EQ(SlotDigest(s.Raw()), loaded);
@@ -95,10 +127,15 @@ TEST_P(SlotSharing, SharedTablesAreTheInputsAndAreNeverWrittenThrough) {
 
 // Hidden points at levels 8 to 12 are dropped from the zeroed slot on (level 12) and the
 // aligned one (10), so those stages copy every table; the cut keeps them.
+// The reference stage keeps the points at 8 and 9, which the blank stage (level 9) and the
+// kinetics stage (3) drop.
 const SharingCase kSharingCases[] = {
-    {"Usual", false, false, {true, true, true, true, true, true, true, true}},
-    {"HiddenPoints", true, false, {true, true, false, false, false, true, false, false}},
-    {"Despiked", false, true, {true, false, true, true, true, true, true, true}},
+    {"Usual", false, false, {true, true, true, true, true, true, true, true, true, true, true}},
+    {"HiddenPoints",
+     true,
+     false,
+     {true, true, false, false, false, true, false, false, true, false, false}},
+    {"Despiked", false, true, {true, false, true, true, true, true, true, true, true, true, true}},
 };
 
 // A mark set on the graph of a slot that reads its input's point flags goes into a table of

@@ -106,7 +106,7 @@ struct CurveGroup {
   int Capacity = 0;
   std::vector<TCurveKinetics> Records;
 
-  KineticCurves View() const { return {X, Y, PointCount, RecordOf, Capacity, {}, {}}; }
+  KineticCurves View() const { return {X, Y, PointCount, RecordOf, Capacity, {}, {}, {}, {}}; }
 
   // Appends a curve; every curve must be added with the capacity of the first.
   void Add(const std::vector<double>& t, const std::vector<double>& y, int capacity = 0) {

@@ -28,6 +28,8 @@ KineticCurves KineticSlotCurves(const CurveStore& store) {
   const auto n = At(s.CurveCount);
   curves.X = s.XData;
   curves.Y = s.YData;
+  curves.XRows = s.XData.RowMap();
+  curves.YRows = s.YData.RowMap();
   curves.PointCount = std::span<const int32_t>(s.PointCount).first(n);
   curves.RecordOf = std::span<const int32_t>(s.RawCurve).first(n);
   curves.Capacity = s.Capacity;

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "core/analysis.h"
 #include "core/copy_points.h"
@@ -51,30 +52,47 @@ void DefaultInjectionEnds(Analysis& a, int input) {
   }
 }
 
-// Copies the input's curves ordered by flow cell, then analyte, then input order; returns
-// the number of curves that kept a point.
-int CopyCurves(Analysis& a, int input) {
-  CurveStore& store = a.Store;
+// The input's curves ordered by flow cell, then analyte, then input order.
+std::vector<int32_t> KineticsOrder(const Analysis& a, const StageBuffer& in) {
+  const CurveInfo& info = a.Store.Info();
+  const int analytes = a.Page.Compound.AnalyteCount();
+  std::vector<int32_t> order;
+  for (int fc = 1; fc <= 4; ++fc)
+    for (int analyte = 1; analyte <= analytes; ++analyte)
+      for (int i = 0; i < in.CurveCount; ++i) {
+        const int raw = in.RawCurve[Index(i)];
+        if (FlowCellOf(info, raw) == fc && AnalyteOf(info, raw) == analyte) order.push_back(i);
+      }
+  return order;
+}
+
+// Copies the input's curves in `order`; returns the number of curves that kept a point.
+int CopyCurves(CurveStore& store, int input, const std::vector<int32_t>& order) {
   const StageBuffer& in = store.Slot(input);
   StageBuffer& out = store.Slot(StageKinetics);
-  const CurveInfo& info = store.Info();
-  const int analytes = a.Page.Compound.AnalyteCount();
   int q = 0;
-  for (int fc = 1; fc <= 4; ++fc) {
-    for (int analyte = 1; analyte <= analytes; ++analyte) {
-      for (int i = 0; i < in.CurveCount && q < out.CurveCount; ++i) {
-        const int raw = in.RawCurve[Index(i)];
-        if (FlowCellOf(info, raw) != fc || AnalyteOf(info, raw) != analyte) continue;
-        const int kept = CopyCurvePoints(in, i, out, q, kDropLevelKinetics,
-                                         [](double x, double y, double& xo, double& yo) {
-                                           xo = x;
-                                           yo = y;
-                                         });
-        if (kept > 0) ++q;
-      }
-    }
+  for (size_t p = 0; p < order.size() && q < out.CurveCount; ++p) {
+    const int kept = CopyCurvePoints(in, order[p], out, q, kDropLevelKinetics,
+                                     [](double x, double y, double& xo, double& yo) {
+                                       xo = x;
+                                       yo = y;
+                                     });
+    if (kept > 0) ++q;
   }
   return q;
+}
+
+// The copy changes no time and no response: while it keeps every point, the slot reads its
+// input's rows of both (and of the flags while no point carries a mark the copy clears).
+void ShareInputRows(CurveStore& store, int input, const std::vector<int32_t>& order,
+                    const InputPoints& scan) {
+  const StageBuffer& in = store.Slot(input);
+  std::vector<int32_t> from;
+  for (const int32_t i : order)
+    if (in.PointCount[Index(i)] > 0 && from.size() < store.Slot(StageKinetics).RowCount())
+      from.push_back(i);
+  store.ShareRows(StageKinetics, input, from,
+                  {.Times = scan.KeepsAll, .Responses = scan.KeepsAll, .Flags = scan.Unmarked});
 }
 
 }  // namespace
@@ -108,9 +126,12 @@ void RunKineticsStage(Analysis& a) {
   }
   if (!PrepareSlotLike(store, StageKinetics, input))
     throw std::runtime_error("no slot for the kinetics curves");
-  store.FollowIndices(StageKinetics, input, kDropLevelKinetics);
+  const InputPoints scan = ScanInputPoints(store.Slot(input), kDropLevelKinetics);
+  store.FollowIndicesKnown(StageKinetics, input, scan.KeepsAll);
+  const std::vector<int32_t> order = KineticsOrder(a, store.Slot(input));
+  ShareInputRows(store, input, order, scan);
   StageBuffer& out = store.Slot(StageKinetics);
-  out.CurveCount = CopyCurves(a, input);
+  out.CurveCount = CopyCurves(store, input, order);
   ApplyKineticDefaults(a);
   for (size_t i = 0; i < page.Cell.size(); ++i) page.Cell[i].FitDone = readFits[i];
   SettleFitDone(a, keepRead);

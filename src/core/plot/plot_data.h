@@ -2,8 +2,11 @@
 //
 // The view never owns anything. It points into a StageBuffer (or any arrays laid out the
 // same way: curve c's points at [c * Capacity, c * Capacity + Capacity)), and its owner
-// must drop it before the slot is freed. On affinity and trend graphs a "curve" is one
-// record: its point-flag row holds the record's integer slots.
+// must drop it before the slot is freed. A slot that reads rows of its input's tables gives
+// each of its tables a row map (XRows, YRows, FlagRows: curve c's points are then row
+// XRows[c] of X, and so on); a null map means row c. Read curves through the accessors
+// (x, y, Int, XRow, YRow, FlagRow), which follow the maps. On affinity and trend graphs a "curve"
+// is one record: its point-flag row holds the record's integer slots.
 #pragma once
 
 #include <cstddef>
@@ -52,31 +55,70 @@ struct PlotData {
   const int32_t* CurveFlags = nullptr;
   const int32_t* PointCount = nullptr;
   const int32_t* RawCurve = nullptr;
+  const int32_t* YRows = nullptr;
+  const int32_t* XRows = nullptr;
+  const int32_t* FlagRows = nullptr;
 
   // A view of a slot's arrays; an empty slot gives an unbound view.
   static PlotData FromSlot(const StageBuffer& slot) {
     if (!slot.Allocated() || slot.CurveCount <= 0) return {};
-    return {slot.CurveCount,           slot.Capacity,
-            slot.YData.data(),         slot.XData.data(),
-            slot.PointFlagData.data(), slot.CurveFlags.data(),
-            slot.PointCount.data(),    slot.RawCurve.data()};
+    return {slot.CurveCount,
+            slot.Capacity,
+            slot.YData.data(),
+            slot.XData.data(),
+            slot.PointFlagData.data(),
+            slot.CurveFlags.data(),
+            slot.PointCount.data(),
+            slot.RawCurve.data(),
+            RowMapOf(slot.YData),
+            RowMapOf(slot.XData),
+            RowMapOf(slot.PointFlagData)};
+  }
+  template <typename T>
+  static const int32_t* RowMapOf(const SlotTable<T>& table) {
+    return table.RowMap().empty() ? nullptr : table.RowMap().data();
+  }
+  // Whether this view shows slot's times (the same table read by the same rows).
+  bool ShowsTimesOf(const StageBuffer& slot) const {
+    return slot.Allocated() && slot.XData.data() == X && RowMapOf(slot.XData) == XRows &&
+           slot.Capacity == Capacity && slot.CurveCount == CurveCount;
+  }
+  // Whether this view shows slot's point flags (the same table read by the same rows).
+  bool ShowsFlagsOf(const StageBuffer& slot) const {
+    return slot.Allocated() && slot.PointFlagData.data() == PointFlags &&
+           RowMapOf(slot.PointFlagData) == FlagRows && slot.Capacity == Capacity &&
+           slot.CurveCount == CurveCount;
   }
 
   bool HasData() const { return Y != nullptr && X != nullptr; }
 
+  // Point j of curve c in a table laid out by curve (a slot's own table, as the marks of
+  // CurveStore::OwnPointFlags are), whatever rows the view reads.
   size_t At(int c, int j) const {
     return static_cast<size_t>(c) * static_cast<size_t>(Capacity) + static_cast<size_t>(j);
   }
-  double y(int c, int j) const { return Y[At(c, j)]; }
-  double x(int c, int j) const { return X[At(c, j)]; }
-  const double* YRow(int c) const { return Y + At(c, 0); }
-  const double* XRow(int c) const { return X + At(c, 0); }
+  // The start of curve c's row in a table read through `rows`.
+  size_t RowStart(const int32_t* rows, int c) const {
+    const size_t row = rows != nullptr ? static_cast<size_t>(rows[c]) : static_cast<size_t>(c);
+    return row * static_cast<size_t>(Capacity);
+  }
+  double y(int c, int j) const { return YRow(c)[j]; }
+  double x(int c, int j) const { return XRow(c)[j]; }
+  const double* YRow(int c) const { return Y + RowStart(YRows, c); }
+  const double* XRow(int c) const { return X + RowStart(XRows, c); }
   // Point flag word, or integer slot of a record; 0 when the table is not bound.
   int32_t Int(int c, int j) const {
-    return PointFlags != nullptr && j < Capacity ? PointFlags[At(c, j)] : 0;
+    return PointFlags != nullptr && j < Capacity ? FlagRow(c)[j] : 0;
   }
   const int32_t* FlagRow(int c) const {
-    return PointFlags != nullptr ? PointFlags + At(c, 0) : nullptr;
+    return PointFlags != nullptr ? PointFlags + RowStart(FlagRows, c) : nullptr;
+  }
+  // The view with responses of another table laid out by curve (a slot's residuals).
+  PlotData WithResponses(const double* y) const {
+    PlotData v = *this;
+    v.Y = y;
+    v.YRows = nullptr;
+    return v;
   }
   int32_t Flags(int c) const { return CurveFlags != nullptr ? CurveFlags[c] : 1; }
   int Count(int c) const {

@@ -106,8 +106,9 @@ void BlankStage(Analysis& a) {
   if (!PrepareSlot(store, StageBlank, r, store.Slot(in.slot).Capacity))
     throw std::runtime_error("no slot for the blanked curves");
   const bool closest = a.Page.Blank.BlankClosestButton.Checked;
-  store.FollowIndices(StageBlank, in.slot,
-                      closest ? DropLevelAfterInput(in.slot) : kDropLevelBlankAverage);
+  const InputPoints scan = ScanInputPoints(
+      store.Slot(in.slot), closest ? DropLevelAfterInput(in.slot) : kDropLevelBlankAverage);
+  store.FollowIndicesKnown(StageBlank, in.slot, scan.KeepsAll);
   // Each output curve's input curve and, with "Closest", its blank, all found before any
   // is written.
   std::vector<std::pair<int, int>> pairs;
@@ -125,6 +126,13 @@ void BlankStage(Analysis& a) {
     }
     pairs.emplace_back(i, blank);
   }
+  // The subtractions keep the times, and the flag words as they are with "Closest" (the
+  // average clears the marks): while no point is dropped the slot reads its input's rows.
+  std::vector<int32_t> from;
+  from.reserve(pairs.size());
+  for (const auto& [i, blank] : pairs) from.push_back(i);
+  store.ShareRows(StageBlank, in.slot, from,
+                  {.Times = scan.KeepsAll, .Flags = closest ? scan.KeepsAll : scan.Unmarked});
   const int count = static_cast<int>(pairs.size());
   ForCurveHalves(count, SlotPoints(store.Slot(in.slot)), [&](int lo, int hi) {
     for (int g = lo; g < hi; ++g) {

@@ -116,7 +116,8 @@ void ReferenceStage(Analysis& a) {
   if (n == 0) throw std::runtime_error("no curve outside the reference flow cell");
   if (!PrepareSlot(store, StageReference, n, in.Capacity))
     throw std::runtime_error("no slot for the referenced curves");
-  store.FollowIndices(StageReference, b, DropLevelAfterInput(b));
+  const bool keepsAll = ScanInputPoints(in, DropLevelAfterInput(b)).KeepsAll;
+  store.FollowIndicesKnown(StageReference, b, keepsAll);
   const bool jump = page.JumpRefButton.Checked;
   // Each injection's reference curve: its first curve on the reference flow cell.
   std::unordered_map<int, int> referenceOf;
@@ -138,6 +139,12 @@ void ReferenceStage(Analysis& a) {
     }
     pairs.emplace_back(c, found->second);
   }
+  // The subtraction keeps times and flag words (marks included): while no point is dropped,
+  // the slot reads its input's rows of both.
+  std::vector<int32_t> from;
+  from.reserve(pairs.size());
+  for (const auto& [c, v] : pairs) from.push_back(c);
+  store.ShareRows(StageReference, b, from, {.Times = keepsAll, .Flags = keepsAll});
   ForCurveHalves(n, SlotPoints(in), [&](int lo, int hi) {
     for (int g = lo; g < hi; ++g) {
       const auto [c, v] = pairs[static_cast<size_t>(g)];

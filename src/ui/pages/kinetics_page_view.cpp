@@ -442,8 +442,7 @@ void KineticsPageView::BindGraphs() {
   if (slot != StageKinetics || residuals.empty()) {
     residualPlot_->Unbind();
   } else {
-    PlotData res = data;
-    res.Y = residuals.data();
+    const PlotData res = data.WithResponses(residuals.data());
     residualPlot_->SetProperties(
         analysis_.GraphProps.ResultTypeProps[static_cast<size_t>(gtCurveRes)]);
     residualPlot_->SetResidualPlot(true);
