@@ -8,15 +8,12 @@
 
 #include "fit/kinetic_model.h"
 #include "fit/model_derivatives.h"
+#include "same_bits.h"
 
 namespace delvorin {
 namespace {
 
-// Bit for bit, so that a value and its negative zero or two NaNs are told apart as the fit
-// would not.
-bool SameBits(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using testing_bits::SameBits;
 
 struct LaneCase {
   const char* Name;

@@ -13,13 +13,12 @@
 
 #include "fit/curve_sums.h"
 #include "fit/fit_status.h"
+#include "same_bits.h"
 
 namespace delvorin {
 namespace {
 
-bool SameDouble(double a, double b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+using testing_bits::SameBits;
 
 struct SiteSumsCase {
   const char* Name;
@@ -147,11 +146,11 @@ TEST(TwoSiteSums, SumsAreTheLanesOfOneSampleAtATime) {
     const CurveSums want = LaneOrderSums(model, x, y, from, m);
     CurveSums got;
     ASSERT_EQ(SumGeneralCurve(model, x.data(), y.data(), count, from, m, got), FitOk);
-    EXPECT_TRUE(SameDouble(got.SumOfSquares, want.SumOfSquares)) << c.Name;
+    EXPECT_TRUE(SameBits(got.SumOfSquares, want.SumOfSquares)) << c.Name;
     for (size_t a = 0; a < m; ++a) {
-      EXPECT_TRUE(SameDouble(got.Gradient[a], want.Gradient[a])) << c.Name << " " << a;
+      EXPECT_TRUE(SameBits(got.Gradient[a], want.Gradient[a])) << c.Name << " " << a;
       for (size_t b = 0; b < m; ++b) {
-        EXPECT_TRUE(SameDouble(got.Curvature[a * m + b], want.Curvature[a * m + b]))
+        EXPECT_TRUE(SameBits(got.Curvature[a * m + b], want.Curvature[a * m + b]))
             << c.Name << " " << a << " " << b;
       }
     }

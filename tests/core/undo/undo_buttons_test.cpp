@@ -78,6 +78,15 @@ class Undo : public ::testing::Test {
     }
   }
 
+  // Three steps typed into the crop start, the chain run after the first two.
+  void ThreeCropSteps() {
+    for (const char* text : {"1", "2"}) {
+      Type("StartCropBox", text);
+      a.RunPipeline(StageRaw);
+    }
+    Type("StartCropBox", "3");
+  }
+
   UndoHost host;
   Analysis a{host};
   int colourRuns = 0;
@@ -168,11 +177,7 @@ TEST_F(Undo, EachClickOfASwitchIsAStepAndUndoSwitchesTheStageBack) {
 
 TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
   const size_t kept = StepsWithKeptSwitches();
-  Type("StartCropBox", "1");
-  a.RunPipeline(StageRaw);
-  Type("StartCropBox", "2");
-  a.RunPipeline(StageRaw);
-  Type("StartCropBox", "3");
+  ThreeCropSteps();
   ASSERT_EQ(a.Undo.Steps(), 3);
   UndoButtonClick(a);
   UndoButtonClick(a);
@@ -189,11 +194,7 @@ TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
 }
 
 TEST_F(Undo, AnEmptiedHistoryKeepsNothingOfItsStepsOnceItRecordsAgain) {
-  Type("StartCropBox", "1");
-  a.RunPipeline(StageRaw);
-  Type("StartCropBox", "2");
-  a.RunPipeline(StageRaw);
-  Type("StartCropBox", "3");
+  ThreeCropSteps();
   ASSERT_EQ(a.Undo.Steps(), 3);
   const size_t kept = StepsWithKeptSwitches();
   a.Undo.ClearUndo();
