@@ -11,7 +11,9 @@
 // curve it asks InterpolateAt.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
 namespace delvorin {
 
@@ -38,10 +40,19 @@ class CurveInterpolator {
 
   // Equal to store.InterpolateAt(k, c, t).
   double At(double t);
+  // out[j] = At(t[j]) for every j (out as long as t): the segments are found one time
+  // after another, several values in one instruction where the times
+  // walk the curve's segments one by one.
+  void Values(std::span<const double> t, std::span<double> out);
 
  private:
   // The segment u with x[u] <= t < x[u + 1], for x[0] < t < x[n - 1], from the last one.
   int Locate(double t);
+  // For t on sample u (0 < u < n - 1): whether InterpolateAt walks to it from below and
+  // stops on segment u - 1, i.e. whether the index it predicts lies below u.
+  bool FromBelow(int u) const;
+  // At(t) on a curve whose times rise strictly, once Values has filled fromBelow_.
+  double RisingValue(double t);
 
   const CurveStore& store_;
   int k_ = 0;
@@ -52,6 +63,8 @@ class CurveInterpolator {
   double interval_ = 0.0;
   bool rising_ = false;
   int segment_ = 0;
+  // FromBelow(u) for every sample of a rising curve (0 for the first), taken by Values.
+  std::vector<uint8_t> fromBelow_;
 };
 
 }  // namespace delvorin

@@ -4,8 +4,10 @@
 #include "core/curve_interpolation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "core/flags.h"
 
@@ -338,14 +340,24 @@ void CurveStore::CopyCurveFrom(int k, int c, int b, int i, double value, double 
   if (c < 0 || c >= out.CurveCount || i < 0 || i >= in.CurveCount) return;
   // The subtractions keep the flag words as they are, marks included.
   if (subtractCurve) {
-    CurveInterpolator subtrahend(*this, r, q);
-    CopyCurvePoints(
+    // The surviving points are copied, then the subtrahend's values at their times are
+    // taken from them block by block.
+    const int m = CopyCurvePoints(
         in, i, out, c, DropLevelAfterInput(b),
-        [&subtrahend](double x, double y, double& ox, double& oy) {
+        [](double x, double y, double& ox, double& oy) {
           ox = x;
-          oy = y - subtrahend.At(x);
+          oy = y;
         },
         0);
+    CurveInterpolator subtrahend(*this, r, q);
+    const auto x = std::as_const(out).X(c).first(static_cast<size_t>(m));
+    const auto y = out.Y(c).first(static_cast<size_t>(m));
+    std::array<double, 256> values;
+    for (size_t j = 0; j < y.size(); j += values.size()) {
+      const size_t count = std::min(values.size(), y.size() - j);
+      subtrahend.Values(x.subspan(j, count), values);
+      for (size_t v = 0; v < count; ++v) y[j + v] = y[j + v] - values[v];
+    }
     return;
   }
   CopyCurvePoints(

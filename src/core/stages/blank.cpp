@@ -1,5 +1,7 @@
 #include "core/stages/blank.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -76,13 +78,27 @@ void AverageBlanks(CurveStore& store, const InputCurves& in, int i, int g) {
   for (size_t q = 0; q < in.roles.size(); ++q)
     if (in.roles[q] == Role::ActiveBlank && in.flowCells[q] == in.flowCells[static_cast<size_t>(i)])
       blanks.emplace_back(store, b, static_cast<int>(q));
-  CopyCurvePoints(input, i, out, g, kDropLevelBlankAverage,
-                  [&](double x, double y, double& ox, double& oy) {
-                    ox = x;
-                    double sum = 0;
-                    for (CurveInterpolator& blank : blanks) sum += blank.At(x);
-                    oy = blanks.empty() ? y : y - sum / static_cast<double>(blanks.size());
-                  });
+  const int m = CopyCurvePoints(input, i, out, g, kDropLevelBlankAverage,
+                                [](double x, double y, double& ox, double& oy) {
+                                  ox = x;
+                                  oy = y;
+                                });
+  if (blanks.empty()) return;
+  // The blanks' values at the copied times, summed blank by blank, a block at a time.
+  const auto x = std::as_const(out).X(g).first(static_cast<size_t>(m));
+  const auto y = out.Y(g).first(static_cast<size_t>(m));
+  const auto count = static_cast<double>(blanks.size());
+  std::array<double, 256> sum;
+  std::array<double, 256> values;
+  for (size_t j = 0; j < y.size(); j += sum.size()) {
+    const size_t block = std::min(sum.size(), y.size() - j);
+    sum.fill(0.0);
+    for (CurveInterpolator& blank : blanks) {
+      blank.Values(x.subspan(j, block), values);
+      for (size_t v = 0; v < block; ++v) sum[v] += values[v];
+    }
+    for (size_t v = 0; v < block; ++v) y[j + v] = y[j + v] - sum[v] / count;
+  }
 }
 
 void BlankStage(Analysis& a) {
