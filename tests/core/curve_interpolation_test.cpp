@@ -1,5 +1,6 @@
-// The moving interpolator against the store's own interpolation, bit for bit, on curves
-// of every shape and on times in every order; the shared pieces of both; the one-pass
+// The moving interpolator, one time after another and a whole curve's times at once,
+// against the store's own interpolation, bit for bit, on curves of every shape and on times
+// in every order; the shared pieces of both; the one-pass
 // window sums and the copy of curves that lose no point.
 #include "core/curve_interpolation.h"
 
@@ -68,9 +69,23 @@ std::vector<std::vector<double>> QueryOrders(const std::vector<double>& x, std::
     jumping.push_back(x[j] + 0.01);
     if (j % 40 == 39) jumping.push_back(lo + (hi - lo) * unit(random));
   }
+  // A curve sampled alike: on the samples, a rounding below or above them at random (the
+  // segment found moves back or ahead by one), a fraction of a step later, and starting
+  // before the curve and ending after it.
+  std::vector<double> alike = {lo - 2, lo - 1};
+  std::vector<double> rounded, later;
+  for (double t : x) {
+    alike.push_back(t);
+    const double side = unit(random);
+    rounded.push_back(side < 0.3   ? std::nextafter(t, lo - 1)
+                      : side < 0.6 ? std::nextafter(t, hi + 1)
+                                   : t);
+    later.push_back(t + 0.01);
+  }
+  alike.push_back(hi + 1);
   const double inf = std::numeric_limits<double>::infinity();
   const std::vector<double> odd = {std::nan(""), -inf, inf, lo, hi, std::nan(""), (lo + hi) / 2};
-  return {rising, falling, shuffled, jumping, odd};
+  return {rising, falling, shuffled, jumping, alike, rounded, later, odd};
 }
 
 uint64_t Bits(double v) {
@@ -94,10 +109,16 @@ TEST(CurveInterpolator, SameBitsAsTheStoreOnEveryCurveIntervalAndOrder) {
       store.Info().SampleInterval[0] = interval;
       for (const std::vector<double>& order : QueryOrders(x, random)) {
         CurveInterpolator curve(store, StageRaw, 0);
-        for (double t : order) {
+        // The same times all at once (four in step at a time where they walk the segments).
+        std::vector<double> values(order.size());
+        CurveInterpolator(store, StageRaw, 0).Values(order, values);
+        for (size_t j = 0; j < order.size(); ++j) {
+          const double t = order[j];
           const double want = store.InterpolateAt(StageRaw, 0, t);
           ASSERT_EQ(Bits(curve.At(t)), Bits(want))
               << kind << " interval " << interval << " t " << t << " want " << want;
+          ASSERT_EQ(Bits(values[j]), Bits(want))
+              << kind << " interval " << interval << " time " << j << " want " << want;
           ++compared;
           // On a sample the segment before it gives the sample's value only up to
           // rounding: there the side the walk comes from decides the bits.
