@@ -192,6 +192,33 @@ bool ExactGroup(int first, int last, const KineticCurves& curves, std::span<TCur
   return exact;
 }
 
+// Whether the curve's start slopes are the sum of its exact-path model's own derivatives by
+// the injection's start and end (OwnStartSlopes' case for that path).
+bool ExactStartSlopes(const TCurveKinetics& record, const StepSchedule* steps) {
+  const KineticModelDescription* description = ModelOf(record);
+  return description != nullptr && steps == nullptr && description->Path == EvaluationPath::Exact &&
+         description->Has(BlockStart) && description->Has(BlockStop);
+}
+
+// Adds the injection's start and end to the first m of `blocks` where they are not among
+// them (m grows) and returns their places; {-1, -1} when there is no room for them.
+std::array<int, 2> AddPhaseBlocks(std::array<int, kMaxCurveBlocks>& blocks, size_t& m) {
+  std::array<int, 2> places{-1, -1};
+  size_t grown = m;
+  for (size_t p = 0; p < 2; ++p) {
+    const int block = p == 0 ? BlockStart : BlockStop;
+    const auto* at = std::find(blocks.begin(), blocks.begin() + grown, block);
+    if (at == blocks.begin() + grown) {
+      if (grown == blocks.size()) return {-1, -1};
+      blocks[grown++] = block;
+    }
+    places[p] =
+        static_cast<int>(std::find(blocks.begin(), blocks.begin() + grown, block) - blocks.begin());
+  }
+  m = grown;
+  return places;
+}
+
 // GroupJacobian from the models' own derivatives: each curve's model prepared once, then
 // its value and derivatives at every sample of its window; with `slopes`, GroupStartSlopes
 // as well, the 1:1 model's from the exponentials of its derivatives.
@@ -229,6 +256,15 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
           if (slope != nullptr)
             CurveStartSlopes(record, schedule, x + begin, count - begin, model, slope);
         };
+        // The exact path's start slopes come from the same evaluations as the derivatives:
+        // the model is asked for its derivatives by the injection's start and end beside
+        // the free parameters' (the drift adds its share to the start's as it does for the
+        // two alone, and nothing to the other columns).
+        const size_t free = m;
+        std::array<int, 2> phaseSlots{-1, -1};
+        if (m > 0 && slope != nullptr && ExactStartSlopes(record, schedule))
+          phaseSlots = AddPhaseBlocks(blocks, m);
+        const bool slopesBeside = phaseSlots[0] >= 0;
         if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
                                            std::span(steps).first(m), model, schedule) != FitOk)
           return ownSlopes();
@@ -246,19 +282,24 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
         // Four samples at a time (the last group filled up with its last time), the
         // numbers of one sample at a time.
         std::array<double, 4 * kMaxCurveBlocks> d{};
+        bool evaluated = true;
         for (int i = begin; i < count; i += 4) {
           double t[4], value[4];
           for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
-          CurveGradientAt4(model, t, value, d.data());
+          evaluated = CurveGradientAt4(model, t, value, d.data()) == FitOk && evaluated;
           for (int l = 0; l < 4 && i + l < count; ++l) {
             const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
             double* row = rows.data() + static_cast<size_t>(i + l - begin) * n;
             for (size_t j = 0; j < n; ++j)
-              if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
+              if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < free)
                 row[j] = dl[static_cast<size_t>(slot[j])];
+            if (slopesBeside) slope[i + l - begin] = dl[phaseSlots[0]] + dl[phaseSlots[1]];
           }
         }
-        ownSlopes();
+        if (slopesBeside && evaluated)
+          DifferenceSlopesAtPhases(record, x + begin, count - begin, slope);
+        else
+          ownSlopes();
       });
   return jac;
 }
