@@ -29,14 +29,16 @@ RowWeights WeightsOf(const LinearCurveForm& f, size_t m) {
   return w;
 }
 
-// Ea and Ed at four times (each meaningful only in its own phase), and e^(-K tau) as it is
-// (Ea is 1 where K is not above 0).
+// The one exponential each of four times needs: e^(-K tau) in the injection (t <= te) and
+// Ed after it, each lane the scalar SafeExp of its own exponent. `association` and `ed` both
+// hold it, each meaningful in its own phase only; Ea is 1 where K is not above 0.
 __attribute__((always_inline)) inline void PhaseExponentials(const LinearCurveForm& f,
                                                              const Double4& time, Double4& ea,
                                                              Double4& ed, Double4& association) {
   const Double4 tau = time - f.Ts;
-  SafeExpLanes(-f.K * tau, association);
-  SafeExpLanes(-(f.Kd * (time - f.Te)), ed);
+  const Double4 rise = -f.K * tau, decay = -(f.Kd * (time - f.Te));
+  SafeExpLanes(time <= f.Te ? rise : decay, association);
+  ed = association;
   const Double4 one = {1.0, 1.0, 1.0, 1.0};
   ea = f.K > 0 ? association : one;
 }
