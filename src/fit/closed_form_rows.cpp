@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "fit/exp_kernel.h"
@@ -28,35 +29,18 @@ RowWeights WeightsOf(const LinearCurveForm& f, size_t m) {
   return w;
 }
 
-// Ea and Ed at four times (each meaningful only in its own phase), and e^(-K tau) as it is
-// (Ea is 1 where K is not above 0).
+// The one exponential each of four times needs: e^(-K tau) in the injection (t <= te) and
+// Ed after it, each lane the scalar SafeExp of its own exponent. `association` and `ed` both
+// hold it, each meaningful in its own phase only; Ea is 1 where K is not above 0.
 __attribute__((always_inline)) inline void PhaseExponentials(const LinearCurveForm& f,
                                                              const Double4& time, Double4& ea,
                                                              Double4& ed, Double4& association) {
   const Double4 tau = time - f.Ts;
-  SafeExpLanes(-f.K * tau, association);
-  SafeExpLanes(-(f.Kd * (time - f.Te)), ed);
+  const Double4 rise = -f.K * tau, decay = -(f.Kd * (time - f.Te));
+  SafeExpLanes(time <= f.Te ? rise : decay, association);
+  ed = association;
   const Double4 one = {1.0, 1.0, 1.0, 1.0};
   ea = f.K > 0 ? association : one;
-}
-
-// The 1:1 model's start slope at time t: its derivatives by the injection's start (-Start
-// Ea during the injection, EndStart Ed after it) and end (EndStop Ed after it) added, as
-// the start slopes' own pass adds them.
-__attribute__((always_inline)) inline double BindingStartSlope(const BindingSlopes& s,
-                                                               const LinearCurveForm& f, double t,
-                                                               double association,
-                                                               double dissociation) {
-  double d[2] = {0, 0};
-  if (s.Active && t > f.Ts) {
-    if (t <= f.Te) {
-      d[0] = -s.Start * association;
-    } else {
-      d[0] = s.EndStart * dissociation;
-      d[1] = s.EndStop * dissociation;
-    }
-  }
-  return d[0] + d[1];
 }
 
 }  // namespace
@@ -70,13 +54,17 @@ bool HasClosedFormStartSlopes(const CurveGradientModel& model) {
 }
 
 DELVORIN_LANE_CLONES
-void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
-                    std::span<const int> slot, double* rows, double* slopes) {
+bool ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
+                    std::span<const int> slot, double* rows, double* slopes, double* values) {
   const auto m = static_cast<size_t>(model.Count);
   const LinearCurveForm f = MakeLinearForm(model.Base, model.Slopes, model.Blocks.data(), m);
   const RowWeights w = WeightsOf(f, m);
   const size_t n = slot.size();
   if (!HasClosedFormStartSlopes(model)) slopes = nullptr;
+  // The 1:1 model's values from the same exponentials, as ClosedFormValues4 takes them
+  // (its association exponent is the form's where K is what the form keeps).
+  const ModelTerms& terms = model.Base;
+  if (!HasClosedFormStartSlopes(model) || !(f.K == terms.K)) values = nullptr;
   // The columns that take a derivative, and the block each takes.
   std::vector<size_t> column, block;
   for (size_t j = 0; j < n; ++j)
@@ -100,14 +88,43 @@ void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
     const Double4 u = f.Kd * (time - f.Te);
     const auto before = time <= f.Ts, during = time <= f.Te;
     const auto decays = (u >= -f.DecayLimit) & (u <= f.DecayLimit);
+    if (values != nullptr) {
+      const double jump = terms.V[BlockJump];
+      Double4 inside = {jump, jump, jump, jump}, outside = zero;
+      if (terms.Binds) {
+        inside = jump + terms.Plateau * (1 - association);
+        outside = terms.Re * ed;
+      }
+      const Double4 value = before ? zero : (during ? inside : outside);
+      if (i + 4 <= count) {
+        std::memcpy(values + i, &value, sizeof value);
+      } else {
+        for (int l = 0; i + l < count; ++l) values[i + l] = value[l];
+      }
+    }
     for (size_t a = 0; a < m; ++a) {
       const Double4 inside = w.During[a][0] * om + w.During[a][1] * ea + w.During[a][2] * tauEa;
       const Double4 outside = w.After[a][0] * ed + w.After[a][1] * late;
       d[a] = before ? zero : (during ? inside : outside);
     }
+    if (slopes != nullptr) {
+      // The derivatives by the injection's start (-Start Ea during it, EndStart Ed after it) and
+      // end (EndStop Ed after it) added, the start slopes' own pass's numbers in each lane.
+      const BindingSlopes& s = model.Slopes;
+      Double4 start = zero, stop = zero;
+      if (s.Active) {
+        const auto begun = time > f.Ts;
+        start = begun ? (during ? -s.Start * association : s.EndStart * ed) : zero;
+        stop = begun ? (during ? zero : s.EndStop * ed) : zero;
+      }
+      const Double4 slope = start + stop;
+      if (i + 4 <= count) {
+        std::memcpy(slopes + i, &slope, sizeof slope);
+      } else {
+        for (int l = 0; i + l < count; ++l) slopes[i + l] = slope[l];
+      }
+    }
     for (int l = 0; l < 4 && i + l < count; ++l) {
-      if (slopes != nullptr)
-        slopes[i + l] = BindingStartSlope(model.Slopes, f, t[l], association[l], ed[l]);
       double* row = rows + static_cast<size_t>(i + l) * n;
       if (before[l] == 0 && during[l] == 0 && decays[l] == 0) {
         double value = 0;
@@ -118,6 +135,7 @@ void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
       for (size_t c = 0; c < taken; ++c) row[column[c]] = d[block[c]][l];
     }
   }
+  return values != nullptr;
 }
 
 }  // namespace delvorin

@@ -23,8 +23,11 @@ bool HasClosedFormStartSlopes(const CurveGradientModel& model);
 // takes the model's derivative by the injection moved as a whole (its start and end
 // together) from the same exponentials: the numbers of the model prepared for those two
 // blocks alone, at every sample (the caller takes the samples at the injection's start or
-// end by central differences, where the derivatives see one side only).
-void ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
-                    std::span<const int> slot, double* rows, double* slopes = nullptr);
+// end by central differences, where the derivatives see one side only). Where `values` is
+// not null, the 1:1 model's values at the samples (EvaluateModel's numbers, bit for bit) go
+// there too from the same exponentials; returns whether they did.
+bool ClosedFormRows(const CurveGradientModel& model, const double* x, int count,
+                    std::span<const int> slot, double* rows, double* slopes = nullptr,
+                    double* values = nullptr);
 
 }  // namespace delvorin

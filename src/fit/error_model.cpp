@@ -2,155 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "fit/curve_levels.h"
 #include "fit/exp_kernel.h"
 #include "fit/gauss_jordan.h"
 #include "fit/group_terms.h"
+#include "fit/lag_products.h"
 #include "fit/lane_clones.h"
 #include "fit/shared_noise.h"
 #include "fit/start_errors.h"
 
 namespace delvorin {
 namespace {
-
-// Eight doubles: one 512-bit register, or two or four narrower ones.
-using Double8 = double __attribute__((vector_size(64)));
-
-// Adds the products r[t] r[t + lag + k] to sum[k], k < 8 * Registers, for every t at which
-// all of those lags lie within the curve (from t = 0), each sum taking its products in the
-// order of t, the sums in Registers named eight-double accumulators (an array of them
-// would live in memory). Returns the first t not taken.
-template <int Registers>
-__attribute__((always_inline)) inline size_t AddLagBlock(const double* r, size_t size, size_t lag,
-                                                         double* sum) {
-  static_assert(Registers == 4 || Registers == 8);
-  constexpr size_t kWidth = 8 * Registers;
-  Double8 s0, s1, s2, s3, s4{}, s5{}, s6{}, s7{};
-  std::memcpy(&s0, sum, sizeof s0);
-  std::memcpy(&s1, sum + 8, sizeof s1);
-  std::memcpy(&s2, sum + 16, sizeof s2);
-  std::memcpy(&s3, sum + 24, sizeof s3);
-  if constexpr (Registers == 8) {
-    std::memcpy(&s4, sum + 32, sizeof s4);
-    std::memcpy(&s5, sum + 40, sizeof s5);
-    std::memcpy(&s6, sum + 48, sizeof s6);
-    std::memcpy(&s7, sum + 56, sizeof s7);
-  }
-  size_t t = 0;
-  for (; t + lag + kWidth <= size; ++t) {
-    const double a = r[t];
-    const double* b = r + t + lag;
-    Double8 b0, b1, b2, b3;
-    std::memcpy(&b0, b, sizeof b0);
-    std::memcpy(&b1, b + 8, sizeof b1);
-    std::memcpy(&b2, b + 16, sizeof b2);
-    std::memcpy(&b3, b + 24, sizeof b3);
-    s0 += a * b0;
-    s1 += a * b1;
-    s2 += a * b2;
-    s3 += a * b3;
-    if constexpr (Registers == 8) {
-      Double8 b4, b5, b6, b7;
-      std::memcpy(&b4, b + 32, sizeof b4);
-      std::memcpy(&b5, b + 40, sizeof b5);
-      std::memcpy(&b6, b + 48, sizeof b6);
-      std::memcpy(&b7, b + 56, sizeof b7);
-      s4 += a * b4;
-      s5 += a * b5;
-      s6 += a * b6;
-      s7 += a * b7;
-    }
-  }
-  std::memcpy(sum, &s0, sizeof s0);
-  std::memcpy(sum + 8, &s1, sizeof s1);
-  std::memcpy(sum + 16, &s2, sizeof s2);
-  std::memcpy(sum + 24, &s3, sizeof s3);
-  if constexpr (Registers == 8) {
-    std::memcpy(sum + 32, &s4, sizeof s4);
-    std::memcpy(sum + 40, &s5, sizeof s5);
-    std::memcpy(sum + 48, &s6, sizeof s6);
-    std::memcpy(sum + 56, &s7, sizeof s7);
-  }
-  return t;
-}
-
-// Adds one curve's products r[t] r[t + first + k] to sum[k], k < lags, each sum taking its
-// products in the order of t. Blocks of lags stay in vector lanes over every t at which all
-// of them lie within the curve (sixty-four at a time where `wide`, 32 otherwise); the
-// remaining products go one at a time. Every sum gets the same products in the same order
-// whatever the blocks, so the numbers do not depend on them.
-__attribute__((always_inline)) inline void AddLagProductsIn(const double* r, size_t size,
-                                                            size_t first, size_t lags, double* sum,
-                                                            bool wide) {
-  for (size_t base = 0; base < lags && first + base < size;) {
-    const size_t lag = first + base;
-    size_t width = std::min<size_t>(32, lags - base), t = 0;
-    if (wide && lags - base >= 64 && size >= lag + 64) {
-      width = 64;
-      t = AddLagBlock<8>(r, size, lag, sum + base);
-    } else if (width == 32 && size >= lag + 32) {
-      t = AddLagBlock<4>(r, size, lag, sum + base);
-    }
-    for (; t + lag < size; ++t) {
-      const size_t reach = std::min(width, size - lag - t);
-      for (size_t k = 0; k < reach; ++k) sum[base + k] += r[t] * r[t + lag + k];
-    }
-    base += width;
-  }
-}
-
-DELVORIN_WIDE_LANE_CLONES
-void AddLagProducts(const double* r, size_t size, size_t first, size_t lags, double* sum) {
-  AddLagProductsIn(r, size, first, lags, sum, false);
-}
-
-// Where lane_clones.h builds clones for the processor kinds (GCC on x86-64 ELF, no address
-// sanitizer).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define DELVORIN_WIDE_LAGS 1
-#else
-#define DELVORIN_WIDE_LAGS 0
-#endif
-
-#if DELVORIN_WIDE_LAGS
-// Sixty-four lags a pass need sixteen 512-bit registers for the sums and their products;
-// narrower registers would spill them.
-__attribute__((target("avx512f"))) void AddLagProductsWide(const double* r, size_t size,
-                                                           size_t first, size_t lags, double* sum) {
-  AddLagProductsIn(r, size, first, lags, sum, true);
-}
-#endif
-
-void AddCurveLagProducts(const double* r, size_t size, size_t first, size_t lags, double* sum) {
-#if DELVORIN_WIDE_LAGS
-  if (__builtin_cpu_supports("avx512f")) return AddLagProductsWide(r, size, first, lags, sum);
-#endif
-  AddLagProducts(r, size, first, lags, sum);
-}
-
-// The sum of the pooled autocovariances at lags first..last, as PooledAutocovariance gives
-// each. The lags run innermost, each with its own sum: every sum takes its products in the
-// order PooledAutocovariance takes them, while one lag at a time would wait on each
-// addition.
-double SumOfAutocovariances(std::span<const std::vector<double>> residuals, size_t first,
-                            size_t last) {
-  if (last < first) return 0;
-  const size_t lags = last - first + 1;
-  std::vector<double> sum(lags, 0), count(lags, 0);
-  for (const std::vector<double>& r : residuals) {
-    const size_t size = r.size();
-    AddCurveLagProducts(r.data(), size, first, lags, sum.data());
-    for (size_t k = 0; k < lags && first + k < size; ++k)
-      count[k] += static_cast<double>(size - first - k);
-  }
-  double level = 0;
-  for (size_t k = 0; k < lags; ++k) level += count[k] > 0 ? sum[k] / count[k] : 0;
-  return level;
-}
 
 bool Invert(std::vector<double>& m, size_t n) {
   std::vector<double> rhs(n, 0);

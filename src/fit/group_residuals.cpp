@@ -192,22 +192,75 @@ bool ExactGroup(int first, int last, const KineticCurves& curves, std::span<TCur
   return exact;
 }
 
+// Whether the curve's start slopes are the sum of its exact-path model's own derivatives by
+// the injection's start and end (OwnStartSlopes' case for that path).
+bool ExactStartSlopes(const TCurveKinetics& record, const StepSchedule* steps) {
+  const KineticModelDescription* description = ModelOf(record);
+  return description != nullptr && steps == nullptr && description->Path == EvaluationPath::Exact &&
+         description->Has(BlockStart) && description->Has(BlockStop);
+}
+
+// Adds the injection's start and end to the first m of `blocks` where they are not among
+// them (m grows) and returns their places; {-1, -1} when there is no room for them.
+std::array<int, 2> AddPhaseBlocks(std::array<int, kMaxCurveBlocks>& blocks, size_t& m) {
+  std::array<int, 2> places{-1, -1};
+  size_t grown = m;
+  for (size_t p = 0; p < 2; ++p) {
+    const int block = p == 0 ? BlockStart : BlockStop;
+    const auto* at = std::find(blocks.begin(), blocks.begin() + grown, block);
+    if (at == blocks.begin() + grown) {
+      if (grown == blocks.size()) return {-1, -1};
+      blocks[grown++] = block;
+    }
+    places[p] =
+        static_cast<int>(std::find(blocks.begin(), blocks.begin() + grown, block) - blocks.begin());
+  }
+  m = grown;
+  return places;
+}
+
+// Appends one curve's residuals, measured minus `model` over its window from `begin`, to
+// `out` with their split, chi-square taking them in sample order.
+void AddCurveResiduals(const TCurveKinetics& record, const double* x, const double* y, int begin,
+                       const std::vector<double>& model, const StepSchedule* steps, int status,
+                       GroupResiduals& out) {
+  if (status != 0 && out.Status == 0) out.Status = status;
+  size_t split = 0;
+  const double stop = InjectionEnd(record, steps);
+  while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
+  out.Split.push_back(split);
+  std::vector<double>& r = out.Curves.emplace_back(model.size());
+  // The sum in a register: written to `out` after each residual, it would wait on the store.
+  double chiSquare = out.ChiSquare;
+  for (size_t i = 0; i < model.size(); ++i) {
+    r[i] = y[static_cast<size_t>(begin) + i] - model[i];
+    chiSquare += r[i] * r[i];
+  }
+  out.ChiSquare = chiSquare;
+}
+
 // GroupJacobian from the models' own derivatives: each curve's model prepared once, then
 // its value and derivatives at every sample of its window; with `slopes`, GroupStartSlopes
-// as well, the 1:1 model's from the exponentials of its derivatives.
+// as well, the 1:1 model's from the exponentials of its derivatives; with `residuals`,
+// ComputeGroupResiduals too, from the values of the same pass where it gives them (the 1:1
+// model's closed form, a model's own lanes), by an evaluation of the model otherwise.
 std::vector<std::vector<double>> ExactJacobian(int first, int last, const KineticCurves& curves,
                                                std::span<TCurveKinetics> records,
                                                std::span<const FitParam> params,
-                                               std::vector<std::vector<double>>* slopes = nullptr) {
+                                               std::vector<std::vector<double>>* slopes = nullptr,
+                                               GroupResiduals* residuals = nullptr) {
   const size_t n = params.size();
   std::vector<std::vector<double>> jac;
   // One model for every curve, prepared anew for each as the fit does (a fresh one per
   // curve would clear some 48 kB each time).
   CurveGradientModel model;
+  std::vector<double> values;
+  std::vector<size_t> columns, places;
   ForEachFittedCurve(
       first, last, curves, records,
       [&](int k, const TCurveKinetics& record, const double* x, int count, int begin) {
         const int curve = curves.RecordOf[static_cast<size_t>(k)];
+        const auto samples = static_cast<size_t>(count - begin);
         std::array<int, kMaxCurveBlocks> blocks{};
         std::array<double, kMaxCurveBlocks> steps{};
         std::vector<int> slot(n, -1);  // each parameter's place among the blocks
@@ -219,46 +272,112 @@ std::vector<std::vector<double>> ExactJacobian(int first, int last, const Kineti
           slot[j] = static_cast<int>(
               std::find(blocks.begin(), blocks.begin() + m, params[j].Parameter) - blocks.begin());
         }
-        std::vector<double>& rows = jac.emplace_back(static_cast<size_t>(count - begin) * n, 0.0);
+        // The columns that take a derivative, and the block of each.
+        columns.clear();
+        places.clear();
+        for (size_t j = 0; j < n; ++j)
+          if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m) {
+            columns.push_back(j);
+            places.push_back(static_cast<size_t>(slot[j]));
+          }
+        std::vector<double>& rows = jac.emplace_back(samples * n, 0.0);
         double* slope = nullptr;
-        if (slopes != nullptr)
-          slope = slopes->emplace_back(static_cast<size_t>(count - begin)).data();
+        if (slopes != nullptr) slope = slopes->emplace_back(samples).data();
+        double* value = nullptr;
+        if (residuals != nullptr) {
+          values.assign(samples, 0);
+          value = values.data();
+        }
         const StepSchedule* schedule = curves.StepsOf(curve);
         // The start slopes of a curve whose derivatives do not give them.
         const auto ownSlopes = [&] {
           if (slope != nullptr)
             CurveStartSlopes(record, schedule, x + begin, count - begin, model, slope);
         };
-        if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
-                                           std::span(steps).first(m), model, schedule) != FitOk)
-          return ownSlopes();
-        if (HasClosedFormRows(model)) {
-          const bool together =
-              slope != nullptr && schedule == nullptr && HasClosedFormStartSlopes(model);
-          ClosedFormRows(model, x + begin, count - begin, slot, rows.data(),
-                         together ? slope : nullptr);
-          if (together)
+        // The derivatives (and the start slopes); true where the model's values came too.
+        const auto derive = [&]() -> bool {
+          // The exact path's start slopes come from the same evaluations as the
+          // derivatives: the model is asked for its derivatives by the injection's start and
+          // end beside the free parameters' (the drift adds its share to the start's as it
+          // does for the two alone, and nothing to the other columns).
+          std::array<int, 2> phaseSlots{-1, -1};
+          if (m > 0 && slope != nullptr && ExactStartSlopes(record, schedule))
+            phaseSlots = AddPhaseBlocks(blocks, m);
+          const bool slopesBeside = phaseSlots[0] >= 0;
+          if (m == 0 || PrepareCurveGradient(record, std::span(blocks).first(m),
+                                             std::span(steps).first(m), model, schedule) != FitOk) {
+            ownSlopes();
+            return false;
+          }
+          if (HasClosedFormRows(model)) {
+            const bool together =
+                slope != nullptr && schedule == nullptr && HasClosedFormStartSlopes(model);
+            // A model that failed to prepare evaluates to zeros: its values are not the rows'.
+            const bool valuesToo = schedule == nullptr && model.Base.Status != FitMathError;
+            const bool valued =
+                ClosedFormRows(model, x + begin, count - begin, slot, rows.data(),
+                               together ? slope : nullptr, valuesToo ? value : nullptr);
+            if (together)
+              DifferenceSlopesAtPhases(record, x + begin, count - begin, slope);
+            else
+              ownSlopes();
+            return valued;
+          }
+          // Four samples at a time (the last group filled up with its last time), the
+          // numbers of one sample at a time.
+          std::array<double, 4 * kMaxCurveBlocks> d{};
+          const KineticModelDescription* description = model.Base.Description;
+          if (!model.Drift.On && PathOf(model.Base) == EvaluationPath::Exact &&
+              description->GradientsAt4 != nullptr && description->ValuesAt4 != nullptr) {
+            // The model's own lanes as CurveGradientAt4 takes them, read where they lie; their
+            // values are those of the model's own value lanes, which EvaluateModel takes.
+            const auto blocksOfModel =
+                std::span(model.Blocks).first(static_cast<size_t>(model.Count));
+            for (int i = begin; i < count; i += 4) {
+              double t[4], quad[4];
+              for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+              description->GradientsAt4(model.Base, t, blocksOfModel, quad, d.data());
+              for (int l = 0; l < 4 && i + l < count; ++l) {
+                const auto at = static_cast<size_t>(i + l - begin), lane = static_cast<size_t>(l);
+                double* row = rows.data() + at * n;
+                for (size_t c = 0; c < columns.size(); ++c)
+                  row[columns[c]] = d[4 * places[c] + lane];
+                if (slopesBeside)
+                  slope[at] = d[4 * static_cast<size_t>(phaseSlots[0]) + lane] +
+                              d[4 * static_cast<size_t>(phaseSlots[1]) + lane];
+                if (value != nullptr) value[at] = quad[l];
+              }
+            }
+            if (slopesBeside)
+              DifferenceSlopesAtPhases(record, x + begin, count - begin, slope);
+            else
+              ownSlopes();
+            return schedule == nullptr;
+          }
+          bool evaluated = true;
+          for (int i = begin; i < count; i += 4) {
+            double t[4], quad[4];
+            for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
+            evaluated = CurveGradientAt4(model, t, quad, d.data()) == FitOk && evaluated;
+            for (int l = 0; l < 4 && i + l < count; ++l) {
+              const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
+              double* row = rows.data() + static_cast<size_t>(i + l - begin) * n;
+              for (size_t c = 0; c < columns.size(); ++c) row[columns[c]] = dl[places[c]];
+              if (slopesBeside) slope[i + l - begin] = dl[phaseSlots[0]] + dl[phaseSlots[1]];
+            }
+          }
+          if (slopesBeside && evaluated)
             DifferenceSlopesAtPhases(record, x + begin, count - begin, slope);
           else
             ownSlopes();
-          return;
-        }
-        // Four samples at a time (the last group filled up with its last time), the
-        // numbers of one sample at a time.
-        std::array<double, 4 * kMaxCurveBlocks> d{};
-        for (int i = begin; i < count; i += 4) {
-          double t[4], value[4];
-          for (int l = 0; l < 4; ++l) t[l] = x[std::min(i + l, count - 1)];
-          CurveGradientAt4(model, t, value, d.data());
-          for (int l = 0; l < 4 && i + l < count; ++l) {
-            const double* dl = d.data() + static_cast<size_t>(l) * kMaxCurveBlocks;
-            double* row = rows.data() + static_cast<size_t>(i + l - begin) * n;
-            for (size_t j = 0; j < n; ++j)
-              if (slot[j] >= 0 && static_cast<size_t>(slot[j]) < m)
-                row[j] = dl[static_cast<size_t>(slot[j])];
-          }
-        }
-        ownSlopes();
+          return false;
+        };
+        const bool valued = derive();
+        if (residuals == nullptr) return;
+        int status = 0;
+        if (!valued)
+          status = EvaluateModel(record, count - begin, x + begin, values.data(), schedule);
+        AddCurveResiduals(record, x, curves.YOf(k), begin, values, schedule, status, *residuals);
       });
   return jac;
 }
@@ -296,16 +415,7 @@ GroupResiduals ComputeGroupResiduals(int first, int last, const KineticCurves& c
         model.assign(static_cast<size_t>(count - begin), 0);
         const StepSchedule* steps = curves.StepsOf(curves.RecordOf[static_cast<size_t>(k)]);
         const int status = EvaluateModel(record, count - begin, x + begin, model.data(), steps);
-        if (status != 0 && out.Status == 0) out.Status = status;
-        size_t split = 0;
-        const double stop = InjectionEnd(record, steps);
-        while (split < model.size() && !(x[static_cast<size_t>(begin) + split] >= stop)) ++split;
-        out.Split.push_back(split);
-        std::vector<double>& r = out.Curves.emplace_back(model.size());
-        for (size_t i = 0; i < model.size(); ++i) {
-          r[i] = y[static_cast<size_t>(begin) + i] - model[i];
-          out.ChiSquare += r[i] * r[i];
-        }
+        AddCurveResiduals(record, x, y, begin, model, steps, status, out);
       });
   return out;
 }
@@ -376,6 +486,33 @@ GroupDerivatives GroupJacobianAndStartSlopes(int first, int last, const KineticC
   }
   out.Jacobian = GroupJacobian(first, last, curves, records, params, control);
   out.StartSlopes = GroupStartSlopes(first, last, curves, records);
+  return out;
+}
+
+size_t GroupWindowSamples(int first, int last, const KineticCurves& curves,
+                          std::span<TCurveKinetics> records) {
+  PropagateLinks(first, last, curves, records);
+  size_t samples = 0;
+  ForEachFittedCurve(first, last, curves, records,
+                     [&](int, const TCurveKinetics&, const double*, int count, int begin) {
+                       samples += static_cast<size_t>(count - begin);
+                     });
+  return samples;
+}
+
+GroupFitAtMinimum GroupResidualsAndDerivatives(int first, int last, const KineticCurves& curves,
+                                               std::span<TCurveKinetics> records,
+                                               std::span<const FitParam> params,
+                                               const FitControl& control) {
+  GroupFitAtMinimum out;
+  PropagateLinks(first, last, curves, records);
+  if (!ExactGroup(first, last, curves, records, params)) {
+    out.Residuals = ComputeGroupResiduals(first, last, curves, records);
+    out.Derivatives = GroupJacobianAndStartSlopes(first, last, curves, records, params, control);
+    return out;
+  }
+  out.Derivatives.Jacobian = ExactJacobian(first, last, curves, records, params,
+                                           &out.Derivatives.StartSlopes, &out.Residuals);
   return out;
 }
 

@@ -3,6 +3,7 @@
 // group's free parameters, for the error model and the likelihood profiles.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -50,5 +51,23 @@ GroupDerivatives GroupJacobianAndStartSlopes(int first, int last, const KineticC
                                              std::span<TCurveKinetics> records,
                                              std::span<const FitParam> params,
                                              const FitControl& control);
+
+// The number of residuals ComputeGroupResiduals gives (the samples of the fitting windows),
+// without evaluating the models.
+size_t GroupWindowSamples(int first, int last, const KineticCurves& curves,
+                          std::span<TCurveKinetics> records);
+
+// ComputeGroupResiduals and GroupJacobianAndStartSlopes at once, the numbers of the two
+// calls: where a curve's derivatives come from a pass of its model that gives its values as
+// well (the 1:1 model's closed form, a model's own lanes), its residuals take those values
+// instead of another evaluation of the model.
+struct GroupFitAtMinimum {
+  GroupResiduals Residuals;
+  GroupDerivatives Derivatives;
+};
+GroupFitAtMinimum GroupResidualsAndDerivatives(int first, int last, const KineticCurves& curves,
+                                               std::span<TCurveKinetics> records,
+                                               std::span<const FitParam> params,
+                                               const FitControl& control);
 
 }  // namespace delvorin

@@ -152,9 +152,58 @@ void AddCurveRows(const double* jc, const double* r, const double* d, size_t sam
   }
 }
 
-// One curve's sums over its samples, the J'J of its rows added to gram (upper triangle).
+// The scalar sums of one curve: per part, of its residuals and start slopes; over the whole
+// curve, of the slopes' squares and their products with the residuals and, where `lags` is
+// given, the residuals' products at lags 0, 1 and 2 (AddCurveLags). Each sum takes its
+// terms in sample order, as one sample at a time would, the sums side by side in registers.
+void AddCurveSums(const double* r, const double* d, size_t samples, size_t split, CurveTerms& terms,
+                  double (*lags)[3], double (*counts)[3]) {
+  double norm = terms.SlopeNorm, projection = terms.SlopeProjection;
+  double lag0 = 0, lag1 = 0, lag2 = 0;
+  if (lags != nullptr) {
+    lag0 = (*lags)[0];
+    lag1 = (*lags)[1];
+    lag2 = (*lags)[2];
+  }
+  for (size_t p = 0; p < 2; ++p) {
+    const size_t from = p == 0 ? 0 : split, to = p == 0 ? split : samples;
+    double residual = terms.PartResidual[p], slope = terms.PartSlope[p];
+    for (size_t t = from; t < to; ++t) {
+      const double rt = r != nullptr ? r[t] : 0;
+      residual += rt;
+      if (d != nullptr) {
+        slope += d[t];
+        norm += d[t] * d[t];
+        projection += d[t] * rt;
+      }
+      if (lags != nullptr) {
+        lag0 += rt * rt;
+        if (t + 1 < samples) lag1 += rt * r[t + 1];
+        if (t + 2 < samples) lag2 += rt * r[t + 2];
+      }
+    }
+    // Ones added one by one from a whole number: the count, exactly.
+    terms.PartCount[p] += static_cast<double>(to - from);
+    terms.PartResidual[p] = residual;
+    if (d != nullptr) terms.PartSlope[p] = slope;
+  }
+  if (d != nullptr) {
+    terms.SlopeNorm = norm;
+    terms.SlopeProjection = projection;
+  }
+  if (lags != nullptr) {
+    (*lags)[0] = lag0;
+    (*lags)[1] = lag1;
+    (*lags)[2] = lag2;
+    for (size_t lag = 0; lag < 3; ++lag)
+      if (samples > lag) (*counts)[lag] += static_cast<double>(samples - lag);
+  }
+}
+
+// One curve's sums over its samples, the J'J of its rows added to gram (upper triangle);
+// with `lags`, the products of its residuals at lags 0 to 2 added there (AddCurveLags).
 void GatherCurve(const GroupFitData& fit, size_t c, bool slopes, std::vector<double>& gram,
-                 CurveTerms& terms) {
+                 CurveTerms& terms, double (*lags)[3], double (*counts)[3]) {
   const size_t n = fit.Params;
   const std::vector<double>& jc = fit.Jacobian[c];
   const size_t samples = n > 0 ? jc.size() / n : 0;
@@ -168,17 +217,7 @@ void GatherCurve(const GroupFitData& fit, size_t c, bool slopes, std::vector<dou
   const RowSums sums{
       {part0.data(), part1.data()}, score.data(), slopeScore.data(), gram.data(), acts.data()};
   AddCurveRows(jc.data(), r, d, samples, split, n, sums);
-  for (size_t t = 0; t < samples; ++t) {
-    const size_t p = t >= split ? 1 : 0;
-    const double rt = r != nullptr ? r[t] : 0;
-    terms.PartCount[p] += 1;
-    terms.PartResidual[p] += rt;
-    if (d != nullptr) {
-      terms.PartSlope[p] += d[t];
-      terms.SlopeNorm += d[t] * d[t];
-      terms.SlopeProjection += d[t] * rt;
-    }
-  }
+  AddCurveSums(r, d, samples, split, terms, lags, counts);
   terms.PartRows[0] = std::move(part0);
   terms.PartRows[1] = std::move(part1);
   terms.Score = std::move(score);
@@ -238,12 +277,17 @@ GroupTerms GatherGroupTerms(const GroupFitData& fit) {
   terms.Residuals = ResidualsMatch(fit);
   terms.Gram.assign(n * n, 0);
   terms.Curves.resize(g);
-  for (size_t c = 0; c < g; ++c) GatherCurve(fit, c, terms.Slopes, terms.Gram, terms.Curves[c]);
+  // Where the residuals match the derivatives, their lag products come with each curve's
+  // other sums (the same products in the same order); otherwise from a pass of their own.
+  double sum[3] = {0, 0, 0}, count[3] = {0, 0, 0};
+  for (size_t c = 0; c < g; ++c)
+    GatherCurve(fit, c, terms.Slopes, terms.Gram, terms.Curves[c], terms.Residuals ? &sum : nullptr,
+                terms.Residuals ? &count : nullptr);
   Mirror(terms.Gram, n);
   // J'J as the caller has it (GramMatrix, the same sums), not summed again.
   if (fit.Gram.size() == n * n) terms.Gram.assign(fit.Gram.begin(), fit.Gram.end());
-  double sum[3] = {0, 0, 0}, count[3] = {0, 0, 0};
-  for (const std::vector<double>& r : fit.Residuals) AddCurveLags(r, sum, count);
+  if (!terms.Residuals)
+    for (const std::vector<double>& r : fit.Residuals) AddCurveLags(r, sum, count);
   for (size_t lag = 0; lag < 3; ++lag) terms.Lag[lag] = count[lag] > 0 ? sum[lag] / count[lag] : 0;
   return terms;
 }

@@ -250,7 +250,22 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
   GroupStatistics s;
   s.Params = BuildFreeParameterTable(first, last, curves, records, control);
   const size_t n = s.Params.size();
-  const GroupResiduals residuals = ComputeGroupResiduals(first, last, curves, records);
+  // With the error model the residuals come with the derivatives, from the same pass over
+  // the curves where the models give both, unless the group is too large for them.
+  GroupResiduals residuals;
+  GroupDerivatives derivatives;
+  const bool together = residualModel && n > 0 &&
+                        static_cast<double>(n) * static_cast<double>(GroupWindowSamples(
+                                                     first, last, curves, records)) <=
+                            kMaxDerivativeEntries;
+  if (together) {
+    GroupFitAtMinimum at =
+        GroupResidualsAndDerivatives(first, last, curves, records, s.Params, control);
+    residuals = std::move(at.Residuals);
+    derivatives = std::move(at.Derivatives);
+  } else {
+    residuals = ComputeGroupResiduals(first, last, curves, records);
+  }
   size_t points = 0;
   for (const std::vector<double>& r : residuals.Curves) points += r.size();
   s.Freedom = static_cast<double>(points) - static_cast<double>(n);
@@ -267,8 +282,8 @@ GroupStatistics Statistics(int first, int last, const KineticCurves& curves,
     s.Honest = s.White;
     return s;
   }
-  const GroupDerivatives derivatives =
-      GroupJacobianAndStartSlopes(first, last, curves, records, s.Params, control);
+  if (!together)
+    derivatives = GroupJacobianAndStartSlopes(first, last, curves, records, s.Params, control);
   const GroupFitData fit{residuals.Curves, derivatives.Jacobian, residuals.Split, n,
                          derivatives.StartSlopes};
   // J'J, the curves' scores and the error model's sums, in one pass over the group.

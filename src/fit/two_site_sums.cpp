@@ -57,10 +57,24 @@ void TwoSiteQuads(const CurveGradientModel& model, const TwoSiteTerms& m, const 
 
 }  // namespace
 
+namespace {
+
+// Each block's slot, -1 for the blocks the model does not move (looked up for every four
+// samples of the error model's derivatives).
+constexpr std::array<int, kBlockCount> MakeSlotTable() {
+  std::array<int, kBlockCount> table{};
+  for (int& slot : table) slot = -1;
+  for (int s = kTwoSiteSlots - 1; s >= 0; --s)
+    if (kTwoSiteSlotBlocks[s] >= 0 && kTwoSiteSlotBlocks[s] < kBlockCount)
+      table[static_cast<size_t>(kTwoSiteSlotBlocks[s])] = s;
+  return table;
+}
+constexpr std::array<int, kBlockCount> kSlotOfBlock = MakeSlotTable();
+
+}  // namespace
+
 int TwoSiteSlotOf(int block) {
-  const int* at = std::find(std::begin(kTwoSiteSlotBlocks), std::end(kTwoSiteSlotBlocks), block);
-  return at == std::end(kTwoSiteSlotBlocks) ? -1
-                                            : static_cast<int>(at - std::begin(kTwoSiteSlotBlocks));
+  return block >= 0 && block < kBlockCount ? kSlotOfBlock[static_cast<size_t>(block)] : -1;
 }
 
 int SumTwoSiteCurve(const CurveGradientModel& model, const double* x, const double* y, int count,

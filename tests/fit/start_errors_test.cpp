@@ -294,10 +294,12 @@ TEST(StartErrors, OneToOneSlopesAreThoseOfTheGeneralDerivatives) {
 }
 
 // The start slopes taken beside the derivatives (from the 1:1 model's own exponentials
-// there) are those of their own pass, bit for bit, for every kind of group: closed forms
-// with their samples on the injection's start and end, the decay clamped, no binding, a
-// drift, the exact path, and the groups whose derivatives are central differences.
-TEST(StartErrors, SlopesBesideTheDerivativesAreThoseOfTheirOwnPass) {
+// there, from the exact path's derivatives by the injection's start and end), and the
+// residuals taken with them (from the values of the same pass), are those of their own
+// passes, bit for bit, for every kind of group: closed forms with their samples on the
+// injection's start and end, the decay clamped, no binding, a drift, the exact path, and
+// the groups whose derivatives are central differences.
+TEST(StartErrors, SlopesAndResidualsBesideTheDerivativesAreThoseOfTheirOwnPasses) {
   const struct {
     const char* name;
     int model;
@@ -324,10 +326,31 @@ TEST(StartErrors, SlopesBesideTheDerivativesAreThoseOfTheirOwnPass) {
        ModelMassTransport,
        {{BlockKm, 3e8}, {BlockKa, 3e5}, {BlockKd, 4e-3}},
        {BlockKa, BlockKd, BlockRmax}},
+      {"1:1 with a drift held", ModelBinding, {{BlockKa, 3e5}, {BlockDrift, 0.01}}, {BlockKa}},
       {"2 state",
        ModelTwoState,
        {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKf, 1e-2}, {BlockKr, 3e-3}},
        {BlockKa, BlockKf, BlockRmax}},
+      {"2 state with a free drift",
+       ModelTwoState,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKf, 1e-2}, {BlockKr, 3e-3}, {BlockDrift, 0.01}},
+       {BlockKa, BlockKr, BlockDrift}},
+      {"2 sites",
+       ModelTwoSite,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKa2, 2e6}, {BlockKd2, 2e-2}, {BlockRmax2, 20}},
+       {BlockKa, BlockKd, BlockRmax, BlockKa2, BlockKd2, BlockRmax2}},
+      {"2 sites with a free drift at 0",
+       ModelTwoSite,
+       {{BlockKa, 3e5}, {BlockKd, 4e-3}, {BlockKa2, 2e6}, {BlockKd2, 2e-2}, {BlockRmax2, 20}},
+       {BlockKa, BlockRmax2, BlockDrift}},
+      {"2 sites with a drift held",
+       ModelTwoSite,
+       {{BlockKa, 3e5}, {BlockKa2, 2e6}, {BlockRmax2, 20}, {BlockDrift, -0.02}},
+       {BlockKa, BlockKd2}},
+      {"2 sites with a free start and jump",
+       ModelTwoSite,
+       {{BlockKa, 3e5}, {BlockKa2, 2e6}, {BlockRmax2, 20}, {BlockJump, 1.5}},
+       {BlockKa, BlockStart, BlockJump}},
   };
   // Samples every 0.5 s, two of them on the injection's start (12) and end (150).
   std::vector<double> x;
@@ -351,8 +374,27 @@ TEST(StartErrors, SlopesBesideTheDerivativesAreThoseOfTheirOwnPass) {
     ASSERT_FALSE(params.empty()) << c.name;
     const auto jacobian = GroupJacobian(0, 2, g.View(), g.Records, params, control);
     const auto slopes = GroupStartSlopes(0, 2, g.View(), g.Records);
+    const GroupResiduals residuals = ComputeGroupResiduals(0, 2, g.View(), g.Records);
     const GroupDerivatives both =
         GroupJacobianAndStartSlopes(0, 2, g.View(), g.Records, params, control);
+    const GroupFitAtMinimum all =
+        GroupResidualsAndDerivatives(0, 2, g.View(), g.Records, params, control);
+    EXPECT_EQ(GroupWindowSamples(0, 2, g.View(), g.Records), 3 * slopes[0].size()) << c.name;
+    EXPECT_EQ(std::bit_cast<uint64_t>(all.Residuals.ChiSquare),
+              std::bit_cast<uint64_t>(residuals.ChiSquare))
+        << c.name;
+    EXPECT_EQ(all.Residuals.Status, residuals.Status) << c.name;
+    EXPECT_EQ(all.Residuals.Split, residuals.Split) << c.name;
+    ASSERT_EQ(all.Residuals.Curves.size(), residuals.Curves.size()) << c.name;
+    for (size_t k = 0; k < residuals.Curves.size(); ++k) {
+      ASSERT_EQ(all.Residuals.Curves[k].size(), residuals.Curves[k].size()) << c.name;
+      for (size_t i = 0; i < residuals.Curves[k].size(); ++i)
+        EXPECT_EQ(std::bit_cast<uint64_t>(all.Residuals.Curves[k][i]),
+                  std::bit_cast<uint64_t>(residuals.Curves[k][i]))
+            << c.name << " curve " << k << " residual " << i;
+    }
+    ASSERT_EQ(all.Derivatives.Jacobian, both.Jacobian) << c.name;
+    ASSERT_EQ(all.Derivatives.StartSlopes, both.StartSlopes) << c.name;
     ASSERT_EQ(both.Jacobian.size(), jacobian.size()) << c.name;
     ASSERT_EQ(both.StartSlopes.size(), slopes.size()) << c.name;
     for (size_t k = 0; k < slopes.size(); ++k) {

@@ -479,13 +479,18 @@ int CurveStatisticsKeeping(Analysis& a, int first, int last, ResidualsWritten* w
       WriteCurveResiduals(a, k, r, *description, model.data());
       written->Done[At(k)] = 1;
     }
+    // The sums in registers (kept in the record, each would wait on its store).
     const double from = r.Value(description->FitFrom());
+    double sumOfSquares = 0;
+    int pointsUsed = 0;
     for (int i = 0; i < n; ++i) {
       if (!(x[At(i)] >= from)) continue;
       const double d = y[At(i)] - model[At(i)];
-      r.SumOfSquares += d * d;
-      ++r.PointsUsed;
+      sumOfSquares += d * d;
+      ++pointsUsed;
     }
+    r.SumOfSquares = sumOfSquares;
+    r.PointsUsed = pointsUsed;
     const auto fitted = [&](int block, bool unlessLinked) {
       const ParameterBlock& b = r.Block(block);
       return b.Fit != 0 && (!unlessLinked || b.Linked == 0) ? 1 : 0;
