@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "fit/binding_sums.h"
 #include "fit/drift_term.h"
 #include "fit/exact_sums.h"
 #include "fit/exp_kernel.h"
@@ -327,6 +328,8 @@ int SumGeneralCurve(const CurveGradientModel& model, const double* x, const doub
     sums.SumOfSquares += ss;
     return FitOk;
   }
+  // The 1:1 model four samples at a time, the same sums bit for bit.
+  if (HasBindingSums(model, m)) return SumBindingCurve(model, x, y, count, windowStart, m, sums);
   std::array<double, kMaxCurveBlocks> d{};
   for (int i = 0; i < count; ++i) {
     if (!(x[i] >= windowStart)) continue;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "fit/binding_lanes.h"
 #include "fit/fit_status.h"
 #include "fit/gradient_kernels.h"
 #include "fit/model_lanes.h"
@@ -114,6 +115,10 @@ int CurveGradientAtQuads(const CurveGradientModel& model, const double* t, int q
         AddDrift(model.Drift, t[k], value[k], dk);
       }
     }
+    return FitOk;
+  }
+  if (PathOf(model.Base) == EvaluationPath::Binding) {
+    BindingGradientsAtQuads(model, t, quads, value, d);
     return FitOk;
   }
   int status = FitOk;
