@@ -73,6 +73,71 @@ TEST(CurveSums, LinearFormAgreesWithSampleBySampleSums) {
   ExpectSameSums(steep, {BlockKa, BlockKd, BlockRmax}, x, y, 12, "1:1, clamped");
 }
 
+// A drifting 1:1 curve's sums, taken four samples at a time, are those of its values and
+// derivatives one sample at a time, each sum's products added in sample order, bit for bit:
+// the fit's path depends on every bit of them. The sums are added to what `sums` holds.
+TEST(CurveSums, DriftingOneToOneSumsAreThoseOfOneSampleAtATime) {
+  std::vector<double> x, y;
+  Samples(x, y, 12);
+  struct Case {
+    std::vector<double> values;  // C km ka kd Rmax ts te J A0, the drift at block 14
+    std::vector<int> blocks;
+    double from;
+    const char* what;
+  };
+  const std::vector<double> drifting{20e-9, 0, 3e5, 4e-3, 90, 12, 150, 2, 0, 0, 0, 0, 0, 0, 0.01};
+  const std::vector<int> rates{BlockKa, BlockKd, BlockRmax, BlockDrift};
+  const std::vector<Case> cases{
+      {drifting, rates, 12, "four parameters"},
+      {drifting,
+       {BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop, BlockJump, BlockDrift},
+       12,
+       "seven parameters, the start moved by the drift too"},
+      {drifting, {BlockDrift}, 12, "the drift alone"},
+      {drifting, rates, 80, "window after the start"},
+      {{20e-9, 0, 3e5, 4e-3, 90, 12, 150, 2, 0}, rates, 12, "drift free at 0"},
+      {{0, 0, 3e5, 4e-3, 90, 12, 150, 2, 0, 0, 0, 0, 0, 0, -0.02},
+       {BlockKa, BlockJump, BlockDrift},
+       12,
+       "fall-back"},
+      {{1e-6, 0, 3e5, 5, 90, 12, 150, 0, 0, 0, 0, 0, 0, 0, 0.01}, rates, 12, "decay clamped"},
+  };
+  for (const Case& c : cases) {
+    const TCurveKinetics record = Record(ModelBinding, c.values);
+    const std::vector<double> steps(c.blocks.size(), 1e-3);
+    CurveGradientModel model;
+    ASSERT_EQ(PrepareCurveGradient(record, c.blocks, steps, model), FitOk) << c.what;
+    const size_t m = c.blocks.size();
+    CurveSums expected;
+    for (size_t a = 0; a < m; ++a) {
+      expected.Gradient[a] = 0.5 + static_cast<double>(a);
+      for (size_t b = 0; b < m; ++b)
+        expected.Curvature[a * m + b] = 0.25 * static_cast<double>(a + b);
+    }
+    CurveSums got = expected;
+    double ss = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (!(x[i] >= c.from)) continue;
+      double value = 0, d[kMaxCurveBlocks] = {};
+      ASSERT_EQ(CurveGradientAt(model, x[i], value, d), FitOk) << c.what;
+      const double r = y[i] - value;
+      ss += r * r;
+      for (size_t a = 0; a < m; ++a) {
+        expected.Gradient[a] += r * d[a];
+        for (size_t b = 0; b < m; ++b) expected.Curvature[a * m + b] += d[a] * d[b];
+      }
+    }
+    expected.SumOfSquares += ss;
+    ASSERT_EQ(
+        SumGeneralCurve(model, x.data(), y.data(), static_cast<int>(x.size()), c.from, m, got),
+        FitOk)
+        << c.what;
+    EXPECT_EQ(got.SumOfSquares, expected.SumOfSquares) << c.what;
+    EXPECT_EQ(got.Gradient, expected.Gradient) << c.what;
+    EXPECT_EQ(got.Curvature, expected.Curvature) << c.what;
+  }
+}
+
 // The fit decides on a trial step of the mass-transport model by this sum alone, and keeps
 // the step only when it is below the best: it must be the sum of the full pass exactly,
 // and the model values it leaves must give the full pass's sums.

@@ -10,11 +10,13 @@
 #include "fit/fit_control.h"
 #include "fit/fit_status.h"
 #include "kinetic_test_data.h"
+#include "same_bits.h"
 
 namespace delvorin {
 namespace {
 
 using testdata::Record;
+using testing_bits::SameBits;
 
 double ValueAt(const TCurveKinetics& r, double t) {
   double out = 0;
@@ -210,7 +212,8 @@ TEST(CurveGradient, ValueIsTheDrawnModel) {
 }
 
 // Four (or twelve) samples at a time give the values and derivatives of one sample at a
-// time, bit for bit: the fit's path depends on every bit of them.
+// time, bit for bit (the sign of a zero included): the fit's path depends on every bit of
+// them.
 TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
   struct Case {
     int model;
@@ -222,10 +225,18 @@ TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
       {ModelMassTransport, {50e-9, 2e6, 2e6, 1e-2, 300, 15, 135, 0, 0}, "logarithmic W"},
       {ModelMassTransport, {0, 1e7, 2e5, 2e-3, 80, 15, 135, 3, 0}, "fall-back"},
       {ModelBinding, {10e-9, 0, 2e5, 2e-3, 80, 15, 135, 3, 0}, "1:1"},
+      {ModelBinding, {10e-9, 0, 2e5, 2e-3, 80, 15, 135, 3, 0, 0, 0, 0, 0, 0, 0.01}, "1:1, drift"},
+      {ModelBinding,
+       {0, 0, 2e5, 2e-3, 80, 15, 135, 3, 0, 0, 0, 0, 0, 0, -0.02},
+       "1:1 fall-back, drift"},
+      {ModelBinding,
+       {1e-6, 0, 3e5, 5, 90, 15, 135, 0, 0, 0, 0, 0, 0, 0, 0.01},
+       "1:1, decay exponent clamped"},
       {ModelDissociation, {0, 0, 0, 2e-3, 0, 15, 135, 3, 40}, "kd"},
   };
-  const int blocks[] = {BlockKm, BlockKa, BlockKd, BlockRmax, BlockStart, BlockStop, BlockJump};
-  const double steps[] = {50, 1, 1e-8, 0.01, 1e-3, 1e-3, 0.01};
+  const int blocks[] = {BlockKm,    BlockKa,   BlockKd,   BlockRmax,
+                        BlockStart, BlockStop, BlockJump, BlockDrift};
+  const double steps[] = {50, 1, 1e-8, 0.01, 1e-3, 1e-3, 0.01, 1e-4};
   const double times[] = {0, 15, 15.5, 16, 40, 134.9, 135, 135.1, 200, 900, 1e4, 3};
   for (const Case& c : cases) {
     const TCurveKinetics r = Record(c.model, c.values);
@@ -238,9 +249,9 @@ TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
     for (size_t k = 0; k < std::size(times); ++k) {
       double value = 0, d[kMaxCurveBlocks];
       ASSERT_EQ(CurveGradientAt(prepared, times[k], value, d), FitOk) << c.what;
-      EXPECT_EQ(value12[k], value) << c.what << " t " << times[k];
+      EXPECT_TRUE(SameBits(value12[k], value)) << c.what << " t " << times[k];
       for (int i = 0; i < m; ++i) {
-        EXPECT_EQ(d12[k * kMaxCurveBlocks + static_cast<size_t>(i)], d[i])
+        EXPECT_TRUE(SameBits(d12[k * kMaxCurveBlocks + static_cast<size_t>(i)], d[i]))
             << c.what << " t " << times[k] << " block " << blocks[i] << ", twelve at once";
       }
     }
@@ -250,9 +261,9 @@ TEST(CurveGradient, FourAtATimeIsOneAtATimeExactly) {
       for (size_t l = 0; l < 4; ++l) {
         double value = 0, d[kMaxCurveBlocks];
         ASSERT_EQ(CurveGradientAt(prepared, times[group + l], value, d), FitOk) << c.what;
-        EXPECT_EQ(value4[l], value) << c.what << " t " << times[group + l];
+        EXPECT_TRUE(SameBits(value4[l], value)) << c.what << " t " << times[group + l];
         for (int i = 0; i < m; ++i) {
-          EXPECT_EQ(d4[l * kMaxCurveBlocks + static_cast<size_t>(i)], d[i])
+          EXPECT_TRUE(SameBits(d4[l * kMaxCurveBlocks + static_cast<size_t>(i)], d[i]))
               << c.what << " t " << times[group + l] << " block " << blocks[i];
         }
       }
