@@ -27,12 +27,14 @@ __attribute__((always_inline)) inline void BindingGradientLanes(const CurveGradi
   const double ts = m.V[BlockStart], te = m.V[BlockStop];
   const Double4 zero{}, one = zero + 1;
   const Double4 tau = t - ts;
-  Double4 ea, ed;
-  SafeExpLanes(-m.K * tau, ea);
-  SafeExpLanes(-m.V[BlockKd] * (t - te), ed);
-  const Double4 om = 1 - ea;
   const auto before = t <= ts;
   const auto during = t <= te;
+  // One exponential per time: the association's up to te, the decay's after it. Each
+  // lane keeps only the terms of its own phase, so ea and ed may share it.
+  Double4 ea;
+  SafeExpLanes(during ? -m.K * tau : -m.V[BlockKd] * (t - te), ea);
+  const Double4 ed = ea;
+  const Double4 om = 1 - ea;
   const double jump = m.V[BlockJump];
   // J as it is in the fall-back (0 + J would turn a J of -0.0 into +0.0).
   const Double4 inside = m.Binds ? jump + m.Plateau * om : Double4{jump, jump, jump, jump};

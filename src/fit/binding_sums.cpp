@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "fit/binding_lanes.h"
 #include "fit/exact_quads.h"
@@ -28,22 +29,22 @@ __attribute__((always_inline)) inline void BySample(const Double4& r0, const Dou
   out[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
-// The sums with each sample's m <= 4 * Chunks derivatives in Chunks vectors: the gradient's
-// sums and each curvature row's in lanes, kept in registers from the first sample to the
-// last (the lanes past m sum what they like and are never stored).
-template <size_t Chunks>
-__attribute__((always_inline)) inline void SumChunks(const CurveGradientModel& model,
-                                                     const double* x, const double* y, int count,
-                                                     double windowStart, size_t m,
-                                                     CurveSums& sums) {
-  constexpr size_t kRows = 4 * Chunks;
-  std::array<Double4, Chunks> gradient{};
-  std::array<std::array<Double4, Chunks>, kRows> curvature{};
-  for (size_t b = 0; b < m; ++b) {
+// The sums of M parameters, each sample's derivatives in (M + 3) / 4 vectors: the
+// gradient's sums and each curvature row's in lanes, kept in registers from the first
+// sample to the last (the lanes past M sum what they like and are never stored).
+template <size_t M>
+__attribute__((always_inline)) inline void SumParameters(const CurveGradientModel& model,
+                                                         const double* x, const double* y,
+                                                         int count, double windowStart,
+                                                         CurveSums& sums) {
+  constexpr size_t kChunks = (M + 3) / 4;
+  std::array<Double4, kChunks> gradient{};
+  std::array<std::array<Double4, kChunks>, M> curvature{};
+  for (size_t b = 0; b < M; ++b) {
     gradient[b / 4][b % 4] = sums.Gradient[b];
-    for (size_t a = 0; a < m; ++a) curvature[a][b / 4][b % 4] = sums.Curvature[a * m + b];
+    for (size_t a = 0; a < M; ++a) curvature[a][b / 4][b % 4] = sums.Curvature[a * M + b];
   }
-  BindingRows rows{};  // the rows past m stay 0
+  BindingRows rows{};  // the rows past M stay 0
   double ss = 0;
   exact_quads::ForWindowQuads(
       x, y, count, windowStart, [&](const double* t, const double* measured, int used) {
@@ -52,34 +53,50 @@ __attribute__((always_inline)) inline void SumChunks(const CurveGradientModel& m
         BindingGradientLanes(model, time, value, rows);
         std::memcpy(&r, measured, sizeof r);
         r = r - value;
-        std::array<std::array<Double4, 4>, Chunks> bySample;
-        for (size_t c = 0; c < Chunks; ++c)
+        std::array<std::array<Double4, 4>, kChunks> bySample;
+#pragma GCC unroll 2
+        for (size_t c = 0; c < kChunks; ++c)
           BySample(rows[4 * c], rows[4 * c + 1], rows[4 * c + 2], rows[4 * c + 3], bySample[c]);
-        for (int l = 0; l < used; ++l) {
+        const auto sample = [&](size_t l) {
           const double rl = r[l];
           ss += rl * rl;
-          for (size_t c = 0; c < Chunks; ++c) gradient[c] += rl * bySample[c][l];
-          for (size_t a = 0; a < m; ++a) {
+#pragma GCC unroll 2
+          for (size_t c = 0; c < kChunks; ++c) gradient[c] += rl * bySample[c][l];
+#pragma GCC unroll 8
+          for (size_t a = 0; a < M; ++a) {
             const double da = bySample[a / 4][l][a % 4];
-            for (size_t c = 0; c < Chunks; ++c) curvature[a][c] += da * bySample[c][l];
+#pragma GCC unroll 2
+            for (size_t c = 0; c < kChunks; ++c) curvature[a][c] += da * bySample[c][l];
           }
+        };
+        if (used == 4) {
+          sample(0);
+          sample(1);
+          sample(2);
+          sample(3);
+        } else {
+          for (int l = 0; l < used; ++l) sample(static_cast<size_t>(l));
         }
       });
-  for (size_t b = 0; b < m; ++b) {
+  for (size_t b = 0; b < M; ++b) {
     sums.Gradient[b] = gradient[b / 4][b % 4];
-    for (size_t a = 0; a < m; ++a) sums.Curvature[a * m + b] = curvature[a][b / 4][b % 4];
+    for (size_t a = 0; a < M; ++a) sums.Curvature[a * M + b] = curvature[a][b / 4][b % 4];
   }
   sums.SumOfSquares += ss;
+}
+
+template <size_t... M>
+__attribute__((always_inline)) inline void SumFor(std::index_sequence<M...>,
+                                                  const CurveGradientModel& model, const double* x,
+                                                  const double* y, int count, double windowStart,
+                                                  size_t m, CurveSums& sums) {
+  ((m == M + 1 ? SumParameters<M + 1>(model, x, y, count, windowStart, sums) : void()), ...);
 }
 
 DELVORIN_LANE_CLONES
 void SumLanes(const CurveGradientModel& model, const double* x, const double* y, int count,
               double windowStart, size_t m, CurveSums& sums) {
-  if (m <= 4) {
-    SumChunks<1>(model, x, y, count, windowStart, m, sums);
-  } else {
-    SumChunks<2>(model, x, y, count, windowStart, m, sums);
-  }
+  SumFor(std::make_index_sequence<kLaneParameters>(), model, x, y, count, windowStart, m, sums);
 }
 
 }  // namespace
