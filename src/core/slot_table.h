@@ -190,10 +190,10 @@ class SlotTable {
   }
   // Curve c's row of cap places for writing. In a table of its own that lets curves read
   // one another's rows (ShareEqualRows), the curve first gets its own row again, and a row
-  // that other curves read is first copied for them; a slot that read this table's rows
-  // through a map taken before keeps reading the rows it took. Rows are separated one curve
-  // at a time: a stage that writes such a table from several threads separates every row
-  // first (SeparateRows). Not for a shared table (whose rows belong to another slot).
+  // that other curves read is first copied for them. A slot that took this table's map
+  // before reads the same places until its stage runs again. Rows are separated one curve
+  // at a time (the map changes): a stage that writes such a table from several threads
+  // separates every row first (SeparateRows). Not for a shared table (another slot's rows).
   T* WritableRow(size_t c, size_t cap) {
     if (!rows_.empty() && !shared_) SeparateRow(c, cap);
     return data() + RowOf(c) * cap;
