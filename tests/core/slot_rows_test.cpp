@@ -206,15 +206,19 @@ TEST(SlotRows, TheKineticViewChecksItsRows) {
 namespace delvorin {
 namespace {
 
-// Loaded slot of rows.size() curves of rows[0].size() places, curve c's times rows[c].
-void FillClockRows(CurveStore& store, const std::vector<std::vector<double>>& rows) {
+// Loads rows.size() curves of rows[0].size() places, curve c's times rows[c], as a reader
+// that filled a store of its own.
+void LoadClockRows(CurveStore& store, const std::vector<std::vector<double>>& rows) {
   const auto cap = rows.front().size();
-  ASSERT_TRUE(store.AllocateStage(StageRaw, static_cast<int>(rows.size()), static_cast<int>(cap)));
-  StageBuffer& raw = store.Raw();
+  CurveStore incoming;
+  ASSERT_TRUE(
+      incoming.AllocateStage(StageRaw, static_cast<int>(rows.size()), static_cast<int>(cap)));
+  StageBuffer& raw = incoming.Raw();
   for (size_t c = 0; c < rows.size(); ++c) {
     std::copy(rows[c].begin(), rows[c].end(), raw.X(static_cast<int>(c)).begin());
     raw.PointCount[c] = static_cast<int32_t>(cap);
   }
+  store.TakeRawFrom(incoming);
 }
 
 // Whether curve c of the loaded slot reads `times`, bit for bit.
@@ -224,8 +228,8 @@ bool ReadsTimes(const CurveStore& store, int c, const std::vector<double>& times
          std::memcmp(x.data(), times.data(), times.size() * sizeof(double)) == 0;
 }
 
-// Curves on one clock read one row of the loaded times; rows that differ in any bit (a
-// signed zero, another not-a-number) keep their own.
+// After a load, curves on one clock read one row of the loaded times; rows that differ in
+// any bit (a signed zero, another not-a-number) keep their own.
 TEST(SlotRows, EqualTimeRowsAreSharedOnlyWhenEqualBitForBit) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   struct EqualRowsCase {
@@ -243,11 +247,9 @@ TEST(SlotRows, EqualTimeRowsAreSharedOnlyWhenEqualBitForBit) {
   };
   for (const EqualRowsCase& t : cases) {
     CurveStore store;
-    FillClockRows(store, t.rows);
-    size_t joined = 0;
-    for (size_t c = 0; c < t.map.size(); ++c) joined += t.map[c] != static_cast<int32_t>(c);
-    EXPECT_EQ(store.ShareEqualTimeRows(StageRaw), joined) << t.name;
+    LoadClockRows(store, t.rows);
     EXPECT_EQ(store.Raw().XData.RowMap(), t.map) << t.name;
+    EXPECT_EQ(store.ShareEqualTimeRows(StageRaw), 0u) << t.name;  // found once
     for (size_t c = 0; c < t.rows.size(); ++c)
       EXPECT_TRUE(ReadsTimes(store, static_cast<int>(c), t.rows[c])) << t.name << " " << c;
   }
@@ -273,8 +275,8 @@ TEST(SlotRows, WritingSharedTimesCopiesTheRowFirst) {
   for (const WriteCase& t : {WriteCase{"CurveThatReadsAnother", 2}, WriteCase{"CurveOthersRead", 0},
                              WriteCase{"CurveOfItsOwnClock", 1}}) {
     CurveStore store;
-    FillClockRows(store, rows);
-    ASSERT_EQ(store.ShareEqualTimeRows(StageRaw), 2u);
+    LoadClockRows(store, rows);
+    ASSERT_EQ(store.Raw().XData.RowMap(), (std::vector<int32_t>{0, 1, 0, 0}));
     const PlotData view = PlotData::FromSlot(store.Raw());
     auto x = store.Raw().X(t.curve);
     for (double& v : x) v += 100.0;
