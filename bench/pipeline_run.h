@@ -114,6 +114,8 @@ inline bool LoadPipelineRun(Analysis& a, const PipelineRunDesign& d) {
       store.Info().SampleInterval[cc] = d.Interval;
     }
   }
+  // Curves on one clock read one row of times, as after a load.
+  store.ShareEqualTimeRows(StageRaw);
   a.DataLoaded = true;
   a.Tools.AllPointEnabled = true;
   a.Tools.DespikeEnabled = true;

@@ -114,14 +114,21 @@ namespace {
 
 // Shares in's storage, or gives a table that was shared storage of its own again (zeros).
 template <typename T>
-void ShareOrOwn(SlotTable<T>& out, const SlotTable<T>& in, bool share, size_t points) {
+void ShareOrOwn(SlotTable<T>& out, const SlotTable<T>& in, bool share, size_t points, size_t rows) {
   if (share)
-    out.ShareFrom(in);
+    out.ShareFrom(in, rows);
   else if (out.Shared())
     out.Zeroed(points);
 }
 
 }  // namespace
+
+size_t CurveStore::ShareEqualTimeRows(int k) {
+  if (k < 0 || k >= kSlotCount) return 0;
+  StageBuffer& s = Slot(k);
+  if (!s.Allocated() || s.Capacity < 1) return 0;
+  return s.XData.ShareEqualRows(static_cast<size_t>(s.Capacity));
+}
 
 void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indices, bool flags) {
   StageBuffer& out = Slot(k);
@@ -129,16 +136,17 @@ void CurveStore::ShareTables(int k, int b, bool times, bool responses, bool indi
   const bool alike = k != b && out.Allocated() && in.Allocated() &&
                      out.CurveCount == in.CurveCount && out.Capacity == in.Capacity;
   const size_t points = static_cast<size_t>(out.CurveCount) * static_cast<size_t>(out.Capacity);
-  ShareOrOwn(out.XData, in.XData, alike && times, points);
-  ShareOrOwn(out.YData, in.YData, alike && responses, points);
-  ShareOrOwn(out.PointFlagData, in.PointFlagData, alike && flags, points);
+  const size_t rows = out.RowCount();
+  ShareOrOwn(out.XData, in.XData, alike && times, points, rows);
+  ShareOrOwn(out.YData, in.YData, alike && responses, points, rows);
+  ShareOrOwn(out.PointFlagData, in.PointFlagData, alike && flags, points, rows);
   // Indices that are the identity in the input stay unstored in the copy; a table that
   // becomes the slot's own again starts from its first values.
   const bool shareIndices = alike && indices;
   if (shareIndices && in.IdentityIndices()) {
     out.SetIdentityIndices();
   } else if (shareIndices) {
-    out.RawPointIndexData.ShareFrom(in.RawPointIndexData);
+    out.RawPointIndexData.ShareFrom(in.RawPointIndexData, out.RowCount());
   } else if (out.RawPointIndexData.Shared() || out.IdentityIndices()) {
     out.SetIdentityIndices();
     out.MakeOwnIndices();
@@ -154,7 +162,7 @@ void CurveStore::ShareRows(int k, int b, std::span<const int32_t> from, RowShari
   const size_t points = out.RowCount() * static_cast<size_t>(out.Capacity);
   auto follow = [&](auto& table, const auto& input, bool share) {
     if (fits && share)
-      table.ShareRowsFrom(input, from);
+      table.ShareRowsFrom(input, from, out.RowCount());
     else if (table.Shared())
       table.Zeroed(points);
   };
@@ -213,7 +221,9 @@ void CurveStore::SettleSlot(int k) {
     const size_t row = c * cap;
     const auto from = static_cast<size_t>(count);
     const auto to = static_cast<size_t>(written);
-    if (!s.XData.Shared()) std::fill(s.XData.data() + row + from, s.XData.data() + row + to, 0.0);
+    // A table whose curves read one another's rows holds no rows past the points to clear.
+    if (!s.XData.Shared() && s.XData.RowMap().empty())
+      std::fill(s.XData.data() + row + from, s.XData.data() + row + to, 0.0);
     if (!s.YData.Shared()) std::fill(s.YData.data() + row + from, s.YData.data() + row + to, 0.0);
     if (!s.PointFlagData.Shared())
       std::fill(s.PointFlagData.data() + row + from, s.PointFlagData.data() + row + to, 0);

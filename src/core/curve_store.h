@@ -75,10 +75,13 @@ struct StageBuffer {
     const size_t cap = static_cast<size_t>(Capacity);
     return std::span(v.data() + v.RowOf(static_cast<size_t>(c)) * cap, cap);
   }
+  // A writable row: never of a shared table; of a table whose curves read one another's
+  // equal rows, the curve's own row again (copy on write).
   template <typename T>
   std::span<T> OwnRow(SlotTable<T>& v, int c) {
     if (v.Shared()) throw std::logic_error("a stage wrote a table it shares with its input");
-    return Row(v, c);
+    const size_t cap = static_cast<size_t>(Capacity);
+    return std::span(v.WritableRow(static_cast<size_t>(c), cap), cap);
   }
 
   std::span<double> Y(int c) { return OwnRow(YData, c); }
@@ -211,6 +214,11 @@ class CurveStore {
     bool Flags = false;
   };
   void ShareRows(int k, int b, std::span<const int32_t> from, RowSharing tables);
+  // Curves of slot k whose times are the same bit for bit (an instrument that measures every
+  // spot on one clock) read one row of its own time table from now on; the others' places
+  // are given back to the system. Returns how many curves read another's row. A slot whose
+  // times a later slot already reads is left alone.
+  size_t ShareEqualTimeRows(int k);
   // Slot k's point flags, made the slot's own first when it reads its input's (a mark set
   // on its graph belongs to it alone); null when the slot is empty.
   int32_t* OwnPointFlags(int k);

@@ -12,6 +12,7 @@ void CurveStore::TakeRawFrom(CurveStore& other) {
   info_ = std::move(other.info_);
   other.slots_[StageRaw] = StageBuffer{};
   other.info_ = CurveInfo{};
+  ShareEqualTimeRows(StageRaw);
   if (Raw().Allocated() && events_) events_->RawAllocated();
 }
 
@@ -90,6 +91,7 @@ bool CurveStore::MergeRaw() {
   append(old, aside_.Info, 0, 0);
   append(added, addedInfo, lastInjection, old.CurveCount);
   aside_ = SetAsideData{};
+  ShareEqualTimeRows(StageRaw);
   return true;
 }
 

@@ -272,6 +272,11 @@ const ReuseCase kReuseCases[] = {
     {"LabelsCleared", PointBits(PointLabelled, false), PointBits(PointLabelled, true)},
     // And the other way: the copies clear the new labels.
     {"LabelsSet", PointBits(PointLabelled, true)},
+    // One loaded curve's times moved (its clock's other curves read the same row).
+    {"LoadedTimesMoved",
+     [](StageBuffer& raw) {
+       for (double& x : raw.X(5)) x += 0.004;
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, SlotReuse, ::testing::ValuesIn(kReuseCases),

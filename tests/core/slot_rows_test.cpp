@@ -2,7 +2,10 @@
 // and nothing written through a later slot reaches the input.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -194,6 +197,140 @@ TEST(SlotRows, TheKineticViewChecksItsRows) {
     curves.YRows = t.yRows;
     curves.Capacity = kRowCapacity;
     EXPECT_EQ(curves.Consistent(0, 1, 2), t.consistent) << t.name;
+  }
+}
+
+}  // namespace
+}  // namespace delvorin
+
+namespace delvorin {
+namespace {
+
+// Loads rows.size() curves of rows[0].size() places, curve c's times rows[c], as a reader
+// that filled a store of its own.
+void LoadClockRows(CurveStore& store, const std::vector<std::vector<double>>& rows) {
+  const auto cap = rows.front().size();
+  CurveStore incoming;
+  ASSERT_TRUE(
+      incoming.AllocateStage(StageRaw, static_cast<int>(rows.size()), static_cast<int>(cap)));
+  StageBuffer& raw = incoming.Raw();
+  for (size_t c = 0; c < rows.size(); ++c) {
+    std::copy(rows[c].begin(), rows[c].end(), raw.X(static_cast<int>(c)).begin());
+    raw.PointCount[c] = static_cast<int32_t>(cap);
+  }
+  store.TakeRawFrom(incoming);
+}
+
+// Whether curve c of the loaded slot reads `times`, bit for bit.
+bool ReadsTimes(const CurveStore& store, int c, const std::vector<double>& times) {
+  const auto x = store.Raw().X(c);
+  return x.size() == times.size() &&
+         std::memcmp(x.data(), times.data(), times.size() * sizeof(double)) == 0;
+}
+
+// After a load, curves on one clock read one row of the loaded times; rows that differ in
+// any bit (a signed zero, another not-a-number) keep their own.
+TEST(SlotRows, EqualTimeRowsAreSharedOnlyWhenEqualBitForBit) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct EqualRowsCase {
+    const char* name;
+    std::vector<std::vector<double>> rows;
+    std::vector<int32_t> map;  // empty: no curve reads another's row
+  };
+  const EqualRowsCase cases[] = {
+      {"OneClock", {{0, 1, 2}, {0, 1, 2}, {0, 1, 2}}, {0, 0, 0}},
+      {"TwoClocksInTurn", {{0, 1, 2}, {.5, 1.5, 2.5}, {0, 1, 2}, {.5, 1.5, 2.5}}, {0, 1, 0, 1}},
+      {"LastTimeOneStepOn", {{0, 1, 2}, {0, 1, std::nextafter(2.0, 3.0)}}, {}},
+      {"SignedZero", {{0.0, 1, 2}, {-0.0, 1, 2}}, {}},
+      {"NotANumber", {{nan, 1, 2}, {-nan, 1, 2}, {nan, 1, 2}}, {0, 1, 0}},
+      {"EveryCurveItsClock", {{0, 1, 2}, {1, 2, 3}}, {}},
+  };
+  for (const EqualRowsCase& t : cases) {
+    CurveStore store;
+    LoadClockRows(store, t.rows);
+    EXPECT_EQ(store.Raw().XData.RowMap(), t.map) << t.name;
+    EXPECT_EQ(store.ShareEqualTimeRows(StageRaw), 0u) << t.name;  // found once
+    for (size_t c = 0; c < t.rows.size(); ++c)
+      EXPECT_TRUE(ReadsTimes(store, static_cast<int>(c), t.rows[c])) << t.name << " " << c;
+  }
+}
+
+// Writing one curve's times first gives it a row of its own: the curves that read the same
+// row keep their times, whether the written curve read another's row or others read its.
+// A graph bound to the slot reads every curve's times through the map, written in place.
+TEST(SlotRows, WritingSharedTimesCopiesTheRowFirst) {
+  // Curves 0, 2 and 3 on clock a (curve 0's row), curve 1 on clock b; long rows, so that
+  // the places of curves 2 and 3 go back to the system.
+  const size_t cap = 3000;
+  std::vector<double> a(cap), b(cap);
+  for (size_t j = 0; j < cap; ++j) {
+    a[j] = 0.1 * static_cast<double>(j);
+    b[j] = a[j] + 0.01;
+  }
+  const std::vector<std::vector<double>> rows = {a, b, a, a};
+  struct WriteCase {
+    const char* name;
+    int curve;
+  };
+  for (const WriteCase& t : {WriteCase{"CurveThatReadsAnother", 2}, WriteCase{"CurveOthersRead", 0},
+                             WriteCase{"CurveOfItsOwnClock", 1}}) {
+    CurveStore store;
+    LoadClockRows(store, rows);
+    ASSERT_EQ(store.Raw().XData.RowMap(), (std::vector<int32_t>{0, 1, 0, 0}));
+    const PlotData view = PlotData::FromSlot(store.Raw());
+    auto x = store.Raw().X(t.curve);
+    for (double& v : x) v += 100.0;
+    for (int c = 0; c < 4; ++c) {
+      std::vector<double> expected = rows[static_cast<size_t>(c)];
+      if (c == t.curve)
+        for (double& v : expected) v += 100.0;
+      EXPECT_TRUE(ReadsTimes(store, c, expected)) << t.name << " " << c;
+      EXPECT_EQ(view.x(c, 7), expected[7]) << t.name << " " << c;
+    }
+  }
+}
+
+// A graph bound to a slot whose next run reads its input's table instead of its own, or its
+// own again, or more of its input's rows, reads valid tables and maps until it is bound
+// again; a slot that has a table of its own again takes up the one it had.
+TEST(SlotRows, AGraphBoundAcrossRunsReadsValidTables) {
+  struct SwitchCase {
+    const char* name;
+    std::vector<int32_t> firstRows;
+    bool firstShared;
+    std::vector<int32_t> nextRows;
+    bool nextShared;
+  };
+  const SwitchCase cases[] = {{"OwnThenRead", {2, 0}, false, {2, 0}, true},
+                              {"ReadThenOwn", {2, 0}, true, {2, 0}, false},
+                              {"MoreRowsRead", {2}, true, {2, 0, 3}, true}};
+  for (const SwitchCase& t : cases) {
+    CurveStore store;
+    ASSERT_TRUE(FillRowInput(store, StageAlign, 4, kRowCapacity));
+    ASSERT_TRUE(store.AllocateStage(StageReference, 3, kRowCapacity));
+    const CurveStore::RowSharing times{.Times = true};
+    store.ShareRows(StageReference, StageAlign, t.firstRows,
+                    t.firstShared ? times : CurveStore::RowSharing{});
+    StageBuffer& out = store.Slot(StageReference);
+    if (!t.firstShared)
+      for (size_t c = 0; c < t.firstRows.size(); ++c)
+        out.X(static_cast<int>(c))[1] = 7.0 + static_cast<double>(c);
+    const PlotData view = PlotData::FromSlot(out);
+    std::vector<double> seen;
+    for (size_t c = 0; c < t.firstRows.size(); ++c) seen.push_back(view.x(static_cast<int>(c), 1));
+
+    store.ShareRows(StageReference, StageAlign, t.nextRows,
+                    t.nextShared ? times : CurveStore::RowSharing{});
+    for (size_t c = 0; c < t.firstRows.size(); ++c)
+      EXPECT_EQ(view.x(static_cast<int>(c), 1), seen[c]) << t.name << c;
+    if (t.nextShared && t.firstShared) {
+      EXPECT_EQ(PlotData::RowMapOf(out.XData), view.XRows) << t.name;
+    }
+    if (!t.firstShared) {
+      store.ShareRows(StageReference, StageAlign, t.nextRows, {});
+      EXPECT_EQ(out.XData.data(), view.X) << t.name;
+      EXPECT_EQ(out.X(1)[1], 0.0) << t.name;
+    }
   }
 }
 

@@ -245,6 +245,7 @@ bool ApplyChop(Analysis& a, std::vector<double> cuts) {
   a.Store.FreeStagesFrom(StageCut);
   RepeatSchemeCells(a, static_cast<int>(cuts.size()));
   a.Store.Raw() = std::move(chopped.Raw);
+  a.Store.ShareEqualTimeRows(StageRaw);
   a.Store.Info() = std::move(chopped.Info);
   // The earlier steps name curves and table cells by their places, which the chop has
   // moved: undoing one now would change the wrong curve or cell.
