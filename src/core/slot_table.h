@@ -192,16 +192,11 @@ class SlotTable {
   // one another's rows (ShareEqualRows), the curve first gets its own row again, and a row
   // that other curves read is first copied for them. A slot that took this table's map
   // before reads the same places until its stage runs again. Rows are separated one curve
-  // at a time (the map changes): a stage that writes such a table from several threads
-  // separates every row first (SeparateRows). Not for a shared table (another slot's rows).
+  // at a time (the map changes), so such a table is not written from several threads at
+  // once. Not for a shared table (another slot's rows).
   T* WritableRow(size_t c, size_t cap) {
     if (!rows_.empty() && !shared_) SeparateRow(c, cap);
     return data() + RowOf(c) * cap;
-  }
-  // Every curve its own row again (a table of its own).
-  void SeparateRows(size_t cap) {
-    if (shared_) return;
-    for (size_t c = 0; c < rows_.size(); ++c) SeparateRow(c, cap);
   }
   // The storage row curve c reads: c itself unless the table reads rows of another slot's.
   size_t RowOf(size_t c) const { return rows_.empty() ? c : static_cast<size_t>(rows_[c]); }
