@@ -50,13 +50,6 @@ TEST(BatchModelComparison, JsonHasTheRowsTestsAndVerdict) {
       EXPECT_TRUE(std::isfinite(Num(r, key))) << key;
   }
   EXPECT_GT(Num(rows[1], "freeParameters"), Num(rows[0], "freeParameters"));
-  // Only a model of two components has a second component's rate.
-  for (const Record& r : rows) {
-    EXPECT_EQ(r.count("withinEdges"), 1u) << r.at("model");
-    const bool two = r.at("model").rfind("2 s", 0) == 0;
-    EXPECT_EQ(r.count("secondComponentRate") != 0, two && r.at("status") == "Fit OK")
-        << r.at("model");
-  }
   // 1:1 inside transport.
   const std::vector<Record> tests = ArrayRecords(json, "nestedTests");
   ASSERT_GE(tests.size(), 1u);

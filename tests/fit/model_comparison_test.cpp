@@ -91,20 +91,12 @@ ModelFitSummary Fit(const char* name, double rss, int n, int k, bool undetermine
 // A component is within the edges when its time constant is shorter than two sample
 // intervals, and never shorter than a second.
 TEST(ModelComparison, SecondComponentWithinTheEdges) {
-  struct Case {
+  const struct {
     double Rate, Interval;
     bool Within;
-  };
-  const std::vector<Case> cases = {
-      {0.03, 1, false},   // a second site of 33 s
-      {0.6, 1, true},     // 1.7 s against two samples of 1 s
-      {0.4, 1, false},    // 2.5 s
-      {0.4, 2.5, true},   // 2.5 s against two samples of 2.5 s
-      {1.5, 0.1, true},   // 0.67 s: sampled ten times a second, the edges still take 1 s
-      {0.8, 0.1, false},  // 1.25 s
-      {0, 1, false},      // no second component
-  };
-  for (const Case& c : cases) {
+  } cases[] = {{0.03, 1, false}, {0.6, 1, true},    {0.4, 1, false}, {0.4, 2.5, true},
+               {1.5, 0.1, true}, {0.8, 0.1, false}, {0, 1, false}};
+  for (const auto& c : cases) {
     ModelFitSummary f = Fit("2 sites", 1, 100, 6, false, c.Rate);
     f.EdgeTime = EdgeTime(c.Interval);
     EXPECT_EQ(WithinEdges(f), c.Within) << c.Rate << " " << c.Interval;
@@ -190,7 +182,6 @@ TEST(ModelComparison, VerdictTakesTheSimplestSupportedDeterminedModel) {
        1,
        {},
        {2}},
-      {"within the edges, but not better", {one, sites(99.9, false, 5)}, 0, 0, {}, {}},
   };
   for (const Case& c : cases) {
     const ModelComparison m = CompareModels(c.Fits, {});

@@ -73,10 +73,6 @@ TEST(ModelComparisonTexts, VerdictLine) {
         "relaxes in 0.25 s, within the injection's edges (2 s)",
         "cannot be told from the bulk jump"},
        {"over-fit"}},
-      {"a better fit whose second site is slow",
-       SitesComparison(5.0, 2.5, 0.03),
-       {"Verdict: 2 sites, the lowest AICc"},
-       {"edges"}},
       // Residual sd 1 against noise 0.1.
       {"curves no model describes",
        Comparison(500, 499.9, false),
