@@ -152,6 +152,8 @@ std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d) {
     const int chosen = compared.Result.Verdict.Chosen;
     if (chosen >= 0 && static_cast<size_t>(chosen) < compared.Models.size())
       cell.Chosen = compared.Models[static_cast<size_t>(chosen)].Name;
+    for (const int edge : compared.Result.Verdict.EdgeFits)
+      cell.EdgeFits.push_back(compared.Models[static_cast<size_t>(edge)].Name);
   }
   return cells;
 }
@@ -162,7 +164,7 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
   for (const Design& d : ModelDesigns()) {
     if (!only.empty() && std::find(only.begin(), only.end(), d.Name) == only.end()) continue;
     std::map<int, ZTally> tallies;
-    std::map<std::string, int> chosen, statuses;
+    std::map<std::string, int> chosen, statuses, edges;
     int refused = 0, converged = 0;
     for (int s = 0; s < seeds; ++s) {
       Analysis a(host);
@@ -175,6 +177,7 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
       for (const ModelCellOutcome& cell : FitModelCells(a, d)) {
         ++chosen[cell.Chosen.empty() ? "(none)" : cell.Chosen];
         ++statuses[std::string(FitStatusText(cell.Status))];
+        for (const std::string& name : cell.EdgeFits) ++edges[name];
         if (!cell.Converged) continue;
         ++converged;
         for (const ConstantOutcome& c : cell.Constants) {
@@ -198,6 +201,11 @@ int PrintModelStudy(int seeds, uint64_t firstSeed, const std::vector<std::string
       std::printf("  \"%s\" %d (%.1f%%)", name.c_str(), count,
                   100.0 * count / std::max(compared, 1));
     std::printf("\n");
+    if (!edges.empty()) {
+      std::printf("  %-8s passed over within the edges:", d.Name.c_str());
+      for (const auto& [name, count] : edges) std::printf("  \"%s\" %d", name.c_str(), count);
+      std::printf("\n");
+    }
     std::fflush(stdout);
     if (refused > 0 || converged == 0 || !recovered) ++failures;
   }

@@ -31,6 +31,9 @@ struct ModelCellOutcome {
   bool Converged = false;
   std::vector<ConstantOutcome> Constants;  // the row constants, and each sample curve's drift
   std::string Chosen;                      // the comparison's verdict ("" when none)
+  // The better fits the verdict passed over because their second component relaxes within
+  // the injection's edges.
+  std::vector<std::string> EdgeFits;
 };
 
 // Fits flow cells 2 to 4 of a prepared run (PrepareSeed) with the design's model, then
@@ -39,7 +42,8 @@ std::vector<ModelCellOutcome> FitModelCells(Analysis& a, const Design& d);
 
 // Runs `seeds` seeds of every design named in `only` (all when empty) and prints per
 // design and constant the bias, the spread of the z-scores (value - truth) / sd, the share
-// within 3 sd and the largest |z|, and how often the comparison chose each model. Returns
+// within 3 sd and the largest |z|, how often the comparison chose each model and how often
+// it passed over a better fit whose second component relaxes within the edges. Returns
 // the number of designs that failed: a refused run, no converged fit, or (over
 // kRecoveryFits fits or more) a constant that fewer than kRecoveredShare of the fits put
 // within 3 reported sds of the truth.

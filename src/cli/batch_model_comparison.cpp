@@ -32,6 +32,8 @@ void WriteRow(const FlowCellComparison& c, size_t i, JsonWriter& json) {
     json.Number("bic", s.Bic);
   }
   json.Bool("overFit", m.Summary.Undetermined);
+  if (m.Summary.SecondRate > 0) json.Number("secondComponentRate", m.Summary.SecondRate);
+  json.Bool("withinEdges", WithinEdges(m.Summary));
   json.EndObject();
 }
 
@@ -92,6 +94,9 @@ void WriteModelComparisons(const Analysis& a, JsonWriter& json) {
     const ModelVerdict& v = c->Result.Verdict;
     if (v.Best >= 0) json.String("best", c->Models[static_cast<size_t>(v.Best)].Name);
     if (v.Chosen >= 0) json.String("chosen", c->Models[static_cast<size_t>(v.Chosen)].Name);
+    json.BeginArray("edgeFits");
+    for (const int i : v.EdgeFits) json.String({}, c->Models[static_cast<size_t>(i)].Name);
+    json.EndArray();
     json.BeginArray("overFits");
     for (const int i : v.OverFits) json.String({}, c->Models[static_cast<size_t>(i)].Name);
     json.EndArray();

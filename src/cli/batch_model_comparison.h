@@ -20,8 +20,9 @@ std::vector<int> RunModelComparisons(Analysis& a, int flowCell);
 bool AdoptComparedModels(Analysis& a, const std::vector<int>& cells, int row, std::string& error);
 
 // "modelComparison": per compared flow cell its rows (model, drift, status, free parameters,
-// chi-square, residual sd, residual sd / noise, AICc, ΔAICc, BIC, over-fit), the nested F
-// tests and the verdict, and the row the flow cell holds. Nothing without a comparison.
+// chi-square, residual sd, residual sd / noise, AICc, ΔAICc, BIC, over-fit, the second
+// component's rate and whether it is within the edges), the nested F tests and the verdict,
+// and the row the flow cell holds. Nothing without a comparison.
 void WriteModelComparisons(const Analysis& a, JsonWriter& json);
 
 }  // namespace delvorin

@@ -45,7 +45,19 @@ NestedTest TestNested(const std::vector<ModelFitSummary>& fits, const NestedPair
   return t;
 }
 
+double EdgeTime(double sampleInterval) {
+  return std::max(kEdgeSeconds, kEdgeSamples * sampleInterval);
+}
+
+bool WithinEdges(const ModelFitSummary& fit) {
+  return fit.SecondRate > 0 && fit.SecondRate * fit.EdgeTime > 1;
+}
+
 namespace {
+
+bool Adoptable(const ModelFitSummary& fit) {
+  return !fit.Undetermined && !WithinEdges(fit);
+}
 
 // Whether fit a is preferred to fit b as the simpler: fewer free parameters, then the lower
 // AICc.
@@ -56,10 +68,10 @@ bool Simpler(const ModelFitSummary& a, const ModelScore& sa, const ModelFitSumma
 }
 
 int LowestAicc(const std::vector<ModelFitSummary>& fits, const std::vector<ModelScore>& scores,
-               bool determinedOnly) {
+               bool adoptableOnly) {
   int best = -1;
   for (size_t i = 0; i < fits.size(); ++i) {
-    if (!scores[i].Valid || (determinedOnly && fits[i].Undetermined)) continue;
+    if (!scores[i].Valid || (adoptableOnly && !Adoptable(fits[i]))) continue;
     if (best < 0 || scores[i].Aicc < scores[static_cast<size_t>(best)].Aicc) {
       best = static_cast<int>(i);
     }
@@ -78,12 +90,13 @@ ModelVerdict ChooseModel(const std::vector<ModelFitSummary>& fits,
   for (ModelScore& s : scores) {
     s.DeltaAicc = s.Valid ? s.Aicc - bestAicc : std::numeric_limits<double>::quiet_NaN();
   }
-  // An over-fit is never adopted: the support is counted from the best determined fit.
-  const int bestDetermined = LowestAicc(fits, scores, true);
-  if (bestDetermined < 0) return v;
-  const double limit = scores[static_cast<size_t>(bestDetermined)].Aicc + kAiccSupport;
+  // An over-fit or a component within the edges is never adopted: the support is counted
+  // from the best fit that may be.
+  const int bestAdoptable = LowestAicc(fits, scores, true);
+  if (bestAdoptable < 0) return v;
+  const double limit = scores[static_cast<size_t>(bestAdoptable)].Aicc + kAiccSupport;
   for (size_t i = 0; i < fits.size(); ++i) {
-    if (!scores[i].Valid || fits[i].Undetermined || scores[i].Aicc > limit) continue;
+    if (!scores[i].Valid || !Adoptable(fits[i]) || scores[i].Aicc > limit) continue;
     const auto chosen = static_cast<size_t>(v.Chosen);
     if (v.Chosen < 0 || Simpler(fits[i], scores[i], fits[chosen], scores[chosen])) {
       v.Chosen = static_cast<int>(i);
@@ -91,9 +104,8 @@ ModelVerdict ChooseModel(const std::vector<ModelFitSummary>& fits,
   }
   const double chosenAicc = scores[static_cast<size_t>(v.Chosen)].Aicc;
   for (size_t i = 0; i < fits.size(); ++i) {
-    if (scores[i].Valid && fits[i].Undetermined && scores[i].Aicc < chosenAicc) {
-      v.OverFits.push_back(static_cast<int>(i));
-    }
+    if (!scores[i].Valid || Adoptable(fits[i]) || !(scores[i].Aicc < chosenAicc)) continue;
+    (WithinEdges(fits[i]) ? v.EdgeFits : v.OverFits).push_back(static_cast<int>(i));
   }
   return v;
 }

@@ -9,6 +9,11 @@
 // take fixed values) is tested by F = ((S_small - S_large) / (k_large - k_small)) /
 // (S_large / (N - k_large)). Where the smaller model sits on the boundary of the larger
 // (a capacity at 0), the F distribution is only an approximation: the caller marks it.
+//
+// A fit is adopted only when the data determine it: its extra parameters' intervals are
+// closed, and its second component (a second site, a change of state) does not relax within
+// the injection's edges, where it rises and falls with the bulk step and fits what is left of
+// the bulk after referencing rather than any binding.
 #pragma once
 
 #include <string>
@@ -25,6 +30,11 @@ struct ModelFitSummary {
   // The fit's extra parameters over the simpler models are not determined (their intervals
   // are open): an over-fit, never adopted.
   bool Undetermined = false;
+  // The slowest rate (1/s) at which the fit's second component relaxes on any of its curves
+  // (0: none, a model of one component), and the time (s) the injection's edges take as the
+  // curves' samples see them (EdgeTime).
+  double SecondRate = 0;
+  double EdgeTime = 0;
 };
 
 struct ModelScore {
@@ -49,9 +59,12 @@ struct NestedTest {
 };
 
 struct ModelVerdict {
-  int Best = -1;              // the lowest AICc of all valid fits
-  int Chosen = -1;            // the simplest determined fit within 2 of the best determined AICc
-  std::vector<int> OverFits;  // undetermined fits with a lower AICc than the chosen one
+  int Best = -1;    // the lowest AICc of all valid fits
+  int Chosen = -1;  // the simplest adoptable fit within 2 of the best adoptable AICc
+  // Fits with a lower AICc than the chosen one that are not adopted: those whose second
+  // component relaxes within the edges, and the other undetermined ones.
+  std::vector<int> EdgeFits;
+  std::vector<int> OverFits;
 };
 
 struct ModelComparison {
@@ -61,6 +74,17 @@ struct ModelComparison {
 };
 
 inline constexpr double kAiccSupport = 2;  // AICc differences below this are not support
+
+// The injection's edges as the samples see them: the sample's front mixes with the buffer
+// over about a second, and a change over fewer than two sample intervals is a step.
+inline constexpr double kEdgeSeconds = 1;
+inline constexpr double kEdgeSamples = 2;
+
+// The time (s) the injection's edges take on curves sampled every `sampleInterval` s.
+double EdgeTime(double sampleInterval);
+// Whether the fit's second component relaxes within the injection's edges (its time
+// constant 1 / SecondRate shorter than EdgeTime): it cannot be told from the bulk jump.
+bool WithinEdges(const ModelFitSummary& fit);
 
 ModelScore ScoreModel(const ModelFitSummary& fit);
 NestedTest TestNested(const std::vector<ModelFitSummary>& fits, const NestedPair& pair);

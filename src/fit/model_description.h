@@ -102,6 +102,11 @@ struct KineticModelDescription {
   // Replaces the values of the blocks whose estimate flag is set, over every curve of the
   // slot (kinetic_estimates.h); null: the 1:1 estimates.
   bool (*Estimate)(const KineticCurves& curves, std::span<TCurveKinetics> records) = nullptr;
+  // The slowest rate (1/s) at which the model's second component (a second kind of site, a
+  // change of state) relaxes on the record's curve, during the injection or after it; 0 when
+  // the record's second component has no share (second_component.h). Null: the model has one
+  // component.
+  double (*SecondComponentRate)(const TCurveKinetics& record) = nullptr;
 
   // The parameter of a block, or null when the model has none.
   const ModelParameter* Parameter(int block) const;

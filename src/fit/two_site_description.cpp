@@ -10,6 +10,7 @@
 #include "fit/kinetic_model.h"
 #include "fit/model_description.h"
 #include "fit/one_to_one_start.h"
+#include "fit/second_component.h"
 #include "fit/two_site_lanes.h"
 #include "fit/two_site_model.h"
 #include "fit/two_site_sums.h"
@@ -123,6 +124,7 @@ extern const KineticModelDescription kTwoSiteModel{.Number = ModelTwoSite,
                                                    .ValuesAt4 = TwoSiteValuesOf4,
                                                    .GradientsAt4 = TwoSiteGradientsOf4,
                                                    .SumCurve = SumTwoSiteCurve,
-                                                   .Estimate = EstimateTwoSite};
+                                                   .Estimate = EstimateTwoSite,
+                                                   .SecondComponentRate = TwoSiteSecondRate};
 
 }  // namespace delvorin

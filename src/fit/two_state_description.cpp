@@ -7,6 +7,7 @@
 #include "fit/kinetic_model.h"
 #include "fit/model_description.h"
 #include "fit/one_to_one_start.h"
+#include "fit/second_component.h"
 #include "fit/two_state_model.h"
 
 namespace delvorin {
@@ -93,6 +94,7 @@ extern const KineticModelDescription kTwoStateModel{.Number = ModelTwoState,
                                                     .Prepare = PrepareTwoStateTerms,
                                                     .ValueAt = TwoStateAt,
                                                     .GradientAt = TwoStateGradientOf,
-                                                    .Estimate = EstimateTwoState};
+                                                    .Estimate = EstimateTwoState,
+                                                    .SecondComponentRate = TwoStateSecondRate};
 
 }  // namespace delvorin

@@ -73,7 +73,9 @@ TEST(IncompleteBeta, SatisfiesItsIdentities) {
   EXPECT_EQ(FDistributionTail(2, 10, 0), 1);
 }
 
-ModelFitSummary Fit(const char* name, double rss, int n, int k, bool undetermined = false) {
+// A fit sampled once a second (its edges 2 s); secondRate its second component's rate.
+ModelFitSummary Fit(const char* name, double rss, int n, int k, bool undetermined = false,
+                    double secondRate = 0) {
   ModelFitSummary f;
   f.Name = name;
   f.ChiSquare = rss;
@@ -81,7 +83,24 @@ ModelFitSummary Fit(const char* name, double rss, int n, int k, bool undetermine
   f.FreeParameters = k;
   f.NoiseSd = 0.1;
   f.Undetermined = undetermined;
+  f.SecondRate = secondRate;
+  f.EdgeTime = EdgeTime(1);
   return f;
+}
+
+// A component is within the edges when its time constant is shorter than two sample
+// intervals, and never shorter than a second.
+TEST(ModelComparison, SecondComponentWithinTheEdges) {
+  const struct {
+    double Rate, Interval;
+    bool Within;
+  } cases[] = {{0.03, 1, false}, {0.6, 1, true},    {0.4, 1, false}, {0.4, 2.5, true},
+               {1.5, 0.1, true}, {0.8, 0.1, false}, {0, 1, false}};
+  for (const auto& c : cases) {
+    ModelFitSummary f = Fit("2 sites", 1, 100, 6, false, c.Rate);
+    f.EdgeTime = EdgeTime(c.Interval);
+    EXPECT_EQ(WithinEdges(f), c.Within) << c.Rate << " " << c.Interval;
+  }
 }
 
 // AIC is -2 ln L + 2k with the Gaussian likelihood at its maximum (sigma^2 = S / N), so
@@ -137,11 +156,12 @@ TEST(ModelComparison, VerdictTakesTheSimplestSupportedDeterminedModel) {
     std::vector<ModelFitSummary> Fits;
     int Best, Chosen;
     std::vector<int> OverFits;
+    std::vector<int> EdgeFits = {};
   };
   // 1000 points: a sum of squares 1 % lower is worth 10 in AICc, two more parameters cost 4.
   const ModelFitSummary one = Fit("1:1", 100, 1000, 3);
-  const auto sites = [](double rss, bool undetermined = false) {
-    return Fit("2 sites", rss, 1000, 5, undetermined);
+  const auto sites = [](double rss, bool undetermined = false, double rate = 0.03) {
+    return Fit("2 sites", rss, 1000, 5, undetermined, rate);
   };
   const std::vector<Case> cases = {
       {"the 1:1 model fits best", {one, sites(99.7)}, 0, 0, {}},
@@ -154,12 +174,21 @@ TEST(ModelComparison, VerdictTakesTheSimplestSupportedDeterminedModel) {
        1,
        {2}},
       {"nothing determined", {sites(99.0, true)}, 0, -1, {}},
+      {"better by 6 with a site within the edges", {one, sites(99.0, false, 5)}, 1, 0, {}, {1}},
+      {"within the edges and undetermined", {one, sites(99.0, true, 5)}, 1, 0, {}, {1}},
+      {"a site within the edges beside a supported model",
+       {one, Fit("2 state", 99.0, 1000, 5, false, 0.05), sites(98.0, false, 5)},
+       2,
+       1,
+       {},
+       {2}},
   };
   for (const Case& c : cases) {
     const ModelComparison m = CompareModels(c.Fits, {});
     EXPECT_EQ(m.Verdict.Best, c.Best) << c.What;
     EXPECT_EQ(m.Verdict.Chosen, c.Chosen) << c.What;
     EXPECT_EQ(m.Verdict.OverFits, c.OverFits) << c.What;
+    EXPECT_EQ(m.Verdict.EdgeFits, c.EdgeFits) << c.What;
     EXPECT_EQ(m.Scores[static_cast<size_t>(c.Best)].DeltaAicc, 0) << c.What;
   }
 }

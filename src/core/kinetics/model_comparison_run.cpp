@@ -76,12 +76,16 @@ std::vector<int> ExtraBlocks(const KineticModelDescription& model, bool drift) {
 }
 
 // The fit's numbers over the flow cell's modelled curves, as the page's residual sd counts
-// them; a fit that did not end "Fit OK" is no result and scores nothing.
+// them; a fit that did not end "Fit OK" is no result and scores nothing. The second
+// component's rate is the slowest over the curves with analyte, the edges those of the most
+// widely sampled curve.
 ModelFitSummary Summarise(const Analysis& a, int fc, const ComparedModel& row,
                           const KineticModelDescription& model) {
   ModelFitSummary s;
   s.Name = row.Name;
   const std::vector<int> extra = ExtraBlocks(model, row.Drift);
+  double interval = 0;
+  bool rated = false;
   ForEachCurve(a, fc, [&](int k) {
     const TCurveKinetics& r = RecordAt(a, k);
     if (ModelOf(r) == nullptr) return;
@@ -93,7 +97,13 @@ ModelFitSummary Summarise(const Analysis& a, int fc, const ComparedModel& row,
     for (const int block : extra)
       if (row.Status == FitOk && r.Block(block).Fit != 0 && !BlockDetermined(r, fit, block))
         s.Undetermined = true;
+    interval = std::max(interval, a.Store.Info().SampleInterval[Index(LoadedCurveAt(a, k))]);
+    if (model.SecondComponentRate == nullptr || !(r.Value(BlockConc) > 0)) return;
+    const double rate = model.SecondComponentRate(r);
+    s.SecondRate = rated ? std::min(s.SecondRate, rate) : rate;
+    rated = true;
   });
+  s.EdgeTime = EdgeTime(interval);
   const KineticDiagnostics d = ComputeKineticDiagnostics(a, fc);
   if (d.HasNoise) s.NoiseSd = d.Noise;
   if (row.Status != FitOk) s.Points = 0;

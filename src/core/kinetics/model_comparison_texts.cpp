@@ -55,6 +55,8 @@ std::vector<std::string> ComparisonRowCells(const FlowCellComparison& c, int i) 
   std::string name = m.Name;
   if (m.Status != FitOk) {
     name += " (" + std::string(FitStatusText(m.Status)) + ")";
+  } else if (WithinEdges(m.Summary)) {
+    name += " (within the edges)";
   } else if (m.Summary.Undetermined) {
     name += " (over-fit)";
   }
@@ -92,6 +94,13 @@ std::string ComparisonVerdict(const FlowCellComparison& c) {
     text += HasSimplerFit(c, v.Chosen) ? "; no simpler model comes within ΔAICc 2 of it." : ".";
   } else {
     text = "Verdict: " + NameOf(c, v.Chosen) + ", the simplest model within ΔAICc 2 of the best.";
+  }
+  for (const int edge : v.EdgeFits) {
+    const ModelFitSummary& f = c.Models[static_cast<size_t>(edge)].Summary;
+    text += " " + NameOf(c, edge) +
+            " fits with a lower AICc, but its second component relaxes in " +
+            Number("%.2g", 1 / f.SecondRate) + " s, within the injection's edges (" +
+            Number("%.2g", f.EdgeTime) + " s): it cannot be told from the bulk jump, not to adopt.";
   }
   for (const int over : v.OverFits)
     text += " " + NameOf(c, over) +

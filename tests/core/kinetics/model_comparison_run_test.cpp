@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -131,6 +132,14 @@ TEST_F(ModelComparisonRunTest, OneToOneRunIsComparedWithoutChangingTheFlowCell) 
     bool named = false;
     for (const std::string& label : display.labels) named = named || label == m.Name + ": Running";
     EXPECT_TRUE(named) << m.Name;
+    // Samples a second apart: edges of 2 s. The second component's rate is the slowest of the
+    // curves' (none for a model of one component).
+    EXPECT_EQ(m.Summary.EdgeTime, 2) << m.Name;
+    const auto rate = FindKineticModel(m.Model)->SecondComponentRate;
+    double slowest = rate != nullptr ? INFINITY : 0;
+    for (const auto& [curve, r] : m.Fitted.Records)
+      if (rate != nullptr) slowest = std::min(slowest, rate(r));
+    EXPECT_EQ(m.Summary.SecondRate, slowest) << m.Name;
   }
 
   EXPECT_EQ(a.Page.Kinetics.Settings(1).KineticModel, ModelBinding);

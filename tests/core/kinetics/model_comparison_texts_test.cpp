@@ -32,6 +32,17 @@ FlowCellComparison Comparison(double simpleChi, double complexChi, bool overFit,
   return c;
 }
 
+// The same with "2 sites" as the larger model, its second site relaxing at `rate` (1/s) on
+// curves sampled once a second.
+FlowCellComparison SitesComparison(double simpleChi, double complexChi, double rate) {
+  FlowCellComparison c = Comparison(simpleChi, complexChi, false);
+  c.Models[1].Name = c.Models[1].Summary.Name = "2 sites";
+  c.Models[1].Summary.SecondRate = rate;
+  c.Models[1].Summary.EdgeTime = EdgeTime(1);
+  c.Result = CompareModels({c.Models[0].Summary, c.Models[1].Summary}, c.Pairs);
+  return c;
+}
+
 TEST(ModelComparisonTexts, VerdictLine) {
   struct Case {
     const char* what;
@@ -56,6 +67,12 @@ TEST(ModelComparisonTexts, VerdictLine) {
        Comparison(5.0, 2.5, true),
        {"Verdict: ka kd", "km ka kd fits with a lower AICc", "an over-fit, not to adopt"},
        {}},
+      {"a better fit whose second site relaxes within the edges",
+       SitesComparison(5.0, 2.5, 4),
+       {"Verdict: ka kd", "2 sites fits with a lower AICc",
+        "relaxes in 0.25 s, within the injection's edges (2 s)",
+        "cannot be told from the bulk jump"},
+       {"over-fit"}},
       // Residual sd 1 against noise 0.1.
       {"curves no model describes",
        Comparison(500, 499.9, false),
@@ -95,6 +112,8 @@ TEST(ModelComparisonTexts, RowsShowTheFTestBesideTheLargerModel) {
   EXPECT_NE(failed[0].find(std::string(FitStatusText(FitIterationLimit))), std::string::npos);
   EXPECT_EQ(failed[2], "2.5");
   EXPECT_EQ(failed[5], "");
+  // A component within the edges is named as such in its row.
+  EXPECT_EQ(ComparisonRowCells(SitesComparison(5.0, 2.5, 4), 1)[0], "2 sites (within the edges)");
 }
 
 }  // namespace
