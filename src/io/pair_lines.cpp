@@ -110,7 +110,7 @@ class PairBlock {
         reached_(lines_),
         lanes_(ShortCellLanes()) {
     if (!lanes_) return;
-    ends_.assign(2 * n_ + 1, -1);
+    ends_.assign(2 * n_ + 1 + 64, -1);
     values_.resize(2 * n_);
     failed_.resize((2 * n_ + 7) / 8);
   }
@@ -167,13 +167,10 @@ class PairBlock {
     const size_t cells = 2 * n_;
     if (text.size() > INT32_MAX) return false;
     int32_t* const ends = ends_.data() + 1;  // ends[-1] is -1: the first cell starts at 0
-    LineTabs tabs(text, readableEnd_);
-    for (size_t i = 0; i + 1 < cells; ++i) {
-      const size_t tab = tabs.Next();
-      if (tab == text.size()) return false;
-      ends[i] = static_cast<int32_t>(tab);
-    }
-    ends[cells - 1] = static_cast<int32_t>(tabs.Next());
+    // The last Y ends at the tab after it or at the line's end.
+    const size_t tabs = FindTabs(text.data(), text.size(), ends, cells);
+    if (tabs + 1 < cells) return false;
+    if (tabs < cells) ends[cells - 1] = static_cast<int32_t>(text.size());
     if (readableEnd_ - (text.data() + ends[cells - 2] + 1) < 8) return false;
     bool fits = true;
     for (size_t c = 0; c < n_; ++c) {

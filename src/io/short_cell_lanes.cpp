@@ -1,5 +1,8 @@
 #include "io/short_cell_lanes.h"
 
+#include <bit>
+#include <cstring>
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define DELVORIN_CELL_LANES 1
 #include <immintrin.h>
@@ -43,7 +46,16 @@ DELVORIN_LANE_TARGET void ReadEightAtATime(const char* line, const int32_t* ends
     const __m256i start =
         _mm256_add_epi32(_mm256_maskz_loadu_epi32(lanes, ends + i - 1), _mm256_set1_epi32(1));
     const __m512i length = _mm512_cvtepi32_epi64(_mm256_sub_epi32(end, start));
-    const __m512i bytes = _mm512_mask_i32gather_epi64(zero, lanes, start, line, 1);
+    alignas(32) int32_t starts[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(starts), start);
+    __m512i bytes;
+    if (lanes == 0xFF) {
+      uint64_t b[8];
+      for (int l = 0; l < 8; ++l) std::memcpy(&b[l], line + starts[l], 8);
+      bytes = _mm512_setr_epi64(b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+    } else {
+      bytes = _mm512_mask_i32gather_epi64(zero, lanes, start, line, 1);
+    }
     const __mmask8 negative =
         _mm512_mask_cmpeq_epi64_mask(lanes, _mm512_and_si512(bytes, byte), minus);
     // The cell's characters as digit values in the top bytes, the last one in the highest, with
@@ -86,6 +98,28 @@ DELVORIN_LANE_TARGET void ReadEightAtATime(const char* line, const int32_t* ends
   }
 }
 
+DELVORIN_LANE_TARGET size_t FindTabsInLanes(const char* line, size_t size, int32_t* tabs,
+                                            size_t count) noexcept {
+  const __m512i tab = _mm512_set1_epi8('\t');
+  const __m512i places = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  size_t found = 0;
+  for (size_t at = 0; at < size && found < count; at += 64) {
+    // Only the line's own bytes are read: the others are masked off.
+    const size_t left = size - at;
+    const auto valid = static_cast<__mmask64>(left >= 64 ? ~0ull : (1ull << left) - 1);
+    const __m512i bytes = _mm512_maskz_loadu_epi8(valid, line + at);
+    const auto found64 = static_cast<uint64_t>(_mm512_mask_cmpeq_epi8_mask(valid, bytes, tab));
+    for (unsigned quarter = 0; quarter < 4; ++quarter) {
+      const auto bits = static_cast<__mmask16>(found64 >> (16 * quarter));
+      const __m512i where =
+          _mm512_add_epi32(places, _mm512_set1_epi32(static_cast<int>(at + 16 * quarter)));
+      _mm512_storeu_si512(tabs + found, _mm512_maskz_compress_epi32(bits, where));
+      found += static_cast<size_t>(std::popcount(static_cast<unsigned>(bits)));
+    }
+  }
+  return found < count ? found : count;
+}
+
 }  // namespace
 
 bool ShortCellLanes() noexcept {
@@ -101,6 +135,10 @@ void ReadShortCells(const char* line, const int32_t* ends, size_t count, double*
   ReadEightAtATime(line, ends, count, values, failed);
 }
 
+size_t FindTabs(const char* line, size_t size, int32_t* tabs, size_t count) noexcept {
+  return FindTabsInLanes(line, size, tabs, count);
+}
+
 #else
 
 bool ShortCellLanes() noexcept {
@@ -109,6 +147,10 @@ bool ShortCellLanes() noexcept {
 
 void ReadShortCells(const char*, const int32_t*, size_t count, double*, uint8_t* failed) noexcept {
   for (size_t i = 0; i < count; i += 8) failed[i / 8] = 0xFF;
+}
+
+size_t FindTabs(const char*, size_t, int32_t*, size_t) noexcept {
+  return 0;
 }
 
 #endif

@@ -21,4 +21,9 @@ bool ShortCellLanes() noexcept;
 void ReadShortCells(const char* line, const int32_t* ends, size_t count, double* values,
                     uint8_t* failed) noexcept;
 
+// The places of the first count tabs of the size characters at line, in tabs (rising):
+// their number (count at most). Only the line's own characters are read; tabs must have room
+// for count + 64 places, of which those past the tabs found may be overwritten.
+size_t FindTabs(const char* line, size_t size, int32_t* tabs, size_t count) noexcept;
+
 }  // namespace delvorin::textscan
