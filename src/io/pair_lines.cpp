@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "io/short_cell_lanes.h"
 #include "io/text_scan.h"
 
 namespace delvorin::textscan {
@@ -106,7 +107,13 @@ class PairBlock {
         y_(lines_ * n_),
         flags_(lines_ * n_),
         reads_(lines_ * n_),
-        reached_(lines_) {}
+        reached_(lines_),
+        lanes_(ShortCellLanes()) {
+    if (!lanes_) return;
+    ends_.assign(2 * n_ + 1 + 64, -1);
+    values_.resize(2 * n_);
+    failed_.resize((2 * n_ + 7) / 8);
+  }
 
   bool Full() const { return used_ == lines_; }
 
@@ -114,6 +121,7 @@ class PairBlock {
   // it, is too long; the pairs before it are kept.
   bool Scan(std::string_view text) {
     const size_t k = used_++;
+    if (lanes_ && ScanInLanes(text, k)) return true;
     size_t& reached = reached_[k];
     reached = 0;
     LineTabs tabs(text, readableEnd_);
@@ -147,6 +155,57 @@ class PairBlock {
       pos = end + 1;
     }
     if (reached != n_) MarkNotPlain();
+    return true;
+  }
+
+  // Scans line k of the block with its cells read in vector lanes, when the line holds a cell
+  // for every X and Y, each pair with the tab or line feed after it short enough, and room to
+  // look eight bytes past its last cell's start. False (nothing kept) otherwise, when the
+  // line is read the other way. The cells the lanes do not take, and the pairs they belong
+  // to, are read as Scan reads them, so the points are the same.
+  bool ScanInLanes(std::string_view text, size_t k) {
+    const size_t cells = 2 * n_;
+    if (text.size() > INT32_MAX) return false;
+    int32_t* const ends = ends_.data() + 1;  // ends[-1] is -1: the first cell starts at 0
+    // The last Y ends at the tab after it or at the line's end.
+    const size_t tabs = FindTabs(text.data(), text.size(), ends, cells);
+    if (tabs + 1 < cells) return false;
+    if (tabs < cells) ends[cells - 1] = static_cast<int32_t>(text.size());
+    if (readableEnd_ - (text.data() + ends[cells - 2] + 1) < 8) return false;
+    bool fits = true;
+    for (size_t c = 0; c < n_; ++c) {
+      fits &= ends[2 * c + 1] - ends[2 * c - 1] <= static_cast<int32_t>(kMaxCellCharacters);
+    }
+    if (!fits) return false;
+    ReadShortCells(text.data(), ends, cells, values_.data(), failed_.data());
+    for (size_t c = 0; c < n_; ++c) {
+      const size_t at = c * lines_ + k;
+      x_[at] = values_[2 * c];
+      y_[at] = values_[2 * c + 1];
+      if (!plain_) {
+        flags_[at] = 0;
+        reads_[at] = PointRead::Point;
+      }
+    }
+    for (size_t group = 0; group < failed_.size(); ++group) {
+      const unsigned failed = failed_[group];
+      // Each pair with a lane not taken once, at its X lane.
+      for (unsigned lanes = (failed | failed >> 1) & 0x55u; lanes != 0; lanes &= lanes - 1) {
+        const auto lane = static_cast<unsigned>(std::countr_zero(lanes));
+        const size_t c = (8 * group + lane) / 2;
+        const auto pos = static_cast<size_t>(ends[2 * c - 1] + 1);
+        const auto tab1 = static_cast<size_t>(ends[2 * c]);
+        const auto end = static_cast<size_t>(ends[2 * c + 1]);
+        const size_t at = c * lines_ + k;
+        const char* const line = text.data();
+        if (!PlainDecimalCell(line + pos, tab1 - pos, readableEnd_, x_[at]) ||
+            !PlainDecimalCell(line + tab1 + 1, end - tab1 - 1, readableEnd_, y_[at])) {
+          MarkNotPlain();
+          reads_[at] = ReadPair(text.substr(pos, end - pos), x_[at], y_[at], flags_[at]);
+        }
+      }
+    }
+    reached_[k] = n_;
     return true;
   }
 
@@ -206,6 +265,11 @@ class PairBlock {
   std::vector<size_t> reached_;  // per line, the number of curves its pairs reached
   size_t used_ = 0;
   bool plain_ = true;  // every pair of every line so far a point without a flag word
+  // Cells read in vector lanes: the ends of a line's cells, their values, the lanes not taken.
+  bool lanes_;
+  std::vector<int32_t> ends_;
+  std::vector<double> values_;
+  std::vector<uint8_t> failed_;
 };
 
 // Reads up to count lines; afterLine(i) follows line i, once its points are in the rows,

@@ -3,6 +3,7 @@
 // the lines end, the refusal and the loading bar.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "core/curve_store.h"
 #include "io/read_context.h"
+#include "io/short_cell_lanes.h"
 #include "io/text_readers.h"
 #include "io/text_scan.h"
 #include "support/recording_host.h"
@@ -473,6 +475,92 @@ TEST(PairLinesExact, TheEightByteReadTakesOnlyShortPlainCellsAndReadsThemExactly
     }
   }
   EXPECT_GT(taken, 5'000);
+}
+
+// The same cells, and cells of many digits, exponents and leading zeros, read eight at a time
+// in vector lanes from one line: the lanes take the cells the eight-byte read takes that have
+// at most eight characters with the sign, each as the same correctly rounded double, and leave
+// every other cell (a cell per lane place, a last group of fewer than eight lanes, the last
+// cell eight characters before the readable end).
+TEST(PairLinesExact, TheLanesTakeTheShortCellsOfTheEightByteReadAndReadThemExactly) {
+  if (!ShortCellLanes()) GTEST_SKIP() << "this processor has no lanes for the cells";
+  std::vector<std::string> cells = {"12345678",  "-1234567", "-12345678", "123456789",
+                                    "1.2345678", "0000.125", "-.123456",  "5.",
+                                    ",5",        "-0",       "1e5",       "2.5E-07",
+                                    "+1",        "",         "-",         ".",
+                                    "1.2.3",     "0x10",     "nan",       "00000000000000012.5",
+                                    "-0,0000001"};
+  const struct {
+    std::string_view characters;
+    size_t longest;
+  } alphabets[] = {{"907.,-e +", 5}, {"19.-", 7}, {"1.-", 9}};
+  for (const auto& alphabet : alphabets) {
+    const size_t base = alphabet.characters.size();
+    for (size_t length = 1, combinations = base; length <= alphabet.longest;
+         ++length, combinations *= base) {
+      for (size_t index = 0; index < combinations; ++index) {
+        std::string cell;
+        for (size_t k = 0, rest = index; k < length; ++k, rest /= base) {
+          cell += alphabet.characters[rest % base];
+        }
+        cells.push_back(std::move(cell));
+      }
+    }
+  }
+  std::string line;
+  std::vector<int32_t> ends = {-1};
+  for (const std::string& cell : cells) {
+    line += cell;
+    ends.push_back(static_cast<int32_t>(line.size()));
+    line += '\t';
+  }
+  line += "23456789";  // eight characters to look at past the last cell's start
+  std::vector<double> values(cells.size());
+  std::vector<uint8_t> failed((cells.size() + 7) / 8);
+  ReadShortCells(line.data(), ends.data() + 1, cells.size(), values.data(), failed.data());
+  size_t taken = 0;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const std::string& cell = cells[i];
+    const bool lane = (failed[i / 8] >> (i % 8) & 1) == 0;
+    double one = -7;
+    const bool eightByte =
+        ShortDecimalCell(line.data() + ends[i] + 1, cell.size(), line.data() + line.size(), one);
+    ASSERT_EQ(lane, eightByte && cell.size() <= 8) << cell;
+    if (!lane) continue;
+    ++taken;
+    ASSERT_EQ(std::bit_cast<uint64_t>(values[i]), CorrectlyRounded(cell)) << cell;
+  }
+  EXPECT_GT(taken, 3'000u);
+}
+
+TEST(PairLinesExact, TheLanesFindALinesTabsAsASearchDoes) {
+  if (!ShortCellLanes()) GTEST_SKIP() << "this processor has no lanes for the cells";
+  // Tabs on either side of the 64-character steps, a tab as the last character, more tabs
+  // than asked for, none at all; the line is followed by tabs that are not its own.
+  const struct {
+    std::vector<size_t> tabs;
+    size_t size;
+    size_t count;
+  } cases[] = {
+      {{}, 0, 4},
+      {{}, 200, 4},
+      {{0, 63, 64, 127, 128}, 130, 10},
+      {{5, 70}, 71, 10},
+      {{2, 3, 4, 5, 6}, 7, 3},
+      {{62, 63, 64, 65}, 66, 4},
+      {{199}, 200, 1},
+      {{1, 17, 33, 49, 65, 81, 97, 113, 129, 145}, 150, 9},
+  };
+  for (const auto& c : cases) {
+    std::string text(c.size, '7');
+    for (const size_t tab : c.tabs) text[tab] = '\t';
+    text += std::string(80, '\t');
+    std::vector<int32_t> found(c.count + 64, -1);
+    const size_t n = FindTabs(text.data(), c.size, found.data(), c.count);
+    const size_t expected = std::min(c.tabs.size(), c.count);
+    ASSERT_EQ(n, expected) << c.size;
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(found[i], static_cast<int32_t>(c.tabs[i])) << i;
+  }
 }
 
 }  // namespace
