@@ -25,6 +25,8 @@ class BatchHost final : public QuietHost {
 
   void Message(std::string_view text, std::string_view caption, Icon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
+  // No page is ever shown: the Kinetics page leaves its residual graph's curves uncomputed.
+  bool ShowsPageGraphs() const override { return false; }
 
   const std::string& Prefix() const { return prefix_; }
 

@@ -49,7 +49,12 @@ void Analysis::ConnectSchemeTables() {
       SchemeGridEdited(*this);
       // A concentration that became a code blocks its analyte cell; one that became an
       // amount opens it again.
-      if (DataLoaded && &sender == &Page.Data.SchemeGrid) UpdateAnalyteCells(*this);
+      if (DataLoaded && &sender == &Page.Data.SchemeGrid) {
+        if (AnalyteCellsHeld)
+          AnalyteCellsBehind = true;
+        else
+          UpdateAnalyteCells(*this);
+      }
     };
   }
   Page.Data.SchemeGrid.OnSelectionChange = [this](CellTable&, int, int) {
@@ -131,6 +136,16 @@ void Analysis::RunPipeline(int start) {
   AffinityOptionsEdited = false;
   host_.SetBusyPointer(0);
   host_.ToolStateChanged();
+}
+
+void Analysis::RunPipelineAndShow(int stage) {
+  if (ReplayRunsLeft) {
+    Undo.CloseUndoStep();  // as the run would
+    LeftRunStage = std::min(LeftRunStage, stage);
+    return;
+  }
+  RunPipeline(stage);
+  RefreshActivePage();
 }
 
 void Analysis::ScheduleRun(int stage) {

@@ -122,6 +122,12 @@ class Analysis : private StoreEvents {
 
   bool DataLoaded = false;
   bool UpdatingControls = false;
+  // While a settings script writes injection cells one after the other, the analyte cells
+  // follow them once, before the script sets another control and at its end, instead of
+  // after every cell (each time over the whole table): AnalyteCellsHeld holds them back,
+  // AnalyteCellsBehind says that an edit is waiting (settings_script.h).
+  bool AnalyteCellsHeld = false;
+  bool AnalyteCellsBehind = false;
   bool SchemeEdited = false;
   bool ScaleEdited = false;
   bool AffinityOptionsEdited = false;
@@ -143,6 +149,14 @@ class Analysis : private StoreEvents {
   // The delay timer fired.
   void TimerExpired();
   void RefreshActivePage() { host_.RefreshActivePage(); }
+  // RunPipeline from stage and RefreshActivePage: the last thing a control's handler does.
+  // While the undo and redo buttons replay a step (ReplayRunsLeft), the run is left to them:
+  // they run the chain once the step is back in place, from the lowest stage asked for.
+  void RunPipelineAndShow(int stage);
+  // Set while a step is replayed; LeftRunStage is the lowest stage a handler left its run
+  // from (kNoPendingStage: none).
+  bool ReplayRunsLeft = false;
+  int LeftRunStage = kNoPendingStage;
 
   // Whether the switch of stage k is on. The steps without a switch of their own (colours,
   // cut, affinity, kinetics, result) count as on.

@@ -45,6 +45,9 @@ class Host {
   virtual void RepaintGraphs() {}
   // Every graph forgets the point flags (labels, selection) it keeps of its own.
   virtual void ClearGraphFlags() {}
+  // Whether the pages' graphs are ever shown. A host without them (the batch command) lets
+  // the pages leave out what only their graphs read, such as the kinetic fit's residuals.
+  virtual bool ShowsPageGraphs() const { return true; }
   // The loading window with its bar at 0 (shown) or gone.
   virtual void ProgressVisible(bool /*shown*/) {}
   // A data or method file was opened: it goes to the top of the recent lists.

@@ -14,6 +14,36 @@ std::string_view Trim(std::string_view text) {
   return text.substr(a, text.find_last_not_of(" \t\r") - a + 1);
 }
 
+// The analyte cells brought up to date with the injection cells written so far.
+void CatchUpAnalyteCells(Analysis& a) {
+  if (!a.AnalyteCellsBehind) return;
+  a.AnalyteCellsBehind = false;
+  UpdateAnalyteCells(a);
+}
+
+// Holds the analyte cells back while the script writes injection cells; whatever else it
+// sets, and whatever follows the script, sees them up to date.
+class HeldAnalyteCells {
+ public:
+  explicit HeldAnalyteCells(Analysis& a) : a_(a), held_(a.AnalyteCellsHeld) {
+    a_.AnalyteCellsHeld = true;
+  }
+  ~HeldAnalyteCells() {
+    a_.AnalyteCellsHeld = held_;
+    if (!held_) CatchUpAnalyteCells(a_);
+  }
+  HeldAnalyteCells(const HeldAnalyteCells&) = delete;
+  HeldAnalyteCells& operator=(const HeldAnalyteCells&) = delete;
+
+ private:
+  Analysis& a_;
+  bool held_;
+};
+
+bool WritesInjectionCell(std::string_view name) {
+  return name.starts_with("SchemeGrid[");
+}
+
 }  // namespace
 
 bool ParseSetting(std::string_view text, ControlSetting& setting, std::string& error) {
@@ -51,12 +81,16 @@ bool ParseSettingsText(std::string_view text, std::string_view origin,
 bool ApplySettings(Analysis& a, const std::vector<ControlSetting>& settings, std::string& error) {
   const bool updating = a.UpdatingControls;
   a.UpdatingControls = true;
-  for (const ControlSetting& s : settings) {
-    error = SetControl(a, s.name, s.value);
-    if (!error.empty()) {
-      if (!s.origin.empty()) error = s.origin + ": " + error;
-      a.UpdatingControls = updating;
-      return false;
+  {
+    const HeldAnalyteCells held(a);
+    for (const ControlSetting& s : settings) {
+      if (!WritesInjectionCell(s.name)) CatchUpAnalyteCells(a);
+      error = SetControl(a, s.name, s.value);
+      if (!error.empty()) {
+        if (!s.origin.empty()) error = s.origin + ": " + error;
+        a.UpdatingControls = updating;
+        return false;
+      }
     }
   }
   // Edited injection cells decide which analyte cells are usable and which curves hidden.

@@ -5,6 +5,7 @@
 #include "core/analysis.h"
 #include "core/flags.h"
 #include "core/scheme.h"
+#include "core/settings_script.h"
 #include "support/recording_host.h"
 #include "support/synthetic_run.h"
 
@@ -143,6 +144,40 @@ TEST_F(SchemeTest, CodesBlockTheAnalyteCellAndAssignAnalytes) {
   UpdateAnalyteCells(a);
   EXPECT_FALSE(Analytes().Blocked(1, 1));
   EXPECT_EQ(Analytes().Text(1, 1), "1");
+}
+
+// A script that writes injection cells brings the analyte cells up to date before it sets
+// anything else, and at its end.
+TEST_F(SchemeTest, AScriptsOtherSettingsSeeTheAnalyteCellsOfItsInjectionCells) {
+  struct Case {
+    std::vector<ControlSetting> script;
+    bool applied;
+    bool a2Blocked;
+    const char* a2Text;
+  };
+  const Case cases[] = {
+      {{{"SchemeGrid[A2]", "d", ""}, {"AnalyteSchemeGrid[A2]", "2", ""}}, false, true, "1"},
+      {{{"SchemeGrid[A3]", "5n", ""}, {"SchemeGrid[A2]", "d", ""}}, true, true, "1"},
+      {{{"SchemeGrid[A2]", "d", ""},
+        {"SchemeGrid[A2]", "250n", ""},
+        {"AnalyteSchemeGrid[A2]", "2", ""}},
+       true,
+       false,
+       "2"},
+  };
+  // The loads keep each injection's texts: the cases follow one another.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script.back().name);
+    Load({1, 2, 3});
+    std::string error;
+    EXPECT_EQ(ApplySettings(a, c.script, error), c.applied) << error;
+    EXPECT_EQ(Analytes().Blocked(1, 2), c.a2Blocked);
+    EXPECT_EQ(Analytes().Text(1, 2), c.a2Text);
+    EXPECT_FALSE(a.AnalyteCellsHeld);
+    // Typed after the script, a cell takes effect at once again.
+    Type(Conc(), "A1", "d");
+    EXPECT_TRUE(Analytes().Blocked(1, 1));
+  }
 }
 
 TEST_F(SchemeTest, EditsOfTheInjectionTableReblockTheAnalyteCellsAtOnce) {

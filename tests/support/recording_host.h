@@ -36,6 +36,7 @@ class RecordingHost : public Host {
   void RefreshActivePage() override { ++refreshCalls; }
   void NoteRecentPath(std::string_view path) override { recentPaths.emplace_back(path); }
   void ProgressVisible(bool shown) override { progressShown = shown; }
+  bool ShowsPageGraphs() const override { return showsPageGraphs; }
 
   // Number of messages with this text.
   int Count(std::string_view text) const;
@@ -54,6 +55,7 @@ class RecordingHost : public Host {
   int refreshCalls = 0;
   std::vector<std::string> recentPaths;
   bool progressShown = false;
+  bool showsPageGraphs = true;  // false: a host without graphs, as the batch command's
 };
 
 }  // namespace delvorin::testing

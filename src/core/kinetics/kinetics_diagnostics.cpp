@@ -27,12 +27,19 @@ bool NoiseLevel(const Analysis& a, const std::vector<int>& loaded, double& noise
   const auto [first, last] = store.StageTimeRange(StageZero);
   const double start = ParseNumber(a.Page.Zero.StartZeroBox.Text, first);
   const double stop = ParseNumber(a.Page.Zero.StopZeroBox.Text, last);
+  // Which loaded curves are wanted, looked up by number (a search of the list for each
+  // zeroed curve took the product of the two counts).
+  std::vector<char> wanted;
+  for (int raw : loaded) {
+    if (raw < 0) continue;
+    if (At(raw) >= wanted.size()) wanted.resize(At(raw) + 1, 0);
+    wanted[At(raw)] = 1;
+  }
   double squares = 0;
   double freedom = 0;
   for (int c = 0; c < zeroed.CurveCount; ++c) {
-    bool wanted = false;
-    for (int raw : loaded) wanted = wanted || zeroed.RawCurve[At(c)] == raw;
-    if (!wanted) continue;
+    const int raw = zeroed.RawCurve[At(c)];
+    if (raw < 0 || At(raw) >= wanted.size() || !wanted[At(raw)]) continue;
     int n = 0;
     const double mean = store.WindowMean(StageZero, c, start, stop, n);
     const double sd = store.WindowSd(StageZero, c, start, stop, mean, n);
@@ -123,12 +130,24 @@ std::string DiagnosticsText(const Analysis&, const KineticDiagnostics& d) {
 }
 
 void UpdateKineticDiagnostics(Analysis& a) {
+  KineticsPage& page = a.Page.Kinetics;
   const int fc = KineticsFlowCell(a);
-  if (a.Page.Kinetics.Settings(fc).KineticModel == 0) {
-    a.Page.Kinetics.DiagnosticsLabel.clear();
+  page.DiagnosticsFlowCell = 0;
+  if (page.Settings(fc).KineticModel == 0) {
+    page.DiagnosticsLabel.clear();
     return;
   }
-  a.Page.Kinetics.DiagnosticsLabel = DiagnosticsText(a, ComputeKineticDiagnostics(a, fc));
+  // While a fit without a display prepares, nobody reads the label, and the records' sums
+  // are not yet those of the constants: the fit's end works it out.
+  if (page.StatisticsDeferred) return;
+  page.Diagnostics = ComputeKineticDiagnostics(a, fc);
+  page.DiagnosticsFlowCell = fc;
+  page.DiagnosticsLabel = DiagnosticsText(a, page.Diagnostics);
+}
+
+KineticDiagnostics ShownKineticDiagnostics(const Analysis& a, int fc) {
+  const KineticsPage& page = a.Page.Kinetics;
+  return page.DiagnosticsFlowCell == fc ? page.Diagnostics : ComputeKineticDiagnostics(a, fc);
 }
 
 }  // namespace delvorin

@@ -34,7 +34,11 @@ bool KaKdCorrelation(double covariance, double sdKa, double sdKd, double& r);
 KineticDiagnostics ComputeKineticDiagnostics(const Analysis& a, int fc);
 // The one short line under the table; "" when there is nothing to say.
 std::string DiagnosticsText(const Analysis& a, const KineticDiagnostics& d);
-// Computes the diagnostics of the chosen flow cell into DiagnosticsLabel.
+// Computes the diagnostics of the chosen flow cell into DiagnosticsLabel (and the page's
+// Diagnostics).
 void UpdateKineticDiagnostics(Analysis& a);
+// The diagnostics of flow cell fc: those the page just worked out for its label when it
+// shows fc, computed otherwise.
+KineticDiagnostics ShownKineticDiagnostics(const Analysis& a, int fc);
 
 }  // namespace delvorin

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
@@ -372,6 +373,7 @@ FitRunResult FitFlowCell(Analysis& a, int fc, FitProgressDisplay* display) {
     page.StatisticsDeferred = false;
     ShowResidualSd(a);
     ComputeResiduals(a);
+    UpdateKineticDiagnostics(a);
   }
   return result;
 }

@@ -425,13 +425,13 @@ void RefreshKineticsTableAfterFit(Analysis& a) {
 
 namespace {
 
-// Whether the residuals of the shown flow cell are due: a model, a residual graph with room,
-// and the kinetics slot shown.
+// Whether the residuals of the shown flow cell are due: a model, a residual graph with room
+// that the host shows, and the kinetics slot shown.
 bool ResidualsDue(Analysis& a) {
   const KineticsPage& page = a.Page.Kinetics;
   const StageBuffer& slot = a.Store.Slot(StageKinetics);
-  return !page.StatisticsDeferred && ShownModel(a) != ModelNone && slot.Allocated() &&
-         !a.Store.KineticResidualY(0).empty() && Shown(a).ResidualRatio > 0 &&
+  return !page.StatisticsDeferred && a.host().ShowsPageGraphs() && ShownModel(a) != ModelNone &&
+         slot.Allocated() && !a.Store.KineticResidualY(0).empty() && Shown(a).ResidualRatio > 0 &&
          page.ShownSlot == StageKinetics;
 }
 
@@ -680,6 +680,7 @@ void ClearKineticsPage(Analysis& a) {
   page.KineticsGrid.SetSize(1, 1);
   page.ChisqLabel.clear();
   page.DiagnosticsLabel.clear();
+  page.DiagnosticsFlowCell = 0;
   page.KinWarningLabel.Text.clear();
   page.KinWarningLabel.Visible = false;
   page.NoKinWarnVisible = true;

@@ -11,6 +11,7 @@
 
 #include "core/cell_table.h"
 #include "core/controls.h"
+#include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_steps.h"
 #include "fit/fit_control.h"
 #include "fit/parameter_interval.h"
@@ -225,6 +226,11 @@ struct KineticsPage {
   bool NoKinWarnVisible = true;              // NoKinWarnPanel
   std::string ChisqLabel;                    // the overall residual sd beside "Res sd"
   std::string DiagnosticsLabel;              // ka-kd correlation, bounds, noise ratio
+  // The numbers DiagnosticsLabel says, and the flow cell they are of (0 while the label says
+  // no flow cell's numbers of the present state), so that a report of the shown flow cell
+  // takes them instead of working them out again.
+  KineticDiagnostics Diagnostics;
+  int DiagnosticsFlowCell = 0;
   // Per curve of the slot the page shows: its curve flags with CurveNotShown recomputed
   // by the page and CurveBold while the options dialog picks it.
   std::vector<uint32_t> KineticsCurveFlags;

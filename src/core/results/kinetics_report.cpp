@@ -137,10 +137,12 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
   KineticsReport report;
   KineticsPage& page = a.Page.Kinetics;
   const int tab = page.KinFcTab.ItemIndex;
+  int lastShown = 0;
   for (int fc = 1; fc <= 4 && a.DataLoaded; ++fc) {
     if (page.Settings(fc).KineticModel == 0) continue;
     page.KinFcTab.ItemIndex = fc - 1;
     KineticsPageShow(a);
+    lastShown = fc;
     KineticsCellReport c;
     c.FlowCell = fc;
     c.Model = page.Settings(fc).KineticModel;
@@ -152,7 +154,7 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
     c.FitDone = page.Settings(fc).FitDone;
     c.Stale = page.ShownStale;
     c.ResidualSdText = page.ChisqLabel;
-    const KineticDiagnostics d = ComputeKineticDiagnostics(a, fc);
+    const KineticDiagnostics d = ShownKineticDiagnostics(a, fc);
     c.ResidualSd = d.ResidualSd;
     c.HasCorrelation = d.HasCorrelation;
     c.KaKdCorrelation = d.KaKdCorrelation;
@@ -170,8 +172,10 @@ KineticsReport CollectKinetics(Analysis& a, const std::vector<KineticsFitRecord>
     for (size_t r = firstRow; r < report.Rows.size(); ++r) report.Rows[r].Stale = c.Stale;
     report.Cells.push_back(std::move(c));
   }
+  // The page goes back to the flow cell it showed; collecting changed nothing, so when that
+  // is the one shown last it is shown already.
   page.KinFcTab.ItemIndex = tab;
-  if (!report.Cells.empty()) KineticsPageShow(a);
+  if (!report.Cells.empty() && KineticsFlowCell(a) != lastShown) KineticsPageShow(a);
   return report;
 }
 

@@ -215,8 +215,7 @@ void AlignCheckClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   if (!a.Switch.Align) a.Store.FreeStagesFrom(StageAlign);
-  a.RunPipeline(StageAlign);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageAlign);
 }
 
 void StartAlignBoxChange(Analysis& a) {

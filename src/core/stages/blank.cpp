@@ -184,8 +184,7 @@ void ChangeBlank(Analysis& a, int chosen, int removed, const char* caption) {
   }
   a.Store.Info().BlankRemoved[static_cast<size_t>(in.RawCurve[static_cast<size_t>(chosen)])] =
       removed;
-  a.RunPipeline(StageBlank);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageBlank);
 }
 
 }  // namespace
@@ -200,8 +199,7 @@ void BlankNoneButtonClick(Analysis& a) {
   if (none) a.Store.FreeStagesFrom(StageBlank);
   a.host().ToolStateChanged();
   if (!a.DataLoaded || a.UpdatingControls) return;
-  a.RunPipeline(StageBlank);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageBlank);
 }
 
 void RemoveButtonClick(Analysis& a, int chosen) {

@@ -388,8 +388,7 @@ void BoundCheckClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   if (!a.Switch.Bound) a.Store.FreeStagesFrom(StageBound);
-  a.RunPipeline(StageBound);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageBound);
 }
 
 void BoundPerStepCheckClick(Analysis& a) {

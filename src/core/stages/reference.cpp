@@ -233,14 +233,12 @@ void RefNoneButtonClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   a.Store.FreeStagesFrom(StageReference);
-  a.RunPipeline(StageReference);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageReference);
 }
 
 void CurveRefButtonClick(Analysis& a) {
   if (a.UpdatingControls) return;
-  a.RunPipeline(StageReference);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageReference);
 }
 
 void StopRefBoxChange(Analysis& a) {

@@ -87,8 +87,7 @@ void ScaleCheckClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!a.DataLoaded || a.UpdatingControls) return;
   if (!a.Switch.Multiply && !a.Switch.DivideMW) a.Store.FreeStagesFrom(StageScale);
-  a.RunPipeline(StageScale);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageScale);
 }
 
 void ScaleBoxChange(Analysis& a) {

@@ -23,8 +23,7 @@ bool Acts(const Analysis& a) {
 
 void RunFromSolvent(Analysis& a) {
   if (!a.Switch.Solvent) a.Store.FreeStagesFrom(StageSolvent);
-  a.RunPipeline(StageSolvent);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageSolvent);
 }
 
 // Whether the chart shows the standards of sample flow cell k (the flow-cell selector).

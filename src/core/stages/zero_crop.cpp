@@ -178,8 +178,7 @@ void ZeroCheckClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   if (!a.Switch.Zero) a.Store.FreeStagesFrom(StageZero);
-  a.RunPipeline(StageZero);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageZero);
 }
 
 void StartZeroBoxChange(Analysis& a) {
@@ -203,14 +202,12 @@ void CropCheckClick(Analysis& a) {
   a.host().ToolStateChanged();
   if (!Acts(a)) return;
   a.Store.FreeStagesFrom(StageCrop);
-  a.RunPipeline(StageCrop);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageCrop);
 }
 
 void CropAverageCheckClick(Analysis& a) {
   if (!Acts(a) || !a.Page.Crop.CropCheck.Checked) return;
-  a.RunPipeline(StageCrop);
-  a.RefreshActivePage();
+  a.RunPipelineAndShow(StageCrop);
 }
 
 void StartCropBoxChange(Analysis& a) {

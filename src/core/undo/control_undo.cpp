@@ -214,6 +214,16 @@ void PutSwitches(Analysis& a, const TUndoItem& step, bool undo) {
   }
 }
 
+bool SwitchesToPut(const Analysis& a, const TUndoItem& step, bool undo) {
+  const auto found = SwitchesOfSteps().find(&step);
+  if (found == SwitchesOfSteps().end() || !found->second.Of(a, step)) return false;
+  const StepSwitches& kept = found->second;
+  if (kept.values[undo ? 0 : 1]) return true;
+  return std::any_of(kept.changes.begin(), kept.changes.end(), [&](const SwitchChange& change) {
+    return SwitchValue(a, change.control) != (undo ? change.before : change.after);
+  });
+}
+
 void ControlUndoCapture::RecordGeneric(Analysis& a) const {
   const std::string after = entry_.get(a, cell_);
   if (after == before_) return;

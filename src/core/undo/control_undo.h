@@ -29,6 +29,8 @@ struct ControlEntry;
 // the change, redo as the change left them. Called by the Undo and Redo buttons after the
 // step itself was replayed.
 void PutSwitches(Analysis& a, const TUndoItem& step, bool undo);
+// Whether PutSwitches would change anything now.
+bool SwitchesToPut(const Analysis& a, const TUndoItem& step, bool undo);
 
 // How many steps have their switches kept, over every analysis: only the steps still in
 // their analysis's history keep them once it records again.

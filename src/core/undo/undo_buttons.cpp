@@ -1,5 +1,7 @@
 #include "core/undo/undo_buttons.h"
 
+#include <algorithm>
+
 #include "core/analysis.h"
 #include "core/undo/control_undo.h"
 
@@ -7,18 +9,50 @@ namespace delvorin {
 
 namespace {
 
+// Holds the runs of the handlers a replay calls (Analysis::RunPipelineAndShow) and tells the
+// lowest stage they asked for.
+class LeftRuns {
+ public:
+  explicit LeftRuns(Analysis& a) : a_(a), held_(a.ReplayRunsLeft) {
+    a_.ReplayRunsLeft = true;
+    a_.LeftRunStage = kNoPendingStage;
+  }
+  ~LeftRuns() { a_.ReplayRunsLeft = held_; }
+  LeftRuns(const LeftRuns&) = delete;
+  LeftRuns& operator=(const LeftRuns&) = delete;
+  int Stage() const { return a_.LeftRunStage; }
+
+ private:
+  Analysis& a_;
+  bool held_;
+};
+
 // Replays one step (undo or redo) and recomputes from its stage. The step's handler may
 // empty the history under it (a handler that frees the loaded data); the position is then
-// left as ClearUndo set it.
+// left as ClearUndo set it. A handler that closes with a run of the chain leaves it to the
+// run here, which covers it (one run of the chain instead of two), unless something comes
+// between them: the history emptied, or switches to put back.
 template <typename Replay>
 void ReplayStep(Analysis& a, int index, int delta, Replay replay) {
   UndoHistory& h = a.Undo;
   const int generation = h.Generation();
   TUndoItem& step = h.Item(index);
-  const int stage = step.stage;
+  int stage = step.stage;
   {
     const UndoHistory::QuietScope replaying(h);
-    replay(step);
+    int left = kNoPendingStage;
+    {
+      const LeftRuns runs(a);
+      replay(step);
+      left = runs.Stage();
+    }
+    if (left != kNoPendingStage &&
+        (h.Generation() != generation || SwitchesToPut(a, step, delta < 0))) {
+      a.RunPipeline(left);
+      a.RefreshActivePage();
+      left = kNoPendingStage;
+    }
+    if (left != kNoPendingStage) stage = stage >= 0 ? std::min(stage, left) : left;
     PutSwitches(a, step, delta < 0);
   }
   if (h.Generation() != generation) return;

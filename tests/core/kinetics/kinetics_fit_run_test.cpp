@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/kinetics/kinetics_diagnostics.h"
+#include "core/results/kinetics_report.h"
 #include "fit/fit_status.h"
 #include "fit/kinetic_fit.h"
 #include "kinetics_page_fixture.h"
@@ -295,6 +296,82 @@ TEST_F(KineticsNoiseTest, ResidualSdOverNoiseIsNearOneForAGoodFit) {
   EXPECT_GT(d.NoiseRatio, 0.85);
   EXPECT_LT(d.NoiseRatio, 1.15);
   EXPECT_NE(a.Page.Kinetics.DiagnosticsLabel.find("res sd / noise"), std::string::npos);
+}
+
+// Each flow cell's noise is that of its own curves' baselines, whatever the other flow
+// cells hold; the fit without a display ends with the diagnostics of its result, which the
+// page keeps for the report of the flow cell it shows.
+TEST_F(KineticsNoiseTest, EachFlowCellHasTheNoiseOfItsOwnCurves) {
+  struct Case {
+    int fc;
+    double noise;
+  };
+  std::vector<SimCurve> sims;
+  for (const SimCurve& s : Series()) {
+    sims.push_back(s);
+    sims.back().noise = 0.2;
+    sims.push_back(s);
+    sims.back().fc = 2;
+    sims.back().noise = 2.0;
+  }
+  Load(sims, 0.0);
+  a.Page.Zero.StartZeroBox.Text = "0";
+  a.Page.Zero.StopZeroBox.Text = "45";
+  a.Switch.Zero = true;
+  a.RunPipeline(StageRaw);
+  for (const Case c : {Case{3, 0.2}, Case{2, 2.0}}) {
+    SCOPED_TRACE(c.fc);
+    Prepare(c.fc, 2);
+    ASSERT_EQ(FitFlowCell(a, c.fc, nullptr).Status, 0);
+    const KineticDiagnostics d = ComputeKineticDiagnostics(a, c.fc);
+    ASSERT_TRUE(d.HasNoise);
+    EXPECT_NEAR(d.Noise, c.noise, 0.1 * c.noise);
+    EXPECT_EQ(a.Page.Kinetics.DiagnosticsLabel, DiagnosticsText(a, d));
+    const KineticDiagnostics kept = ShownKineticDiagnostics(a, c.fc);
+    EXPECT_EQ(kept.Noise, d.Noise);
+    EXPECT_EQ(kept.ResidualSd, d.ResidualSd);
+    EXPECT_EQ(kept.KaKdCorrelation, d.KaKdCorrelation);
+  }
+  // The page shows flow cell 2 now: flow cell 3's numbers are worked out afresh.
+  EXPECT_EQ(ShownKineticDiagnostics(a, 3).Noise, ComputeKineticDiagnostics(a, 3).Noise);
+  EXPECT_NEAR(ShownKineticDiagnostics(a, 3).Noise, 0.2, 0.02);
+}
+
+// The report of every fitted flow cell leaves the page showing the flow cell it showed, as
+// showing it afresh leaves it, whether or not that flow cell was collected last.
+TEST_F(KineticsRestartTest, TheReportLeavesThePageAsShowingItsFlowCellLeavesIt) {
+  std::vector<SimCurve> sims = Series();
+  for (const SimCurve& s : Series()) {
+    sims.push_back(s);
+    sims.back().fc = 2;
+    sims.back().injection += 5;
+  }
+  Load(sims, kNoise);
+  for (const int fc : {2, 3}) {
+    Prepare(fc, 2);
+    ASSERT_EQ(FitFlowCell(a, fc, nullptr).Status, 0);
+  }
+  const auto state = [&] {
+    const KineticsPage& page = a.Page.Kinetics;
+    std::vector<std::string> texts = {page.ChisqLabel, page.DiagnosticsLabel,
+                                      std::to_string(page.ShownStale),
+                                      std::to_string(page.ShownSlot)};
+    for (int row = 0; row < page.KineticsGrid.RowCount(); ++row)
+      for (int col = 0; col < page.KineticsGrid.ColCount(); ++col)
+        texts.push_back(page.KineticsGrid.Text(col, row));
+    for (uint32_t flags : page.KineticsCurveFlags) texts.push_back(std::to_string(flags));
+    return texts;
+  };
+  for (const int tab : {1, 2}) {
+    SCOPED_TRACE(tab);
+    a.Page.Kinetics.KinFcTab.ItemIndex = tab;
+    KineticsPageShow(a);
+    const std::vector<std::string> shown = state();
+    const KineticsReport report = CollectKinetics(a, {});
+    ASSERT_EQ(report.Cells.size(), 2u);
+    EXPECT_EQ(a.Page.Kinetics.KinFcTab.ItemIndex, tab);
+    EXPECT_EQ(state(), shown);
+  }
 }
 
 }  // namespace

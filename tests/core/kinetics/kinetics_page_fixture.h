@@ -34,6 +34,7 @@ struct SimCurve {
   double ka = 2e5;
   double kd = 5e-3;
   double rmax = 50;
+  double noise = -1;  // sd of the curve's noise; below 0 the one given to Load
 };
 
 inline constexpr double kInjectionStart = 50;
@@ -64,7 +65,8 @@ class KineticsPageFixture : public ::testing::Test {
       for (int i = 0; i <= 300; ++i) c.x.push_back(i);
       c.y.resize(c.x.size());
       EvaluateModel(r, static_cast<int>(c.x.size()), c.x.data(), c.y.data());
-      for (double& y : c.y) y += noise * gauss(random);
+      const double sd = s.noise >= 0 ? s.noise : noise;
+      for (double& y : c.y) y += sd * gauss(random);
       curves.push_back(std::move(c));
       analytes = std::max(analytes, s.analyte);
     }

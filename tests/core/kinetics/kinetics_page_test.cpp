@@ -322,6 +322,26 @@ TEST_F(KineticsPageTest, ShowingThePageGivesTheResidualsOfTheirOwnRun) {
   }
 }
 
+// A host that shows no graphs gets the residual sds of the page, but nothing writes the
+// residuals only the residual graph reads.
+TEST_F(KineticsPageTest, AHostWithoutGraphsGetsTheResidualSdsButNoResiduals) {
+  Load(TwoAnalytes(), 0.3);
+  Prepare(2, 2);
+  EstimateActionExecute(a);
+  const auto residual = [&] { return a.Store.KineticResidualY(PositionOf(0)); };
+  const std::string shownSd = a.Page.Kinetics.ChisqLabel;
+  ASSERT_FALSE(shownSd.empty());
+  ASSERT_NE(residual()[200], 0.0);
+  std::fill(residual().begin(), residual().end(), -7.0);
+  host.showsPageGraphs = false;
+  KineticsPageShow(a);
+  EXPECT_EQ(a.Page.Kinetics.ChisqLabel, shownSd);
+  EXPECT_EQ(residual()[200], -7.0);
+  host.showsPageGraphs = true;
+  KineticsPageShow(a);
+  EXPECT_NE(residual()[200], -7.0);
+}
+
 TEST_F(KineticsPageTest, ModelButtonsAndFlowCellTabByName) {
   Load(TwoAnalytes(), 0.3);
   Prepare(2, 2);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 
 #include "core/analysis.h"
@@ -173,6 +175,39 @@ TEST_F(Undo, EachClickOfASwitchIsAStepAndUndoSwitchesTheStageBack) {
   EXPECT_TRUE(a.Switch.Zero);
   EXPECT_TRUE(a.Store.Slot(StageZero).Allocated());
   EXPECT_EQ(a.Undo.Position(), 3);
+}
+
+// The switch's handler leaves its run of the chain to the button, which runs it once from
+// the switch's stage (the handler's run and the button's were two before).
+TEST_F(Undo, UndoAndRedoOfASwitchRunTheChainOnce) {
+  struct Case {
+    const char* control;
+    PageId page;
+    int stage;
+  };
+  a.Page.Crop.StartCropBox.Text = "2";
+  a.Page.Crop.StopCropBox.Text = "30";
+  for (const Case c :
+       {Case{"ZeroCheck", PageId::Zero, StageZero}, Case{"CropCheck", PageId::Crop, StageCrop}}) {
+    SCOPED_TRACE(c.control);
+    a.ActivePage = c.page;
+    ASSERT_EQ(SetControl(a, c.control, "1"), "");
+    ASSERT_TRUE(a.Store.Slot(c.stage).Allocated());
+    for (const bool undo : {true, false}) {
+      Mark();
+      if (undo)
+        UndoButtonClick(a);
+      else
+        RedoButtonClick(a);
+      EXPECT_EQ(ControlValue(a, c.control), undo ? "0" : "1");
+      EXPECT_EQ(RunStart(), c.stage);
+      const auto from = host.pointers.begin() + static_cast<std::ptrdiff_t>(pointerMark);
+      EXPECT_EQ(std::count(from, host.pointers.end(), c.stage), 1);
+      EXPECT_EQ(host.refreshCalls, refreshMark + 1);
+      EXPECT_EQ(a.Store.Slot(c.stage).Allocated(), !undo);
+    }
+  }
+  EXPECT_FALSE(a.ReplayRunsLeft);
 }
 
 TEST_F(Undo, ANewChangeAfterUndosDropsTheUndoneSteps) {
