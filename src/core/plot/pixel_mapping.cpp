@@ -167,6 +167,7 @@ size_t MapKept(const PixelMapping& map, const double* x, const double* y, int n,
   }
 #else
   out[0] = map(x[0], y[0]);
+  if (kSeen) AddMappedValue(*seen, y[0]);
   ThinBlocks(y, n, increment, [&](int j) {
     out[k++] = map(x[j], y[j]);
     if (kSeen) AddMappedValue(*seen, y[j]);
