@@ -116,5 +116,62 @@ TEST(PixelMapping, TheValuesMappedGiveTheirExtremes) {
   }
 }
 
+// Thinning while mapping gives the points, the count and the extremes (to the bit, signs
+// of zero and values that are not numbers included) of thinning first and mapping the
+// indices kept after, for every increment and length, and keeps within its capacity.
+TEST(PixelMapping, MappingWhileThinningMatchesThinningThenMapping) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 random(11);
+  std::normal_distribution<double> noise(0.0, 3.0);
+  struct Curve {
+    const char* what;
+    std::vector<double> y;
+  };
+  std::vector<Curve> curves{{"noise and a spike", {}},
+                            {"zeros of both signs", {}},
+                            {"a NaN inside", {}},
+                            {"flat", std::vector<double>(1000, 2.5)}};
+  for (int j = 0; j < 1000; ++j) {
+    curves[0].y.push_back(noise(random) + (j == 500 ? 40.0 : 0.0));
+    curves[1].y.push_back(j % 3 == 0 ? -0.0 : (j % 3 == 1 ? 0.0 : 1.0));
+    curves[2].y.push_back(j == 333 ? nan : noise(random));
+  }
+  const PixelMapping map{3.5, 0.7, 400.5, -6.0};
+  std::vector<double> x(1000);
+  for (size_t j = 0; j < x.size(); ++j) x[j] = 0.1 * static_cast<double>(j);
+  auto bits = [](double v) { return std::signbit(v) ? -1 : 1; };
+  for (const Curve& c : curves)
+    for (int increment : {1, 2, 3, 4, 7, 50, 999, 2000})
+      for (int n : {1, 2, 3, 4, 5, 10, 998, 999, 1000}) {
+        std::vector<int> at;
+        ThinIndices(c.y.data(), n, increment, at);
+        if (increment == 1) at.resize(static_cast<size_t>(n));
+        for (int k = 0; increment == 1 && k < n; ++k) at[static_cast<size_t>(k)] = k;
+        std::vector<PixelPoint> expected(at.size());
+        MappedExtremes expectedSeen;
+        MapPixelsAt(map, x.data(), c.y.data(), at.data(), at.size(), expected.data(),
+                    &expectedSeen);
+        const size_t capacity = ThinnedCapacity(n, increment);
+        ASSERT_GE(capacity, at.size()) << c.what << " " << increment << " " << n;
+        std::vector<PixelPoint> out(capacity + 1, PixelPoint{-7, -7});
+        MappedExtremes seen;
+        const size_t count = MapThinned(map, x.data(), c.y.data(), n, increment, out.data(), &seen);
+        ASSERT_EQ(count, at.size()) << c.what << " " << increment << " " << n;
+        for (size_t k = 0; k < count; ++k)
+          ASSERT_TRUE(out[k] == expected[k]) << c.what << " " << increment << " " << n << " " << k;
+        EXPECT_TRUE(out[capacity] == (PixelPoint{-7, -7})) << c.what;
+        EXPECT_EQ(seen.notANumber, expectedSeen.notANumber) << c.what << " " << increment;
+        if (!expectedSeen.notANumber) {
+          EXPECT_EQ(seen.low, expectedSeen.low) << c.what << " " << increment << " " << n;
+          EXPECT_EQ(seen.high, expectedSeen.high) << c.what << " " << increment << " " << n;
+          EXPECT_EQ(bits(seen.low), bits(expectedSeen.low)) << c.what << " " << increment;
+          EXPECT_EQ(bits(seen.high), bits(expectedSeen.high)) << c.what << " " << increment;
+        }
+        EXPECT_EQ(MapThinned(map, x.data(), c.y.data(), n, increment, out.data()), count);
+      }
+  EXPECT_EQ(MapThinned(map, x.data(), curves[0].y.data(), 0, 4, nullptr), 0u);
+  EXPECT_EQ(ThinnedCapacity(0, 4), 0u);
+}
+
 }  // namespace
 }  // namespace delvorin

@@ -149,14 +149,33 @@ template <typename Pixel>
     i = 1;
   }
   // The minor steps of a noisy curve follow no pattern a branch predictor could learn:
-  // they are taken through a mask (all ones or zero) instead of a branch.
-  const int twiceMajor = 2 * major, twiceMinor = 2 * minor;
+  // they are taken by a select instead of a branch, between two sums worked out ahead, so
+  // that a step waits on the one before for an addition and a select only.
+  const int straightError = 2 * minor, diagonalError = 2 * minor - 2 * major;
+  const ptrdiff_t diagonalStep = majorStep + minorStep;
   for (; i <= major; ++i) {
     *pixel = colour;
-    const int mask = -static_cast<int>(error > 0);
-    pixel += minorStep & static_cast<ptrdiff_t>(mask);
-    error += twiceMinor - (twiceMajor & mask);
-    pixel += majorStep;
+    int nextError = error + straightError;
+    Pixel* next = pixel + majorStep;
+#if defined(__GNUC__) && defined(__x86_64__)
+    // The compiler turns the select below into a branch: conditional moves by hand.
+    const int diagonalNextError = error + diagonalError;
+    Pixel* diagonalNext = pixel + diagonalStep;
+    asm("test %[error], %[error]\n\t"
+        "cmovg %[diagonalError], %[nextError]\n\t"
+        "cmovg %[diagonalNext], %[next]"
+        : [nextError] "+r"(nextError), [next] "+r"(next)
+        :
+        [error] "r"(error), [diagonalError] "r"(diagonalNextError), [diagonalNext] "r"(diagonalNext)
+        : "cc");
+#else
+    if (error > 0) {
+      nextError = error + diagonalError;
+      next = pixel + diagonalStep;
+    }
+#endif
+    error = nextError;
+    pixel = next;
   }
 }
 

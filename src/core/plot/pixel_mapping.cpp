@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/plot/thin_blocks.h"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -128,6 +130,52 @@ void MapSome(const PixelMapping& map, const double* x, const double* y, const in
   }
 }
 
+template <bool kSeen>
+size_t MapKept(const PixelMapping& map, const double* x, const double* y, int n, int increment,
+               PixelPoint* out, MappedExtremes* seen) {
+  size_t k = 1;
+  if (kSeen) *seen = {y[0], y[0], false};
+#ifdef __SSE2__
+  // Two points at a time as MapPixelsAt takes them: point 0 and the first kept, then each
+  // next two (the extremes' lanes see the same values in the same order).
+  const __m128d x0 = _mm_set1_pd(map.x0), xs = _mm_set1_pd(map.xs);
+  const __m128d y0 = _mm_set1_pd(map.y0), ys = _mm_set1_pd(map.ys);
+  Extremes2 lanes(kSeen ? y[0] : 0.0);
+  int pending = 0;  // a point kept and not yet mapped, at out[k - 1]
+  bool waiting = true;
+  // Inlined by force: a call per point kept costs as much as the mapping.
+  ThinBlocks(
+      y, n, increment, [&](int j) __attribute__((always_inline)) {
+        if (!waiting) {
+          pending = j;
+          waiting = true;
+          ++k;
+          return;
+        }
+        if ((k & 7) == 1) __builtin_prefetch(x + std::min(j + static_cast<int>(kAhead), n - 1));
+        const __m128d vx = _mm_loadh_pd(_mm_load_sd(x + pending), x + j);
+        const __m128d vy = _mm_loadh_pd(_mm_load_sd(y + pending), y + j);
+        if (kSeen) lanes.Add(vy);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k - 1), MapTwo(vx, vy, x0, xs, y0, ys));
+        waiting = false;
+        ++k;
+      });
+  if (kSeen) MergeLanes(lanes, *seen);
+  if (waiting) {
+    out[k - 1] = map(x[pending], y[pending]);
+    if (kSeen) AddMappedValue(*seen, y[pending]);
+  }
+#else
+  out[0] = map(x[0], y[0]);
+  if (kSeen) AddMappedValue(*seen, y[0]);
+  ThinBlocks(y, n, increment, [&](int j) {
+    out[k++] = map(x[j], y[j]);
+    if (kSeen) AddMappedValue(*seen, y[j]);
+  });
+#endif
+  return k;
+}
+
 }  // namespace
 
 void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t n, PixelPoint* out,
@@ -144,6 +192,21 @@ void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, cons
     MapSome<true>(map, x, y, at, n, out, seen);
   else
     MapSome<false>(map, x, y, at, n, out, nullptr);
+}
+
+size_t ThinnedCapacity(int n, int increment) {
+  if (n <= 2) return static_cast<size_t>(std::max(0, n));
+  const long long p = std::max(1, increment);
+  const long long stretches = (n - 2 + p - 1) / p;
+  return static_cast<size_t>(std::min<long long>(n, 2 + std::min<long long>(p, 3) * stretches));
+}
+
+size_t MapThinned(const PixelMapping& map, const double* x, const double* y, int n, int increment,
+                  PixelPoint* out, MappedExtremes* seen) {
+  if (n <= 0) return 0;
+  increment = std::max(1, increment);
+  return seen != nullptr ? MapKept<true>(map, x, y, n, increment, out, seen)
+                         : MapKept<false>(map, x, y, n, increment, out, nullptr);
 }
 
 }  // namespace delvorin

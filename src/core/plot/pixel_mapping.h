@@ -30,5 +30,15 @@ void MapPixels(const PixelMapping& map, const double* x, const double* y, size_t
 // out[k] = map(x[at[k]], y[at[k]]) for k < n; with seen (n >= 1), the extremes of those y.
 void MapPixelsAt(const PixelMapping& map, const double* x, const double* y, const int* at, size_t n,
                  PixelPoint* out, MappedExtremes* seen = nullptr);
+// The points of a curve of n points that thinning with the increment keeps (ThinIndices),
+// mapped in the same pass that finds them, so that each value is read from memory once:
+// out[k] = map(x[j], y[j]) for the k-th point kept, j rising; returns how many were kept.
+// out holds ThinnedCapacity(n, increment) points. With seen, the extremes of the y kept,
+// as MapPixelsAt gives them.
+size_t MapThinned(const PixelMapping& map, const double* x, const double* y, int n, int increment,
+                  PixelPoint* out, MappedExtremes* seen = nullptr);
+// The most points thinning can keep of n: the first two, and at most three (the lowest,
+// the highest and the end) of each later stretch of the increment's points.
+size_t ThinnedCapacity(int n, int increment);
 
 }  // namespace delvorin

@@ -66,9 +66,10 @@ void PlotRenderer::CurvePixels(int c, CurveScratch& s) const {
     s.pixels.resize(static_cast<size_t>(n));
     MapPixels(map, x, y, static_cast<size_t>(n), s.pixels.data(), wanted);
   } else {
-    ThinIndices(y, n, increment, s.indices);
-    s.pixels.resize(s.indices.size());
-    MapPixelsAt(map, x, y, s.indices.data(), s.indices.size(), s.pixels.data(), wanted);
+    // Sized for the most points the thinning can keep (a few more than it keeps): the
+    // next curve of the same length then fills hardly any places it does not write.
+    s.pixels.resize(ThinnedCapacity(n, increment));
+    s.pixels.resize(MapThinned(map, x, y, n, increment, s.pixels.data(), wanted));
   }
   if (wanted != nullptr && !seen.notANumber) seenExtremes_[c] = {true, seen.low, seen.high};
 }

@@ -25,7 +25,6 @@ inline QColor RgbColour(uint32_t rgb) {
 struct CurveScratch {
   bool plain = true;                     // no hidden point: every segment in the colour
   std::vector<PolylineVertex> vertices;  // with hidden points
-  std::vector<int> indices;              // thinned point indices without them
   std::vector<PixelPoint> pixels;
   std::vector<PixelPoint> run;  // one colour's run, columns collapsed, for the painter
   // A printed curve's vertices before rounding, the ones kept, and the vertices left.
