@@ -371,6 +371,7 @@ FitRunResult FitFlowCell(Analysis& a, int fc, FitProgressDisplay* display) {
   const FitRunResult result = RunFlowCellFit(a, display);
   if (page.StatisticsDeferred) {  // nothing was fitted
     page.StatisticsDeferred = false;
+    ShowStaleRows(a);
     ShowResidualSd(a);
     ComputeResiduals(a);
     UpdateKineticDiagnostics(a);

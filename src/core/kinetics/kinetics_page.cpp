@@ -351,7 +351,9 @@ void KineticsPageShow(Analysis& a) {
   if (!cell.FitDone) page.ChisqLabel.clear();
   const int rows = modelled ? FillTableRows(a, fc) : 0;
   ShowRowStatus(a);
-  ShowStaleRows(a);
+  // The Fit action without a display fits at once: its end shows whether the constants are
+  // stale, and the digest of the flow cell's curves is not taken twice.
+  if (!page.StatisticsDeferred) ShowStaleRows(a);
   if (rows == oldRows && !pressed.empty()) {
     for (int row : pressed) grid.SetButtonDown(0, row, true);
     KineticsGridSwitchChanged(a);

@@ -159,6 +159,43 @@ TEST_F(KineticsRestartTest, ARestartLeavesOtherFlowCellsAlone) {
   EXPECT_FALSE(a.Page.Kinetics.Settings(4).FitDone);
 }
 
+// The Fit button without a dialog leaves the page as showing it afresh leaves it: after a
+// fit of the same curves, and when the curves it was fitted to are gone (no concentration
+// left to fit, the constants stale) and nothing runs.
+TEST_F(KineticsRestartTest, FitWithoutDialogLeavesThePageAsShowingItDoes) {
+  struct Case {
+    bool dropConcentrations, ran, stale;
+  };
+  for (const Case c : {Case{false, true, false}, Case{true, false, true}}) {
+    SCOPED_TRACE(c.dropConcentrations);
+    Load(Series(), kNoise);
+    Prepare(3, 2);
+    ASSERT_EQ(FitFlowCell(a, 3, nullptr).Status, 0);
+    if (c.dropConcentrations) {
+      for (int k = 0; k < KineticSlotCount(a); ++k) {
+        Info().Concentration[static_cast<size_t>(LoadedCurveAt(a, k))] = 0;
+        RecordAt(a, k).Block(BlockConc).Value = 0;
+      }
+    }
+    EXPECT_EQ(FitFlowCell(a, 3, nullptr).Ran, c.ran);
+    const KineticsPage& page = a.Page.Kinetics;
+    EXPECT_EQ(page.ShownStale, c.stale);
+    EXPECT_EQ(page.Settings(3).FitDone, !c.stale);
+    const auto shown = [&] {
+      std::vector<std::string> texts = {page.ChisqLabel, std::to_string(page.ShownStale),
+                                        std::to_string(page.Settings(3).FitDone)};
+      for (int row = 0; row < page.KineticsGrid.RowCount(); ++row)
+        for (int col = 0; col < page.KineticsGrid.ColCount(); ++col)
+          texts.push_back(page.KineticsGrid.Text(col, row) +
+                          (page.KineticsGrid.Hidden(col, row) ? " hidden" : ""));
+      return texts;
+    };
+    const std::vector<std::string> afterFit = shown();
+    KineticsPageShow(a);
+    EXPECT_EQ(shown(), afterFit);
+  }
+}
+
 TEST_F(KineticsFitRunTest, AFitFromTheMinimumConvergesAtOnce) {
   ASSERT_EQ(RunFlowCellFit(a, nullptr).Status, 0);
   const double ka = Rec(0).Value(BlockKa);
