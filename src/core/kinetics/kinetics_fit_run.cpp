@@ -9,13 +9,13 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/fitted_block_texts.h"
 #include "core/kinetics/kinetics_diagnostics.h"
 #include "core/kinetics/kinetics_fit_stamp.h"
 #include "core/kinetics/kinetics_intervals.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_setup.h"
 #include "core/kinetics/kinetics_slot.h"
-#include "core/kinetics/rate_bounds.h"
 #include "fit/drift_estimate.h"
 #include "fit/fit_groups.h"
 #include "fit/fit_status.h"
@@ -51,13 +51,8 @@ void Show(FitProgressDisplay* display, const FitProgressState& state) {
 // The fitted blocks of positions first..last show their value and sd, a rate at a bound
 // the limit it lies beyond.
 void WriteFittedTexts(Analysis& a, int first, int last) {
-  const double rateLimit = a.Page.Kinetics.Control.RateLimit;
-  for (int k = first; k <= last; ++k) {
-    TCurveKinetics& r = RecordAt(a, k);
-    for (int block = 0; block < kBlockCount; ++block)
-      if (r.Block(block).Fit != 0)
-        SetBlockText(r.Block(block), FittedBlockText(r, block, rateLimit), kValueTextLength);
-  }
+  FittedBlockTexts texts(a.Page.Kinetics.Control.RateLimit);
+  for (int k = first; k <= last; ++k) texts.Write(RecordAt(a, k));
 }
 
 // After a fit the shared injection times follow the curves: the fitted common time, or the

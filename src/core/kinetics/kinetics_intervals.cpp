@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/analysis.h"
+#include "core/kinetics/fitted_block_texts.h"
 #include "core/kinetics/kinetics_page.h"
 #include "core/kinetics/kinetics_slot.h"
 #include "core/kinetics/kinetics_support.h"
-#include "core/kinetics/rate_bounds.h"
 #include "fit/kinetic_intervals.h"
 
 namespace delvorin {
@@ -64,13 +64,8 @@ FitRunResult ComputeFlowCellUncertainties(Analysis& a, int fc, bool profiles,
   result.Status = run.Stopped ? 8 : 0;
   result.Iterations = run.Refits;
   // The value(sd) texts follow the sds of the error model.
-  const double rateLimit = page.Control.RateLimit;
-  for (int k = first; k <= last; ++k) {
-    TCurveKinetics& r = RecordAt(a, k);
-    for (int block = 0; block < kBlockCount; ++block)
-      if (r.Block(block).Fit != 0)
-        SetBlockText(r.Block(block), FittedBlockText(r, block, rateLimit), kValueTextLength);
-  }
+  FittedBlockTexts texts(page.Control.RateLimit);
+  for (int k = first; k <= last; ++k) texts.Write(RecordAt(a, k));
   if (display && result.Status != 0) display->FitFinished(result.Status);
   return result;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/kinetics/fitted_block_texts.h"
 #include "core/kinetics/kinetics_support.h"
 #include "fit/number_text.h"
 
@@ -80,6 +81,42 @@ TEST(RateBounds, KDAndHalfLifeFollowTheRatesLimits) {
     EXPECT_EQ(KineticKDLimitText(r, false, kD), c.limit) << c.name;
     EXPECT_EQ(kD, c.kD) << c.name;
     EXPECT_EQ(HalfLifeText(r), c.halfLife) << c.name;
+  }
+}
+
+// Records written in turn by one writer get the texts each gets on its own, whatever the
+// record before held: the same value and sd, another sd, another model, the other zero, a
+// value at the bound, an unfitted block between.
+TEST(RateBounds, RecordsWrittenInTurnGetTheirOwnTexts) {
+  struct Step {
+    int model;
+    double ka, kaSd;
+    bool kaFit;
+  };
+  const std::vector<Step> steps = {
+      {ModelBinding, 1.234e5, 4e3, true},  {ModelBinding, 1.234e5, 4e3, true},
+      {ModelBinding, 1.234e5, 5e4, true},  {ModelBinding, 0.0, 1.13e-5, true},
+      {ModelBinding, -0.0, 1.13e-5, true}, {ModelDissociation, -0.0, 1.13e-5, true},
+      {ModelBinding, 1.234e5, 4e3, false}, {ModelBinding, kLimit, 3e13, true},
+      {ModelBinding, 1.234e5, 4e3, true},  {ModelBinding, std::nan(""), 4e3, true},
+  };
+  FittedBlockTexts writer(kLimit);
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    TCurveKinetics r;
+    r.ModelType = steps[i].model;
+    ParameterBlock& ka = r.Block(BlockKa);
+    ka.Value = steps[i].ka;
+    ka.Sd = steps[i].kaSd;
+    ka.Fit = steps[i].kaFit ? 1 : 0;
+    r.Block(BlockKd).Value = 2e-3 * static_cast<double>(i + 1);
+    r.Block(BlockKd).Sd = 1e-5;
+    r.Block(BlockKd).Fit = 1;
+    SetBlockText(ka, "typed");
+    writer.Write(r);
+    const std::string expected = ka.Fit != 0 ? FittedBlockText(r, BlockKa, kLimit) : "typed";
+    EXPECT_EQ(ka.DisplayText(), expected);
+    EXPECT_EQ(r.Block(BlockKd).DisplayText(), FittedBlockText(r, BlockKd, kLimit));
   }
 }
 
