@@ -166,7 +166,10 @@ class PairBlock {
   bool ScanInLanes(std::string_view text, size_t k) {
     const size_t cells = 2 * n_;
     if (text.size() > INT32_MAX) return false;
-    int32_t* const ends = ends_.data() + 1;  // ends[-1] is -1: the first cell starts at 0
+    // ends[i] is where cell i ends; the cell before the first "ends" at -1, so cell i starts
+    // at starts[i] + 1 with starts = ends_.data() (indexed from 0, never below).
+    int32_t* const ends = ends_.data() + 1;
+    const int32_t* const starts = ends_.data();
     // The last Y ends at the tab after it or at the line's end.
     const size_t tabs = FindTabs(text.data(), text.size(), ends, cells);
     if (tabs + 1 < cells) return false;
@@ -174,7 +177,7 @@ class PairBlock {
     if (readableEnd_ - (text.data() + ends[cells - 2] + 1) < 8) return false;
     bool fits = true;
     for (size_t c = 0; c < n_; ++c) {
-      fits &= ends[2 * c + 1] - ends[2 * c - 1] <= static_cast<int32_t>(kMaxCellCharacters);
+      fits &= ends[2 * c + 1] - starts[2 * c] <= static_cast<int32_t>(kMaxCellCharacters);
     }
     if (!fits) return false;
     ReadShortCells(text.data(), ends, cells, values_.data(), failed_.data());
@@ -193,7 +196,7 @@ class PairBlock {
       for (unsigned lanes = (failed | failed >> 1) & 0x55u; lanes != 0; lanes &= lanes - 1) {
         const auto lane = static_cast<unsigned>(std::countr_zero(lanes));
         const size_t c = (8 * group + lane) / 2;
-        const auto pos = static_cast<size_t>(ends[2 * c - 1] + 1);
+        const auto pos = static_cast<size_t>(starts[2 * c] + 1);
         const auto tab1 = static_cast<size_t>(ends[2 * c]);
         const auto end = static_cast<size_t>(ends[2 * c + 1]);
         const size_t at = c * lines_ + k;
