@@ -49,7 +49,7 @@ void TwoStateGradientOf(const ModelTerms& m, double t, double& value,
   if (terms == nullptr) return;
   TwoStateGradient g;
   TwoStateGradientAt(*terms, t, value, g);
-  for (int s = 0; s < kTwoStateSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
+  for (size_t s = 0; s < kTwoStateSlots; ++s) d[static_cast<size_t>(kSlotBlocks[s])] = g[s];
 }
 
 bool EstimateTwoState(const KineticCurves& curves, std::span<TCurveKinetics> records) {
